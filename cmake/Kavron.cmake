@@ -1,0 +1,54 @@
+# Shared build rules of the project.
+include(GoogleTest)
+
+find_program(KV_CCACHE ccache)
+if(KV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
+endif()
+
+add_compile_options(-Wall -Wextra -fno-fast-math)
+if(KV_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(KV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kv_folder_wanted(<folder> <out>): true when KV_ONLY is empty or names the folder.
+function(kv_folder_wanted folder out)
+  if(KV_ONLY STREQUAL "")
+    set(${out} TRUE PARENT_SCOPE)
+  elseif(folder IN_LIST KV_ONLY)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# kv_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
+# One GoogleTest executable registered with CTest; tests run in the test's build folder.
+# GUI tests pass ENV ASAN_OPTIONS=detect_leaks=0 (the font and platform plugins keep caches until exit).
+function(kv_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    KV_PROGRAM_DIR="${KV_PROGRAM_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+endfunction()
+
+# kv_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+function(kv_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()

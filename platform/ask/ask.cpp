@@ -1,0 +1,52 @@
+#include "ask.h"
+
+#include <atomic>
+
+namespace kv {
+
+namespace {
+std::atomic<AskBackend*> g_backend{nullptr};
+}
+
+HeadlessAsk& headless_ask() {
+    static HeadlessAsk ask;
+    return ask;
+}
+
+AskBackend* set_ask_backend(AskBackend* backend) { return g_backend.exchange(backend); }
+
+BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon) {
+    AskBackend* b = g_backend.load();
+    if (!b) b = &headless_ask();
+    return b->message_box(MessageBoxRequest{caption, text, buttons, icon});
+}
+
+BoxAnswer HeadlessAsk::message_box(const MessageBoxRequest& request) {
+    std::lock_guard lock(m_);
+    shown_.push_back(request);
+    if (!answers_.empty()) {
+        BoxAnswer a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+    return (request.buttons == BoxButtons::Ok || request.buttons == BoxButtons::OkCancel) ? BoxAnswer::Ok
+                                                                                         : BoxAnswer::Yes;
+}
+
+void HeadlessAsk::push_answer(BoxAnswer a) {
+    std::lock_guard lock(m_);
+    answers_.push_back(a);
+}
+
+std::vector<MessageBoxRequest> HeadlessAsk::shown() const {
+    std::lock_guard lock(m_);
+    return shown_;
+}
+
+void HeadlessAsk::clear() {
+    std::lock_guard lock(m_);
+    answers_.clear();
+    shown_.clear();
+}
+
+} // namespace kv

@@ -1,0 +1,98 @@
+#pragma once
+// Unformatted sequential files: every record is framed by its byte length as a 4-byte little-endian
+// integer before and after the record.
+#include "io_status.h"
+#include "safe_file.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// One target of an unformatted read.
+class BinItem {
+  public:
+    enum class Kind { I32, F64, F32, Text, I32Array, F64Array };
+    BinItem(int32_t& v) : kind_(Kind::I32), p_(&v) {}
+    BinItem(double& v) : kind_(Kind::F64), p_(&v) {}
+    BinItem(float& v) : kind_(Kind::F32), p_(&v) {}
+    BinItem(std::span<int32_t> v) : kind_(Kind::I32Array), p_(v.data()), n_(v.size()) {}
+    BinItem(std::span<double> v) : kind_(Kind::F64Array), p_(v.data()), n_(v.size()) {}
+    // A blank-padded text field of `len` bytes; the target gets it with trailing blanks kept.
+    static BinItem text(std::string& v, int len) {
+        BinItem b(v);
+        b.n_ = static_cast<std::size_t>(len);
+        return b;
+    }
+
+    Kind kind() const { return kind_; }
+    void* target() const { return p_; }
+    std::size_t count() const { return n_; } // elements, or bytes of a text field
+
+  private:
+    explicit BinItem(std::string& v) : kind_(Kind::Text), p_(&v) {}
+    Kind kind_;
+    void* p_;
+    std::size_t n_ = 1;
+};
+
+// Reads records of an unformatted file held in memory.
+class RecordReader {
+  public:
+    int open(const std::string& path, int wait_ms = 0); // IO_OK, IO_OPEN, IO_LOCKED
+    void assign(std::string bytes);
+
+    // Moves to the next record: IO_OK, IO_END at the end of the file, IO_BAD for a damaged frame
+    // (lengths that differ, or a record running past the end).
+    int next();
+    // Reads from the current record, in order: IO_OK or IO_SHORT when the record holds too little.
+    int get(int32_t& v);
+    int get(double& v);
+    int get(float& v);
+    int get_text(std::string& v, int len);
+    int get(std::span<int32_t> v);
+    int get(std::span<double> v);
+    // next() and the items in one call, like one READ statement; fewer items than the record holds are
+    // allowed.
+    int read(std::initializer_list<BinItem> items);
+
+    int record_length() const { return static_cast<int>(rec_len_); }
+    int remaining() const { return static_cast<int>(rec_len_ - rec_pos_); }
+    int record_number() const { return record_; } // 1-based, of the current record
+    bool at_end() const { return pos_ >= data_.size(); }
+
+  private:
+    std::string data_;
+    std::size_t pos_ = 0;     // start of the next record frame
+    std::size_t rec_start_ = 0;
+    std::size_t rec_len_ = 0;
+    std::size_t rec_pos_ = 0;
+    int record_ = 0;
+};
+
+// Writes an unformatted file by replace-and-rename.
+class RecordWriter {
+  public:
+    explicit RecordWriter(const std::string& path, int wait_ms = 0);
+    bool ok() const { return out_.ok(); }
+
+    RecordWriter& put(int32_t v);
+    RecordWriter& put(double v);
+    RecordWriter& put(float v);
+    RecordWriter& put(std::span<const int32_t> v);
+    RecordWriter& put(std::span<const double> v);
+    RecordWriter& put_text(std::string_view v, int len); // blank-padded or cut to len bytes
+    void end_record();                                   // frames and appends the record
+
+    int commit(); // IO_OK, or IO_WRITE with the old file left as it was
+    void discard();
+
+  private:
+    SafeOutputFile out_;
+    std::string rec_;
+};
+
+} // namespace kv

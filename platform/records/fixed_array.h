@@ -1,0 +1,87 @@
+#pragma once
+// Fixed-capacity arrays with the index base of the system's storage areas (1 unless said).
+// Checked access never touches memory outside the storage: an index out of range reads and writes a
+// scratch element and counts the miss, so a caller can detect it (`misses()`), and `in_range` lets a
+// reader check an index from a file before it is used.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace kv {
+
+// Elements Lo .. Lo+N-1.
+template <class T, int N, int Lo = 1> class Array1 {
+  public:
+    static constexpr int capacity = N;
+    static constexpr int lower = Lo;
+    static constexpr int upper = Lo + N - 1;
+
+    static constexpr bool in_range(int i) { return i >= Lo && i <= upper; }
+
+    T& operator()(int i) {
+        if (!in_range(i)) return miss();
+        return v_[static_cast<std::size_t>(i - Lo)];
+    }
+    const T& operator()(int i) const {
+        if (!in_range(i)) return const_cast<Array1*>(this)->miss();
+        return v_[static_cast<std::size_t>(i - Lo)];
+    }
+
+    void fill(const T& value) { v_.fill(value); }
+    T* data() { return v_.data(); }
+    const T* data() const { return v_.data(); }
+    int misses() const { return misses_; }
+    void clear_misses() { misses_ = 0; }
+
+  private:
+    T& miss() {
+        ++misses_;
+        scratch_ = T{};
+        return scratch_;
+    }
+    std::array<T, N> v_{};
+    T scratch_{};
+    int misses_ = 0;
+};
+
+// Elements (Lo1 .. Lo1+N1-1, Lo2 .. Lo2+N2-1), stored column by column (the first index runs fastest),
+// the order in which whole arrays are written to and read from the record files.
+template <class T, int N1, int N2, int Lo1 = 1, int Lo2 = 1> class Array2 {
+  public:
+    static constexpr int rows = N1;
+    static constexpr int cols = N2;
+
+    static constexpr bool in_range(int i, int j) {
+        return i >= Lo1 && i < Lo1 + N1 && j >= Lo2 && j < Lo2 + N2;
+    }
+
+    T& operator()(int i, int j) {
+        if (!in_range(i, j)) return miss();
+        return v_[index(i, j)];
+    }
+    const T& operator()(int i, int j) const {
+        if (!in_range(i, j)) return const_cast<Array2*>(this)->miss();
+        return v_[index(i, j)];
+    }
+
+    void fill(const T& value) { v_.fill(value); }
+    T* data() { return v_.data(); }
+    const T* data() const { return v_.data(); }
+    int misses() const { return misses_; }
+    void clear_misses() { misses_ = 0; }
+
+  private:
+    static constexpr std::size_t index(int i, int j) {
+        return static_cast<std::size_t>(i - Lo1) + static_cast<std::size_t>(j - Lo2) * N1;
+    }
+    T& miss() {
+        ++misses_;
+        scratch_ = T{};
+        return scratch_;
+    }
+    std::array<T, static_cast<std::size_t>(N1) * N2> v_{};
+    T scratch_{};
+    int misses_ = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,27 @@
+#pragma once
+// Job file names and single-byte text.
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// The platform path of a name written with Windows separators ("\" becomes "/").
+std::string native_path(std::string_view path);
+
+// The file of a job with extension `ext` (without the dot): base + "." + ext when it exists, else an
+// existing file whose extension differs only in case (".LST" for "lst"), else base + "." + ext.
+std::string job_file(std::string_view base, std::string_view ext);
+
+bool file_exists(const std::string& path);
+
+// Modification time of a file in whole seconds since the epoch; -1 when it does not exist.
+long long file_mtime(const std::string& path);
+
+// Single-byte texts of the files are Latin-1; the program works in UTF-8.
+std::string latin1_to_utf8(std::string_view s);
+std::string utf8_to_latin1(std::string_view s); // characters beyond Latin-1 become '?'
+
+// Text without trailing blanks (texts are stored blank-padded).
+std::string_view trim_right(std::string_view s);
+
+} // namespace kv

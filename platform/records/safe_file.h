@@ -1,0 +1,61 @@
+#pragma once
+// Replace-and-rename writing and opening of files that another process may hold.
+#include "io_status.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Writes a new file next to `path` and renames it over `path` on commit(), so a write that fails part
+// way leaves the old file as it was. Without commit() (or after discard()) the new file is removed.
+// Writers that other processes may be reading take an exclusive lock on the old file before the rename,
+// retried for up to `wait_ms`.
+class SafeOutputFile {
+  public:
+    explicit SafeOutputFile(const std::string& path, int wait_ms = 0);
+    ~SafeOutputFile();
+    SafeOutputFile(const SafeOutputFile&) = delete;
+    SafeOutputFile& operator=(const SafeOutputFile&) = delete;
+
+    bool ok() const { return fd_ >= 0 && !failed_; }
+    const std::string& path() const { return path_; }
+    void append(const void* bytes, std::size_t n);
+    void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+    int commit();  // IO_OK, IO_WRITE or IO_LOCKED
+    void discard();
+
+  private:
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    int wait_ms_ = 0;
+    bool failed_ = false;
+};
+
+// Reads a whole file. Waits up to `wait_ms` (sleeping 100 ms between tries) while another process holds
+// an exclusive lock on it. IO_OK, IO_OPEN or IO_LOCKED.
+int read_whole_file(const std::string& path, std::string& out, int wait_ms = 0);
+
+// Holds an exclusive lock on a file while it lives (for the files the solvers open exclusively).
+// acquire() retries every 100 ms for up to `wait_ms`; IO_OK, IO_OPEN or IO_LOCKED.
+class FileLock {
+  public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    int acquire(const std::string& path, int wait_ms);
+    void release();
+    bool held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+// Test hook: the next `n` bytes appended by any SafeOutputFile succeed, then writing fails
+// (a full disk in the middle of a write). A negative value switches the hook off.
+void set_write_failure_after(long long n);
+
+} // namespace kv
