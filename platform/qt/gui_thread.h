@@ -1,0 +1,25 @@
+#pragma once
+// Qt basics shared by the Qt half of the platform layer: the one QApplication and calls handed to the
+// GUI thread. Widgets are touched only on the GUI thread; worker threads go through call_on_gui_thread.
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// The QApplication of the process, created on first use on the calling thread (which then is the GUI
+// thread). Tests run it on the offscreen platform.
+void ensure_gui_application();
+
+bool on_gui_thread();
+
+// Runs `fn` on the GUI thread and returns when it has run. Called on the GUI thread it runs at once.
+void call_on_gui_thread(const std::function<void()>& fn);
+
+// UTF-8 text of the program to and from Qt.
+inline QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string stdstr(const QString& s) { return s.toStdString(); }
+
+} // namespace kv
