@@ -41,8 +41,15 @@ function(kv_add_test name)
   target_compile_definitions(${name} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     KV_PROGRAM_DIR="${KV_PROGRAM_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The environment is set on the discovered tests by a file of our own that CTest reads after the
+  # discovery's: a list passed through the discovery itself loses all but its first entry.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;${T_ENV}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # kv_add_bench(<name> SOURCES <files...> LIBS <targets...>)

@@ -42,13 +42,15 @@ class BinItem {
 // Reads records of an unformatted file held in memory.
 class RecordReader {
   public:
-    int open(const std::string& path, int wait_ms = 0); // IO_OK, IO_OPEN, IO_LOCKED
+    int open(const std::string& path, int wait_ms = 0); // IO_OK, IO_OPEN, IO_LOCKED, IO_CAPACITY
     void assign(std::string bytes);
 
     // Moves to the next record: IO_OK, IO_END at the end of the file, IO_BAD for a damaged frame
-    // (lengths that differ, or a record running past the end).
+    // (lengths that differ, a negative length, or a record running past the end). A damaged frame
+    // stays where it is: every later next() reports it again.
     int next();
-    // Reads from the current record, in order: IO_OK or IO_SHORT when the record holds too little.
+    // Reads from the current record, in order: IO_OK or IO_SHORT when the record holds too little (the
+    // target is then left unchanged). A negative text length is IO_BAD.
     int get(int32_t& v);
     int get(double& v);
     int get(float& v);
@@ -65,6 +67,7 @@ class RecordReader {
     bool at_end() const { return pos_ >= data_.size(); }
 
   private:
+    int take(void* dst, std::size_t n); // the next n bytes of the current record, or IO_SHORT
     std::string data_;
     std::size_t pos_ = 0;     // start of the next record frame
     std::size_t rec_start_ = 0;
@@ -77,7 +80,7 @@ class RecordReader {
 class RecordWriter {
   public:
     explicit RecordWriter(const std::string& path, int wait_ms = 0);
-    bool ok() const { return out_.ok(); }
+    bool ok() const { return out_.ok() && !failed_; }
 
     RecordWriter& put(int32_t v);
     RecordWriter& put(double v);
@@ -87,12 +90,16 @@ class RecordWriter {
     RecordWriter& put_text(std::string_view v, int len); // blank-padded or cut to len bytes
     void end_record();                                   // frames and appends the record
 
-    int commit(); // IO_OK, or IO_WRITE with the old file left as it was
+    // IO_OK, or IO_WRITE (IO_LOCKED) with the old file left as it was. A record still open is ended
+    // first; a record longer than its 4-byte frame can hold fails the whole file.
+    int commit();
     void discard();
 
   private:
+    void add(const void* bytes, std::size_t n);
     SafeOutputFile out_;
     std::string rec_;
+    bool failed_ = false; // a record too long for its frame, or out of memory
 };
 
 } // namespace kv

@@ -23,7 +23,7 @@ template <class T, int N, int Lo = 1> class Array1 {
         return v_[static_cast<std::size_t>(i - Lo)];
     }
     const T& operator()(int i) const {
-        if (!in_range(i)) return const_cast<Array1*>(this)->miss();
+        if (!in_range(i)) return miss();
         return v_[static_cast<std::size_t>(i - Lo)];
     }
 
@@ -34,14 +34,16 @@ template <class T, int N, int Lo = 1> class Array1 {
     void clear_misses() { misses_ = 0; }
 
   private:
-    T& miss() {
+    // The miss count and the scratch element change under const access too, so they are mutable
+    // (writing through a cast-away const would be undefined for an array that is itself const).
+    T& miss() const {
         ++misses_;
         scratch_ = T{};
         return scratch_;
     }
     std::array<T, N> v_{};
-    T scratch_{};
-    int misses_ = 0;
+    mutable T scratch_{};
+    mutable int misses_ = 0;
 };
 
 // Elements (Lo1 .. Lo1+N1-1, Lo2 .. Lo2+N2-1), stored column by column (the first index runs fastest),
@@ -60,7 +62,7 @@ template <class T, int N1, int N2, int Lo1 = 1, int Lo2 = 1> class Array2 {
         return v_[index(i, j)];
     }
     const T& operator()(int i, int j) const {
-        if (!in_range(i, j)) return const_cast<Array2*>(this)->miss();
+        if (!in_range(i, j)) return miss();
         return v_[index(i, j)];
     }
 
@@ -74,14 +76,16 @@ template <class T, int N1, int N2, int Lo1 = 1, int Lo2 = 1> class Array2 {
     static constexpr std::size_t index(int i, int j) {
         return static_cast<std::size_t>(i - Lo1) + static_cast<std::size_t>(j - Lo2) * N1;
     }
-    T& miss() {
+    // The miss count and the scratch element change under const access too, so they are mutable
+    // (writing through a cast-away const would be undefined for an array that is itself const).
+    T& miss() const {
         ++misses_;
         scratch_ = T{};
         return scratch_;
     }
     std::array<T, static_cast<std::size_t>(N1) * N2> v_{};
-    T scratch_{};
-    int misses_ = 0;
+    mutable T scratch_{};
+    mutable int misses_ = 0;
 };
 
 } // namespace kv

@@ -12,7 +12,7 @@ std::string native_path(std::string_view path);
 // existing file whose extension differs only in case (".LST" for "lst"), else base + "." + ext.
 std::string job_file(std::string_view base, std::string_view ext);
 
-bool file_exists(const std::string& path);
+bool file_exists(const std::string& path); // an existing entry that is not a folder
 
 // Modification time of a file in whole seconds since the epoch; -1 when it does not exist.
 long long file_mtime(const std::string& path);
@@ -23,5 +23,8 @@ std::string utf8_to_latin1(std::string_view s); // characters beyond Latin-1 bec
 
 // Text without trailing blanks (texts are stored blank-padded).
 std::string_view trim_right(std::string_view s);
+
+// Equal texts when ASCII letters are compared without regard to case.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
 
 } // namespace kv

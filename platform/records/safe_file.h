@@ -25,17 +25,23 @@ class SafeOutputFile {
     void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
     int commit();  // IO_OK, IO_WRITE or IO_LOCKED
     void discard();
+    // Marks the write as failed (a writer found it cannot complete it): commit() returns IO_WRITE.
+    void set_failed() { failed_ = true; }
 
   private:
+    bool flush(); // passes the buffered bytes to the new file
+    int finish(); // the work of commit()
     std::string path_;
     std::string temp_;
+    std::string buf_;
     int fd_ = -1;
     int wait_ms_ = 0;
     bool failed_ = false;
 };
 
 // Reads a whole file. Waits up to `wait_ms` (sleeping 100 ms between tries) while another process holds
-// an exclusive lock on it. IO_OK, IO_OPEN or IO_LOCKED.
+// an exclusive lock on it. IO_OK, IO_OPEN or IO_LOCKED (IO_CAPACITY when the file does not fit in
+// memory). `out` is empty unless the result is IO_OK.
 int read_whole_file(const std::string& path, std::string& out, int wait_ms = 0);
 
 // Holds an exclusive lock on a file while it lives (for the files the solvers open exclusively).

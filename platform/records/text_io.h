@@ -36,6 +36,16 @@ class ListItem {
     std::size_t n_ = 1;
 };
 
+// One value of list-directed input: "1.5", "-2.5D3", "1.5-3" (= 1.5e-3), "2+5", ".5", "7.", "Inf", "NaN".
+// Exact (correctly rounded); false when the text is not a number or overflows. Underflow gives zero.
+bool parse_real(std::string_view text, double& v);
+bool parse_real(std::string_view text, float& v);
+// An integer: optional sign and digits only; false for a decimal point, an exponent or overflow.
+bool parse_int(std::string_view text, int& v);
+bool parse_int(std::string_view text, long long& v);
+// A logical: T or F, optionally after a point and followed by anything (".TRUE.", "t", "False").
+bool parse_logical(std::string_view text, bool& v);
+
 // Reads a text file record by record. The whole file is read into memory on open.
 class TextReader {
   public:
@@ -47,6 +57,7 @@ class TextReader {
     // One list-directed READ: starts at the next record, reads as many records as the items need,
     // stops early at "/" and skips the rest of its last record. IO_END when no record is left at the
     // start; IO_BAD for a value that does not parse (or end of file in the middle of the items).
+    // Values are taken as parse_int, parse_real and parse_logical take them.
     int read(std::initializer_list<ListItem> items);
     // One record as text, without its line end (a READ with format (A)).
     int read_line(std::string& line);
@@ -58,29 +69,34 @@ class TextReader {
     int record_number() const { return record_ + 1; }
 
   private:
+    friend class ListScanner;
     bool next_record(std::string_view& rec);
     std::string data_;
     std::size_t pos_ = 0;
     int record_ = 0;
+    std::string scratch_; // the text of a quoted value, reused from read to read
 };
 
 // Writes a text file by replace-and-rename: nothing replaces the old file until commit() succeeds.
 class TextWriter {
   public:
     explicit TextWriter(const std::string& path);
-    bool ok() const { return out_.ok(); }
+    bool ok() const { return out_.ok() && !failed_; }
 
     void line(std::string_view text); // text + CR LF
+    // A format that does not parse fails the writer: commit() then reports IO_WRITE.
     void write(const Format& format, std::initializer_list<FortranValue> values);
     void write(std::string_view format, std::initializer_list<FortranValue> values);
     void write(const Format& format, std::span<const FortranValue> values);
 
-    int commit(); // IO_OK, or IO_WRITE with the old file left as it was
+    int commit(); // IO_OK, or IO_WRITE (IO_LOCKED) with the old file left as it was
     void discard();
 
   private:
+    void flush_if_full();
     SafeOutputFile out_;
     std::string buffer_;
+    bool failed_ = false;
 };
 
 } // namespace kv
