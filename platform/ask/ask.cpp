@@ -29,8 +29,11 @@ BoxAnswer HeadlessAsk::message_box(const MessageBoxRequest& request) {
         answers_.pop_front();
         return a;
     }
-    return (request.buttons == BoxButtons::Ok || request.buttons == BoxButtons::OkCancel) ? BoxAnswer::Ok
-                                                                                         : BoxAnswer::Yes;
+    return first_button(request.buttons);
+}
+
+BoxAnswer first_button(BoxButtons buttons) {
+    return buttons == BoxButtons::Ok || buttons == BoxButtons::OkCancel ? BoxAnswer::Ok : BoxAnswer::Yes;
 }
 
 void HeadlessAsk::push_answer(BoxAnswer a) {

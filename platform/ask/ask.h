@@ -27,6 +27,9 @@ class AskBackend {
     virtual BoxAnswer message_box(const MessageBoxRequest& request) = 0;
 };
 
+// The answer of the first button (Ok or Yes), given where nobody answers.
+BoxAnswer first_button(BoxButtons buttons);
+
 // Shows a message box through the installed backend and returns the answer.
 BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons = BoxButtons::Ok,
                       BoxIcon icon = BoxIcon::None);
