@@ -1,0 +1,114 @@
+#include "run_program.h"
+
+#include "threads.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kv {
+
+namespace {
+
+// Spawns the program; `out_fd` >= 0 becomes its standard output. Returns the pid or -1.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+            int out_fd, int close_fd) {
+    std::string path = find_program(program);
+    if (path.empty()) return -1;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    if (r != pid) return kProgramLost;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kProgramSignalled;
+}
+
+void split_lines(const std::string& text, std::vector<std::string>& lines) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r') --stop;
+        lines.emplace_back(text, start, stop - start);
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+std::string find_program(const std::string& name) {
+    if (name.empty()) return "";
+    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+    for (const char* dir : {"/usr/local/bin/", "/usr/bin/", "/bin/"}) {
+        std::string p = dir + name;
+        if (access(p.c_str(), X_OK) == 0) return p;
+    }
+    return "";
+}
+
+int run_program(const std::string& program, const std::vector<std::string>& args,
+                const ProgramOptions& options) {
+    if (!options.output_lines) {
+        pid_t pid = spawn(program, args, options.working_folder, -1, -1);
+        return pid < 0 ? kProgramNotStarted : wait_for(pid);
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return kProgramNotStarted;
+    pid_t pid = spawn(program, args, options.working_folder, fds[1], fds[0]);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return kProgramNotStarted;
+    }
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    close(fds[0]);
+    split_lines(text, *options.output_lines);
+    return wait_for(pid);
+}
+
+int start_program(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& working_folder) {
+    pid_t pid = spawn(program, args, working_folder, -1, -1);
+    if (pid < 0) return kProgramNotStarted;
+    // Without a thread to collect it the child stays a zombie until the program ends, which does no harm.
+    (void)start_thread([pid] { wait_for(pid); });
+    return static_cast<int>(pid);
+}
+
+} // namespace kv
