@@ -1,0 +1,33 @@
+#pragma once
+// The data file of the current version 11.6: records 1 to 65, text when every material id of the
+// task is below 9000, else binary. Forces are held in newtons in the file, pulse-profile values under
+// current or power control in A (x 1000), a capacitor-discharge capacitance in F (/ 1000); the loader
+// converts them back after reading.
+#include "model/datafile_layout.h"
+
+#include <string>
+
+namespace kv {
+
+// The layout of version 11.6, built once.
+const Layout& layout_v11_6();
+
+// True when the task is written in the binary form: one of MATERIAL_IDS(1 .. MATERIAL_COUNT) is 9000
+// or more.
+bool data_file_is_binary(const WeldTaskModel& model);
+
+// The data file of the job: JOB_BASE_NAME without trailing blanks followed by ".dat".
+std::string data_file_path();
+
+// The derivations that follow the last record: each object's (or, for a block model, each block's)
+// material id from its material index, and the fixing-in-X word 1 becoming 2.
+void derive_after_reading(WeldTaskModel& model);
+
+} // namespace kv
+
+// Reads the job's data file of version 11.6 into WELD_TASK_MODEL: binary 0 the text form, else the
+// binary form. status: 1 when the file was read (also when it ends among the coating-squeeze and
+// adhesive records), -1 when it cannot be opened, a record cannot be read, the file ends early, or a
+// count, tool number or material index lies beyond its capacity. The model keeps what was read before
+// a failure. Values stay in the units of the file.
+void READ_DAT_V11_6(int& status, int& binary);

@@ -1,0 +1,88 @@
+#include "model/save_data_file.h"
+
+#include "app/shell_state.h"
+#include "model/datafile_v11_6.h"
+#include "model/program_state.h"
+#include "platform/ask/ask.h"
+#include "platform/records/paths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+namespace {
+
+// A tool loaded by force whose profile carries no force is moved by velocity.
+void drop_forceless_loading(MachineModel& mm) {
+    const int tools = std::min(mm.TOOL_COUNT, TOOL_CAPACITY);
+    for (int t = 1; t <= tools; ++t) {
+        if (mm.TOOL_LOADING.kind(t) != LOADING_BY_FORCE) continue;
+        double largest = 0.0;
+        const int n = std::min(mm.TOOL_LOADING.points(t), TOOL_PROFILE_CAPACITY);
+        for (int j = 1; j <= n; ++j)
+            largest =
+                std::max({largest, std::fabs(mm.TOOL_PROFILES(j, t).a), std::fabs(mm.TOOL_PROFILES(j, t).b)});
+        if (largest < 1e-6) mm.TOOL_LOADING.kind(t) = LOADING_BY_VELOCITY;
+    }
+}
+
+// A friction law outside 1 .. 4 becomes the shear-factor law without a second value; a valid law and
+// its values stay as the user or the file set them.
+void normalise_friction(MachineModel& mm) {
+    for (int t = 1; t <= TOOL_CAPACITY; ++t) {
+        const int law = mm.TOOL_FRICTION.law(t);
+        if (law >= 1 && law <= 4) continue;
+        mm.TOOL_FRICTION.law(t) = FRICTION_SHEAR_FACTOR;
+        mm.TOOL_FRICTION.second(t) = 0.0;
+    }
+}
+
+bool declines_overwrite() {
+    const bool older = VERSION_TABLE(VERSION_OPEN_FILE) < VERSION_TABLE(VERSION_PROGRAM) - 1e-6;
+    if (!older || !file_exists(job_file(trim_right(JOB_BASE_NAME), "lst"))) return false;
+    return message_box(OVERWRITE_CAPTION, OVERWRITE_TEXT, BoxButtons::YesNo, BoxIcon::Warning) ==
+           BoxAnswer::No;
+}
+
+// Writes the whole file or, when a record fails, nothing.
+template <class Out> int write_whole(Out& out, int (*write)(const Layout&, WeldTaskModel&, Out&)) {
+    if (!out.ok()) return IO_WRITE;
+    if (const int st = write(layout_v11_6(), WELD_TASK_MODEL, out); st != IO_OK) {
+        out.discard();
+        return st;
+    }
+    return out.commit();
+}
+
+int write_data_file(const std::string& path) {
+    if (data_file_is_binary(WELD_TASK_MODEL)) {
+        RecordWriter out(path);
+        return write_whole(out, write_binary_layout);
+    }
+    TextWriter out(path);
+    return write_whole(out, write_text_layout);
+}
+
+} // namespace
+} // namespace kv
+
+void SAVE_DATA_FILE(int& status) {
+    using namespace kv;
+    int32_t& target = OBJECT_MODEL.MESH_ELEMENT_TARGET;
+    target = std::min(target, MESH_ELEMENT_TARGET_LIMIT);
+    drop_forceless_loading(MACHINE_MODEL);
+    if (declines_overwrite()) {
+        status = SAVE_DECLINED;
+        return;
+    }
+    normalise_friction(MACHINE_MODEL);
+    SIM_CONTROL.NUGGET_TARGET.stop_at_melting = PREFERENCES.PREF_STOP_AT_MELTING;
+    status = 0;
+    if (write_data_file(data_file_path()) != IO_OK) {
+        status = SAVE_WRITE_FAILED;
+        return;
+    }
+    // The file on disk now has the program version.
+    VERSION_TABLE(VERSION_OPEN_FILE) = VERSION_TABLE(VERSION_PROGRAM);
+    if (WIZARD_STEP != 1) NEW_INPUT_FLAG = 0;
+}

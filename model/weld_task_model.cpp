@@ -1,0 +1,3 @@
+#include "model/weld_task_model.h"
+
+kv::WeldTaskModel WELD_TASK_MODEL;
