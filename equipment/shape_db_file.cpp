@@ -126,10 +126,8 @@ int LOAD_ELECTRODE_DB(const std::string& folder) {
                 // Version 8.0 files exist in both object layouts: a file of the
                 // older one fails on its first object record and is read again.
                 READ_ELECTRODE_DB_V8_0(path, db, status);
-                if (status <= 0) {
-                    kv::reset_shape_db(db);
-                    READ_ELECTRODE_DB_V5_8(path, db, status);
-                }
+                // The same table: cooling words that the first reading stored remain.
+                if (status <= 0) READ_ELECTRODE_DB_V5_8(path, db, status);
             } else if (std::fabs(v) > kv::f32(8.2) - 1e-6) {
                 READ_ELECTRODE_DB_V8_0(path, db, status);
             } else {

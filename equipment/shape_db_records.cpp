@@ -55,9 +55,11 @@ struct BinarySource {
 struct TextSource {
     TextReader rd;
     int name(std::string& raw) { return rd.read_line(raw); }
-    int count(int32_t& n) { return rd.read({n}); }
+    int count(int32_t& n) { return ended(rd.read({n})); }
     int object(int32_t&, int32_t&, bool) { return IO_BAD; } // the text layout has no object records
-    int points(OutlinePoint& pt) { return rd.read({pt.x, pt.y, pt.r}); }
+    int points(OutlinePoint& pt) { return ended(rd.read({pt.x, pt.y, pt.r})); }
+    // A read that runs into the end of the file ends the list, as one that finds no line does.
+    int ended(int s) const { return s == IO_BAD && rd.ended_inside_read() ? IO_END : s; }
     bool more() {
         std::string line;
         while (rd.read_line(line) == IO_OK)

@@ -120,8 +120,8 @@ class TextSource final : public MaterialRecordSource {
     explicit TextSource(TextReader& in) : in_(in) {}
 
     int header(double& version, int& categories, int& materials, int& next_id) override {
-        int s = (in_.read({version}));
-        if (s == IO_OK) s = (in_.read({categories, materials, next_id}));
+        int s = ended(in_.read({version}));
+        if (s == IO_OK) s = ended(in_.read({categories, materials, next_id}));
         return s;
     }
 
@@ -140,15 +140,17 @@ class TextSource final : public MaterialRecordSource {
         return IO_OK;
     }
 
-    int values(std::span<double> reals, std::span<int> ints) override { return (in_.read({reals, ints})); }
+    int values(std::span<double> reals, std::span<int> ints) override {
+        return ended(in_.read({reals, ints}));
+    }
 
-    int count(int& n) override { return (in_.read({n})); }
+    int count(int& n) override { return ended(in_.read({n})); }
 
     // All points in one read, over as many lines as they fill; the point numbers are read as reals and
     // dropped.
     int curve_points(std::span<CurvePoint> points) override {
         buffer_.assign(points.size() * 3, 0.0);
-        const int s = in_.read({std::span<double>(buffer_)});
+        const int s = ended(in_.read({std::span<double>(buffer_)}));
         for (std::size_t j = 0; j < points.size(); ++j)
             points[j] = CurvePoint{buffer_[3 * j + 1], buffer_[3 * j + 2]};
         return s;
@@ -156,12 +158,15 @@ class TextSource final : public MaterialRecordSource {
 
     int flow_point(FlowStressPoint& p) override {
         std::array<double, 6> v{};
-        const int s = in_.read({std::span<double>(v)});
+        const int s = ended(in_.read({std::span<double>(v)}));
         p = FlowStressPoint{v[1], v[2], v[3], v[4], v[5]};
         return s;
     }
 
   private:
+    // A read that runs into the end of the file ends the data, as one that finds no line does.
+    int ended(int s) const { return s == IO_BAD && in_.ended_inside_read() ? IO_END : s; }
+
     TextReader& in_;
     std::vector<double> buffer_;
 };

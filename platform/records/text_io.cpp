@@ -285,6 +285,7 @@ bool TextReader::next_record(std::string_view& rec) {
 }
 
 int TextReader::read(std::initializer_list<ListItem> items) {
+    ended_inside_read_ = false;
     std::string_view rec;
     if (!next_record(rec)) return IO_END;
     try {
@@ -296,7 +297,7 @@ int TextReader::read(std::initializer_list<ListItem> items) {
                 switch (lex.next(v, quoted)) {
                 case ListScanner::Null: continue;
                 case ListScanner::Slash: return IO_OK;
-                case ListScanner::Eof:
+                case ListScanner::Eof: ended_inside_read_ = true; return IO_BAD;
                 case ListScanner::Bad: return IO_BAD;
                 case ListScanner::Value: break;
                 }

@@ -65,6 +65,9 @@ class TextReader {
     int skip(int n = 1);
     // True when every record has been read.
     bool at_end() const;
+    // True when the last read() failed because the file ended before all its items were read (its
+    // IO_BAD is then an end of file inside the READ, not a value that does not parse).
+    bool ended_inside_read() const { return ended_inside_read_; }
     // Number of the record the next read starts at, 1-based (for messages).
     int record_number() const { return record_ + 1; }
 
@@ -75,6 +78,7 @@ class TextReader {
     std::size_t pos_ = 0;
     int record_ = 0;
     std::string scratch_; // the text of a quoted value, reused from read to read
+    bool ended_inside_read_ = false;
 };
 
 // Writes a text file by replace-and-rename: nothing replaces the old file until commit() succeeds.

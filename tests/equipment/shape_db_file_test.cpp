@@ -219,6 +219,34 @@ TEST_F(ShapeDbFileTest, EndOfFileEndsTheList) {
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(ShapeDbFileTest, TextReadThatMeetsTheEndOfTheFileEndsTheList) {
+    // Cut after the first line of the split second point of electrode 2: its read of x, y, r runs into
+    // the end of the file.
+    const std::string full = text_file("3.0");
+    put("Electrode.dbs", full.substr(0, full.find(",\r\n", full.find("Kappe")) + 3));
+    ASSERT_EQ(LOAD_ELECTRODE_DB(folder()), kv::DB_LOADED);
+    EXPECT_EQ(ELECTRODE_COUNT, 1);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ShapeDbFileTest, SecondReadingOfAVersion8FileKeepsTheCoolingWordsOfTheFirst) {
+    // Electrode 1 in the current layout, electrode 2 with 4-byte object records: the first reading
+    // stores electrode 1 with its cooling word and fails at electrode 2; the second reading takes the
+    // whole file in the older layout into the same table.
+    const std::string rec_of_version = rec(r8(8.0));
+    const std::string file =
+        binary_file(8.0, ShapeLayout::ObjectsCooled, {kEntries[0]}) +
+        binary_file(8.0, ShapeLayout::Objects, {kEntries[1]}).substr(rec_of_version.size());
+    put("Electrode.dbs", file);
+    ASSERT_EQ(LOAD_ELECTRODE_DB(folder()), kv::DB_LOADED);
+    ASSERT_EQ(ELECTRODE_COUNT, 2);
+    EXPECT_EQ(ELECTRODE_DB.entry(1).cooling(1), kv::COOLING_WATER);
+    EXPECT_EQ(ELECTRODE_DB.entry(1).point_count(1), 3);
+    EXPECT_EQ(ELECTRODE_DB.entry(2).object_count, 2);
+    EXPECT_EQ(ELECTRODE_DB.entry(2).cooling(1), kv::COOLING_NONE);
+    EXPECT_EQ(ELECTRODE_DB.entry(2).points(1, 2).x, 7.0);
+}
+
 // A table with everything the file carries: full-length and Latin-1 names, an entry without objects,
 // an object without points, cooling words and arcs.
 void fill_table(kv::ShapeDb& db) {

@@ -233,6 +233,23 @@ TEST_P(MaterialForms, FileCutOffInAMaterialKeepsTheCompleteOnes) {
     EXPECT_EQ(MATERIAL_DB.DB_CATEGORY_LAST(2), 0);
 }
 
+TEST_F(MaterialFiles, TextReadThatMeetsTheEndOfTheFileEndsTheData) {
+    MATERIAL_DB = *test::sample_store(11);
+    ASSERT_EQ(write(1), MATERIAL_WRITE_OK);
+    std::size_t cut = read_file(material_db_text_path()).size(); // where material 12 begins
+    MATERIAL_DB = *test::sample_store(12);
+    ASSERT_EQ(write(1), MATERIAL_WRITE_OK);
+    const std::string whole = read_file(material_db_text_path());
+    // Material 12: [R4], [R5], the TC count and its point, the HC count, then its two HC point lines.
+    // The file keeps the first of these, so the one read of the HC points runs into its end.
+    for (int line = 0; line < 6; ++line)
+        cut = whole.find("\r\n", cut) + 2;
+    write_file(material_db_text_path(), whole.substr(0, cut));
+    ASSERT_EQ(read(1), 0);
+    EXPECT_EQ(MATERIAL_DB.DB_MATERIAL_COUNT, 11);
+    EXPECT_EQ(MATERIAL_DB.DB_CATEGORY_LAST(2), 11);
+}
+
 TEST_P(MaterialForms, FailedWriteLeavesTheOldFile) {
     const int form = GetParam();
     MATERIAL_DB = *test::sample_store(3);

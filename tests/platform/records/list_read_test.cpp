@@ -17,6 +17,7 @@ struct RealsCase {
     const char* text;
     int status;
     std::array<double, 4> want;
+    bool ended_inside = false; // the failure is the end of the file inside the read
 };
 
 // One read of four reals from the text, then the record the next read would start at.
@@ -39,7 +40,7 @@ TEST(ListRead, RealsTable) {
         {"1.5D3 -2.5d-2 1E2 4e+1\n", IO_OK, {1500, -0.025, 100, 40}},
         {"1.5-3 2+5 -.5+1 7.Q0\n", IO_OK, {1.5e-3, 2e5, -5, 7}}, // bare-sign exponents
         {".5 5. +3 -0\n", IO_OK, {0.5, 5, 3, -0.0}},
-        {"1 2 3\n", IO_BAD, {1, 2, 3, U}},                    // end of file inside the read
+        {"1 2 3\n", IO_BAD, {1, 2, 3, U}, true},              // end of file inside the read
         {"1 x 3 4\n", IO_BAD, {1, U, U, U}},
         {"1 1.5e 3 4\n", IO_BAD, {1, U, U, U}},
         {"1 1e999 3 4\n", IO_BAD, {1, U, U, U}},              // too large for a double
@@ -54,6 +55,7 @@ TEST(ListRead, RealsTable) {
         r.assign(c.text);
         std::array<double, 4> got{U, U, U, U};
         EXPECT_EQ(r.read({std::span<double>(got)}), c.status) << c.text;
+        EXPECT_EQ(r.ended_inside_read(), c.ended_inside) << c.text;
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(got[i], c.want[i]) << c.text << " value " << i;
             EXPECT_EQ(std::signbit(got[i]), std::signbit(c.want[i])) << c.text << " value " << i;
