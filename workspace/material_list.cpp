@@ -1,0 +1,167 @@
+// The model's list of distinct materials and interface ids, and the copy of the materials' data from
+// the material database.
+#include "app/shell_state.h"
+#include "materials/material_db.h"
+#include "platform/records/f32.h"
+#include "platform/records/format.h"
+#include "workspace/geometry_analysis.h"
+#include "workspace/object_relations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Position of `id` in list(1 .. count), 0 when absent.
+template <class List> int position_in(const List& list, int count, int id, int offset) {
+    for (int p = 1; p <= count; ++p)
+        if (list(p + offset) == id) return p;
+    return 0;
+}
+
+// The y extent of object k's points (from -1e10 and 1e10).
+double y_extent(int k) {
+    double lo = 1e10, hi = -1e10;
+    for (int j = 1; j <= kv::point_count(k); ++j) {
+        lo = std::min(lo, kv::outline_point(k, j).y);
+        hi = std::max(hi, kv::outline_point(k, j).y);
+    }
+    return hi - lo;
+}
+
+void give_small_model_influence() {
+    double lo = 1e10, hi = -1e10;
+    for (int k = 1; k <= kv::object_count(); ++k)
+        for (int j = 1; j <= kv::point_count(k); ++j) {
+            lo = std::min(lo, kv::outline_point(k, j).y);
+            hi = std::max(hi, kv::outline_point(k, j).y);
+        }
+    const double extent = hi - lo;
+    if (std::fabs(extent) >= 20.0) return;
+    const double influence = std::min(std::max(extent / 20.0, kv::f32(0.01)), 1.0);
+    for (int j = 1; j <= kv::DENSITY_POINT_CAPACITY; ++j)
+        OBJECT_MODEL.DENSITY_POINTS(j, 4) = influence;
+}
+
+void find_thinner_outer_sheet() {
+    int bottom = 1, top = 1;
+    double lowest = 1e10, highest = -1e10;
+    for (int k = 1; k <= kv::object_count(); ++k) {
+        if (OBJECT_MODEL.OBJECT_KIND(k) != 2) continue;
+        for (int j = 1; j <= kv::point_count(k); ++j) {
+            const double y = kv::outline_point(k, j).y;
+            if (y < lowest) {
+                lowest = y;
+                bottom = k;
+            }
+            if (y > highest) {
+                highest = y;
+                top = k;
+            }
+        }
+    }
+    const double top_height = y_extent(top);
+    const double bottom_height = y_extent(bottom);
+    THINNER_OUTER_SHEET = top_height > bottom_height ? bottom : top;
+    THINNER_OUTER_THICKNESS = std::min(top_height, bottom_height);
+}
+
+} // namespace
+
+void BUILD_MATERIAL_LIST() {
+    auto& om = OBJECT_MODEL;
+    auto& mm = MODEL_MATERIALS;
+    const int objects = kv::object_count();
+
+    int next_interface = 0;
+    for (int i = 1; i <= objects; ++i)
+        if (om.OBJECT_KIND(i) < 0) om.OBJECT_MATERIAL(i) = --next_interface;
+
+    int materials = 0, interfaces = 0;
+    for (int i = 1; i <= objects; ++i) {
+        if (om.OBJECT_MATERIAL(i) == 0) om.OBJECT_MATERIAL(i) = PREFERENCES.PREF_WORKPIECE_MATERIAL;
+        const int id = om.OBJECT_MATERIAL(i);
+        if (id >= 1) {
+            int p = position_in(mm.MATERIAL_IDS, materials, id, 0);
+            if (p == 0 && materials < kv::MATERIAL_CAPACITY) {
+                mm.MATERIAL_IDS(++materials) = id;
+                p = materials;
+            }
+            om.OBJECT_MATERIAL_INDEX(i) = p;
+        } else {
+            int p = position_in(SIM_CONTROL.CONTACT_LIST, interfaces, id, 1);
+            if (p == 0 && interfaces < kv::INTERFACE_ID_CAPACITY) {
+                kv::interface_id(SIM_CONTROL, ++interfaces) = id;
+                p = interfaces;
+            }
+            om.OBJECT_MATERIAL_INDEX(i) = -p;
+        }
+    }
+    mm.MATERIAL_COUNT = materials;
+    SIM_CONTROL.CONTACT_LIST(0) = interfaces;
+
+    for (int j = 1; j <= interfaces; ++j)
+        INTERFACE_LABELS(j) = kv::edit_i(kv::interface_id(SIM_CONTROL, j), 8);
+
+    give_small_model_influence();
+    find_thinner_outer_sheet();
+}
+
+namespace {
+
+// A database material in its empty state, the values of a slot that holds no material.
+const kv::MaterialDb& empty_store() {
+    static const std::unique_ptr<kv::MaterialDb> store = [] {
+        auto db = std::make_unique<kv::MaterialDb>();
+        kv::reset_material_db(*db);
+        return db;
+    }();
+    return *store;
+}
+
+void copy_material(const kv::MaterialDb& db, int from, int i) {
+    auto& mm = MODEL_MATERIALS;
+    mm.MATERIAL_NAMES(i) = db.DB_MATERIAL_NAMES(from);
+    for (int c = 1; c <= 4; ++c)
+        mm.MATERIAL_CONSTANTS(i, c) = db.DB_CONSTANTS(from, c);
+    const kv::MaterialCurves& source = db.DB_CURVES(from);
+    kv::MaterialCurves& target = mm.MATERIAL_CURVES(i);
+    for (int k = 1; k <= kv::DB_CURVES_PER_MATERIAL; ++k) {
+        const int copied = std::clamp(db.DB_CURVE_COUNTS(from, k), 0, kv::DB_MAX_POINTS);
+        mm.MATERIAL_CURVE_COUNTS(i, k) = copied;
+        for (int j = 1; j <= copied; ++j) {
+            if (k == kv::CURVE_FS)
+                target.flow(j) = source.flow(j);
+            else
+                target.pairs(j, k) = source.pairs(j, k);
+        }
+    }
+    for (int c = 1; c <= 7; ++c)
+        mm.MATERIAL_COMPOSITION(i, c) = db.DB_COMPOSITION(from, c);
+    for (int c = 1; c <= 4; ++c)
+        mm.MATERIAL_MECHANICS(i, c) = db.DB_MECHANICS(from, c);
+    for (int c = 1; c <= 3; ++c)
+        mm.MATERIAL_STRENGTH_FACTORS(i, c) = db.DB_STRENGTH_FACTORS(from, c);
+    for (int c = 1; c <= 7; ++c)
+        mm.MATERIAL_METALLURGY.values(i, c) = db.DB_METALLURGY(from, c);
+    for (int c = 1; c <= 3; ++c)
+        mm.MATERIAL_METALLURGY.tables(i, c) = db.DB_METALLURGY(from, 7 + c);
+    for (int c = 1; c <= 6; ++c)
+        mm.MATERIAL_CODES(c, i) = db.DB_CODES(from, c);
+}
+
+} // namespace
+
+void COPY_DB_MATERIALS() {
+    const kv::MaterialDb& db = kv::MATERIAL_DB;
+    const int stored = std::clamp(db.DB_MATERIAL_COUNT, 0, kv::DB_MAX_MATERIALS);
+    const int materials = std::clamp(MODEL_MATERIALS.MATERIAL_COUNT, 0, kv::MATERIAL_CAPACITY);
+    for (int i = 1; i <= materials; ++i) {
+        const int p = position_in(db.DB_MATERIAL_IDS, stored, MODEL_MATERIALS.MATERIAL_IDS(i), 0);
+        if (p > 0)
+            copy_material(db, p, i);
+        else
+            copy_material(empty_store(), 1, i);
+    }
+}
