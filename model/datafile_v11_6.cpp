@@ -128,7 +128,8 @@ Layout build_layout() {
 
     Layout blocks = {
         // The block marker: the writer stores 1, the reader keeps it as the object count.
-        record(11, "(I6,10I6)", {KV_INT(M.OBJECT_MODEL.OBJECT_COUNT).written_as(1)}),
+        record(11, "(I6,10I6)",
+               {KV_INT(M.OBJECT_MODEL.OBJECT_COUNT).written_as(1).within(0, OBJECT_CAPACITY)}),
         record(12, "(I6,10I6)", {KV_INT(M.BLOCK_MODEL.BLOCK_COUNT)}),
         loop(&LoopIndex::block, KV_COUNT(M.BLOCK_MODEL.BLOCK_COUNT, BLOCK_CAPACITY),
              {

@@ -272,8 +272,10 @@ class TextLayoutReader : public Walker {
     TextLayoutReader(WeldTaskModel& m, TextReader& in) : Walker(m, true), in_(in) {}
 
   protected:
+    // No line left, or the lines ran out inside the record; a value that does not parse is damage even
+    // on the last line.
     bool at_file_end(int status) const override {
-        return status == IO_END || (status == IO_BAD && in_.at_end());
+        return status == IO_END || (status == IO_BAD && in_.ended_inside_read());
     }
 
     int on_record(const Record& r, LoopIndex& x) override {
@@ -375,10 +377,9 @@ class BinaryLayoutReader : public Walker {
     BinaryLayoutReader(WeldTaskModel& m, RecordReader& in) : Walker(m, true), in_(in) {}
 
   protected:
-    // A frame cut short by the end of the file, or a record cut short, where the file may end.
-    bool at_file_end(int status) const override {
-        return status == IO_END || status == IO_BAD || status == IO_SHORT;
-    }
+    // No record left, or a frame cut short by the end of the file. A whole record that holds fewer
+    // items than asked for is damage, not an end.
+    bool at_file_end(int status) const override { return status == IO_END || status == IO_BAD; }
 
     int on_record(const Record& r, LoopIndex& x) override {
         if (const int st = record_slots(r, m_, x, slots_); st != IO_OK) return st;

@@ -273,6 +273,23 @@ TEST_F(DataFileReaderTest, AnEndInsideTheSqueezeOutRecordsIsANormalEnd) {
     EXPECT_EQ(WELD_TASK_INPUT.STACK_OPTIONS.fixing_x, 2); // the closing derivations ran
 }
 
+// Only running out of lines ends the file normally; a value that does not parse is damage, also on
+// the file's last line.
+TEST_F(DataFileReaderTest, AWrongValueInTheLastRecordIsNotAnEnd) {
+    TaggedLines f = contour_fixture();
+    f.push_back({64, "0 0 -1 -1 -1"});
+    f.push_back({64, "0 0 -1 -1 -1"});
+    f.push_back({65, "0 0 24 0 0 0 0"});
+    f.push_back({65, "0 0 x 0 0 0 0"});
+    EXPECT_EQ(read(joined(f), 0), -1);
+    f.back().second = "0 0 24 0 0 0 0";
+    EXPECT_EQ(read(joined(f), 0), 1);
+}
+
+TEST_F(DataFileReaderTest, ABlockMarkerBeyondTheObjectCapacityIsRefused) {
+    EXPECT_EQ(read(joined(patched(block_fixture(), 11, "101")), 0), -1);
+}
+
 struct BadFile {
     const char* name;
     int record;
@@ -352,6 +369,12 @@ TEST_F(DataFileReaderTest, ABinaryFileCutShort) {
     // The last adhesive record is 44 bytes framed by two length words.
     EXPECT_EQ(read(bytes.substr(0, bytes.size() - 10), 1), 1);
     EXPECT_EQ(read(bytes.substr(0, bytes.size() / 2), 1), -1);
+    // A whole record 64 that is too short for its items (8 of 32 bytes), followed by the rest of the
+    // file, is damage. The file ends with three records 64 (32 bytes) and three records 65 (44 bytes).
+    const std::size_t squeeze = bytes.size() - 3 * (44 + 8) - 3 * (32 + 8);
+    const std::string frame8("\x08\0\0\0", 4);
+    const std::string short_record = frame8 + std::string(8, '\0') + frame8;
+    EXPECT_EQ(read(bytes.substr(0, squeeze) + short_record + bytes.substr(squeeze + 40), 1), -1);
     // A text reader does not take a binary file, nor a binary reader a text file.
     EXPECT_EQ(read(bytes, 0), -1);
     EXPECT_EQ(read(joined(contour_fixture()), 1), -1);
