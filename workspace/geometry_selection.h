@@ -1,0 +1,11 @@
+#pragma once
+// The selection of the geometry page. Entries 1 .. SELECTED_COUNT of SELECTED_ITEMS are object
+// numbers (1 .. OBJECT_COUNT) or tools (OBJECT_COUNT + the tool number); entries of 0 are skipped.
+// Not stored in the data file.
+#include "model/weld_task_model.h"
+#include "platform/records/fixed_array.h"
+
+#include <cstdint>
+
+extern kv::Array1<int32_t, kv::OBJECT_CAPACITY> SELECTED_ITEMS;
+extern int32_t SELECTED_COUNT; // 0 .. 100

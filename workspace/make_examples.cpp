@@ -1,0 +1,77 @@
+// Writes the data files of the standard weld tasks: make_examples <program folder> <output folder>.
+// The tasks are built from copies of the program folder's starter databases in a scratch folder with
+// the built-in preferences, so the files do not depend on the preferences of the build's program
+// folder and nothing is written into it but the output.
+#include "app/shell_state.h"
+#include "materials/material_db.h"
+#include "model/save_data_file.h"
+#include "workspace/standard_tasks.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* DATABASE_FILES[] = {"Material.dbs",  "Material_txt.dbs", "Material.nam",
+                                          "Electrode.dbs", "Workpiece.dbs",    "Machine.dbs"};
+
+bool copy_databases(const fs::path& from, const fs::path& to) {
+    for (const char* name : DATABASE_FILES) {
+        std::error_code ec;
+        fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "make_examples: cannot copy %s: %s\n", (from / name).c_str(),
+                         ec.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int write_tasks(const fs::path& out) {
+    for (int task = 1; task <= kv::STANDARD_TASK_COUNT; ++task) {
+        if (!kv::build_standard_task(task)) {
+            std::fprintf(stderr, "make_examples: standard task %d was not built\n", task);
+            return 1;
+        }
+        JOB_BASE_NAME = (out / kv::standard_task_name(task)).string();
+        int status = 0;
+        SAVE_DATA_FILE(status);
+        if (status != 0) {
+            std::fprintf(stderr, "make_examples: %s.dat was not written (status %d)\n", JOB_BASE_NAME.c_str(),
+                         status);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_examples <program folder> <output folder>\n");
+        return 2;
+    }
+    const fs::path program = argv[1];
+    const fs::path out = argv[2];
+    const fs::path scratch = fs::temp_directory_path() / ("kv_examples_" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    fs::remove_all(scratch, ec);
+    fs::create_directories(scratch, ec);
+    int rc = 1;
+    if (copy_databases(program, scratch)) {
+        PROGRAM_FOLDER = scratch.string();
+        kv::MATERIAL_DB_FOLDER = scratch.string();
+        rc = write_tasks(out);
+    }
+    fs::remove_all(scratch, ec);
+    return rc;
+}
