@@ -40,7 +40,7 @@ void normalise_friction(MachineModel& mm) {
 bool declines_overwrite() {
     const bool older = VERSION_TABLE(VERSION_OPEN_FILE) < VERSION_TABLE(VERSION_PROGRAM) - 1e-6;
     if (!older || !file_exists(job_file(trim_right(JOB_BASE_NAME), "lst"))) return false;
-    return message_box(OVERWRITE_CAPTION, OVERWRITE_TEXT, BoxButtons::YesNo, BoxIcon::Warning) ==
+    return message_box(OVERWRITE_CAPTION, OVERWRITE_TEXT, BoxButtons::YesNo, BoxIcon::Warning, BoxAnswer::No) ==
            BoxAnswer::No;
 }
 

@@ -18,7 +18,14 @@ AskBackend* set_ask_backend(AskBackend* backend) { return g_backend.exchange(bac
 BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon) {
     AskBackend* b = g_backend.load();
     if (!b) b = &headless_ask();
-    return b->message_box(MessageBoxRequest{caption, text, buttons, icon});
+    return b->message_box(MessageBoxRequest{caption, text, buttons, icon, std::nullopt});
+}
+
+BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon,
+                      BoxAnswer default_button) {
+    AskBackend* b = g_backend.load();
+    if (!b) b = &headless_ask();
+    return b->message_box(MessageBoxRequest{caption, text, buttons, icon, default_button});
 }
 
 BoxAnswer HeadlessAsk::message_box(const MessageBoxRequest& request) {
@@ -29,7 +36,11 @@ BoxAnswer HeadlessAsk::message_box(const MessageBoxRequest& request) {
         answers_.pop_front();
         return a;
     }
-    return first_button(request.buttons);
+    return default_answer(request);
+}
+
+BoxAnswer default_answer(const MessageBoxRequest& request) {
+    return request.default_button ? *request.default_button : first_button(request.buttons);
 }
 
 BoxAnswer first_button(BoxButtons buttons) {

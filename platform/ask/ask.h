@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct MessageBoxRequest {
     std::string text;    // UTF-8, "\n" breaks lines
     BoxButtons buttons = BoxButtons::Ok;
     BoxIcon icon = BoxIcon::None;
+    // The button that Enter presses and that an unanswered box gives; none: the first button.
+    std::optional<BoxAnswer> default_button;
 };
 
 class AskBackend {
@@ -27,18 +30,23 @@ class AskBackend {
     virtual BoxAnswer message_box(const MessageBoxRequest& request) = 0;
 };
 
-// The answer of the first button (Ok or Yes), given where nobody answers.
+// The answer of the first button (Ok or Yes).
 BoxAnswer first_button(BoxButtons buttons);
+// The answer of the box's default button, given where nobody answers.
+BoxAnswer default_answer(const MessageBoxRequest& request);
 
 // Shows a message box through the installed backend and returns the answer.
 BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons = BoxButtons::Ok,
                       BoxIcon icon = BoxIcon::None);
+// The same with a default button other than the first (a question whose safe answer is No).
+BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon,
+                      BoxAnswer default_button);
 
 // Installs a backend (not owned); nullptr returns to the headless one. Returns the previous backend.
 AskBackend* set_ask_backend(AskBackend* backend);
 
-// Answers without a screen: records every request and answers from a queue, or with the first button
-// (Ok / Yes) when the queue is empty. Safe to use from several threads.
+// Answers without a screen: records every request and answers from a queue, or with the default button
+// when the queue is empty. Safe to use from several threads.
 class HeadlessAsk : public AskBackend {
   public:
     BoxAnswer message_box(const MessageBoxRequest& request) override;

@@ -54,6 +54,22 @@ BoxAnswer show_box(const MessageBoxRequest& r) {
                     frame ? frame->window() : nullptr);
     box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(escape);
+    if (r.default_button) {
+        switch (*r.default_button) {
+        case BoxAnswer::Ok:
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        case BoxAnswer::Cancel:
+            box.setDefaultButton(QMessageBox::Cancel);
+            break;
+        case BoxAnswer::Yes:
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case BoxAnswer::No:
+            box.setDefaultButton(QMessageBox::No);
+            break;
+        }
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     switch (box.exec()) {

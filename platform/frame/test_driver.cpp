@@ -87,7 +87,7 @@ BoxAnswer ScriptedResponder::on_message_box(const MessageBoxRequest& request) {
     boxes_.push_back(request);
     return take(box_answers_, problems_,
                 "message box without an answer: " + request.caption + ": " + request.text,
-                first_button(request.buttons));
+                default_answer(request));
 }
 
 FileAnswer ScriptedResponder::on_file_prompt(const FilePromptRequest& request) {

@@ -188,6 +188,7 @@ TEST_P(SaveDataFileOverwrite, AsksBeforeAnOlderFileWithResultsIsReplaced) {
         "Do you still want to continue to overwrite the existing datafile?");
     EXPECT_EQ(shown[0].buttons, kv::BoxButtons::YesNo);
     EXPECT_EQ(shown[0].icon, kv::BoxIcon::Warning);
+    EXPECT_EQ(shown[0].default_button, kv::BoxAnswer::No);
     EXPECT_EQ(OBJECT_MODEL.MESH_ELEMENT_TARGET, 5000); // limited before the question
 
     if (c.answer == kv::BoxAnswer::No) {
@@ -221,6 +222,14 @@ TEST_F(SaveDataFileTest, AsksOnlyForAnOlderFileWhoseJobHasResults) {
     VERSION_TABLE(kv::VERSION_OPEN_FILE) = f32(11.4);
     ask_->push_answer(kv::BoxAnswer::No);
     EXPECT_EQ(save(), kv::SAVE_DECLINED);
+}
+
+TEST_F(SaveDataFileTest, AnUnansweredOverwriteQuestionKeepsTheOldFile) {
+    write_file(job("dat"), "older file");
+    write_file(job("lst"), "results");
+    VERSION_TABLE(kv::VERSION_OPEN_FILE) = f32(11.4);
+    EXPECT_EQ(save(), kv::SAVE_DECLINED); // Enter presses No
+    EXPECT_EQ(read_file(job("dat")), "older file");
 }
 
 TEST_F(SaveDataFileTest, AFailedWriteLeavesTheOldFile) {
