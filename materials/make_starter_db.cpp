@@ -13,6 +13,7 @@
 //   mechanics <4 values>         strength_factors <3 values>  composition <C Mn Cr Ni Mo Si V, %>
 // A curve that a table leaves out keeps the store's reset value. Materials are stored category by
 // category, by ID within a category.
+#include "materials/material_copy.h"
 #include "materials/material_files.h"
 
 #include "platform/records/text_io.h"
@@ -201,26 +202,12 @@ std::vector<std::string> category_names(const fs::path& folder) {
     return names;
 }
 
-// Copies material `from` of `src` to position `to` of `dst`, member by member.
-void copy_material(const MaterialDb& src, int from, MaterialDb& dst, int to) {
+// Copies material `from` of `src` to position `to` of `dst`, its id and automatic-metallurgy switch
+// included.
+void copy_entry(const MaterialDb& src, int from, MaterialDb& dst, int to) {
+    copy_material(db_material(dst, to), db_material(src, from), CurveCopy::Whole);
     dst.DB_MATERIAL_IDS(to) = src.DB_MATERIAL_IDS(from);
-    dst.DB_MATERIAL_NAMES(to) = src.DB_MATERIAL_NAMES(from);
-    dst.DB_CURVES(to) = src.DB_CURVES(from);
     dst.DB_AUTO_METALLURGY(to) = src.DB_AUTO_METALLURGY(from);
-    for (int i = 1; i <= 4; ++i)
-        dst.DB_CONSTANTS(to, i) = src.DB_CONSTANTS(from, i);
-    for (int i = 1; i <= DB_CURVES_PER_MATERIAL; ++i)
-        dst.DB_CURVE_COUNTS(to, i) = src.DB_CURVE_COUNTS(from, i);
-    for (int i = 1; i <= 7; ++i)
-        dst.DB_COMPOSITION(to, i) = src.DB_COMPOSITION(from, i);
-    for (int i = 1; i <= 4; ++i)
-        dst.DB_MECHANICS(to, i) = src.DB_MECHANICS(from, i);
-    for (int i = 1; i <= 3; ++i)
-        dst.DB_STRENGTH_FACTORS(to, i) = src.DB_STRENGTH_FACTORS(from, i);
-    for (int i = 1; i <= 10; ++i)
-        dst.DB_METALLURGY(to, i) = src.DB_METALLURGY(from, i);
-    for (int i = 1; i <= 6; ++i)
-        dst.DB_CODES(to, i) = src.DB_CODES(from, i);
 }
 
 void build(const fs::path& source, MaterialDb& scratch) {
@@ -254,7 +241,7 @@ void build(const fs::path& source, MaterialDb& scratch) {
         std::sort(members.begin(), members.end(),
                   [](const Material* a, const Material* b) { return a->id < b->id; });
         for (const Material* m : members)
-            copy_material(scratch, m->slot, db, ++position);
+            copy_entry(scratch, m->slot, db, ++position);
         db.DB_CATEGORY_NAMES(static_cast<int>(c) + 1) = categories[c];
         db.DB_CATEGORY_LAST(static_cast<int>(c) + 1) = position;
     }

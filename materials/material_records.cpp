@@ -146,20 +146,26 @@ class TextSource final : public MaterialRecordSource {
 
     int count(int& n) override { return ended(in_.read({n})); }
 
-    // All points in one read, over as many lines as they fill; the point numbers are read as reals and
-    // dropped.
+    // All points in one read, over as many lines as they fill; the point numbers are read as integers
+    // and dropped.
     int curve_points(std::span<CurvePoint> points) override {
-        buffer_.assign(points.size() * 3, 0.0);
-        const int s = ended(in_.read({std::span<double>(buffer_)}));
+        buffer_.assign(points.size() * 2, 0.0);
+        items_.clear();
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            items_.emplace_back(point_number_);
+            items_.emplace_back(buffer_[2 * j]);
+            items_.emplace_back(buffer_[2 * j + 1]);
+        }
+        const int s = ended(in_.read(std::span<const ListItem>(items_)));
         for (std::size_t j = 0; j < points.size(); ++j)
-            points[j] = CurvePoint{buffer_[3 * j + 1], buffer_[3 * j + 2]};
+            points[j] = CurvePoint{buffer_[2 * j], buffer_[2 * j + 1]};
         return s;
     }
 
     int flow_point(FlowStressPoint& p) override {
-        std::array<double, 6> v{};
-        const int s = ended(in_.read({std::span<double>(v)}));
-        p = FlowStressPoint{v[1], v[2], v[3], v[4], v[5]};
+        std::array<double, 5> v{};
+        const int s = ended(in_.read({point_number_, std::span<double>(v)}));
+        p = FlowStressPoint{v[0], v[1], v[2], v[3], v[4]};
         return s;
     }
 
@@ -169,6 +175,8 @@ class TextSource final : public MaterialRecordSource {
 
     TextReader& in_;
     std::vector<double> buffer_;
+    std::vector<ListItem> items_;
+    int point_number_ = 0; // the point numbers read and dropped
 };
 
 // ---------------------------------------------------------------- reading

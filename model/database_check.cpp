@@ -2,6 +2,7 @@
 
 #include "equipment/equipment_db.h"
 #include "materials/material_db.h"
+#include "model/model_materials.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/format.h"
@@ -116,29 +117,6 @@ bool material_differs(const MaterialDb& db, int d, int e) {
     return false;
 }
 
-// The database entry d into model material slot e (the contact resistivity curve included).
-void take_database_material(const MaterialDb& db, int d, int e) {
-    ModelMaterials& m = MODEL_MATERIALS;
-    m.MATERIAL_NAMES(e) = db.DB_MATERIAL_NAMES(d);
-    for (int n = 1; n <= 4; ++n)
-        m.MATERIAL_CONSTANTS(e, n) = db.DB_CONSTANTS(d, n);
-    for (int k = 1; k <= DB_CURVES_PER_MATERIAL; ++k)
-        m.MATERIAL_CURVE_COUNTS(e, k) = std::clamp(db.DB_CURVE_COUNTS(d, k), 0, DB_MAX_POINTS);
-    m.MATERIAL_CURVES(e) = db.DB_CURVES(d);
-    for (int n = 1; n <= 7; ++n)
-        m.MATERIAL_COMPOSITION(e, n) = db.DB_COMPOSITION(d, n);
-    for (int n = MET_CE; n <= MET_RATE_PEARLITE; ++n)
-        m.MATERIAL_METALLURGY.values(e, n) = db.DB_METALLURGY(d, n);
-    for (int n = 1; n <= 3; ++n)
-        m.MATERIAL_METALLURGY.tables(e, n) = db.DB_METALLURGY(d, MET_RATE_PEARLITE + n);
-    for (int n = 1; n <= 6; ++n)
-        m.MATERIAL_CODES(n, e) = db.DB_CODES(d, n);
-    for (int n = 1; n <= 4; ++n)
-        m.MATERIAL_MECHANICS(e, n) = db.DB_MECHANICS(d, n);
-    for (int n = 1; n <= 3; ++n)
-        m.MATERIAL_STRENGTH_FACTORS(e, n) = db.DB_STRENGTH_FACTORS(d, n);
-}
-
 int database_position(const MaterialDb& db, int id) {
     const int n = std::clamp(db.DB_MATERIAL_COUNT, 0, DB_MAX_MATERIALS);
     for (int p = 1; p <= n; ++p)
@@ -193,9 +171,10 @@ void check_materials() {
     if (!differing.empty()) {
         tell_objects(CHECK_WARNING_CAPTION, BoxIcon::Warning, differing,
                      {DIFFERING_ONE, DIFFERING_ONE_END, DIFFERING_SEVERAL, DIFFERING_SEVERAL_END});
-        // As the warning says: the material data become those of the database.
+        // As the warning says: the material data become those of the database, whole (the contact
+        // resistivity curve included).
         for (const auto& [e, d] : updates)
-            take_database_material(db, d, e);
+            copy_material(model_material(mm, e), db_material(db, d), CurveCopy::HeldCounts);
     }
 }
 

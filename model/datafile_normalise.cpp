@@ -3,6 +3,7 @@
 // values in amperes or watts, a capacitance in farads).
 #include "app/shell_state.h"
 #include "model/datafile_loader.h"
+#include "model/model_materials.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
@@ -62,29 +63,6 @@ void fill_off_phase() {
     sc.SIM_TIME_STEPS(PHASE_OFF + 1) = sc.SIM_TIME_STEPS(PHASE_HOLD + 1);
 }
 
-// Slot `from` of `source` into slot `to` of the model's materials.
-void copy_material_slot(const ModelMaterials& source, int from, int to) {
-    ModelMaterials& m = MODEL_MATERIALS;
-    m.MATERIAL_NAMES(to) = source.MATERIAL_NAMES(from);
-    for (int n = 1; n <= 4; ++n)
-        m.MATERIAL_CONSTANTS(to, n) = source.MATERIAL_CONSTANTS(from, n);
-    for (int k = 1; k <= DB_CURVES_PER_MATERIAL; ++k)
-        m.MATERIAL_CURVE_COUNTS(to, k) = source.MATERIAL_CURVE_COUNTS(from, k);
-    m.MATERIAL_CURVES(to) = source.MATERIAL_CURVES(from);
-    for (int n = 1; n <= 7; ++n)
-        m.MATERIAL_METALLURGY.values(to, n) = source.MATERIAL_METALLURGY.values(from, n);
-    for (int n = 1; n <= 3; ++n)
-        m.MATERIAL_METALLURGY.tables(to, n) = source.MATERIAL_METALLURGY.tables(from, n);
-    for (int n = 1; n <= 6; ++n)
-        m.MATERIAL_CODES(n, to) = source.MATERIAL_CODES(n, from);
-    for (int n = 1; n <= 4; ++n)
-        m.MATERIAL_MECHANICS(to, n) = source.MATERIAL_MECHANICS(from, n);
-    for (int n = 1; n <= 3; ++n)
-        m.MATERIAL_STRENGTH_FACTORS(to, n) = source.MATERIAL_STRENGTH_FACTORS(from, n);
-    for (int n = 1; n <= 7; ++n)
-        m.MATERIAL_COMPOSITION(to, n) = source.MATERIAL_COMPOSITION(from, n);
-}
-
 // The rebuilt material list orders the ids by first use; each material read from the file keeps its
 // data under its id wherever the id now stands.
 void keep_material_data_with_ids(const ModelMaterials& read) {
@@ -93,7 +71,9 @@ void keep_material_data_with_ids(const ModelMaterials& read) {
     for (int slot = 1; slot <= after; ++slot) {
         for (int p = 1; p <= before; ++p) {
             if (read.MATERIAL_IDS(p) != MODEL_MATERIALS.MATERIAL_IDS(slot)) continue;
-            if (p != slot) copy_material_slot(read, p, slot);
+            if (p != slot)
+                copy_material(model_material(MODEL_MATERIALS, slot), model_material(read, p),
+                              CurveCopy::Whole);
             break;
         }
     }

@@ -292,37 +292,33 @@ class TextLayoutReader : public Walker {
     }
 
   private:
-    // Every number goes through a double: null values keep what the target held before.
+    // Integers are read as integers (a decimal point or an exponent is damage), reals as reals; a null
+    // value keeps what the target held before.
     int read_list(const Record& r, LoopIndex& x) {
-        values_.clear();
-        for (const Slot& s : slots_) {
-            const Item& it = *s.item;
+        reals_.assign(slots_.size(), 0.0);
+        ints_.assign(slots_.size(), 0);
+        items_.clear();
+        for (std::size_t k = 0; k < slots_.size(); ++k) {
+            const Item& it = *slots_[k].item;
             if (it.target == Item::Target::NotRead) break;
-            enter(r, s, x);
-            double v = 0.0;
-            if (it.target == Item::Target::Storage) {
-                if (it.type == Item::Type::Int)
-                    v = it.int_ref(m_, x);
-                else if (it.type == Item::Type::Real)
-                    v = it.real_ref(m_, x);
-                else
-                    return IO_BAD; // texts are not read list-directed
+            enter(r, slots_[k], x);
+            const bool stored = it.target == Item::Target::Storage;
+            if (stored && it.type == Item::Type::Text) return IO_BAD; // texts are not read list-directed
+            if (it.type == Item::Type::Int) {
+                if (stored) ints_[k] = it.int_ref(m_, x);
+                items_.emplace_back(ints_[k]);
+            } else {
+                if (stored) reals_[k] = it.real_ref(m_, x);
+                items_.emplace_back(reals_[k]);
             }
-            values_.push_back(v);
         }
-        const int st = in_.read({ListItem(std::span<double>(values_))});
+        const int st = in_.read(std::span<const ListItem>(items_));
         if (st != IO_OK) return st;
-        for (std::size_t k = 0; k < values_.size(); ++k) {
+        for (std::size_t k = 0; k < items_.size(); ++k) {
             const Slot& s = slots_[k];
             enter(r, s, x);
-            const double v = values_[k];
-            int put = IO_OK;
-            if (s.item->type == Item::Type::Int) {
-                if (!std::isfinite(v) || std::trunc(v) != v || std::fabs(v) > 2147483648.0) return IO_BAD;
-                put = store_int(*s.item, static_cast<long long>(v), m_, x);
-            } else {
-                put = store_real(*s.item, v, m_, x);
-            }
+            const int put = s.item->type == Item::Type::Int ? store_int(*s.item, ints_[k], m_, x)
+                                                            : store_real(*s.item, reals_[k], m_, x);
             if (put != IO_OK) return put;
         }
         if (r.group) x.*(r.group->var) = 0;
@@ -369,7 +365,9 @@ class TextLayoutReader : public Walker {
     }
 
     TextReader& in_;
-    std::vector<double> values_;
+    std::vector<double> reals_;
+    std::vector<int> ints_;
+    std::vector<ListItem> items_;
 };
 
 class BinaryLayoutReader : public Walker {

@@ -1,6 +1,7 @@
 #include "wizard/schedule_editing.h"
 
 #include "platform/ask/ask.h"
+#include "platform/records/decimals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,12 +50,6 @@ bool confirm_high_current() {
 }
 
 } // namespace
-
-double round_decimals(double value, int n) {
-    if (std::fabs(value) <= 1e-10) return value;
-    const double scale = std::pow(10.0, n);
-    return std::copysign(std::trunc(std::fabs(value) * scale + 0.5) / scale, value);
-}
 
 void chain_pulses(WeldSchedule& s) {
     const WeldPulses& p = s.WELD_PULSES;

@@ -7,10 +7,6 @@
 
 namespace kv {
 
-// A value rounded to n decimals: sign * whole part of (|value| * 10^n + 0.5) / 10^n; magnitudes up to
-// 1e-10 are left as they are.
-double round_decimals(double value, int n);
-
 // A pulse that follows the previous one without cool time and starts with an up-slope starts
 // where the previous profile ended (the value of its first point; its time is kept).
 void chain_pulses(WeldSchedule& s);

@@ -2,6 +2,7 @@
 // the material database.
 #include "app/shell_state.h"
 #include "materials/material_db.h"
+#include "model/model_materials.h"
 #include "platform/records/f32.h"
 #include "platform/records/format.h"
 #include "workspace/geometry_analysis.h"
@@ -120,37 +121,6 @@ const kv::MaterialDb& empty_store() {
     return *store;
 }
 
-void copy_material(const kv::MaterialDb& db, int from, int i) {
-    auto& mm = MODEL_MATERIALS;
-    mm.MATERIAL_NAMES(i) = db.DB_MATERIAL_NAMES(from);
-    for (int c = 1; c <= 4; ++c)
-        mm.MATERIAL_CONSTANTS(i, c) = db.DB_CONSTANTS(from, c);
-    const kv::MaterialCurves& source = db.DB_CURVES(from);
-    kv::MaterialCurves& target = mm.MATERIAL_CURVES(i);
-    for (int k = 1; k <= kv::DB_CURVES_PER_MATERIAL; ++k) {
-        const int copied = std::clamp(db.DB_CURVE_COUNTS(from, k), 0, kv::DB_MAX_POINTS);
-        mm.MATERIAL_CURVE_COUNTS(i, k) = copied;
-        for (int j = 1; j <= copied; ++j) {
-            if (k == kv::CURVE_FS)
-                target.flow(j) = source.flow(j);
-            else
-                target.pairs(j, k) = source.pairs(j, k);
-        }
-    }
-    for (int c = 1; c <= 7; ++c)
-        mm.MATERIAL_COMPOSITION(i, c) = db.DB_COMPOSITION(from, c);
-    for (int c = 1; c <= 4; ++c)
-        mm.MATERIAL_MECHANICS(i, c) = db.DB_MECHANICS(from, c);
-    for (int c = 1; c <= 3; ++c)
-        mm.MATERIAL_STRENGTH_FACTORS(i, c) = db.DB_STRENGTH_FACTORS(from, c);
-    for (int c = 1; c <= 7; ++c)
-        mm.MATERIAL_METALLURGY.values(i, c) = db.DB_METALLURGY(from, c);
-    for (int c = 1; c <= 3; ++c)
-        mm.MATERIAL_METALLURGY.tables(i, c) = db.DB_METALLURGY(from, 7 + c);
-    for (int c = 1; c <= 6; ++c)
-        mm.MATERIAL_CODES(c, i) = db.DB_CODES(from, c);
-}
-
 } // namespace
 
 void COPY_DB_MATERIALS() {
@@ -159,9 +129,9 @@ void COPY_DB_MATERIALS() {
     const int materials = std::clamp(MODEL_MATERIALS.MATERIAL_COUNT, 0, kv::MATERIAL_CAPACITY);
     for (int i = 1; i <= materials; ++i) {
         const int p = position_in(db.DB_MATERIAL_IDS, stored, MODEL_MATERIALS.MATERIAL_IDS(i), 0);
-        if (p > 0)
-            copy_material(db, p, i);
-        else
-            copy_material(empty_store(), 1, i);
+        // Only the points in use: those beyond a curve's count keep what the slot held.
+        kv::copy_material(kv::model_material(MODEL_MATERIALS, i),
+                          p > 0 ? kv::db_material(db, p) : kv::db_material(empty_store(), 1),
+                          kv::CurveCopy::PointsInUse);
     }
 }

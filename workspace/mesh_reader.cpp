@@ -24,7 +24,7 @@ struct MeshRead {
     int nodes = 0;
     int elements = 0;
     int edges = 0;
-    std::vector<double> xy;         // 3 values per node: number, x, y
+    std::vector<double> xy;         // 2 values per node: x, y (the node numbers are dropped)
     std::vector<int> element_words; // 5 per element
     std::vector<double> widths;     // per element, when the records carry them
     std::vector<int> edge_words;    // 3 per edge
@@ -44,8 +44,16 @@ bool read_sections(kv::TextReader& in, bool with_widths, MeshRead& mesh) {
     if (mesh.nodes == 0) {
         if (in.skip(1) != kv::IO_OK) return false; // the empty record of an empty section
     } else {
-        mesh.xy.assign(static_cast<std::size_t>(mesh.nodes) * 3, 0.0);
-        if (in.read({std::span<double>(mesh.xy)}) != kv::IO_OK) return false;
+        mesh.xy.assign(static_cast<std::size_t>(mesh.nodes) * 2, 0.0);
+        int number = 0;
+        std::vector<kv::ListItem> items;
+        items.reserve(static_cast<std::size_t>(mesh.nodes) * 3);
+        for (std::size_t k = 0; k < mesh.xy.size(); k += 2) {
+            items.emplace_back(number);
+            items.emplace_back(mesh.xy[k]);
+            items.emplace_back(mesh.xy[k + 1]);
+        }
+        if (in.read(std::span<const kv::ListItem>(items)) != kv::IO_OK) return false;
     }
 
     if (!read_count(in, kv::MESH_ELEMENT_CAPACITY, mesh.elements)) return false;
@@ -80,8 +88,8 @@ void store(const MeshRead& mesh) {
     MESH_COUNTS(kv::MESH_ELEMENT_COUNT) = mesh.elements;
     MESH_COUNTS(kv::MESH_BOUNDARY_COUNT) = mesh.edges;
     for (int k = 1; k <= mesh.nodes; ++k) {
-        MESH_NODES(1, k) = mesh.xy[static_cast<std::size_t>(k - 1) * 3 + 1];
-        MESH_NODES(2, k) = mesh.xy[static_cast<std::size_t>(k - 1) * 3 + 2];
+        MESH_NODES(1, k) = mesh.xy[static_cast<std::size_t>(k - 1) * 2];
+        MESH_NODES(2, k) = mesh.xy[static_cast<std::size_t>(k - 1) * 2 + 1];
     }
     for (int e = 1; e <= mesh.elements; ++e) {
         for (int w = 1; w <= 5; ++w)

@@ -1,5 +1,6 @@
 // Rounding of values and coordinates, and the clean-up that makes touching outlines meet vertex to
 // vertex before the relation searches and the mesher.
+#include "platform/records/decimals.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/object_relations.h"
 
@@ -10,13 +11,7 @@
 using kv::OutlinePoint;
 
 void ROUND_DECIMALS(double& value, int n) {
-    if (std::fabs(value) <= 1e-10) return;
-    const double sign = value / std::fabs(value);
-    const double p = std::pow(10.0, n);
-    // Cut towards zero. Below 2^31 this is the 32-bit cut; larger magnitudes keep their integer part
-    // instead of overflowing.
-    const double k = std::trunc(std::fabs(value) * p + 0.5);
-    value = sign * (k / p);
+    value = kv::round_decimals(value, n);
 }
 
 namespace {

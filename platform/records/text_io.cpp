@@ -285,6 +285,10 @@ bool TextReader::next_record(std::string_view& rec) {
 }
 
 int TextReader::read(std::initializer_list<ListItem> items) {
+    return read(std::span<const ListItem>(items.begin(), items.size()));
+}
+
+int TextReader::read(std::span<const ListItem> items) {
     ended_inside_read_ = false;
     std::string_view rec;
     if (!next_record(rec)) return IO_END;

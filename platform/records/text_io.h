@@ -58,6 +58,7 @@ class TextReader {
     // stops early at "/" and skips the rest of its last record. IO_END when no record is left at the
     // start; IO_BAD for a value that does not parse (or end of file in the middle of the items).
     // Values are taken as parse_int, parse_real and parse_logical take them.
+    int read(std::span<const ListItem> items);
     int read(std::initializer_list<ListItem> items);
     // One record as text, without its line end (a READ with format (A)).
     int read_line(std::string& line);

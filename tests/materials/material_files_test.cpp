@@ -371,11 +371,24 @@ TEST_F(MaterialFiles, DamagedRecordsAreReadErrors) {
     write_file(material_db_path(), short_record);
     EXPECT_EQ(read(2), -1);
 
-    std::string text = tiny_text();
-    text.replace(text.find("0.247000E+03"), 12, "  latent    ");
     std::filesystem::remove(material_db_path());
-    write_file(material_db_text_path(), text);
-    EXPECT_EQ(read(1), -1);
+    // A value that is no number, and point numbers of a curve and of the flow-stress curve that are
+    // no integers (they are dropped, but must still read as integers).
+    const struct {
+        const char* field;
+        const char* damaged;
+    } text_cases[] = {
+        {"0.247000E+03", "  latent    "},
+        {"     1  0.200000E+02  0.640000E+02", "   1.0  0.200000E+02  0.640000E+02"},
+        {"     1  0.200000E+02  0.521000E+03", "   1E0  0.200000E+02  0.521000E+03"},
+    };
+    for (const auto& c : text_cases) {
+        std::string text = tiny_text();
+        ASSERT_NE(text.find(c.field), std::string::npos) << c.field;
+        text.replace(text.find(c.field), std::string(c.field).size(), c.damaged);
+        write_file(material_db_text_path(), text);
+        EXPECT_EQ(read(1), -1) << c.damaged;
+    }
 }
 
 TEST_F(MaterialFiles, BinaryHeaderThatCannotBeReadFallsBackToTheText) {

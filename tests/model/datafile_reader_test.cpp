@@ -337,8 +337,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"material_index_31", 6, "31 3 1 2 0 -1 -1 1 20 0 1 0 -1 0", CAPACITY},
         BadFile{"interface_index_41", 6, "-41 3 1 2 0 -1 -1 1 20 0 1 0 -1 0", CAPACITY},
         BadFile{"decimal_integer", 4, "1 1.5 1 0", BAD}, BadFile{"not_a_number", 5, "2 800 zero 50 0.1", BAD},
+        // A whole number with a decimal point or an exponent is no integer either.
+        BadFile{"whole_decimal_integer", 5, "2 800 0 5.0 0.1", BAD},
+        BadFile{"integer_with_exponent", 5, "2 800 0 5E0 0.1", BAD},
         BadFile{"id_not_a_number", 42, "  x5    Low carbon steel", BAD}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataFileReaderTest, AnIntegerFieldTakesDigits) {
+    ASSERT_EQ(read(joined(patched(contour_fixture(), 5, "2 800 0 5 0.1")), 0), 1);
+    EXPECT_EQ(OBJECT_MODEL.MESH_REFINEMENT.elements, 5);
+}
 
 TEST_F(DataFileReaderTest, ATextFileThatEndsEarlyIsRefused) {
     // Ends inside the points of the first property curve: three points announced, two given.

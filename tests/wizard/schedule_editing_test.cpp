@@ -27,13 +27,6 @@ TEST_F(EditingTest, TimesInCycles) {
     EXPECT_EQ(s.MACHINE_SETTINGS(kv::MS_TIME_UNIT), 1);
 }
 
-TEST(RoundDecimals, KeepsSignAndTinyValues) {
-    EXPECT_DOUBLE_EQ(kv::round_decimals(1.23449, 3), 1.234);
-    EXPECT_DOUBLE_EQ(kv::round_decimals(-1.2346, 3), -1.235);
-    EXPECT_EQ(kv::round_decimals(5e-11, 3), 5e-11);
-    EXPECT_DOUBLE_EQ(kv::round_decimals(3e9, 3), 3e9); // beyond a 32-bit whole part
-}
-
 TEST_F(EditingTest, DurationsWeldTimeAndChaining) {
     kv::WeldPulses& p = s.WELD_PULSES;
     p.up_slope(1) = 5, p.weld(1) = 100, p.down_slope(1) = 10, p.cool(1) = 0;

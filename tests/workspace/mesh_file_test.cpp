@@ -305,6 +305,7 @@ TEST_F(MeshFile, DamagedFilesAreRefusedWithTheirMessage) {
         {"node section cut short", good.substr(0, good.find("     3  0.1"))},
         {"value that is not a number", edit("0.500000E+00", "abc")},
         {"decimal point in a node number", edit("    1    2    3    4", "    1    2.0  3    4")},
+        {"decimal point in a node's own number", edit("     3  0.1", "   3.0  0.1")},
         {"element names a node beyond the count", edit("    1    2    3    4", "    1    2    3    5")},
         {"element names node 0", edit("    1    2    3    4", "    1    2    3    0")},
         {"edge names an element beyond the count", edit("     4    4    1    1", "     4    4    1    2")},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace kv;
 
@@ -83,6 +84,31 @@ TEST(ListRead, IntegersRefuseDecimalsAndExponents) {
     long long big = 0;
     EXPECT_TRUE(parse_int("9223372036854775807", big));
     EXPECT_EQ(big, std::numeric_limits<long long>::max());
+}
+
+// A list of items built at run time reads as the same items written out in the call.
+TEST(ListRead, ItemsFromASpan) {
+    const struct {
+        const char* text;
+        int status;
+        int i;
+        double x;
+    } cases[] = {
+        {"5 2.5\n", IO_OK, 5, 2.5},
+        {"5.0 2.5\n", IO_BAD, -1, U},
+        {"5E0 2.5\n", IO_BAD, -1, U},
+        {", 2.5\n", IO_OK, -1, 2.5},
+    };
+    for (const auto& c : cases) {
+        TextReader r;
+        r.assign(c.text);
+        int i = -1;
+        double x = U;
+        const std::vector<ListItem> items = {ListItem(i), ListItem(x)};
+        EXPECT_EQ(r.read(std::span<const ListItem>(items)), c.status) << c.text;
+        EXPECT_EQ(i, c.i) << c.text;
+        EXPECT_EQ(x, c.x) << c.text;
+    }
 }
 
 TEST(ListRead, MixedTargetsTextAndLogicals) {
