@@ -1,6 +1,7 @@
 #include "app/preferences.h"
 #include "platform/ask/ask.h"
 #include "platform/records/safe_file.h"
+#include "tests/support/damaged_files.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,42 @@ TEST_F(PreferencesFile, FailedWriteLeavesThePreviousFile) {
     WRITE_PREFERENCES(status);
     EXPECT_EQ(status, -1050);
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreferencesFile, DamagedCopiesOfAWrittenFileAreLoadedOrReportedNeverMisread) {
+    kv::set_builtin_preferences(PREFERENCES);
+    PREFERENCES.PREF_ELEMENTS_PER_SHEET = 777;
+    int status = 0;
+    WRITE_PREFERENCES(status);
+    ASSERT_EQ(status, 1);
+    const std::string valid = bytes();
+
+    int reported = 0;
+    for (const kv_test::DamagedFile& d : kv_test::damaged_binary(valid)) {
+        SCOPED_TRACE(d.what);
+        ask_->clear();
+        fs::remove(path(kv::PREFERENCES_ASIDE_NAME));
+        PREFERENCES = kv::Preferences{};
+        put(d.bytes);
+        LOAD_PREFERENCES();
+        const auto shown = ask_->shown();
+        ASSERT_LE(shown.size(), 1u);
+        if (shown.empty()) continue; // read as some stored layout
+        ++reported;
+        if (shown[0].text == DAMAGED) {
+            EXPECT_FALSE(fs::exists(path())); // the next load writes a fresh file
+        } else {
+            ASSERT_EQ(shown[0].text, WRONG_VERSION);
+            EXPECT_EQ(bytes(kv::PREFERENCES_ASIDE_NAME), d.bytes);
+            EXPECT_EQ(bytes().size(), static_cast<size_t>(kv::PREFERENCES_FILE_BYTES));
+            EXPECT_EQ(PREFERENCES.PREF_ELEMENTS_PER_SHEET, 500);
+        }
+    }
+    EXPECT_GT(reported, 0);
 }
 
 } // namespace
