@@ -24,7 +24,8 @@ std::vector<double> sample_values(int n) {
     std::uniform_real_distribution<double> mant(-10.0, 10.0);
     std::uniform_int_distribution<int> ex(-20, 20);
     std::vector<double> v(static_cast<std::size_t>(n));
-    for (double& x : v) x = mant(rng) * std::pow(10.0, ex(rng));
+    for (double& x : v)
+        x = mant(rng) * std::pow(10.0, ex(rng));
     return v;
 }
 
@@ -35,7 +36,8 @@ const std::string& number_file() {
         const kv::Format f("(5E14.6)");
         std::string out;
         for (int i = 0; i < kLines; ++i) {
-            const kv::FortranValue row[kPerLine] = {v[i * 5], v[i * 5 + 1], v[i * 5 + 2], v[i * 5 + 3], v[i * 5 + 4]};
+            const kv::FortranValue row[kPerLine] = {v[i * 5], v[i * 5 + 1], v[i * 5 + 2], v[i * 5 + 3],
+                                                    v[i * 5 + 4]};
             f.write(out, row);
         }
         return out;

@@ -40,8 +40,8 @@ void normalise_friction(MachineModel& mm) {
 bool declines_overwrite() {
     const bool older = VERSION_TABLE(VERSION_OPEN_FILE) < VERSION_TABLE(VERSION_PROGRAM) - 1e-6;
     if (!older || !file_exists(job_file(trim_right(JOB_BASE_NAME), "lst"))) return false;
-    return message_box(OVERWRITE_CAPTION, OVERWRITE_TEXT, BoxButtons::YesNo, BoxIcon::Warning, BoxAnswer::No) ==
-           BoxAnswer::No;
+    return message_box(OVERWRITE_CAPTION, OVERWRITE_TEXT, BoxButtons::YesNo, BoxIcon::Warning,
+                       BoxAnswer::No) == BoxAnswer::No;
 }
 
 // Writes the whole file or, when a record fails, nothing.

@@ -13,7 +13,9 @@ HeadlessAsk& headless_ask() {
     return ask;
 }
 
-AskBackend* set_ask_backend(AskBackend* backend) { return g_backend.exchange(backend); }
+AskBackend* set_ask_backend(AskBackend* backend) {
+    return g_backend.exchange(backend);
+}
 
 BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon) {
     AskBackend* b = g_backend.load();

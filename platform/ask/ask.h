@@ -36,8 +36,8 @@ BoxAnswer first_button(BoxButtons buttons);
 BoxAnswer default_answer(const MessageBoxRequest& request);
 
 // Shows a message box through the installed backend and returns the answer.
-BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons = BoxButtons::Ok,
-                      BoxIcon icon = BoxIcon::None);
+BoxAnswer message_box(const std::string& caption, const std::string& text,
+                      BoxButtons buttons = BoxButtons::Ok, BoxIcon icon = BoxIcon::None);
 // The same with a default button other than the first (a question whose safe answer is No).
 BoxAnswer message_box(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon,
                       BoxAnswer default_button);

@@ -41,13 +41,17 @@ bool is_item_kind(ControlKind k) {
 
 DialogEvent usual_event(ControlKind k) {
     switch (k) {
-    case ControlKind::Edit: return DialogEvent::Change;
+    case ControlKind::Edit:
+        return DialogEvent::Change;
     case ControlKind::ListBox:
     case ControlKind::ComboBox:
-    case ControlKind::TabControl: return DialogEvent::SelectionChange;
+    case ControlKind::TabControl:
+        return DialogEvent::SelectionChange;
     case ControlKind::ScrollBar:
-    case ControlKind::Slider: return DialogEvent::Scroll;
-    default: return DialogEvent::Click;
+    case ControlKind::Slider:
+        return DialogEvent::Scroll;
+    default:
+        return DialogEvent::Click;
     }
 }
 
@@ -140,7 +144,9 @@ Dialog::Control* Dialog::find(int id) {
     return nullptr;
 }
 
-const Dialog::Control* Dialog::find(int id) const { return const_cast<Dialog*>(this)->find(id); }
+const Dialog::Control* Dialog::find(int id) const {
+    return const_cast<Dialog*>(this)->find(id);
+}
 
 Dialog::Control* Dialog::find_kind(int id, Kinds kinds) {
     Control* c = find(id);
@@ -255,13 +261,17 @@ bool Dialog::set_flag(int id, bool Control::*flag, bool on) {
     });
 }
 
-bool Dialog::set_enabled(int id, bool on) { return set_flag(id, &Control::enabled, on); }
+bool Dialog::set_enabled(int id, bool on) {
+    return set_flag(id, &Control::enabled, on);
+}
 
 bool Dialog::enabled(int id) const {
     return read(id, {}, false, [](const Control& c) { return c.enabled; });
 }
 
-bool Dialog::set_visible(int id, bool on) { return set_flag(id, &Control::visible, on); }
+bool Dialog::set_visible(int id, bool on) {
+    return set_flag(id, &Control::visible, on);
+}
 
 bool Dialog::visible(int id) const {
     return read(id, {}, false, [](const Control& c) { return c.visible; });
@@ -269,7 +279,9 @@ bool Dialog::visible(int id) const {
 
 // ---- scroll bars and sliders ----
 
-void Dialog::clamp_position(Control& c) { c.pos = std::clamp(c.pos, c.min, c.top()); }
+void Dialog::clamp_position(Control& c) {
+    c.pos = std::clamp(c.pos, c.min, c.top());
+}
 
 bool Dialog::set_range(int id, int minimum, int maximum) {
     return change(id, kSliderKinds, [&](Control& c) {
@@ -371,7 +383,9 @@ bool Dialog::add_item(int id, std::string_view text) {
     });
 }
 
-bool Dialog::clear_items(int id) { return set_items(id, {}); }
+bool Dialog::clear_items(int id) {
+    return set_items(id, {});
+}
 
 bool Dialog::set_item_count(int id, int count) {
     return change(id, kItemKinds, [&](Control& c) {
@@ -422,8 +436,10 @@ bool Dialog::set_selected(int id, int index, bool on) {
     return change(id, {ControlKind::ListBox}, [&](Control& c) {
         if (index < 1 || index > static_cast<int>(c.items.size())) return false;
         if (!(c.t.style & kMulti)) {
-            if (on) select_only(c, index);
-            else if (c.selected[index - 1]) select_only(c, 0);
+            if (on)
+                select_only(c, index);
+            else if (c.selected[index - 1])
+                select_only(c, 0);
         } else if (static_cast<bool>(c.selected[index - 1]) != on) {
             c.selected[index - 1] = on;
             changed(id);
@@ -530,12 +546,15 @@ bool Dialog::set_callback(int id, DialogEvent event, DialogCallback callback) {
     return on_host([&] {
         Lock l(state_mutex());
         bool self_event = event == DialogEvent::Init || event == DialogEvent::Destroy;
-        bool ok = id == kThisDialog ? self_event
-                                    : !self_event && (find(id) || ((id == kOkCommand || id == kCancelCommand) &&
-                                                                   event == DialogEvent::Click));
+        bool ok = id == kThisDialog
+                      ? self_event
+                      : !self_event && (find(id) || ((id == kOkCommand || id == kCancelCommand) &&
+                                                     event == DialogEvent::Click));
         if (!ok) return false;
-        if (callback) handlers_[{id, event}] = std::move(callback);
-        else handlers_.erase({id, event});
+        if (callback)
+            handlers_[{id, event}] = std::move(callback);
+        else
+            handlers_.erase({id, event});
         return true;
     });
 }
@@ -584,7 +603,8 @@ bool Dialog::click(int id) {
         ControlKind k;
         {
             Lock l(state_mutex());
-            Control* c = actionable(id, {ControlKind::PushButton, ControlKind::CheckBox, ControlKind::RadioButton});
+            Control* c =
+                actionable(id, {ControlKind::PushButton, ControlKind::CheckBox, ControlKind::RadioButton});
             if (!c) return false;
             k = c->t.kind;
             if (k == ControlKind::CheckBox) {
@@ -619,7 +639,8 @@ bool Dialog::choose_item(int id, int index) {
     return on_host([&] {
         {
             Lock l(state_mutex());
-            Control* c = actionable(id, {ControlKind::ListBox, ControlKind::ComboBox, ControlKind::TabControl});
+            Control* c =
+                actionable(id, {ControlKind::ListBox, ControlKind::ComboBox, ControlKind::TabControl});
             if (!c || index < 1 || index > static_cast<int>(c->items.size())) return false;
             std::vector<char> before = c->selected;
             select_only(*c, index);
@@ -705,8 +726,12 @@ bool Dialog::scroll_steps(int id, int count, bool pages) {
     });
 }
 
-bool Dialog::scroll_lines(int id, int lines) { return scroll_steps(id, lines, false); }
-bool Dialog::scroll_pages(int id, int pages) { return scroll_steps(id, pages, true); }
+bool Dialog::scroll_lines(int id, int lines) {
+    return scroll_steps(id, lines, false);
+}
+bool Dialog::scroll_pages(int id, int pages) {
+    return scroll_steps(id, pages, true);
+}
 
 bool Dialog::focus(int id) {
     return on_host([&] {
@@ -838,7 +863,9 @@ void Dialog::close(int return_code) {
     });
 }
 
-void Dialog::close() { close(return_code()); }
+void Dialog::close() {
+    close(return_code());
+}
 
 void Dialog::set_return_code(int code) {
     on_host([&] {
@@ -858,7 +885,8 @@ bool Dialog::is_open() const {
     return on_host([&] {
         Lock l(state_mutex());
         const Dialog* top = this;
-        while (top->parent_) top = top->parent_;
+        while (top->parent_)
+            top = top->parent_;
         return top->life_->open;
     });
 }

@@ -32,13 +32,13 @@ enum class DialogEvent {
     LoseFocus,
 };
 
-constexpr int kThisDialog = 0;       // the control id that stands for the dialog itself
-constexpr int kOkCommand = 1;        // Enter without a default button; closes with 1 when nobody handles it
-constexpr int kCancelCommand = 2;    // Escape and the close box; closes with 2 when nobody handles it
-constexpr int kDialogNotFound = -1;  // returned by run_modal_dialog when the template is missing or damaged
+constexpr int kThisDialog = 0;        // the control id that stands for the dialog itself
+constexpr int kOkCommand = 1;         // Enter without a default button; closes with 1 when nobody handles it
+constexpr int kCancelCommand = 2;     // Escape and the close box; closes with 2 when nobody handles it
+constexpr int kDialogNotFound = -1;   // returned by run_modal_dialog when the template is missing or damaged
 constexpr int kDialogUnanswered = -2; // a scripted test left a blocking dialog without an answer
-constexpr int kDialogNotRun = -3;    // the dialog is already open, or is a tab page
-constexpr int kScrollPage = 10;      // the page of a scroll bar: its highest position is maximum - 9
+constexpr int kDialogNotRun = -3;     // the dialog is already open, or is a tab page
+constexpr int kScrollPage = 10;       // the page of a scroll bar: its highest position is maximum - 9
 
 class Dialog;
 using DialogCallback = std::function<void(Dialog& dialog, int control_id, DialogEvent event)>;
@@ -138,7 +138,7 @@ class Dialog {
     // hidden, of another kind, or the dialog is not shown.
     bool click(int id); // check boxes toggle, radio buttons check; push buttons run their command
     bool type_text(int id, std::string_view text);
-    bool choose_item(int id, int index);                 // list, combo or tab
+    bool choose_item(int id, int index);                        // list, combo or tab
     bool choose_items(int id, const std::vector<int>& indexes); // multiple-selection list
     bool double_click_item(int id, int index);
     bool scroll_to(int id, int position);

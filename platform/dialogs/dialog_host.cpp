@@ -70,7 +70,9 @@ std::atomic<DialogHost*> g_host{nullptr};
 
 } // namespace
 
-DialogHost* set_dialog_host(DialogHost* host) { return g_host.exchange(host); }
+DialogHost* set_dialog_host(DialogHost* host) {
+    return g_host.exchange(host);
+}
 
 DialogHost& dialog_host() {
     DialogHost* h = g_host.load();

@@ -41,11 +41,21 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
                     if (i >= line.size()) break;
                     char e = line[i++];
                     switch (e) {
-                    case 'n': t.text += '\n'; break;
-                    case 't': t.text += '\t'; break;
-                    case '"': t.text += '"'; break;
-                    case '\\': t.text += '\\'; break;
-                    default: error = std::string("unknown escape \\") + e + " in a text"; return false;
+                    case 'n':
+                        t.text += '\n';
+                        break;
+                    case 't':
+                        t.text += '\t';
+                        break;
+                    case '"':
+                        t.text += '"';
+                        break;
+                    case '\\':
+                        t.text += '\\';
+                        break;
+                    default:
+                        error = std::string("unknown escape \\") + e + " in a text";
+                        return false;
                     }
                 } else {
                     t.text += d;
@@ -58,8 +68,8 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
             out.push_back(std::move(t));
         } else {
             size_t j = i;
-            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' && line[j] != '"' &&
-                   line[j] != '#')
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' &&
+                   line[j] != '"' && line[j] != '#')
                 ++j;
             std::string_view w = line.substr(i, j - i);
             Token t{Token::Word, std::string(w), 0};
@@ -81,10 +91,12 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
 
 const std::map<std::string_view, ControlKind>& kinds() {
     static const std::map<std::string_view, ControlKind> k = {
-        {"button", ControlKind::PushButton}, {"check", ControlKind::CheckBox},  {"radio", ControlKind::RadioButton},
-        {"edit", ControlKind::Edit},         {"text", ControlKind::Text},       {"group", ControlKind::GroupBox},
-        {"list", ControlKind::ListBox},      {"combo", ControlKind::ComboBox},  {"scrollbar", ControlKind::ScrollBar},
-        {"slider", ControlKind::Slider},     {"tab", ControlKind::TabControl},  {"picture", ControlKind::Picture},
+        {"button", ControlKind::PushButton},   {"check", ControlKind::CheckBox},
+        {"radio", ControlKind::RadioButton},   {"edit", ControlKind::Edit},
+        {"text", ControlKind::Text},           {"group", ControlKind::GroupBox},
+        {"list", ControlKind::ListBox},        {"combo", ControlKind::ComboBox},
+        {"scrollbar", ControlKind::ScrollBar}, {"slider", ControlKind::Slider},
+        {"tab", ControlKind::TabControl},      {"picture", ControlKind::Picture},
     };
     return k;
 }
@@ -92,22 +104,29 @@ const std::map<std::string_view, ControlKind>& kinds() {
 // The flags a kind accepts besides "disabled" and "hidden".
 unsigned flags_of(ControlKind k) {
     switch (k) {
-    case ControlKind::PushButton: return kDefault;
-    case ControlKind::RadioButton: return kGroup;
-    case ControlKind::Edit: return kMultiline | kReadOnly | kRight;
-    case ControlKind::Text: return kRight | kCenter | kSunken | kLine;
-    case ControlKind::ListBox: return kMulti;
+    case ControlKind::PushButton:
+        return kDefault;
+    case ControlKind::RadioButton:
+        return kGroup;
+    case ControlKind::Edit:
+        return kMultiline | kReadOnly | kRight;
+    case ControlKind::Text:
+        return kRight | kCenter | kSunken | kLine;
+    case ControlKind::ListBox:
+        return kMulti;
     case ControlKind::ScrollBar:
-    case ControlKind::Slider: return kVertical;
-    default: return 0;
+    case ControlKind::Slider:
+        return kVertical;
+    default:
+        return 0;
     }
 }
 
 const std::map<std::string_view, Style>& flag_names() {
     static const std::map<std::string_view, Style> f = {
-        {"disabled", kDisabled}, {"hidden", kHidden},       {"group", kGroup},       {"default", kDefault},
-        {"multi", kMulti},       {"vertical", kVertical},   {"multiline", kMultiline}, {"readonly", kReadOnly},
-        {"right", kRight},       {"center", kCenter},       {"sunken", kSunken},     {"line", kLine},
+        {"disabled", kDisabled}, {"hidden", kHidden},     {"group", kGroup},         {"default", kDefault},
+        {"multi", kMulti},       {"vertical", kVertical}, {"multiline", kMultiline}, {"readonly", kReadOnly},
+        {"right", kRight},       {"center", kCenter},     {"sunken", kSunken},       {"line", kLine},
     };
     return f;
 }
@@ -125,8 +144,8 @@ class Parser {
         }
         long v = t_[i_++].value;
         if (v < lo || v > hi) {
-            error = std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(lo) + " to " +
-                    std::to_string(hi);
+            error = std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(lo) +
+                    " to " + std::to_string(hi);
             return false;
         }
         out = static_cast<int>(v);
@@ -163,7 +182,8 @@ bool parse_flags(Parser& p, unsigned allowed, const char* owner, unsigned& style
         const Token& t = p.peek();
         std::string name;
         if (!p.word("a flag", name, error)) {
-            error = "unexpected " + std::string(t.kind == Token::String ? "text \"" + t.text + "\"" : t.text) +
+            error = "unexpected " +
+                    std::string(t.kind == Token::String ? "text \"" + t.text + "\"" : t.text) +
                     " after the fields";
             return false;
         }
@@ -209,7 +229,8 @@ bool parse_line(const std::vector<Token>& tokens, int line, std::optional<Dialog
         return true;
     }
     if (key == "font") {
-        if (!p.string("font name", dlg->font_name, error) || !p.number("point size", 1, 72, dlg->font_points, error))
+        if (!p.string("font name", dlg->font_name, error) ||
+            !p.number("point size", 1, 72, dlg->font_points, error))
             return false;
         return !p.more() || fail("unexpected " + p.peek().text + " after the point size");
     }
@@ -218,7 +239,8 @@ bool parse_line(const std::vector<Token>& tokens, int line, std::optional<Dialog
         if (!p.number("x", -32768, 32767, dlg->place_x, error) ||
             !p.number("y", -32768, 32767, dlg->place_y, error) || !p.word("screen or owner", where, error))
             return false;
-        if (where != "screen" && where != "owner") return fail("expected screen or owner, not '" + where + "'");
+        if (where != "screen" && where != "owner")
+            return fail("expected screen or owner, not '" + where + "'");
         dlg->placement = where == "screen" ? Placement::Screen : Placement::Owner;
         return !p.more() || fail("unexpected " + p.peek().text + " after the placement");
     }
@@ -303,8 +325,9 @@ TemplateResult read_template(int resource_id) {
     text << in.rdbuf();
     TemplateResult r = parse_template(text.str(), path.string());
     if (r.dialog && r.dialog->id != resource_id) {
-        return {std::nullopt, path.string() + " line 1: the dialog line says " + std::to_string(r.dialog->id) +
-                                  ", the file name " + std::to_string(resource_id)};
+        return {std::nullopt, path.string() + " line 1: the dialog line says " +
+                                  std::to_string(r.dialog->id) + ", the file name " +
+                                  std::to_string(resource_id)};
     }
     if (r.dialog) r.dialog->resources = path.parent_path().parent_path();
     return r;

@@ -92,7 +92,8 @@ class GroupFrame : public QWidget {
     QString title_;
 };
 
-void show_picture(QLabel* label, const std::filesystem::path& resources, const std::string& file, const Rect& px) {
+void show_picture(QLabel* label, const std::filesystem::path& resources, const std::string& file,
+                  const Rect& px) {
     QPixmap pm;
     if (!file.empty()) pm.load(QString::fromStdString((resources / file).string()));
     if (pm.isNull()) {
@@ -104,17 +105,20 @@ void show_picture(QLabel* label, const std::filesystem::path& resources, const s
     label->setPixmap(pm.scaled(px.w, px.h, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-template <class W> W* as(QWidget* w) { return static_cast<W*>(w); }
+template <class W> W* as(QWidget* w) {
+    return static_cast<W*>(w);
+}
 
 } // namespace
 
 QFont template_qfont(const std::string& font_name, int points) {
-    static const char* const windows_faces[] = {"MS Sans Serif",        "MS Shell Dlg", "MS Shell Dlg 2",
-                                                "Microsoft Sans Serif", "Tahoma",       "Arial",
-                                                "Helv",                 "Helvetica",    "System"};
+    static const char* const windows_faces[] = {
+        "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Tahoma", "Arial",
+        "Helv",          "Helvetica",    "System"};
     QString family = qstr(font_name);
     for (const char* face : windows_faces)
-        if (family.compare(QLatin1String(face), Qt::CaseInsensitive) == 0) family = QStringLiteral("Liberation Sans");
+        if (family.compare(QLatin1String(face), Qt::CaseInsensitive) == 0)
+            family = QStringLiteral("Liberation Sans");
     QFont f(family);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSize(points);
@@ -124,7 +128,8 @@ QFont template_qfont(const std::string& font_name, int points) {
 // The average width of the letters, as the dialog unit measures it, and the line height.
 FontCell cell_of(const QFont& font) {
     QFontMetrics fm(font);
-    int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int letters =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(letters / 26 + 1) / 2, fm.height()};
 }
 
@@ -174,9 +179,11 @@ void QtDialogView::build() {
         w->installEventFilter(this);
         widgets_[c.id] = w;
     }
-    for (QWidget* f : frames) f->lower();
+    for (QWidget* f : frames)
+        f->lower();
     root_->setWindowTitle(qstr(dialog_->caption()));
-    for (const auto& [id, w] : widgets_) sync(id);
+    for (const auto& [id, w] : widgets_)
+        sync(id);
 }
 
 QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
@@ -188,7 +195,8 @@ QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
         auto* b = new QPushButton(text, root_);
         b->setAutoDefault(false);
         b->setDefault(c.style & kDefault);
-        connect(b, &QPushButton::clicked, this, [this, id] { user_did(id, [id](Dialog& d) { d.click(id); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, id] { user_did(id, [id](Dialog& d) { d.click(id); }); });
         w = b;
         break;
     }
@@ -201,7 +209,8 @@ QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
     case ControlKind::RadioButton: {
         auto* b = new QRadioButton(text, root_);
         b->setAutoExclusive(false); // the run time keeps the groups
-        connect(b, &QRadioButton::clicked, this, [this, id] { user_did(id, [id](Dialog& d) { d.click(id); }); });
+        connect(b, &QRadioButton::clicked, this,
+                [this, id] { user_did(id, [id](Dialog& d) { d.click(id); }); });
         w = b;
         break;
     }
@@ -235,24 +244,32 @@ QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
             auto* l = new QLabel(text, root_);
             l->setTextFormat(Qt::PlainText);
             l->setWordWrap(true);
-            Qt::Alignment h = (c.style & kRight) ? Qt::AlignRight : (c.style & kCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
+            Qt::Alignment h = (c.style & kRight)    ? Qt::AlignRight
+                              : (c.style & kCenter) ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
             l->setAlignment(h | Qt::AlignTop);
             if (c.style & kSunken) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             w = l;
         }
         break;
-    case ControlKind::GroupBox: w = new GroupFrame(text, root_); break;
+    case ControlKind::GroupBox:
+        w = new GroupFrame(text, root_);
+        break;
     case ControlKind::ListBox: {
         auto* l = new QListWidget(root_);
         l->setSelectionMode((c.style & kMulti) ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
         connect(l, &QListWidget::itemSelectionChanged, this, [this, id, l, multi = (c.style & kMulti) != 0] {
             std::vector<int> rows;
-            for (const QModelIndex& i : l->selectionModel()->selectedIndexes()) rows.push_back(i.row() + 1);
+            for (const QModelIndex& i : l->selectionModel()->selectedIndexes())
+                rows.push_back(i.row() + 1);
             std::sort(rows.begin(), rows.end());
-            if (multi) user_did(id, [id, rows](Dialog& d) { d.choose_items(id, rows); });
-            else if (rows.size() == 1) user_did(id, [id, r = rows[0]](Dialog& d) { d.choose_item(id, r); });
-            else control_changed(id);
+            if (multi)
+                user_did(id, [id, rows](Dialog& d) { d.choose_items(id, rows); });
+            else if (rows.size() == 1)
+                user_did(id, [id, r = rows[0]](Dialog& d) { d.choose_item(id, r); });
+            else
+                control_changed(id);
         });
         connect(l, &QListWidget::itemDoubleClicked, this, [this, id, l](QListWidgetItem* item) {
             int row = l->row(item) + 1;
@@ -275,8 +292,9 @@ QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
     case ControlKind::ScrollBar:
     case ControlKind::Slider: {
         Qt::Orientation o = (c.style & kVertical) ? Qt::Vertical : Qt::Horizontal;
-        QAbstractSlider* s = c.kind == ControlKind::ScrollBar ? static_cast<QAbstractSlider*>(new QScrollBar(o, root_))
-                                                               : new QSlider(o, root_);
+        QAbstractSlider* s = c.kind == ControlKind::ScrollBar
+                                 ? static_cast<QAbstractSlider*>(new QScrollBar(o, root_))
+                                 : new QSlider(o, root_);
         connect(s, &QAbstractSlider::valueChanged, this,
                 [this, id](int v) { user_did(id, [id, v](Dialog& d) { d.scroll_to(id, v); }); });
         w = s;
@@ -316,7 +334,8 @@ void QtDialogView::control_changed(int control_id) {
     dirty_.insert(control_id);
     if (flush_posted_) return;
     flush_posted_ = true;
-    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void QtDialogView::flush() {
@@ -324,8 +343,10 @@ void QtDialogView::flush() {
     if (!dialog_) return;
     std::set<int> ids = std::move(dirty_);
     dirty_.clear();
-    for (int id : ids) sync(id);
-    for (auto& [key, view] : pages_) view->flush();
+    for (int id : ids)
+        sync(id);
+    for (auto& [key, view] : pages_)
+        view->flush();
 }
 
 void QtDialogView::detach() {
@@ -384,7 +405,9 @@ void QtDialogView::sync(int id) {
     case ControlKind::Text:
         if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
         break;
-    case ControlKind::GroupBox: as<GroupFrame>(w)->set_title(text); break;
+    case ControlKind::GroupBox:
+        as<GroupFrame>(w)->set_title(text);
+        break;
     case ControlKind::Picture: {
         Rect px{0, 0, w->width(), w->height()};
         show_picture(as<QLabel>(w), d.layout().resources, d.text(id), px);
@@ -393,11 +416,14 @@ void QtDialogView::sync(int id) {
     case ControlKind::ListBox: {
         auto* l = as<QListWidget>(w);
         const int n = d.item_count(id);
-        while (l->count() > n) delete l->takeItem(l->count() - 1);
+        while (l->count() > n)
+            delete l->takeItem(l->count() - 1);
         for (int i = 1; i <= n; ++i) {
             QString s = qstr(d.item(id, i));
-            if (i > l->count()) l->addItem(s);
-            else if (l->item(i - 1)->text() != s) l->item(i - 1)->setText(s);
+            if (i > l->count())
+                l->addItem(s);
+            else if (l->item(i - 1)->text() != s)
+                l->item(i - 1)->setText(s);
         }
         std::vector<int> sel = d.selected_items(id);
         for (int i = 0; i < n; ++i)
@@ -408,11 +434,14 @@ void QtDialogView::sync(int id) {
     case ControlKind::ComboBox: {
         auto* b = as<QComboBox>(w);
         const int n = d.item_count(id);
-        while (b->count() > n) b->removeItem(b->count() - 1);
+        while (b->count() > n)
+            b->removeItem(b->count() - 1);
         for (int i = 1; i <= n; ++i) {
             QString s = qstr(d.item(id, i));
-            if (i > b->count()) b->addItem(s);
-            else if (b->itemText(i - 1) != s) b->setItemText(i - 1, s);
+            if (i > b->count())
+                b->addItem(s);
+            else if (b->itemText(i - 1) != s)
+                b->setItemText(i - 1, s);
         }
         b->setCurrentIndex(d.selection(id) - 1);
         break;
@@ -425,7 +454,9 @@ void QtDialogView::sync(int id) {
         s->setValue(d.position(id));
         break;
     }
-    case ControlKind::TabControl: sync_tab(id, as<QTabWidget>(w)); break;
+    case ControlKind::TabControl:
+        sync_tab(id, as<QTabWidget>(w));
+        break;
     }
 }
 
@@ -452,8 +483,10 @@ void QtDialogView::sync_tab(int id, QTabWidget* tabs) {
     }
     for (int i = 1; i <= n; ++i) {
         QString label = qstr(d.item(id, i));
-        if (i > tabs->count()) tabs->addTab(new QWidget, label);
-        else tabs->setTabText(i - 1, label);
+        if (i > tabs->count())
+            tabs->addTab(new QWidget, label);
+        else
+            tabs->setTabText(i - 1, label);
         Dialog* page = d.page_dialog(id, i);
         if (page && !pages_.count({id, i})) {
             auto view = std::make_unique<QtDialogView>(*page, tabs->widget(i - 1), true);

@@ -20,7 +20,9 @@ namespace kv::dialogs {
 
 namespace {
 
-QtDialogView* view_of(const Dialog& d) { return dynamic_cast<QtDialogView*>(d.view()); }
+QtDialogView* view_of(const Dialog& d) {
+    return dynamic_cast<QtDialogView*>(d.view());
+}
 
 class QtHost : public DialogHost {
   public:
@@ -67,14 +69,16 @@ class QtHost : public DialogHost {
             });
             timer.start(static_cast<int>(timeout.count()));
         }
-        while (!done() && !timed_out) loop.exec();
+        while (!done() && !timed_out)
+            loop.exec();
         waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
         return done();
     }
 
     void wake() override {
         if (!kv::on_gui_thread()) {
-            QMetaObject::invokeMethod(qApp, [this] { wake(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [this] { wake(); }, Qt::QueuedConnection);
             return;
         }
         for (Waiter* w : waiters_)
@@ -128,7 +132,8 @@ QWidget* dialog_widget(const Dialog& dialog) {
     QWidget* out = nullptr;
     kv::call_on_gui_thread([&] {
         const Dialog* top = &dialog; // a page shows what its parent's tabs say
-        while (top->parent()) top = top->parent();
+        while (top->parent())
+            top = top->parent();
         if (QtDialogView* t = view_of(*top)) t->flush();
         if (QtDialogView* v = view_of(dialog)) {
             v->flush();

@@ -8,8 +8,12 @@ namespace {
 std::atomic<DialogResponder*> g_responder{nullptr};
 }
 
-DialogResponder* set_dialog_responder(DialogResponder* responder) { return g_responder.exchange(responder); }
-DialogResponder* dialog_responder() { return g_responder.load(); }
+DialogResponder* set_dialog_responder(DialogResponder* responder) {
+    return g_responder.exchange(responder);
+}
+DialogResponder* dialog_responder() {
+    return g_responder.load();
+}
 
 void DialogResponder::answer(Script script) {
     std::lock_guard lock(m_);

@@ -19,7 +19,11 @@ bool on_gui_thread();
 void call_on_gui_thread(const std::function<void()>& fn);
 
 // UTF-8 text of the program to and from Qt.
-inline QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-inline std::string stdstr(const QString& s) { return s.toStdString(); }
+inline QString qstr(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string stdstr(const QString& s) {
+    return s.toStdString();
+}
 
 } // namespace kv

@@ -15,12 +15,14 @@ constexpr bool kLittle = std::endian::native == std::endian::little;
 
 template <class U> U from_le(const unsigned char* p) {
     U v = 0;
-    for (std::size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        v |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
     return v;
 }
 
 template <class U> void to_le(U v, unsigned char* p) {
-    for (std::size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 // Copies n values of 4 or 8 bytes between file order (little-endian) and memory order.
@@ -33,7 +35,8 @@ template <class T> void copy_le(void* dst, const void* src, std::size_t n) {
         auto* d = static_cast<unsigned char*>(dst);
         for (std::size_t i = 0; i < n; ++i) {
             unsigned char* v = d + i * sizeof(T);
-            for (std::size_t k = 0; k < sizeof(T) / 2; ++k) std::swap(v[k], v[sizeof(T) - 1 - k]);
+            for (std::size_t k = 0; k < sizeof(T) / 2; ++k)
+                std::swap(v[k], v[sizeof(T) - 1 - k]);
         }
     }
 }
@@ -133,13 +136,20 @@ int RecordReader::read(std::initializer_list<BinItem> items) {
     for (const BinItem& item : items) {
         if (status != IO_OK) break;
         switch (item.kind()) {
-        case BinItem::Kind::I32: status = get(*static_cast<int32_t*>(item.target())); break;
-        case BinItem::Kind::F64: status = get(*static_cast<double*>(item.target())); break;
-        case BinItem::Kind::F32: status = get(*static_cast<float*>(item.target())); break;
+        case BinItem::Kind::I32:
+            status = get(*static_cast<int32_t*>(item.target()));
+            break;
+        case BinItem::Kind::F64:
+            status = get(*static_cast<double*>(item.target()));
+            break;
+        case BinItem::Kind::F32:
+            status = get(*static_cast<float*>(item.target()));
+            break;
         case BinItem::Kind::Text:
-            status = item.count() > static_cast<std::size_t>(INT_MAX)
-                         ? IO_SHORT
-                         : get_text(*static_cast<std::string*>(item.target()), static_cast<int>(item.count()));
+            status =
+                item.count() > static_cast<std::size_t>(INT_MAX)
+                    ? IO_SHORT
+                    : get_text(*static_cast<std::string*>(item.target()), static_cast<int>(item.count()));
             break;
         case BinItem::Kind::I32Array:
             status = get(std::span<int32_t>(static_cast<int32_t*>(item.target()), item.count()));
@@ -190,7 +200,8 @@ RecordWriter& RecordWriter::put(std::span<const int32_t> v) {
     if constexpr (kLittle) {
         add(v.data(), v.size_bytes());
     } else {
-        for (const int32_t x : v) put(x);
+        for (const int32_t x : v)
+            put(x);
     }
     return *this;
 }
@@ -199,7 +210,8 @@ RecordWriter& RecordWriter::put(std::span<const double> v) {
     if constexpr (kLittle) {
         add(v.data(), v.size_bytes());
     } else {
-        for (const double x : v) put(x);
+        for (const double x : v)
+            put(x);
     }
     return *this;
 }

@@ -69,7 +69,7 @@ class RecordReader {
   private:
     int take(void* dst, std::size_t n); // the next n bytes of the current record, or IO_SHORT
     std::string data_;
-    std::size_t pos_ = 0;     // start of the next record frame
+    std::size_t pos_ = 0; // start of the next record frame
     std::size_t rec_start_ = 0;
     std::size_t rec_len_ = 0;
     std::size_t rec_pos_ = 0;

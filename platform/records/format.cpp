@@ -39,7 +39,9 @@ struct Core {
 };
 
 // Sign shown before a number: '-' for negatives, '+' when plus signs are asked for, else none.
-char sign_char(bool negative, bool plus) { return negative ? '-' : (plus ? '+' : 0); }
+char sign_char(bool negative, bool plus) {
+    return negative ? '-' : (plus ? '+' : 0);
+}
 
 // Infinity and NaN in the shape of the field.
 void special(Core& c, double v, int w, bool plus) {
@@ -50,8 +52,10 @@ void special(Core& c, double v, int w, bool plus) {
     const char s = sign_char(std::signbit(v), plus);
     const bool full = w <= 0 || w >= (s ? 9 : 8);
     if (s) c.put(s);
-    if (full) c.put("Infinity", 8);
-    else c.put("Inf", 3);
+    if (full)
+        c.put("Infinity", 8);
+    else
+        c.put("Inf", 3);
 }
 
 // Writes `c` right-justified into `dst` of width w, or w asterisks when it does not fit.
@@ -83,7 +87,8 @@ bool is_tie(double a, int k) {
     if (k <= 0) return true;
     if (k > 22) return false; // 5^23 exceeds every 53-bit mantissa
     std::uint64_t p5 = 1;
-    for (int i = 0; i < k; ++i) p5 *= 5;
+    for (int i = 0; i < k; ++i)
+        p5 *= 5;
     return m % p5 == 0;
 }
 
@@ -96,7 +101,8 @@ std::to_chars_result to_chars_away(char* first, char* last, double a, std::chars
     const bool sci = fmt == std::chars_format::scientific;
     auto exponent_of = [](const char* e, const char* end) { // e points at 'e'
         int x = 0;
-        for (const char* q = e + 2; q < end; ++q) x = x * 10 + (*q - '0');
+        for (const char* q = e + 2; q < end; ++q)
+            x = x * 10 + (*q - '0');
         return e[1] == '-' ? -x : x;
     };
     const int exp = sci ? exponent_of(std::find(first, r.ptr, 'e'), r.ptr) : 0;
@@ -120,7 +126,8 @@ std::to_chars_result to_chars_away(char* first, char* last, double a, std::chars
         if (!seen_point) ++int_digits;
     }
     int i = nd - 1;
-    while (i >= 0 && dig[i] == '9') dig[i--] = '0';
+    while (i >= 0 && dig[i] == '9')
+        dig[i--] = '0';
     if (i >= 0) {
         ++dig[i];
     } else if (sci) {
@@ -172,7 +179,8 @@ int significant(double v, int n, char* digits) {
     const bool neg = *p == '-';
     ++p;
     int x = 0;
-    for (; p < r.ptr; ++p) x = x * 10 + (*p - '0');
+    for (; p < r.ptr; ++p)
+        x = x * 10 + (*p - '0');
     return (neg ? -x : x) + 1;
 }
 
@@ -184,8 +192,10 @@ void core_e(Core& c, double v, int w, int d, int e, char letter, int k, bool plu
     }
     if (es) k = 1;
     int nsig;
-    if (k <= 0) nsig = d + k;
-    else nsig = k < d + 2 ? d + 1 : 0;
+    if (k <= 0)
+        nsig = d + k;
+    else
+        nsig = k < d + 2 ? d + 1 : 0;
     if (nsig < 1 || d < 0) {
         c.fits = false;
         return;
@@ -201,14 +211,16 @@ void core_e(Core& c, double v, int w, int d, int e, char letter, int k, bool plu
     const int ax = x < 0 ? -x : x;
     if (e > 0) {
         int lim = 1;
-        for (int i = 0; i < e && i < 6; ++i) lim *= 10;
+        for (int i = 0; i < e && i < 6; ++i)
+            lim *= 10;
         if (ax >= lim) {
             c.fits = false;
             return;
         }
         ex[exn++] = letter;
         ex[exn++] = x < 0 ? '-' : '+';
-        for (int i = e - 1, a = ax; i >= 0; --i, a /= 10) ex[exn + i] = static_cast<char>('0' + a % 10);
+        for (int i = e - 1, a = ax; i >= 0; --i, a /= 10)
+            ex[exn + i] = static_cast<char>('0' + a % 10);
         exn += e;
     } else if (ax <= 99) {
         ex[exn++] = letter;
@@ -286,7 +298,8 @@ void core_f(Core& c, double v, int w, int d, int k, bool plus) {
         fp = std::string_view(fbuf, n + fp.size());
         ip.remove_suffix(n - pad);
     }
-    while (!ip.empty() && ip.front() == '0') ip.remove_prefix(1);
+    while (!ip.empty() && ip.front() == '0')
+        ip.remove_prefix(1);
     // A negative value keeps its minus even when it rounds to zero (-0.001 in F5.2 is "-0.00"), so the
     // field still tells that the value lay below zero; negative zero is not below zero and has none.
     const char s = sign_char(v < 0, plus);
@@ -302,7 +315,8 @@ void core_f(Core& c, double v, int w, int d, int k, bool plus) {
 }
 
 void core_i(Core& c, long long v, int m, bool plus) {
-    unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    unsigned long long a =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     char digits[24];
     int n = 0;
     if (!(m == 0 && v == 0)) {
@@ -320,7 +334,8 @@ void core_i(Core& c, long long v, int m, bool plus) {
         }
         c.fill('0', m - n);
     }
-    while (n > 0) c.put(digits[--n]);
+    while (n > 0)
+        c.put(digits[--n]);
 }
 
 // Gw.d of a real: F form with the exponent's width of blanks when 0.1 <= |v| < 10^d after rounding to
@@ -362,29 +377,37 @@ std::string edit_i(long long v, int w, int m) {
 
 std::string edit_f(double v, int w, int d) {
     Core c;
-    if (d < 0 || d > kMaxDecimals) c.fits = false;
-    else core_f(c, v, w, d, 0, false);
+    if (d < 0 || d > kMaxDecimals)
+        c.fits = false;
+    else
+        core_f(c, v, w, d, 0, false);
     return to_field(c, w);
 }
 
 std::string edit_e(double v, int w, int d, char letter, int e) {
     Core c;
-    if (d < 0 || d > kMaxDecimals || w <= 0) c.fits = false;
-    else core_e(c, v, w, d, e > 2 ? std::min(e, 9) : 0, letter, 0, false, false);
+    if (d < 0 || d > kMaxDecimals || w <= 0)
+        c.fits = false;
+    else
+        core_e(c, v, w, d, e > 2 ? std::min(e, 9) : 0, letter, 0, false, false);
     return to_field(c, w);
 }
 
 std::string edit_es(double v, int w, int d) {
     Core c;
-    if (d < 0 || d > kMaxDecimals || w <= 0) c.fits = false;
-    else core_e(c, v, w, d, 0, 'E', 1, false, true);
+    if (d < 0 || d > kMaxDecimals || w <= 0)
+        c.fits = false;
+    else
+        core_e(c, v, w, d, 0, 'E', 1, false, true);
     return to_field(c, w);
 }
 
 std::string edit_g(double v, int w, int d) {
     Core c;
-    if (d < 0 || d > kMaxDecimals || w <= 0) c.fits = false;
-    else core_g(c, v, w, d, 0, 0, false);
+    if (d < 0 || d > kMaxDecimals || w <= 0)
+        c.fits = false;
+    else
+        core_g(c, v, w, d, 0, 0, false);
     return to_field(c, w);
 }
 
@@ -402,7 +425,27 @@ std::string edit_a(std::string_view v, int w) {
 namespace {
 
 struct Node {
-    enum Type : unsigned char { I, F, E, D, ES, G, A, L, X, T, TL, TR, Lit, Slash, Colon, Scale, Plus, NoPlus, Group };
+    enum Type : unsigned char {
+        I,
+        F,
+        E,
+        D,
+        ES,
+        G,
+        A,
+        L,
+        X,
+        T,
+        TL,
+        TR,
+        Lit,
+        Slash,
+        Colon,
+        Scale,
+        Plus,
+        NoPlus,
+        Group
+    };
     Type type = I;
     int repeat = 1;
     int w = -1; // field width (-1 for A without width); count of X, T, TL, TR; k of kP
@@ -413,7 +456,9 @@ struct Node {
     std::vector<Node> children;
 };
 
-bool is_data(Node::Type t) { return t <= Node::L; }
+bool is_data(Node::Type t) {
+    return t <= Node::L;
+}
 
 bool has_data(const std::vector<Node>& nodes) {
     for (const Node& n : nodes)
@@ -421,8 +466,12 @@ bool has_data(const std::vector<Node>& nodes) {
     return false;
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool digit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Drops blanks outside literals, makes descriptors upper case and turns nH Hollerith texts into quoted
 // literals, so the parser sees one compact spelling.
@@ -545,14 +594,18 @@ struct Parser {
             ++i;
             int v = 0;
             if (!number(v)) return fail("digits expected after '.'");
-            if (n.type == Node::I) n.m = v;
-            else if (real) n.d = v;
-            else return fail("unexpected '.'");
+            if (n.type == Node::I)
+                n.m = v;
+            else if (real)
+                n.d = v;
+            else
+                return fail("unexpected '.'");
         } else if (real) {
             return fail("'.d' expected");
         }
         if (real && n.d > kMaxDecimals) return fail("too many decimals");
-        if ((n.type == Node::E || n.type == Node::ES || n.type == Node::G) && peek() == 'E' && digit(peek(1))) {
+        if ((n.type == Node::E || n.type == Node::ES || n.type == Node::G) && peek() == 'E' &&
+            digit(peek(1))) {
             ++i;
             if (!number(n.e)) return false;
             if (n.e == 0 || n.e > 5) return fail("exponent width must be 1 to 5");
@@ -563,7 +616,8 @@ struct Parser {
     bool list(std::vector<Node>& out, int depth, std::size_t* revert) {
         if (depth > 32) return fail("groups nested too deeply");
         for (;;) {
-            while (peek() == ',') ++i;
+            while (peek() == ',')
+                ++i;
             if (at_end()) return depth == 0 ? true : fail("missing ')'");
             if (peek() == ')') {
                 if (depth == 0) return fail("unbalanced ')'");
@@ -649,12 +703,24 @@ struct Parser {
                 if (counted || (peek(1) != 'N' && peek(1) != 'Z')) return fail("unknown descriptor");
                 i += 2; // blank handling applies to input only
                 continue;
-            case 'I': n.type = Node::I; break;
-            case 'F': n.type = Node::F; break;
-            case 'D': n.type = Node::D; break;
-            case 'G': n.type = Node::G; break;
-            case 'A': n.type = Node::A; break;
-            case 'L': n.type = Node::L; break;
+            case 'I':
+                n.type = Node::I;
+                break;
+            case 'F':
+                n.type = Node::F;
+                break;
+            case 'D':
+                n.type = Node::D;
+                break;
+            case 'G':
+                n.type = Node::G;
+                break;
+            case 'A':
+                n.type = Node::A;
+                break;
+            case 'L':
+                n.type = Node::L;
+                break;
             case 'E':
                 n.type = Node::E;
                 if (peek(1) == 'S') {
@@ -664,7 +730,8 @@ struct Parser {
                     return fail("EN is not supported");
                 }
                 break;
-            default: return fail("unknown descriptor");
+            default:
+                return fail("unknown descriptor");
             }
             ++i;
             if (!widths(n)) return false;
@@ -701,8 +768,10 @@ std::shared_ptr<const Format::Impl> parse(std::string_view spec) {
                 if (c == quote) quote = 0; // a doubled quote closes and reopens: same effect
                 continue;
             }
-            if (c == '\'' || c == '"') quote = c;
-            else if (c == '(') ++depth;
+            if (c == '\'' || c == '"')
+                quote = c;
+            else if (c == '(')
+                ++depth;
             else if (c == ')' && --depth == 0) {
                 close = i;
                 break;
@@ -744,8 +813,8 @@ std::shared_ptr<const Format::Impl> cached(std::string_view spec) {
 // The records of one write go to `buf`; the current record starts at `start`.
 struct Sink {
     std::string& buf;
-    bool crlf;                        // end records with CR LF (else note their ends in `ends`)
-    std::vector<std::size_t>* ends;   // record ends when !crlf
+    bool crlf;                      // end records with CR LF (else note their ends in `ends`)
+    std::vector<std::size_t>* ends; // record ends when !crlf
     std::size_t start;
     std::size_t pos = 0; // column of the next character, 0-based
 
@@ -758,8 +827,10 @@ struct Sink {
         return p;
     }
     void end_record() {
-        if (crlf) buf.append("\r\n", 2);
-        else ends->push_back(buf.size());
+        if (crlf)
+            buf.append("\r\n", 2);
+        else
+            ends->push_back(buf.size());
         start = buf.size();
         pos = 0;
     }
@@ -773,7 +844,9 @@ struct Writer {
     bool plus = false;
     bool stop = false;
 
-    void asterisks(int w) { std::memset(out.place(static_cast<std::size_t>(w)), '*', static_cast<std::size_t>(w)); }
+    void asterisks(int w) {
+        std::memset(out.place(static_cast<std::size_t>(w)), '*', static_cast<std::size_t>(w));
+    }
 
     void put(const Core& c, int w) {
         if (w <= 0) w = c.fits ? c.len : 1;
@@ -807,7 +880,9 @@ struct Writer {
             return put(c, n.w);
         case Node::L:
             if (kind != K::Int && kind != K::Logical) break;
-            if (n.w > 1) std::memset(out.place(static_cast<std::size_t>(n.w - 1)), ' ', static_cast<std::size_t>(n.w - 1));
+            if (n.w > 1)
+                std::memset(out.place(static_cast<std::size_t>(n.w - 1)), ' ',
+                            static_cast<std::size_t>(n.w - 1));
             *out.place(1) = v.as_int() != 0 ? 'T' : 'F';
             return;
         case Node::A:
@@ -830,8 +905,10 @@ struct Writer {
         default: {
             if (kind != K::Int && kind != K::Real) break;
             const double x = kind == K::Int ? static_cast<double>(v.as_int()) : v.as_real();
-            if (n.type == Node::F) core_f(c, x, n.w, n.d, scale, plus);
-            else core_e(c, x, n.w, n.d, n.e, n.type == Node::D ? 'D' : 'E', scale, plus, n.type == Node::ES);
+            if (n.type == Node::F)
+                core_f(c, x, n.w, n.d, scale, plus);
+            else
+                core_e(c, x, n.w, n.d, n.e, n.type == Node::D ? 'D' : 'E', scale, plus, n.type == Node::ES);
             return put(c, n.w);
         }
         }
@@ -844,19 +921,37 @@ struct Writer {
             const Node& n = nodes[i];
             for (int r = 0; r < n.repeat && !stop; ++r) {
                 switch (n.type) {
-                case Node::Group: run(n.children, 0); break;
-                case Node::Lit: n.text.copy(out.place(n.text.size()), n.text.size()); break;
-                case Node::Slash: out.end_record(); break;
+                case Node::Group:
+                    run(n.children, 0);
+                    break;
+                case Node::Lit:
+                    n.text.copy(out.place(n.text.size()), n.text.size());
+                    break;
+                case Node::Slash:
+                    out.end_record();
+                    break;
                 case Node::Colon:
                     if (next >= values.size()) stop = true;
                     break;
                 case Node::X:
-                case Node::TR: out.pos += static_cast<std::size_t>(n.w); break;
-                case Node::T: out.pos = static_cast<std::size_t>(n.w - 1); break;
-                case Node::TL: out.pos -= std::min(out.pos, static_cast<std::size_t>(n.w)); break;
-                case Node::Scale: scale = n.w; break;
-                case Node::Plus: plus = true; break;
-                case Node::NoPlus: plus = false; break;
+                case Node::TR:
+                    out.pos += static_cast<std::size_t>(n.w);
+                    break;
+                case Node::T:
+                    out.pos = static_cast<std::size_t>(n.w - 1);
+                    break;
+                case Node::TL:
+                    out.pos -= std::min(out.pos, static_cast<std::size_t>(n.w));
+                    break;
+                case Node::Scale:
+                    scale = n.w;
+                    break;
+                case Node::Plus:
+                    plus = true;
+                    break;
+                case Node::NoPlus:
+                    plus = false;
+                    break;
                 default:
                     if (next >= values.size()) {
                         stop = true;
@@ -913,7 +1008,9 @@ std::vector<std::string> Format::records(std::span<const FortranValue> values) c
     return recs;
 }
 
-Format cached_format(std::string_view spec) { return Format(spec); }
+Format cached_format(std::string_view spec) {
+    return Format(spec);
+}
 
 std::vector<std::string> format_records(std::string_view spec, std::initializer_list<FortranValue> values) {
     return Format(spec).records(std::span<const FortranValue>(values.begin(), values.size()));

@@ -10,7 +10,9 @@ namespace kv {
 
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -45,7 +47,8 @@ std::string job_file(std::string_view base, std::string_view ext) {
     if (file_exists(exact)) return exact;
 
     const std::size_t slash = base.rfind('/');
-    const std::string dir = slash == std::string_view::npos ? std::string(".") : std::string(base.substr(0, slash + 1));
+    const std::string dir =
+        slash == std::string_view::npos ? std::string(".") : std::string(base.substr(0, slash + 1));
     const std::string_view stem = slash == std::string_view::npos ? base : base.substr(slash + 1);
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return exact;
@@ -124,7 +127,8 @@ std::string utf8_to_latin1(std::string_view s) {
 
 std::string_view trim_right(std::string_view s) {
     std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
     return s.substr(0, n);
 }
 

@@ -78,7 +78,9 @@ static int lock_with_retry(int fd, int wait_ms) {
     }
 }
 
-void set_write_failure_after(long long n) { g_write_budget.store(n < 0 ? -1 : n); }
+void set_write_failure_after(long long n) {
+    g_write_budget.store(n < 0 ? -1 : n);
+}
 
 SafeOutputFile::SafeOutputFile(const std::string& path, int wait_ms) : path_(path), wait_ms_(wait_ms) {
     if (path_.empty() || path_.back() == '/') {
@@ -105,7 +107,9 @@ SafeOutputFile::SafeOutputFile(const std::string& path, int wait_ms) : path_(pat
     failed_ = true;
 }
 
-SafeOutputFile::~SafeOutputFile() { discard(); }
+SafeOutputFile::~SafeOutputFile() {
+    discard();
+}
 
 void SafeOutputFile::append(const void* bytes, std::size_t n) {
     if (!ok() || n == 0) return;
@@ -219,7 +223,9 @@ int read_whole_file(const std::string& path, std::string& out, int wait_ms) {
     return status;
 }
 
-FileLock::~FileLock() { release(); }
+FileLock::~FileLock() {
+    release();
+}
 
 int FileLock::acquire(const std::string& path, int wait_ms) {
     release();
@@ -233,6 +239,8 @@ int FileLock::acquire(const std::string& path, int wait_ms) {
     return IO_OK;
 }
 
-void FileLock::release() { close_fd(fd_); }
+void FileLock::release() {
+    close_fd(fd_);
+}
 
 } // namespace kv

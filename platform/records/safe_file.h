@@ -23,7 +23,7 @@ class SafeOutputFile {
     const std::string& path() const { return path_; }
     void append(const void* bytes, std::size_t n);
     void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
-    int commit();  // IO_OK, IO_WRITE or IO_LOCKED
+    int commit(); // IO_OK, IO_WRITE or IO_LOCKED
     void discard();
     // Marks the write as failed (a writer found it cannot complete it): commit() returns IO_WRITE.
     void set_failed() { failed_ = true; }

@@ -15,9 +15,15 @@ namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-bool separator(char c) { return blank(c) || c == ',' || c == '/'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool separator(char c) {
+    return blank(c) || c == ',' || c == '/';
+}
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 template <class T> bool int_value(std::string_view t, T& out) {
     if (!t.empty() && t.front() == '+') {
@@ -44,7 +50,8 @@ long long decimal_magnitude(std::string_view t) {
         std::string_view d = t.substr(e + 1);
         const bool neg = !d.empty() && d.front() == '-';
         if (!d.empty() && (d.front() == '-' || d.front() == '+')) d.remove_prefix(1);
-        for (const char c : d) ex = std::min<long long>(ex * 10 + (c - '0'), 1000000000LL);
+        for (const char c : d)
+            ex = std::min<long long>(ex * 10 + (c - '0'), 1000000000LL);
         if (neg) ex = -ex;
         t = t.substr(0, e);
     }
@@ -133,11 +140,21 @@ bool logical_value(std::string_view t, bool& out) {
 
 } // namespace
 
-bool parse_real(std::string_view text, double& v) { return real_value(text, v); }
-bool parse_real(std::string_view text, float& v) { return real_value(text, v); }
-bool parse_int(std::string_view text, int& v) { return int_value(text, v); }
-bool parse_int(std::string_view text, long long& v) { return int_value(text, v); }
-bool parse_logical(std::string_view text, bool& v) { return logical_value(text, v); }
+bool parse_real(std::string_view text, double& v) {
+    return real_value(text, v);
+}
+bool parse_real(std::string_view text, float& v) {
+    return real_value(text, v);
+}
+bool parse_int(std::string_view text, int& v) {
+    return int_value(text, v);
+}
+bool parse_int(std::string_view text, long long& v) {
+    return int_value(text, v);
+}
+bool parse_logical(std::string_view text, bool& v) {
+    return logical_value(text, v);
+}
 
 // Splits the records of one list-directed read into values, null values and the end mark "/".
 class ListScanner {
@@ -154,7 +171,8 @@ class ListScanner {
             return repeat_null_ ? Null : Value;
         }
         for (;;) {
-            while (i_ < rec_.size() && blank(rec_[i_])) ++i_;
+            while (i_ < rec_.size() && blank(rec_[i_]))
+                ++i_;
             if (i_ == rec_.size()) {
                 if (!reader_.next_record(rec_)) return Eof;
                 i_ = 0;
@@ -179,7 +197,8 @@ class ListScanner {
     // A value, perhaps with a repeat count r* in front.
     Result token(std::string_view& value, bool& quoted) {
         std::size_t j = i_;
-        while (j < rec_.size() && rec_[j] >= '0' && rec_[j] <= '9') ++j;
+        while (j < rec_.size() && rec_[j] >= '0' && rec_[j] <= '9')
+            ++j;
         long long repeat = 1;
         if (j > i_ && j < rec_.size() && rec_[j] == '*') {
             if (!int_value(rec_.substr(i_, j - i_), repeat) || repeat <= 0) return Bad;
@@ -195,7 +214,8 @@ class ListScanner {
             if (!quoted_text(value)) return Bad;
         } else {
             const std::size_t start = i_;
-            while (i_ < rec_.size() && !separator(rec_[i_])) ++i_;
+            while (i_ < rec_.size() && !separator(rec_[i_]))
+                ++i_;
             value = rec_.substr(start, i_ - start);
         }
         set_repeat(repeat - 1, false, value, quoted);
@@ -299,26 +319,42 @@ int TextReader::read(std::span<const ListItem> items) {
                 std::string_view v;
                 bool quoted = false;
                 switch (lex.next(v, quoted)) {
-                case ListScanner::Null: continue;
-                case ListScanner::Slash: return IO_OK;
-                case ListScanner::Eof: ended_inside_read_ = true; return IO_BAD;
-                case ListScanner::Bad: return IO_BAD;
-                case ListScanner::Value: break;
+                case ListScanner::Null:
+                    continue;
+                case ListScanner::Slash:
+                    return IO_OK;
+                case ListScanner::Eof:
+                    ended_inside_read_ = true;
+                    return IO_BAD;
+                case ListScanner::Bad:
+                    return IO_BAD;
+                case ListScanner::Value:
+                    break;
                 }
                 bool good = !quoted;
                 switch (item.kind()) {
-                case ListItem::Kind::Int: good = good && int_value(v, *static_cast<int*>(item.target())); break;
+                case ListItem::Kind::Int:
+                    good = good && int_value(v, *static_cast<int*>(item.target()));
+                    break;
                 case ListItem::Kind::Int64:
                     good = good && int_value(v, *static_cast<long long*>(item.target()));
                     break;
-                case ListItem::Kind::Real: good = good && real_value(v, *static_cast<double*>(item.target())); break;
-                case ListItem::Kind::Float: good = good && real_value(v, *static_cast<float*>(item.target())); break;
-                case ListItem::Kind::Logical: good = good && logical_value(v, *static_cast<bool*>(item.target())); break;
+                case ListItem::Kind::Real:
+                    good = good && real_value(v, *static_cast<double*>(item.target()));
+                    break;
+                case ListItem::Kind::Float:
+                    good = good && real_value(v, *static_cast<float*>(item.target()));
+                    break;
+                case ListItem::Kind::Logical:
+                    good = good && logical_value(v, *static_cast<bool*>(item.target()));
+                    break;
                 case ListItem::Kind::Text:
                     static_cast<std::string*>(item.target())->assign(v);
                     good = true;
                     break;
-                case ListItem::Kind::IntArray: good = good && int_value(v, static_cast<int*>(item.target())[k]); break;
+                case ListItem::Kind::IntArray:
+                    good = good && int_value(v, static_cast<int*>(item.target())[k]);
+                    break;
                 case ListItem::Kind::RealArray:
                     good = good && real_value(v, static_cast<double*>(item.target())[k]);
                     break;

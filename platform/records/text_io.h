@@ -52,7 +52,7 @@ class TextReader {
     TextReader() = default;
     // Opens a file; waits up to `wait_ms` (100 ms steps) while another process holds it locked.
     int open(const std::string& path, int wait_ms = 0); // IO_OK, IO_OPEN or IO_LOCKED
-    void assign(std::string content);                    // read from memory (tests, fixtures)
+    void assign(std::string content);                   // read from memory (tests, fixtures)
 
     // One list-directed READ: starts at the next record, reads as many records as the items need,
     // stops early at "/" and skips the rest of its last record. IO_END when no record is left at the

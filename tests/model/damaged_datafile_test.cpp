@@ -54,8 +54,8 @@ class DamagedDataFileTest : public LoaderTest {
                 ASSERT_EQ(status, -1);
                 ASSERT_FALSE(ask_->shown().empty());
                 const std::string text = ask_->shown().back().text;
-                EXPECT_TRUE(text == kv::DATA_FILE_CANNOT_OPEN_TEXT || text == kv::DATA_FILE_INVALID_VERSION_TEXT ||
-                            text == kv::DATA_FILE_DAMAGED_TEXT)
+                EXPECT_TRUE(text == kv::DATA_FILE_CANNOT_OPEN_TEXT ||
+                            text == kv::DATA_FILE_INVALID_VERSION_TEXT || text == kv::DATA_FILE_DAMAGED_TEXT)
                     << text;
                 EXPECT_EQ(JOB_BASE_NAME, "");
                 EXPECT_EQ(written_form(WELD_TASK_MODEL), intact_form) << "the model was not put back";

@@ -55,7 +55,8 @@ inline std::vector<std::size_t> line_starts(const std::string& t) {
 }
 
 // About `spread` offsets evenly over `all`, always with the first `head` of them.
-inline std::vector<std::size_t> pick(const std::vector<std::size_t>& all, std::size_t spread, std::size_t head) {
+inline std::vector<std::size_t> pick(const std::vector<std::size_t>& all, std::size_t spread,
+                                     std::size_t head) {
     std::set<std::size_t> chosen;
     for (std::size_t i = 0; i < std::min(head, all.size()); ++i)
         chosen.insert(all[i]);
@@ -69,8 +70,8 @@ inline std::vector<std::size_t> pick(const std::vector<std::size_t>& all, std::s
 
 // The file cut at `spread` offsets over the whole file, at its first bytes, around the first record
 // boundaries and at boundaries spread over the file (`boundaries` are the record or line starts).
-inline std::vector<DamagedFile> truncations(const std::string& valid, const std::vector<std::size_t>& boundaries,
-                                            std::size_t spread = 40) {
+inline std::vector<DamagedFile>
+truncations(const std::string& valid, const std::vector<std::size_t>& boundaries, std::size_t spread = 40) {
     std::set<std::size_t> at{0, 1, 3, 4, 5, 7, 8, 9, 12};
     const std::size_t head = std::min<std::size_t>(4, boundaries.size());
     for (std::size_t i = 0; i < head; ++i) {
@@ -147,7 +148,7 @@ inline std::vector<DamagedFile> text_changes(const std::string& valid, std::size
     auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     for (std::size_t i = 0; i < valid.size();) {
         const bool starts = is_digit(valid[i]) || ((valid[i] == '-' || valid[i] == '+' || valid[i] == '.') &&
-                                                    i + 1 < valid.size() && is_digit(valid[i + 1]));
+                                                   i + 1 < valid.size() && is_digit(valid[i + 1]));
         const bool after_word = i > 0 && (std::isalnum(static_cast<unsigned char>(valid[i - 1])) != 0);
         if (!starts || after_word) {
             ++i;
@@ -155,8 +156,9 @@ inline std::vector<DamagedFile> text_changes(const std::string& valid, std::size
         }
         std::size_t j = i + 1;
         bool integer = valid[i] != '.';
-        while (j < valid.size() && (is_digit(valid[j]) || valid[j] == '.' || valid[j] == 'E' || valid[j] == 'e' ||
-                                    ((valid[j] == '-' || valid[j] == '+') && (valid[j - 1] == 'E' || valid[j - 1] == 'e')))) {
+        while (j < valid.size() &&
+               (is_digit(valid[j]) || valid[j] == '.' || valid[j] == 'E' || valid[j] == 'e' ||
+                ((valid[j] == '-' || valid[j] == '+') && (valid[j - 1] == 'E' || valid[j - 1] == 'e')))) {
             if (!is_digit(valid[j])) integer = false;
             ++j;
         }
@@ -172,7 +174,8 @@ inline std::vector<DamagedFile> text_changes(const std::string& valid, std::size
             reals.push_back(k);
             continue;
         }
-        const std::size_t line = std::count(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(tokens[k].at), '\n');
+        const std::size_t line =
+            std::count(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(tokens[k].at), '\n');
         if (line_integers.empty() || integer_lines.back() != line) {
             integer_lines.push_back(line);
             line_integers.push_back({k, k});

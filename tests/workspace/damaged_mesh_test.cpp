@@ -102,7 +102,8 @@ TEST_F(DamagedMeshFile, EveryDamagedCopyGivesASoundMeshOrNone) {
                 outside += MESH_ELEMENTS(c, e) < 1 || MESH_ELEMENTS(c, e) > nodes;
         for (int j = 1; j <= edges; ++j)
             outside += MESH_BOUNDARY(1, j) < 1 || MESH_BOUNDARY(1, j) > nodes || MESH_BOUNDARY(2, j) < 1 ||
-                       MESH_BOUNDARY(2, j) > nodes || MESH_BOUNDARY(3, j) < 1 || MESH_BOUNDARY(3, j) > elements;
+                       MESH_BOUNDARY(2, j) > nodes || MESH_BOUNDARY(3, j) < 1 ||
+                       MESH_BOUNDARY(3, j) > elements;
         EXPECT_EQ(outside, 0) << "numbers outside the mesh";
     }
     EXPECT_GT(read, 0); // changes of coordinates and of the tool section leave a sound mesh

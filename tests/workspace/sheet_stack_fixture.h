@@ -97,7 +97,6 @@ class StackTest : public model_test::ModelTest {
         }
         return b;
     }
-
 };
 
 // --- Geometry of outlines ---------------------------------------------------------------------------

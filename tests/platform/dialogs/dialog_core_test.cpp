@@ -81,7 +81,8 @@ TEST(DialogTemplate, RefusesDamagedTemplates) {
         {head + "button 1 \"OK\" 1 1 -5 10\n", "test.dlg line 2: width -5 is outside 0 to 32767"},
         {head + "check 7 \"a\" 1 1 9 9\nedit 7 \"\" 1 1 9 9\n",
          "test.dlg line 3: control id 7 is used twice (first on line 2)"},
-        {head + "button 1 \"OK\" 1 1 10 10 multi\n", "test.dlg line 2: flag 'multi' does not apply to a button"},
+        {head + "button 1 \"OK\" 1 1 10 10 multi\n",
+         "test.dlg line 2: flag 'multi' does not apply to a button"},
         {head + "text - \"a\" 1 1 10 10 bold\n", "test.dlg line 2: unknown flag 'bold'"},
         {head + "text - \"a\" 1 1 10 10 \"b\"\n", "test.dlg line 2: unexpected text \"b\" after the fields"},
         {head + "dialog 6 10 10 \"Y\"\n", "test.dlg line 2: a second dialog line"},
@@ -125,11 +126,12 @@ TEST(DialogTemplate, DialogUnitsToPixels) {
         Rect pixels;
     } cases[] = {
         {{4, 8, 134, 192}, {6, 13}, {6, 13, 201, 312}}, // the classic 6 x 13 cell
-        {{1, 1, 3, 3}, {6, 13}, {2, 2, 5, 5}},           // halves round up
+        {{1, 1, 3, 3}, {6, 13}, {2, 2, 5, 5}},          // halves round up
         {{0, 0, 2, 4}, {5, 12}, {0, 0, 3, 6}},
         {{268, 417, 0, 0}, {5, 12}, {335, 626, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(to_pixels(c.units, c.cell), c.pixels) << c.units.x << "," << c.units.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(to_pixels(c.units, c.cell), c.pixels) << c.units.x << "," << c.units.y;
 }
 
 // ---- control state and user actions ----
@@ -155,7 +157,8 @@ class DemoDialog : public testing::Test {
 };
 
 TEST_F(DemoDialog, ProgramCallsFireNothingAndUserActionsFireTheirCallback) {
-    for (int id : {1101, 1103, 1105, 1107, 1108, 1109, 1110, 1112, 1113, 1116}) dlg->set_callback(id, recorder());
+    for (int id : {1101, 1103, 1105, 1107, 1108, 1109, 1110, 1112, 1113, 1116})
+        dlg->set_callback(id, recorder());
     dlg->set_callback(kThisDialog, DialogEvent::Init, recorder());
     dlg->set_callback(kThisDialog, DialogEvent::Destroy, recorder());
     dlg->set_callback(1107, DialogEvent::DoubleClick, recorder());
@@ -184,10 +187,18 @@ TEST_F(DemoDialog, ProgramCallsFireNothingAndUserActionsFireTheirCallback) {
     EXPECT_TRUE(dlg->click(1116));
     dlg->close(5);
     std::vector<Record> want = {
-        {0, DialogEvent::Init},          {1101, DialogEvent::Click},           {1103, DialogEvent::Click},
-        {1105, DialogEvent::Change},     {1107, DialogEvent::SelectionChange}, {1107, DialogEvent::SelectionChange},
-        {1107, DialogEvent::DoubleClick}, {1108, DialogEvent::SelectionChange}, {1109, DialogEvent::SelectionChange},
-        {1110, DialogEvent::Scroll},     {1113, DialogEvent::SelectionChange}, {1116, DialogEvent::Click},
+        {0, DialogEvent::Init},
+        {1101, DialogEvent::Click},
+        {1103, DialogEvent::Click},
+        {1105, DialogEvent::Change},
+        {1107, DialogEvent::SelectionChange},
+        {1107, DialogEvent::SelectionChange},
+        {1107, DialogEvent::DoubleClick},
+        {1108, DialogEvent::SelectionChange},
+        {1109, DialogEvent::SelectionChange},
+        {1110, DialogEvent::Scroll},
+        {1113, DialogEvent::SelectionChange},
+        {1116, DialogEvent::Click},
         {0, DialogEvent::Destroy},
     };
     EXPECT_EQ(seen, want);
@@ -271,7 +282,8 @@ TEST_F(DemoDialog, ScrollBarsKeepAPageOfTen) {
 
 TEST_F(DemoDialog, ListsAndCombosSelectAndReadItemByItem) {
     dlg->set_item_count(1108, 5);
-    for (int i = 1; i <= 5; ++i) dlg->set_item(1108, i, "entry " + std::to_string(i));
+    for (int i = 1; i <= 5; ++i)
+        dlg->set_item(1108, i, "entry " + std::to_string(i));
     dlg->set_selected(1108, 4, true);
     dlg->set_selected(1108, 2, true);
     EXPECT_EQ(dlg->selected_item(1108, 1), 2);
@@ -362,7 +374,8 @@ TEST_F(DemoDialog, EnterEscapeAndTheButtonsOneAndTwo) {
 
 TEST_F(DemoDialog, ACallbackMayDestroyItsDialog) {
     bool destroyed = false;
-    dlg->set_callback(kThisDialog, DialogEvent::Destroy, [&](Dialog&, int, DialogEvent) { destroyed = true; });
+    dlg->set_callback(kThisDialog, DialogEvent::Destroy,
+                      [&](Dialog&, int, DialogEvent) { destroyed = true; });
     dlg->set_callback(1116, [&](Dialog& d, int, DialogEvent) {
         d.close(3);
         dlg.reset();
@@ -383,7 +396,7 @@ TEST_F(DemoDialog, TabPagesShowTheSelectedPage) {
     EXPECT_TRUE(dlg->set_page_dialog(1113, 1, options.get()));
     EXPECT_TRUE(dlg->set_page_dialog(1113, 2, extras.get()));
     EXPECT_FALSE(dlg->set_page_dialog(1113, 2, options.get())); // a page has one place
-    EXPECT_FALSE(options->show_modeless());                      // and is not a dialog of its own
+    EXPECT_FALSE(options->show_modeless());                     // and is not a dialog of its own
     EXPECT_FALSE(dlg->set_selection(1113, 0));
     EXPECT_EQ(options->parent(), dlg.get());
 
@@ -424,9 +437,11 @@ TEST(DialogResponder, AnswersBlockingDialogsInOrder) {
     });
     responder->answer([](Dialog& d) { d.press_escape(); });
     std::string typed;
-    EXPECT_EQ(run_modal_dialog(9001, [&](Dialog& d) {
-                  d.set_callback(1105, [&](Dialog& d, int id, DialogEvent) { typed = d.text(id); });
-              }),
+    EXPECT_EQ(run_modal_dialog(9001,
+                               [&](Dialog& d) {
+                                   d.set_callback(
+                                       1105, [&](Dialog& d, int id, DialogEvent) { typed = d.text(id); });
+                               }),
               1);
     EXPECT_EQ(typed, "60");
     std::unique_ptr<Dialog> d = load_dialog(9002);

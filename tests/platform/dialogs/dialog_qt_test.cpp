@@ -39,7 +39,9 @@ struct Language {
 };
 const Language kEnglish{"English", 9001, 9003, 9005, "Cancel", "Measure", "Options", "pounds"};
 const Language kGerman{"German", 9002, 9004, 9006, "Abbrechen", "Messen", "Optionen", "Pfund"};
-void PrintTo(const Language& lang, std::ostream* os) { *os << lang.name; }
+void PrintTo(const Language& lang, std::ostream* os) {
+    *os << lang.name;
+}
 
 template <class W> W* widget(const Dialog& d, int id) {
     QWidget* root = dialog_widget(d);
@@ -90,7 +92,8 @@ TEST_P(QtDialogLanguages, ModalDialogSetsAndReadsEveryControlKind) {
     using Event = std::pair<int, DialogEvent>;
     std::vector<Event> events;
     DialogCallback record = [&](Dialog&, int id, DialogEvent ev) { events.push_back({id, ev}); };
-    for (int id : {1101, 1103, 1105, 1107, 1108, 1109, 1110, 1111, 1112, 1113}) demo.main->set_callback(id, record);
+    for (int id : {1101, 1103, 1105, 1107, 1108, 1109, 1110, 1111, 1112, 1113})
+        demo.main->set_callback(id, record);
     demo.extras->set_callback(1302, record);
 
     ScopedDialogResponder responder;
@@ -158,11 +161,12 @@ TEST_P(QtDialogLanguages, ModalDialogSetsAndReadsEveryControlKind) {
     EXPECT_EQ(m.selection(1113), 2);
     EXPECT_TRUE(demo.extras->checked(1302));
     std::vector<Event> want = {
-        {1101, DialogEvent::Click},  {1103, DialogEvent::Click},  {1105, DialogEvent::Change},
-        {1107, DialogEvent::SelectionChange}, {1108, DialogEvent::SelectionChange},
-        {1109, DialogEvent::SelectionChange}, {1110, DialogEvent::Scroll},  {1111, DialogEvent::Scroll},
-        {1111, DialogEvent::Scroll}, {1112, DialogEvent::Scroll}, {1113, DialogEvent::SelectionChange},
-        {1302, DialogEvent::Click},
+        {1101, DialogEvent::Click},           {1103, DialogEvent::Click},
+        {1105, DialogEvent::Change},          {1107, DialogEvent::SelectionChange},
+        {1108, DialogEvent::SelectionChange}, {1109, DialogEvent::SelectionChange},
+        {1110, DialogEvent::Scroll},          {1111, DialogEvent::Scroll},
+        {1111, DialogEvent::Scroll},          {1112, DialogEvent::Scroll},
+        {1113, DialogEvent::SelectionChange}, {1302, DialogEvent::Click},
     };
     EXPECT_EQ(events, want);
 }
@@ -178,8 +182,8 @@ TEST_P(QtDialogLanguages, RendersTheDemoToPng) {
     ASSERT_TRUE(render_dialog_png(*demo.main, path));
     QImage image(QString::fromStdString(path));
     Rect client = to_pixels({0, 0, 260, 212}, font_cell("MS Sans Serif", 8));
-    EXPECT_EQ(image.width(), client.w + 2); // a frame of one pixel
-    EXPECT_GT(image.height(), client.h + 10); // and a title bar
+    EXPECT_EQ(image.width(), client.w + 2);        // a frame of one pixel
+    EXPECT_GT(image.height(), client.h + 10);      // and a title bar
     EXPECT_EQ(dialog_widget(*demo.main), nullptr); // the render left nothing on the screen
 
     demo.main->choose_item(1113, 2); // not shown: refused
@@ -204,7 +208,8 @@ TEST_F(QtDialogs, WidgetInputReachesTheCallbacks) {
         if (std::atoi(d.text(id).c_str()) > 5000) d.set_text(id, "5000"); // clamps while the user types
     });
     DialogCallback record = [&](Dialog&, int id, DialogEvent ev) { events.push_back({id, ev}); };
-    for (int id : {1101, 1103, 1108, 1109, 1110, 1113}) demo.main->set_callback(id, record);
+    for (int id : {1101, 1103, 1108, 1109, 1110, 1113})
+        demo.main->set_callback(id, record);
     demo.main->set_callback(1107, DialogEvent::DoubleClick, record);
 
     ScopedDialogResponder responder;
@@ -241,7 +246,8 @@ TEST_F(QtDialogs, WidgetInputReachesTheCallbacks) {
     });
     EXPECT_EQ(demo.main->run_modal(), 2);
     size_t typed = 0;
-    for (auto& e : events) typed += e.first == 1105;
+    for (auto& e : events)
+        typed += e.first == 1105;
     EXPECT_EQ(typed, 4u); // one change per keystroke
     std::vector<std::pair<int, DialogEvent>> rest(events.begin() + 4, events.end());
     std::vector<std::pair<int, DialogEvent>> want = {

@@ -10,12 +10,15 @@ using namespace kv;
 
 namespace {
 
-std::string path_of(const char* name) { return std::string(KV_BINARY_DIR) + "/" + name; }
+std::string path_of(const char* name) {
+    return std::string(KV_BINARY_DIR) + "/" + name;
+}
 
 std::string frame(const std::string& body) {
     std::string f(4, '\0');
     const auto n = static_cast<uint32_t>(body.size());
-    for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<char>(n >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        f[static_cast<std::size_t>(i)] = static_cast<char>(n >> (8 * i));
     return f + body + f;
 }
 
@@ -32,11 +35,11 @@ TEST(Unformatted, RecordWrittenAndReadBackByteForByte) {
     ASSERT_EQ(w.commit(), IO_OK);
 
     // Little-endian lengths before and after each record.
-    const std::string want =
-        frame(std::string("\x01\0\0\0", 4) + std::string("\0\0\0\0\0\0\xf0\x3f", 8) + "ab  " +
-              std::string("\0\0\xc0\x3f", 4)) +
-        frame(std::string("\xfe\xff\xff\xff\x02\x01\0\0", 8) + std::string("\0\0\0\0\0\0\xe0\x3f", 8) + "too") +
-        frame("");
+    const std::string want = frame(std::string("\x01\0\0\0", 4) + std::string("\0\0\0\0\0\0\xf0\x3f", 8) +
+                                   "ab  " + std::string("\0\0\xc0\x3f", 4)) +
+                             frame(std::string("\xfe\xff\xff\xff\x02\x01\0\0", 8) +
+                                   std::string("\0\0\0\0\0\0\xe0\x3f", 8) + "too") +
+                             frame("");
     std::string bytes;
     ASSERT_EQ(read_whole_file(path, bytes), IO_OK);
     EXPECT_EQ(bytes, want);
@@ -97,7 +100,8 @@ TEST(Unformatted, DamagedFramesAreDetected) {
         {"truncated trailing length", good.substr(0, 10)},
         {"partial leading length", good + std::string("\x04\0", 2)},
         {"negative length", std::string("\xff\xff\xff\xff", 4) + good},
-        {"length past the end", std::string("\xff\xff\xff\x7f", 4) + "abcd" + std::string("\xff\xff\xff\x7f", 4)},
+        {"length past the end",
+         std::string("\xff\xff\xff\x7f", 4) + "abcd" + std::string("\xff\xff\xff\x7f", 4)},
     };
     for (const auto& c : cases) {
         RecordReader r;

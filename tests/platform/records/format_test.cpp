@@ -29,15 +29,15 @@ TEST(FormatReal, ExactFields) {
         {"(E14.6)", -3.0, " -0.300000E+01"},
         {"(E14.6)", 1.2345678, "  0.123457E+01"},
         {"(E14.6)", -1.2345678e-5, " -0.123457E-04"},
-        {"(E14.6)", 9.9999999, "  0.100000E+02"},   // rounds up into the next decade
+        {"(E14.6)", 9.9999999, "  0.100000E+02"}, // rounds up into the next decade
         {"(E14.6)", 0.99999996, "  0.100000E+01"},
-        {"(E14.6)", 1e100, "  0.100000+101"},      // three-digit exponent replaces the letter
-        {"(E14.6)", 1e-100, "  0.100000E-99"},     // 0.1e-99: still two digits
+        {"(E14.6)", 1e100, "  0.100000+101"},  // three-digit exponent replaces the letter
+        {"(E14.6)", 1e-100, "  0.100000E-99"}, // 0.1e-99: still two digits
         {"(E14.6)", 1e-101, "  0.100000-100"},
         {"(E14.6)", -1.5e300, " -0.150000+301"},
         {"(E14.6)", std::nan(""), "           NaN"},
         {"(E14.6)", -inf, "     -Infinity"},
-        {"(E12.6)", -1.0, "-.100000E+01"},         // one short: the leading zero goes
+        {"(E12.6)", -1.0, "-.100000E+01"}, // one short: the leading zero goes
         {"(E11.6)", -1.0, "***********"},
         {"(E10.3E3)", 1.5, "0.150E+001"},
         {"(E9.2E1)", 1e10, "*********"},
@@ -61,11 +61,11 @@ TEST(FormatReal, ExactFields) {
         {"(F3.3)", 0.5, "***"},
         {"(F6.3)", -0.5, "-0.500"},
         {"(F5.3)", -0.5, "-.500"},
-        {"(F5.2)", -0.001, "-0.00"},                 // a negative that rounds to zero keeps its sign
-        {"(F5.2)", -0.0, " 0.00"},                   // negative zero is not negative
+        {"(F5.2)", -0.001, "-0.00"}, // a negative that rounds to zero keeps its sign
+        {"(F5.2)", -0.0, " 0.00"},   // negative zero is not negative
         {"(F3.0)", 0.4, " 0."},
         {"(F3.0)", 2.6, " 3."},
-        {"(F5.2)", 0.125, " 0.13"},                  // exact ties round away from zero
+        {"(F5.2)", 0.125, " 0.13"}, // exact ties round away from zero
         {"(F5.2)", -0.375, "-0.38"},
         {"(F3.0)", 2.5, " 3."},
         {"(E10.2)", 0.125, "  0.13E+00"},
@@ -110,9 +110,11 @@ TEST(FormatReal, EMatchesCLibraryDigits) {
         const int x = std::atoi(p + 8) + 1;
         char want[32];
         if (std::abs(x) <= 99)
-            std::snprintf(want, sizeof want, "%s0.%sE%c%02d", neg ? "-" : "", digits.c_str(), x < 0 ? '-' : '+', std::abs(x));
+            std::snprintf(want, sizeof want, "%s0.%sE%c%02d", neg ? "-" : "", digits.c_str(),
+                          x < 0 ? '-' : '+', std::abs(x));
         else
-            std::snprintf(want, sizeof want, "%s0.%s%c%03d", neg ? "-" : "", digits.c_str(), x < 0 ? '-' : '+', std::abs(x));
+            std::snprintf(want, sizeof want, "%s0.%s%c%03d", neg ? "-" : "", digits.c_str(),
+                          x < 0 ? '-' : '+', std::abs(x));
         std::string w(want);
         w.insert(0, 14 - w.size(), ' ');
         ASSERT_EQ(edit_e(v, 14, 6), w) << v;
@@ -125,29 +127,25 @@ TEST(FormatInteger, FieldsAndOverflow) {
         int w, m;
         const char* want;
     } cases[] = {
-        {42, 6, -1, "    42"},
-        {-42, 6, -1, "   -42"},
-        {999999, 6, -1, "999999"},
-        {1000000, 6, -1, "******"},
-        {-99999, 6, -1, "-99999"},
-        {-100000, 6, -1, "******"},
-        {7, 5, 3, "  007"},
-        {-7, 5, 3, " -007"},
-        {-7, 4, 4, "****"},
-        {0, 3, 0, "   "},
-        {0, 3, -1, "  0"},
-        {std::numeric_limits<long long>::min(), 20, -1, "-9223372036854775808"},
+        {42, 6, -1, "    42"},     {-42, 6, -1, "   -42"},
+        {999999, 6, -1, "999999"}, {1000000, 6, -1, "******"},
+        {-99999, 6, -1, "-99999"}, {-100000, 6, -1, "******"},
+        {7, 5, 3, "  007"},        {-7, 5, 3, " -007"},
+        {-7, 4, 4, "****"},        {0, 3, 0, "   "},
+        {0, 3, -1, "  0"},         {std::numeric_limits<long long>::min(), 20, -1, "-9223372036854775808"},
         {12345, 0, -1, "12345"},
     };
-    for (const auto& c : cases) EXPECT_EQ(edit_i(c.v, c.w, c.m), c.want) << c.v << " I" << c.w << "." << c.m;
+    for (const auto& c : cases)
+        EXPECT_EQ(edit_i(c.v, c.w, c.m), c.want) << c.v << " I" << c.w << "." << c.m;
 }
 
 TEST(FormatText, AandLEditing) {
     EXPECT_EQ(edit_a("abcdef", 3), "abc");
     EXPECT_EQ(edit_a("ab", 5), "   ab");
     EXPECT_EQ(edit_a("ab"), "ab");
-    EXPECT_EQ(format_records("(A,L3,L1)", {"x y ", FortranValue::logical(true), FortranValue::logical(false)})[0],
-              "x y   TF");
+    EXPECT_EQ(
+        format_records("(A,L3,L1)", {"x y ", FortranValue::logical(true), FortranValue::logical(false)})[0],
+        "x y   TF");
 }
 
 struct RecordsCase {
@@ -162,11 +160,9 @@ TEST(FormatWrite, RecordsOfOneWrite) {
         {"(3(I5,F8.2))", {1, 2.0, 3, 4.0}, {"    1    2.00    3    4.00"}},
         {"(3I3)", {1, 2, 3}, {"  1  2  3"}},
         // Reversion to the whole format: one record per pass.
-        {"(3E14.6)", {1.0, 2.0, 3.0, 4.0},
-         {"  0.100000E+01  0.200000E+01  0.300000E+01", "  0.400000E+01"}},
+        {"(3E14.6)", {1.0, 2.0, 3.0, 4.0}, {"  0.100000E+01  0.200000E+01  0.300000E+01", "  0.400000E+01"}},
         // Reversion to the last top-level group, with its repeat count.
-        {"(I3,2(I2,I2))", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
-         {"  1 2 3 4 5", " 6 7 8 9", "1011"}},
+        {"(I3,2(I2,I2))", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {"  1 2 3 4 5", " 6 7 8 9", "1011"}},
         {"(I2,(I2,I1))", {1, 2, 3, 4, 5, 6, 7}, {" 1 23", " 45", " 67"}},
         // Writing stops at the first data descriptor without a value; literals before it are written.
         {"('x=',I3,' y=',I3)", {1}, {"x=  1 y="}},
@@ -213,8 +209,8 @@ TEST(FormatWrite, RecordsEndWithCrLfAndAppend) {
 
 TEST(FormatParse, BadFormatsAreRefused) {
     const std::string deep = std::string(40, '(') + "I5" + std::string(40, ')');
-    for (const std::string bad : {"(I5", "I5)", "(Q5)", "(F8)", "(E0.3)", "('abc)", "(0I5)", "(I99999)", "(5HAB)",
-                                  "(T0)", "(-2I5)", "(EN12.3)", deep.c_str()}) {
+    for (const std::string bad : {"(I5", "I5)", "(Q5)", "(F8)", "(E0.3)", "('abc)", "(0I5)", "(I99999)",
+                                  "(5HAB)", "(T0)", "(-2I5)", "(EN12.3)", deep.c_str()}) {
         const Format f(bad);
         EXPECT_FALSE(f.ok()) << bad;
         EXPECT_FALSE(f.error().empty()) << bad;

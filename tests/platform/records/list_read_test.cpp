@@ -27,29 +27,29 @@ TEST(ListRead, RealsTable) {
         {"1 2 3 4\n", IO_OK, {1, 2, 3, 4}},
         {"1,2,3,4\r\n", IO_OK, {1, 2, 3, 4}},
         {"  1 ,  2 ,3\t4   extra\n", IO_OK, {1, 2, 3, 4}},
-        {"1\n2\n\n3 4 5\nnext\n", IO_OK, {1, 2, 3, 4}},        // runs over records
+        {"1\n2\n\n3 4 5\nnext\n", IO_OK, {1, 2, 3, 4}}, // runs over records
         {"3*1.5 2\n", IO_OK, {1.5, 1.5, 1.5, 2}},
-        {"2*,7 8\n", IO_OK, {U, U, 7, 8}},                    // r* nulls
+        {"2*,7 8\n", IO_OK, {U, U, 7, 8}}, // r* nulls
         {"2* 7 8\n", IO_OK, {U, U, 7, 8}},
-        {"1,,3,4\n", IO_OK, {1, U, 3, 4}},                    // null between commas
-        {",2,3,4\n", IO_OK, {U, 2, 3, 4}},                    // leading comma: first value null
+        {"1,,3,4\n", IO_OK, {1, U, 3, 4}}, // null between commas
+        {",2,3,4\n", IO_OK, {U, 2, 3, 4}}, // leading comma: first value null
         {"1,\n,3 4\n", IO_OK, {1, U, 3, 4}},
-        {"1\n,2 3 4\n", IO_OK, {1, 2, 3, 4}},                 // line end then comma: one separator
-        {"1 2 / 3 4\n", IO_OK, {1, 2, U, U}},                 // slash ends the read
+        {"1\n,2 3 4\n", IO_OK, {1, 2, 3, 4}}, // line end then comma: one separator
+        {"1 2 / 3 4\n", IO_OK, {1, 2, U, U}}, // slash ends the read
         {"1 2/\n", IO_OK, {1, 2, U, U}},
         {"/\n", IO_OK, {U, U, U, U}},
         {"1.5D3 -2.5d-2 1E2 4e+1\n", IO_OK, {1500, -0.025, 100, 40}},
         {"1.5-3 2+5 -.5+1 7.Q0\n", IO_OK, {1.5e-3, 2e5, -5, 7}}, // bare-sign exponents
         {".5 5. +3 -0\n", IO_OK, {0.5, 5, 3, -0.0}},
-        {"1 2 3\n", IO_BAD, {1, 2, 3, U}, true},              // end of file inside the read
+        {"1 2 3\n", IO_BAD, {1, 2, 3, U}, true}, // end of file inside the read
         {"1 x 3 4\n", IO_BAD, {1, U, U, U}},
         {"1 1.5e 3 4\n", IO_BAD, {1, U, U, U}},
-        {"1 1e999 3 4\n", IO_BAD, {1, U, U, U}},              // too large for a double
-        {"1e-999 2 3 4\n", IO_OK, {0, 2, 3, 4}},              // too small: zero
+        {"1 1e999 3 4\n", IO_BAD, {1, U, U, U}}, // too large for a double
+        {"1e-999 2 3 4\n", IO_OK, {0, 2, 3, 4}}, // too small: zero
         {"0*1 2 3 4\n", IO_BAD, {U, U, U, U}},
-        {"1 '2' 3 4\n", IO_BAD, {1, U, U, U}},                // a text is not a number
+        {"1 '2' 3 4\n", IO_BAD, {1, U, U, U}}, // a text is not a number
         {"", IO_END, {U, U, U, U}},
-        {"\x1a", IO_END, {U, U, U, U}},                      // a DOS end-of-file mark is no record
+        {"\x1a", IO_END, {U, U, U, U}}, // a DOS end-of-file mark is no record
     };
     for (const RealsCase& c : cases) {
         TextReader r;
@@ -70,9 +70,17 @@ TEST(ListRead, IntegersRefuseDecimalsAndExponents) {
         bool ok;
         long long v;
     } cases[] = {
-        {"42", true, 42},   {"-7", true, -7},   {"+7", true, 7},      {"1.0", false, 0},
-        {"1e3", false, 0},  {"1.", false, 0},   {"+-1", false, 0},    {"2147483648", false, 0},
-        {"-", false, 0},    {"0x10", false, 0}, {"-2147483648", true, -2147483648LL},
+        {"42", true, 42},
+        {"-7", true, -7},
+        {"+7", true, 7},
+        {"1.0", false, 0},
+        {"1e3", false, 0},
+        {"1.", false, 0},
+        {"+-1", false, 0},
+        {"2147483648", false, 0},
+        {"-", false, 0},
+        {"0x10", false, 0},
+        {"-2147483648", true, -2147483648LL},
     };
     for (const auto& c : cases) {
         TextReader r;

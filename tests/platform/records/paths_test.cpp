@@ -54,22 +54,28 @@ TEST(Paths, NativePathAndTrim) {
 }
 
 TEST(Paths, Latin1AndUtf8) {
-    const std::string latin1 = "Gr\xfc\xdf\x65 \xb0" "C";
-    const std::string utf8 = "Gr\xc3\xbc\xc3\x9f" "e \xc2\xb0" "C";
+    const std::string latin1 = "Gr\xfc\xdf\x65 \xb0"
+                               "C";
+    const std::string utf8 = "Gr\xc3\xbc\xc3\x9f"
+                             "e \xc2\xb0"
+                             "C";
     EXPECT_EQ(latin1_to_utf8(latin1), utf8);
     EXPECT_EQ(utf8_to_latin1(utf8), latin1);
     const struct {
         const char* in;
         const char* want;
     } cases[] = {
-        {"\xe2\x82\xac", "?"},      // beyond Latin-1
+        {"\xe2\x82\xac", "?"}, // beyond Latin-1
         {"\xf0\x9f\x98\x80x", "?x"},
-        {"\xc3", "?"},              // cut short
-        {"\xc0\xaf", "??"},         // overlong
-        {"\xed\xa0\x80", "???"},    // surrogate
-        {"\xff" "a", "?a"},
+        {"\xc3", "?"},           // cut short
+        {"\xc0\xaf", "??"},      // overlong
+        {"\xed\xa0\x80", "???"}, // surrogate
+        {"\xff"
+         "a",
+         "?a"},
     };
-    for (const auto& c : cases) EXPECT_EQ(utf8_to_latin1(c.in), c.want) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8_to_latin1(c.in), c.want) << c.in;
 }
 
 TEST(FixedArray, OutOfRangeNeverTouchesStorage) {
@@ -81,7 +87,8 @@ TEST(FixedArray, OutOfRangeNeverTouchesStorage) {
         EXPECT_EQ(a(i), 0) << i; // reads give a fresh zero, not the value last written
     }
     EXPECT_EQ(a.misses(), 10);
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(a(i), 7);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(a(i), 7);
     a(4) = 3;
     EXPECT_EQ(a.data()[3], 3);
     a.clear_misses();

@@ -18,7 +18,8 @@ namespace {
 class SafeFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(KV_BINARY_DIR) / ("safe_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = fs::path(KV_BINARY_DIR) /
+               ("safe_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = (dir_ / "job.dat").string();
@@ -27,7 +28,9 @@ class SafeFile : public ::testing::Test {
         set_write_failure_after(-1);
         fs::remove_all(dir_);
     }
-    int entries() const { return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
+    int entries() const {
+        return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
     std::string content() const {
         std::string s;
         EXPECT_EQ(read_whole_file(path_, s), IO_OK);
@@ -54,7 +57,7 @@ TEST_F(SafeFile, CommitReplacesAndKeepsPermissions) {
     TextWriter w(path_);
     w.line("new");
     EXPECT_EQ(content(), "old line 1\r\nold line 2\r\n"); // nothing replaced before commit
-    EXPECT_EQ(entries(), 2);                                // the new file sits beside the old one
+    EXPECT_EQ(entries(), 2);                              // the new file sits beside the old one
     ASSERT_EQ(w.commit(), IO_OK);
     EXPECT_EQ(content(), "new\r\n");
     EXPECT_EQ(entries(), 1);
@@ -70,7 +73,8 @@ TEST_F(SafeFile, FailureHalfWayLeavesOldFileByteIdentical) {
     for (const long long after : {0LL, 1000LL, 200000LL, 299999LL}) {
         set_write_failure_after(after);
         TextWriter w(path_);
-        for (int i = 0; i < 10000; ++i) w.line("a line of some thirty bytes..");
+        for (int i = 0; i < 10000; ++i)
+            w.line("a line of some thirty bytes..");
         EXPECT_EQ(w.commit(), IO_WRITE) << after;
         set_write_failure_after(-1);
         EXPECT_TRUE(content() == before) << "old file changed after failing at " << after;
