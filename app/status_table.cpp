@@ -138,6 +138,16 @@ constexpr StatusRow ROWS[] = {
      "input data and try again."},
     {STATUS_STOPPED_BY_USER, STATUS_STOPPED_BY_USER, StatusTextKind::Fixed, BoxIcon::Warning, "Simulation",
      "Simulation stopped by user!", nullptr},
+    {STATUS_ENGINE_FAILED, STATUS_ENGINE_FAILED, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR2111: The simulation engine ended abnormally!",
+     "ERR2111: The simulation engine ended abnormally!        \n\nNo result of this run can be trusted. "
+     "Please check the input data and try again."},
+    {STATUS_NOT_AVAILABLE, STATUS_NOT_AVAILABLE, StatusTextKind::Fixed, BoxIcon::Information, "Kavron",
+     "ERR2006: This function is not available in this build!", nullptr},
+    {STATUS_MESH_FAILED, STATUS_MESH_FAILED, StatusTextKind::Fixed, BoxIcon::Error, "Mesh Generation",
+     "ERR1010: No acceptable mesh was found!",
+     "ERR1010: No acceptable mesh was found!        \n\nPlease change the number of elements or the mesh "
+     "density and try again."},
     {STATUS_MATERIAL_DB_WRITE, STATUS_MATERIAL_DB_WRITE, StatusTextKind::FixedFile, BoxIcon::Warning,
      "Save Material Database: ", CANNOT_WRITE_FILE, CANNOT_WRITE_BOX, "Material.dbs"},
     {STATUS_PREFERENCES_WRITE, STATUS_PREFERENCES_WRITE, StatusTextKind::FixedFile, BoxIcon::Warning,

@@ -57,6 +57,9 @@ enum StatusCode : int {
     STATUS_OPT_SPLASH_NOT_FOUND = -642,
     STATUS_OPT_START_SCHEDULE_NOT_FOUND = -643,
     STATUS_STOPPED_BY_USER = -88,
+    STATUS_ENGINE_FAILED = -89,  // the simulation engine crashed or ended without a status line
+    STATUS_NOT_AVAILABLE = -104, // a request that this build cannot serve yet
+    STATUS_MESH_FAILED = -103,   // the mesher found no acceptable mesh; no mesh file was written
 
     // Writers that could not write their file; the message names the file.
     STATUS_MATERIAL_DB_WRITE = -105,
