@@ -24,15 +24,18 @@ bool corners_valid(int32_t node_count, int32_t element_count, std::span<const in
 
 // Scratch of the search, 1-based by node and by position (entry 0 unused).
 struct Trial {
-    std::vector<std::vector<int32_t>> neighbours; // (node): the nodes sharing an element, first met first
-    std::vector<int32_t> order;                   // (position): the node standing there, 0 for none
-    std::vector<int32_t> standing;                // (node): the position it stands at, 0 for none
-    std::vector<int32_t> numbers;                 // (node): its new number in this trial, 0 for none
-    std::vector<int32_t> touched;                 // nodes whose entries this trial set
+    // (node): the nodes sharing an element with it, first met first, at first[node] .. first[node + 1] - 1
+    // of `neighbours`.
+    std::vector<int32_t> first;
+    std::vector<int32_t> neighbours;
+    std::vector<int32_t> order;    // (position): the node standing there, 0 for none
+    std::vector<int32_t> standing; // (node): the position it stands at, 0 for none
+    std::vector<int32_t> numbers;  // (node): its new number in this trial, 0 for none
+    std::vector<int32_t> touched;  // nodes whose entries this trial set
     int32_t highest_position = 0;
 
     explicit Trial(int32_t n)
-        : neighbours(static_cast<Index>(n) + 1), order(static_cast<Index>(n) + 1),
+        : first(static_cast<Index>(n) + 2), order(static_cast<Index>(n) + 1),
           standing(static_cast<Index>(n) + 1), numbers(static_cast<Index>(n) + 1) {}
 
     void clear() {
@@ -59,20 +62,28 @@ struct Trial {
 };
 
 // Builds the neighbour lists and returns the bandwidth of the given numbering.
-int32_t build_neighbours(Trial& t, int32_t element_count, std::span<const int32_t> elements) {
+int32_t build_neighbours(Trial& t, int32_t node_count, int32_t element_count,
+                         std::span<const int32_t> elements) {
+    std::vector<std::vector<int32_t>> lists(static_cast<Index>(node_count) + 1);
     int32_t bandwidth = 0;
     for (int32_t e = 0; e < element_count; ++e) {
         const int32_t* corner = elements.data() + static_cast<Index>(e) * kv::MESH_ELEMENT_WORDS;
         for (int p = 0; p < 4; ++p)
             for (int q = 0; q < 4; ++q) {
                 if (q == p) continue;
-                std::vector<int32_t>& list = t.neighbours[static_cast<Index>(corner[p])];
+                std::vector<int32_t>& list = lists[static_cast<Index>(corner[p])];
                 if (std::find(list.begin(), list.end(), corner[q]) != list.end()) continue;
                 list.push_back(corner[q]);
                 bandwidth = std::max(bandwidth,
                                      corner[p] > corner[q] ? corner[p] - corner[q] : corner[q] - corner[p]);
             }
     }
+    for (int32_t node = 1; node <= node_count; ++node) {
+        t.first[static_cast<Index>(node)] = static_cast<int32_t>(t.neighbours.size());
+        t.neighbours.insert(t.neighbours.end(), lists[static_cast<Index>(node)].begin(),
+                            lists[static_cast<Index>(node)].end());
+    }
+    t.first[static_cast<Index>(node_count) + 1] = static_cast<int32_t>(t.neighbours.size());
     return bandwidth;
 }
 
@@ -98,9 +109,11 @@ int32_t try_start(Trial& t, int32_t n, int32_t s, int32_t limit) {
             if (v == 0) return -1;
             t.place(l, v);
         }
-        const std::vector<int32_t>& list = t.neighbours[static_cast<Index>(v)];
-        if (list.empty()) continue;
-        for (int32_t u : list) {
+        const int32_t* list = t.neighbours.data() + t.first[static_cast<Index>(v)];
+        const int32_t* end = t.neighbours.data() + t.first[static_cast<Index>(v) + 1];
+        if (list == end) continue;
+        for (; list != end; ++list) {
+            const int32_t u = *list;
             if (t.numbers[static_cast<Index>(u)] != 0) continue;
             ++given;
             t.numbers[static_cast<Index>(u)] = given;
@@ -124,7 +137,7 @@ int find_node_numbering(int32_t node_count, int32_t element_count, std::span<con
     if (new_numbers.size() < static_cast<Index>(node_count)) return NUMBERING_BAD_INPUT;
     try {
         Trial t(node_count);
-        int32_t best_width = build_neighbours(t, element_count, elements);
+        int32_t best_width = build_neighbours(t, node_count, element_count, elements);
         std::vector<int32_t> best;
         for (int32_t s = 1; s <= node_count; ++s) {
             const int32_t width = try_start(t, node_count, s, best_width);

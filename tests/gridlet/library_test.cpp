@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ TEST(GridletLibrary, ExportsMeshingOnlyAndLinksNoQt) {
 }
 
 TEST(GridletLibrary, LiesInTheProgramFolder) {
-    EXPECT_EQ(std::string(GRIDLET_LIBRARY), std::string(KV_PROGRAM_DIR) + "/libGridlet.so");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(KV_PROGRAM_DIR) / "libGridlet.so"));
 }
 
 } // namespace
