@@ -3,6 +3,8 @@
 
 #include "results/result_areas.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -14,6 +16,21 @@ int outcome(int rc) {
 }
 
 } // namespace
+
+int read_tool_contours(RecordReader& in, int count, std::vector<DeformedTool>& tools) {
+    if (count < 0 || count > TOOL_CAPACITY) return READ_DAMAGED;
+    tools.assign(static_cast<std::size_t>(count), DeformedTool{});
+    for (DeformedTool& t : tools) {
+        int32_t points = 0;
+        int rc = in.read({t.number, points});
+        if (rc != IO_OK) return outcome(rc);
+        if (points < 0 || points > TOOL_POINT_CAPACITY) return READ_DAMAGED;
+        t.xy.assign(static_cast<std::size_t>(points) * 2, 0.0);
+        rc = in.read({std::span<double>(t.xy)});
+        if (rc != IO_OK) return outcome(rc);
+    }
+    return READ_DONE;
+}
 
 int write_deformed_geometry(const std::string& path, double version, const DeformedGeometry& g,
                             int elements) {
@@ -78,16 +95,8 @@ int read_deformed_geometry(ResultFile& file, int nodes, bool with_contacts, Defo
     if (count < 0 || count > TOOL_CAPACITY) return READ_DAMAGED;
     g.tool_word_count = 1;
     if (in.get(g.first_tool) == IO_OK && in.get(g.second_tool) == IO_OK) g.tool_word_count = 3;
-    g.tools.resize(static_cast<std::size_t>(count));
-    for (DeformedTool& t : g.tools) {
-        int32_t points = 0;
-        rc = in.read({t.number, points});
-        if (rc != IO_OK) return outcome(rc);
-        if (points < 0 || points > TOOL_POINT_CAPACITY) return READ_DAMAGED;
-        t.xy.assign(static_cast<std::size_t>(points) * 2, 0.0);
-        rc = in.read({std::span<double>(t.xy)});
-        if (rc != IO_OK) return outcome(rc);
-    }
+    rc = read_tool_contours(in, count, g.tools);
+    if (rc != READ_DONE) return rc;
     int32_t word = 0;
     rc = in.read({word});
     if (rc != IO_OK) return outcome(rc);
@@ -107,6 +116,22 @@ int read_deformed_geometry(ResultFile& file, int nodes, bool with_contacts, Defo
     return READ_DONE;
 }
 
+void apply_result_tools(const std::vector<DeformedTool>& tools) {
+    RESULT_TOOL_COUNT = static_cast<int32_t>(std::min<std::size_t>(tools.size(), TOOL_CAPACITY));
+    RESULT_TOOL_NUMBER.fill(0);
+    RESULT_TOOL_POINT_COUNT.fill(0);
+    RESULT_TOOL_POINTS.fill(PlanePoint{});
+    for (int t = 1; t <= RESULT_TOOL_COUNT; ++t) {
+        const DeformedTool& tool = tools[static_cast<std::size_t>(t - 1)];
+        RESULT_TOOL_NUMBER(t) = tool.number;
+        RESULT_TOOL_POINT_COUNT(t) =
+            static_cast<int32_t>(std::min<std::size_t>(tool.xy.size() / 2, TOOL_POINT_CAPACITY));
+        for (int j = 1; j <= RESULT_TOOL_POINT_COUNT(t); ++j)
+            RESULT_TOOL_POINTS(j, t) = PlanePoint{tool.xy[static_cast<std::size_t>(2 * (j - 1))],
+                                                  tool.xy[static_cast<std::size_t>(2 * (j - 1) + 1)]};
+    }
+}
+
 void apply_deformed_geometry(const DeformedGeometry& g) {
     if (!g.has_positions) return;
     const int nodes = static_cast<int>(g.xy.size() / 2);
@@ -119,18 +144,7 @@ void apply_deformed_geometry(const DeformedGeometry& g) {
         RESULT_CURVE_TOOLS(1) = g.first_tool;
         RESULT_CURVE_TOOLS(2) = g.second_tool;
     }
-    RESULT_TOOL_COUNT = static_cast<int32_t>(g.tools.size());
-    RESULT_TOOL_NUMBER.fill(0);
-    RESULT_TOOL_POINT_COUNT.fill(0);
-    RESULT_TOOL_POINTS.fill(PlanePoint{});
-    for (int t = 1; t <= RESULT_TOOL_COUNT; ++t) {
-        const DeformedTool& tool = g.tools[static_cast<std::size_t>(t - 1)];
-        RESULT_TOOL_NUMBER(t) = tool.number;
-        RESULT_TOOL_POINT_COUNT(t) = static_cast<int32_t>(tool.xy.size() / 2);
-        for (int j = 1; j <= RESULT_TOOL_POINT_COUNT(t); ++j)
-            RESULT_TOOL_POINTS(j, t) = PlanePoint{tool.xy[static_cast<std::size_t>(2 * (j - 1))],
-                                                  tool.xy[static_cast<std::size_t>(2 * (j - 1) + 1)]};
-    }
+    apply_result_tools(g.tools);
     for (int n = 1; n <= nodes; ++n) {
         const int32_t* w = g.node_words.data() + static_cast<std::size_t>(n - 1) * 6;
         NODE_CONTACT_CODES(1, n) = w[1];

@@ -49,4 +49,11 @@ int read_deformed_geometry(ResultFile& file, int nodes, bool with_contacts, Defo
 // are left as they are).
 void apply_deformed_geometry(const DeformedGeometry& g);
 
+// Reads `count` tool contours, each a record (number, point count) and a record of the points.
+// READ_DONE, READ_END or READ_DAMAGED (a count beyond the model's capacities, a short record).
+int read_tool_contours(RecordReader& in, int count, std::vector<DeformedTool>& tools);
+
+// Replaces the result copies of the tools (RESULT_TOOL_*) by `tools`; the model's tools stay as they are.
+void apply_result_tools(const std::vector<DeformedTool>& tools);
+
 } // namespace kv
