@@ -1,0 +1,125 @@
+#include "engine/material_properties.h"
+
+#include "app/status_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+double PropertyCurve::at(double temperature) const {
+    const std::size_t n = std::min(t.size(), v.size());
+    if (n == 0) return 0.0;
+    if (temperature <= t[0]) return v[0];
+    if (temperature >= t[n - 1]) return v[n - 1];
+    const auto it = std::upper_bound(t.begin(), t.begin() + static_cast<long>(n), temperature);
+    const std::size_t j = static_cast<std::size_t>(it - t.begin());
+    const double dt = t[j] - t[j - 1];
+    if (dt <= 0.0) return v[j];
+    return v[j - 1] + (v[j] - v[j - 1]) * (temperature - t[j - 1]) / dt;
+}
+
+double Material::integrand(double temperature, bool in_melting_range) const {
+    double c = heat_capacity.at(temperature);
+    if (in_melting_range) c += latent_heat / (liquidus - solidus);
+    return density.at(temperature) * c;
+}
+
+double Material::simpson(double a, double b) const {
+    if (b == a) return 0.0;
+    const double m = 0.5 * (a + b);
+    const bool melting = latent_heat > 0.0 && m > solidus && m < liquidus;
+    return (b - a) / 6.0 * (integrand(a, melting) + 4.0 * integrand(m, melting) + integrand(b, melting));
+}
+
+int Material::finish() {
+    if (latent_heat > 0.0 && !(liquidus > solidus)) return STATUS_EQUAL_LIQUIDUS_SOLIDUS;
+    breaks_.clear();
+    breaks_.push_back(-273.15);
+    for (double t : density.t)
+        breaks_.push_back(t);
+    for (double t : heat_capacity.t)
+        breaks_.push_back(t);
+    if (latent_heat > 0.0) {
+        breaks_.push_back(solidus);
+        breaks_.push_back(liquidus);
+    }
+    breaks_.push_back(0.0);
+    std::sort(breaks_.begin(), breaks_.end());
+    breaks_.erase(std::unique(breaks_.begin(), breaks_.end()), breaks_.end());
+    breaks_.erase(std::remove_if(breaks_.begin(), breaks_.end(), [](double t) { return t < -273.15; }),
+                  breaks_.end());
+    cumulus_.assign(breaks_.size(), 0.0);
+    for (std::size_t k = 1; k < breaks_.size(); ++k)
+        cumulus_[k] = cumulus_[k - 1] + simpson(breaks_[k - 1], breaks_[k]);
+    offset_ = 0.0;
+    offset_ = enthalpy(0.0);
+    return 0;
+}
+
+double Material::enthalpy(double temperature) const {
+    if (breaks_.empty()) return 0.0;
+    if (temperature <= breaks_.front())
+        return cumulus_.front() - simpson(temperature, breaks_.front()) - offset_;
+    const auto it = std::upper_bound(breaks_.begin(), breaks_.end(), temperature);
+    const std::size_t k = static_cast<std::size_t>(it - breaks_.begin()) - 1;
+    return cumulus_[k] + simpson(breaks_[k], temperature) - offset_;
+}
+
+double Material::capacity(double temperature) const {
+    const bool melting = latent_heat > 0.0 && temperature > solidus && temperature < liquidus;
+    return integrand(temperature, melting);
+}
+
+double Material::yield_stress(double temperature) const {
+    if (flow.empty()) return 0.0;
+    auto stress = [](const FlowPoint& p) { return p.c * std::pow(std::max(p.b, 0.0), p.n); };
+    if (temperature <= flow.front().t) return stress(flow.front());
+    if (temperature >= flow.back().t) return stress(flow.back());
+    std::size_t j = 1;
+    while (flow[j].t < temperature)
+        ++j;
+    const double dt = flow[j].t - flow[j - 1].t;
+    const double s0 = stress(flow[j - 1]), s1 = stress(flow[j]);
+    if (dt <= 0.0) return s1;
+    return s0 + (s1 - s0) * (temperature - flow[j - 1].t) / dt;
+}
+
+double PropertyTable::conductivity(int object, double t) const {
+    const ObjectMaterials& o = objects[object];
+    if (!o.interface()) return materials[o.side_a].conductivity.at(t);
+    return 0.5 * (materials[o.side_a].conductivity.at(t) + materials[o.side_b].conductivity.at(t));
+}
+
+double PropertyTable::enthalpy(int object, double t) const {
+    const ObjectMaterials& o = objects[object];
+    if (!o.interface()) return materials[o.side_a].enthalpy(t);
+    return 0.5 * (materials[o.side_a].enthalpy(t) + materials[o.side_b].enthalpy(t));
+}
+
+double PropertyTable::capacity(int object, double t) const {
+    const ObjectMaterials& o = objects[object];
+    if (!o.interface()) return materials[o.side_a].capacity(t);
+    return 0.5 * (materials[o.side_a].capacity(t) + materials[o.side_b].capacity(t));
+}
+
+double PropertyTable::resistivity(int object, double t) const {
+    const ObjectMaterials& o = objects[object];
+    if (!o.interface()) return materials[o.side_a].resistivity.at(t);
+    return 0.5 * (materials[o.side_a].resistivity.at(t) + materials[o.side_b].resistivity.at(t));
+}
+
+double PropertyTable::contact_resistivity(int object, double t, double pressure) const {
+    const ObjectMaterials& o = objects[object];
+    const double bulk = resistivity(object, t);
+    if (!o.interface() || !(pressure > 0.0)) return bulk;
+    const Material& a = materials[o.side_a];
+    const Material& b = materials[o.side_b];
+    if (t >= a.solidus || t >= b.solidus) return bulk;
+    const double ya = a.yield_stress(t), yb = b.yield_stress(t);
+    const Material& soft = yb < ya ? b : a;
+    const double ratio = std::min(1.0, std::min(ya, yb) / pressure);
+    return 3.0 * ratio * (bulk + soft.film.at(t));
+}
+
+} // namespace kv
