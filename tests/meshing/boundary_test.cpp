@@ -4,6 +4,7 @@
 #include "geo_text.h"
 #include "meshing/boundary.h"
 #include "meshing/mesher_status.h"
+#include "meshing/thin_layers.h"
 
 #include <cmath>
 #include <filesystem>
@@ -247,6 +248,36 @@ TEST_F(Boundary, TwoLoopsOnOneSideInOneDirectionAreRefused) {
     square(0, 0, 10);
     ASSERT_EQ(write(), 0);
     EXPECT_EQ(DISCRETISE_BOUNDARIES(path("job.bry")), MESHER_INVALID_INPUT);
+}
+
+// A quarter ring 0.05 mm thick: its ends are the two short radial sides (arcs run side by side), and
+// the inner arc takes the outer arc's nodes by their angle.
+TEST_F(Boundary, AnArcLayerIsDividedAlikeOnBothSides) {
+    add({{10.05, 0, 10.05}, {0, 10.05, 0}, {0, 10, -10}, {10, 0, 0}});
+    THIN_LAYER_THRESHOLD = 0.1;
+    PREPARE_CONTOURS();
+    ASSERT_EQ(THIN_LAYERS(1).flag, 1);
+    EXPECT_EQ(THIN_LAYERS(1).a, 1);
+    EXPECT_EQ(THIN_LAYERS(1).b, 3);
+    ASSERT_EQ(write(), 0);
+    ASSERT_EQ(DISCRETISE_BOUNDARIES(path("job.bry")), MESHER_OK);
+    const BoundarySegment& outer = BOUNDARY_SEGMENTS(1);
+    const BoundarySegment& inner = BOUNDARY_SEGMENTS(3);
+    EXPECT_EQ(BOUNDARY_SEGMENTS(2).last_edge, BOUNDARY_SEGMENTS(2).first_edge) << "an end has one edge";
+    EXPECT_EQ(BOUNDARY_SEGMENTS(4).last_edge, BOUNDARY_SEGMENTS(4).first_edge);
+    const int edges = outer.last_edge - outer.first_edge + 1;
+    ASSERT_GT(edges, 2);
+    ASSERT_EQ(inner.last_edge - inner.first_edge + 1, edges);
+    for (int k = 0; k < edges; ++k) {
+        const MeshNode& o = MESHER_NODES(MESHER_EDGES(outer.first_edge + k).from_node);
+        const MeshNode& i = MESHER_NODES(MESHER_EDGES(inner.last_edge - k).to_node);
+        // The circles pass through the middles as the file rounds them: a few 1e-5 mm off the ring's.
+        EXPECT_NEAR(std::atan2(o.y, o.x), std::atan2(i.y, i.x), 1e-4) << k;
+        EXPECT_NEAR(std::hypot(i.x, i.y), 10.0, 1e-4);
+    }
+    EXPECT_EQ(LAYER_START_NODES(1).first, MESHER_EDGES(BOUNDARY_SEGMENTS(4).first_edge).from_node);
+    EXPECT_EQ(LAYER_START_NODES(1).second, MESHER_EDGES(BOUNDARY_SEGMENTS(4).first_edge).to_node);
+    EXPECT_TRUE(region_fronts_even());
 }
 
 TEST(RegionFronts, OneOddRegionIsEnough) {
