@@ -1,0 +1,25 @@
+// Storage of the mesher's geometry: header words, meshing parameters, objects and thin-layer records.
+#include "meshing/geo_objects.h"
+
+namespace kv::mesher {
+
+int GEO_METHOD_WORD = 0;
+int GEO_PROBLEM_TYPE = 0;
+int GEO_SYMMETRY_LINES = 0;
+int GEO_SYMMETRY_DIVISIONS = 0;
+int MESH_TARGET = 0;
+int REFINE_OBJECT = 0;
+int REFINE_TARGET = 0;
+double THIN_LAYER_THRESHOLD = 0.0;
+int LOAD_AXIS_FLAG = 0;
+MeshTable<GeoObject, OBJECT_CAPACITY> GEO_OBJECTS;
+MeshTable<ThinLayer, OBJECT_CAPACITY> THIN_LAYERS;
+MeshTable<LayerStartNodes, OBJECT_CAPACITY> LAYER_START_NODES;
+
+void clear_geo_objects() {
+    GEO_OBJECTS.clear();
+    THIN_LAYERS.clear();
+    LAYER_START_NODES.clear();
+}
+
+} // namespace kv::mesher

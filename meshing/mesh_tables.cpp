@@ -1,0 +1,202 @@
+// The mesher's working tables, their reset, the size field and the find-or-add routines.
+#include "meshing/mesh_tables.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kv::mesher {
+
+int MESHER_OVERFLOW = 0;
+NodeTable MESHER_NODES;
+EdgeTable MESHER_EDGES;
+LoopTable MESHER_LOOPS;
+ElementTable MESHER_ELEMENTS;
+int BOUNDARY_NODE_COUNT = 0;
+MeshTable<int32_t, REGION_EDGE_CAPACITY> REGION_EDGE_LIST;
+int REGION_EDGE_COUNT = 0;
+int FILL_OBJECT = 0;
+double FILL_ELEMENT_VALUE = 0.0;
+int FILL_REGION = 0;
+int LIVE_ELEMENT_COUNT = 0;
+SizePointTable SIZE_POINTS;
+MeshTable<int32_t, NEAR_CAPACITY> NEAR_NODES;
+MeshTable<int32_t, NEAR_CAPACITY> NEAR_EDGES;
+MeshTable<CompactNode, COMPACT_NODE_CAPACITY> COMPACT_NODES;
+MeshTable<ElementSide, ELEMENT_SIDE_CAPACITY> ELEMENT_SIDES;
+
+void RESET_MESH_TABLES() {
+    MESHER_LOOPS.clear();
+    MESHER_NODES.clear();
+    MESHER_EDGES.clear();
+    MESHER_ELEMENTS.clear();
+    REGION_EDGE_LIST.clear();
+    NEAR_NODES.clear();
+    NEAR_EDGES.clear();
+    COMPACT_NODES.clear();
+    ELEMENT_SIDES.clear();
+    BOUNDARY_NODE_COUNT = 0;
+    REGION_EDGE_COUNT = 0;
+    LIVE_ELEMENT_COUNT = 0;
+    FILL_REGION = 0;
+    MESHER_OVERFLOW = 0;
+}
+
+double GET_ELEMENT_SIZE(double x, double y) {
+    double sum_ws = 0.0;
+    double sum_w = 0.0;
+    int at_point = 0; // the first point the query lies exactly on (its weight would be infinite)
+    int nearest = 0;
+    double nearest_d2 = 0.0;
+    for (int i = 1; i <= SIZE_POINTS.count(); ++i) {
+        const SizePoint& p = SIZE_POINTS(i);
+        const double dx = x - p.x;
+        const double dy = y - p.y;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= 0.25 * p.r) return p.s;
+        if (nearest == 0 || d2 < nearest_d2) {
+            nearest = i;
+            nearest_d2 = d2;
+        }
+        if (d2 == 0.0) {
+            if (at_point == 0) at_point = i;
+            continue;
+        }
+        const double w = 1.0 / ((p.r + 1.0) * d2);
+        sum_w += w;
+        sum_ws += w * p.s;
+    }
+    double size = 0.0;
+    if (at_point != 0) {
+        size = SIZE_POINTS(at_point).s;
+    } else if (nearest != 0) {
+        size = sum_w != 0.0 && std::isfinite(sum_w) ? sum_ws / sum_w : SIZE_POINTS(nearest).s;
+    }
+    if (!(std::fabs(size) >= 1e-6)) return 1e-6;
+    return size;
+}
+
+int FIND_OR_ADD_NODE(double x, double y) {
+    const int n = MESHER_NODES.count();
+    for (int k = 1; k <= n; ++k) {
+        const MeshNode& node = MESHER_NODES(k);
+        if (std::fabs(x - node.x) < 1e-5 && std::fabs(y - node.y) < 1e-5) return k;
+    }
+    MeshNode fresh;
+    fresh.x = x;
+    fresh.y = y;
+    const int k = MESHER_NODES.append(fresh);
+    if (k == 0) MESHER_OVERFLOW = 1;
+    return k;
+}
+
+int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created) {
+    created = -1;
+    const int n = MESHER_EDGES.count();
+    for (int k = 1; k <= n; ++k) {
+        const MeshEdge& e = MESHER_EDGES(k);
+        if (e.from_node == a && e.to_node == b) return k;
+    }
+    const int k = MESHER_EDGES.append_fresh();
+    if (k == 0) {
+        MESHER_OVERFLOW = 1;
+        return 0;
+    }
+    MeshEdge& e = MESHER_EDGES(k);
+    e.from_node = a;
+    e.to_node = b;
+    e.state = tag;
+    created = 1;
+    return k;
+}
+
+int ADD_ELEMENT(int node1, int node2, int node3, int node4, int object, double value) {
+    if (MESHER_ELEMENTS.count() > ELEMENT_LIMIT || MESHER_NODES.count() > NODE_LIMIT) {
+        MESHER_OVERFLOW = 1;
+        return MESHER_ELEMENTS.count();
+    }
+    MeshElement e;
+    e.node[0] = node1;
+    e.node[1] = node2;
+    e.node[2] = node3;
+    e.node[3] = node4;
+    e.object = object;
+    e.value = value;
+    e.region = FILL_REGION;
+    const int k = MESHER_ELEMENTS.append(e);
+    if (k == 0) {
+        MESHER_OVERFLOW = 1;
+        return MESHER_ELEMENTS.count();
+    }
+    ++LIVE_ELEMENT_COUNT;
+    return k;
+}
+
+int LIST_REGION_EDGES(int first_loop) {
+    REGION_EDGE_LIST.clear();
+    if (!MESHER_LOOPS.in_use(first_loop)) return 0;
+    const int loops = MESHER_LOOPS(first_loop).count;
+    for (int l = first_loop; l < first_loop + loops; ++l) {
+        if (!MESHER_LOOPS.in_use(l)) break;
+        const int start = MESHER_LOOPS(l).start_edge;
+        if (start <= 0) continue;
+        const int complete = REGION_EDGE_LIST.count();
+        int e = start;
+        bool closed = false;
+        // A sound loop returns to its start edge within the edge count; a chain that leaves the table or
+        // runs longer never closes.
+        for (int steps = 0; steps < MESHER_EDGES.count() && MESHER_EDGES.in_use(e); ++steps) {
+            if (REGION_EDGE_LIST.append(e) == 0) break;
+            MESHER_EDGES(e).loop = l;
+            MESHER_EDGES(e).state = 0;
+            e = MESHER_EDGES(e).next;
+            if (e == start) {
+                closed = true;
+                break;
+            }
+        }
+        if (!closed) {
+            MESHER_OVERFLOW = 1;
+            REGION_EDGE_LIST.resize(complete);
+            return complete;
+        }
+    }
+    return REGION_EDGE_LIST.count();
+}
+
+int ADD_NEAR_NODE(int node) {
+    for (int k = 1; k <= NEAR_NODES.count(); ++k)
+        if (std::abs(NEAR_NODES(k)) == node) return k;
+    const int k = NEAR_NODES.append(node);
+    if (k == 0) MESHER_OVERFLOW = 1;
+    return k;
+}
+
+int ADD_NEAR_EDGE(int edge) {
+    for (int k = 1; k <= NEAR_EDGES.count(); ++k)
+        if (NEAR_EDGES(k) == edge) return k;
+    const int k = NEAR_EDGES.append(edge);
+    if (k == 0) MESHER_OVERFLOW = 1;
+    return k;
+}
+
+int FIND_OR_ADD_POINT(double x, double y, double flag) {
+    for (int k = 1; k <= COMPACT_NODES.count(); ++k) {
+        const CompactNode& p = COMPACT_NODES(k);
+        if (std::fabs(x - p.x) < 1e-6 && std::fabs(y - p.y) < 1e-6) return k;
+    }
+    const int k = COMPACT_NODES.append(CompactNode{x, y, flag});
+    if (k == 0) MESHER_OVERFLOW = 1;
+    return k;
+}
+
+int FIND_OR_ADD_SIDE(int a, int b, int flag) {
+    for (int k = 1; k <= ELEMENT_SIDES.count(); ++k) {
+        const ElementSide& s = ELEMENT_SIDES(k);
+        if (s.from_node == a && s.to_node == b) return k;
+    }
+    const int k = ELEMENT_SIDES.append(ElementSide{a, b, flag});
+    if (k == 0) MESHER_OVERFLOW = 1;
+    return k;
+}
+
+} // namespace kv::mesher

@@ -1,0 +1,231 @@
+// The mesher's tables: reset, find-or-add uniqueness and order, capacities, element limits, region lists
+// and the size field.
+#include "meshing/mesh_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace kv::mesher;
+
+class MeshTables : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RESET_MESH_TABLES();
+        SIZE_POINTS.clear();
+    }
+};
+
+TEST_F(MeshTables, NodesAreFoundWithinTheToleranceFirstMatchFirst) {
+    const int a = FIND_OR_ADD_NODE(0.0, 0.0);
+    const int b = FIND_OR_ADD_NODE(1.5e-5, 0.0);
+    ASSERT_EQ(a, 1);
+    ASSERT_EQ(b, 2);
+    struct Case {
+        double x, y;
+        int node;
+    };
+    const Case cases[] = {
+        {0.9e-5, -0.9e-5, 1},                 // within 1e-5 in both coordinates
+        {0.8e-5, 0.0, 1},                     // within reach of both nodes: the first one wins
+        {1.4e-5, 0.0, 2},     {0.0, 1e-5, 3}, // exactly 1e-5 apart is another node
+        {-1e-5, 0.0, 4},                      // and so is the other way
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FIND_OR_ADD_NODE(c.x, c.y), c.node) << c.x << ", " << c.y;
+    EXPECT_EQ(MESHER_NODES.count(), 4);
+    EXPECT_DOUBLE_EQ(MESHER_NODES(3).y, 1e-5);
+    EXPECT_EQ(MESHER_NODES(3).fixed, 0.0);
+    EXPECT_EQ(MESHER_OVERFLOW, 0);
+}
+
+TEST_F(MeshTables, EdgesAreDirectedAndNewEdgesAreChained) {
+    int created = 0;
+    EXPECT_EQ(FIND_OR_ADD_EDGE(1, 2, 1, created), 1);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(FIND_OR_ADD_EDGE(2, 1, -1, created), 2);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(FIND_OR_ADD_EDGE(1, 2, 0, created), 1);
+    EXPECT_EQ(created, -1);
+    EXPECT_EQ(MESHER_EDGES.count(), 2);
+    const MeshEdge& e = MESHER_EDGES(2);
+    EXPECT_EQ(e.from_node, 2);
+    EXPECT_EQ(e.to_node, 1);
+    EXPECT_EQ(e.state, -1);
+    EXPECT_EQ(e.next, 3);
+    EXPECT_EQ(e.prev, 1);
+    EXPECT_EQ(MESHER_EDGES(1).state, 1); // the tag of its creation, not of the later lookup
+}
+
+TEST_F(MeshTables, FullTablesRefuseAndRaiseTheOverflow) {
+    ASSERT_TRUE(MESHER_NODES.resize(NODE_CAPACITY));
+    EXPECT_EQ(FIND_OR_ADD_NODE(0.0, 0.0), 1); // a fresh node sits at the origin: found, nothing added
+    EXPECT_EQ(MESHER_OVERFLOW, 0);
+    EXPECT_EQ(FIND_OR_ADD_NODE(1.0, 1.0), 0);
+    EXPECT_EQ(MESHER_OVERFLOW, 1);
+    EXPECT_EQ(MESHER_NODES.count(), NODE_CAPACITY);
+
+    MESHER_OVERFLOW = 0;
+    ASSERT_TRUE(MESHER_EDGES.resize(EDGE_CAPACITY));
+    EXPECT_EQ(MESHER_EDGES(EDGE_CAPACITY).next, EDGE_CAPACITY + 1);
+    int created = 0;
+    EXPECT_EQ(FIND_OR_ADD_EDGE(1, 2, 1, created), 0);
+    EXPECT_EQ(created, -1);
+    EXPECT_EQ(MESHER_OVERFLOW, 1);
+    EXPECT_FALSE(MESHER_EDGES.resize(EDGE_CAPACITY + 1));
+
+    MESHER_OVERFLOW = 0;
+    for (int i = 1; i <= NEAR_CAPACITY; ++i)
+        ASSERT_EQ(ADD_NEAR_EDGE(i), i);
+    EXPECT_EQ(ADD_NEAR_EDGE(7), 7);
+    EXPECT_EQ(MESHER_OVERFLOW, 0);
+    EXPECT_EQ(ADD_NEAR_EDGE(NEAR_CAPACITY + 1), 0);
+    EXPECT_EQ(MESHER_OVERFLOW, 1);
+
+    RESET_MESH_TABLES();
+    EXPECT_EQ(MESHER_OVERFLOW, 0);
+    EXPECT_EQ(MESHER_NODES.count(), 0);
+    EXPECT_EQ(MESHER_EDGES.count(), 0);
+    EXPECT_EQ(NEAR_EDGES.count(), 0);
+}
+
+TEST_F(MeshTables, ElementLimitsAdmitThe5101stElementOnly) {
+    FILL_REGION = 4;
+    ASSERT_TRUE(MESHER_ELEMENTS.resize(ELEMENT_LIMIT - 1));
+    EXPECT_EQ(ADD_ELEMENT(1, 2, 3, 4, 7, 0.5), ELEMENT_LIMIT); // the 5100th
+    EXPECT_EQ(ADD_ELEMENT(1, 2, 3, 4, 7, 0.5), ELEMENT_LIMIT + 1);
+    EXPECT_EQ(MESHER_OVERFLOW, 0);
+    EXPECT_EQ(ADD_ELEMENT(1, 2, 3, 4, 7, 0.5), ELEMENT_LIMIT + 1); // the 5102nd is refused
+    EXPECT_EQ(MESHER_OVERFLOW, 1);
+    EXPECT_EQ(LIVE_ELEMENT_COUNT, 2);
+    const MeshElement& e = MESHER_ELEMENTS(ELEMENT_LIMIT + 1);
+    EXPECT_EQ(e.node[2], 3);
+    EXPECT_EQ(e.object, 7);
+    EXPECT_EQ(e.value, 0.5);
+    EXPECT_EQ(e.region, 4);
+
+    RESET_MESH_TABLES();
+    ASSERT_TRUE(MESHER_NODES.resize(NODE_LIMIT));
+    EXPECT_EQ(ADD_ELEMENT(1, 2, 3, 4, 1, 0.0), 1); // exactly 5400 nodes still admit an element
+    ASSERT_TRUE(MESHER_NODES.resize(NODE_LIMIT + 1));
+    EXPECT_EQ(ADD_ELEMENT(1, 2, 3, 4, 1, 0.0), 1);
+    EXPECT_EQ(MESHER_OVERFLOW, 1);
+    EXPECT_EQ(MESHER_ELEMENTS.count(), 1);
+}
+
+// Loop 1: a square of edges 1-4 (outer), loop 2: a triangle of edges 5-7 (a hole), loop 3 empty.
+void build_region() {
+    for (int i = 0; i < 4; ++i)
+        FIND_OR_ADD_NODE(i % 2, i / 2);
+    int created = 0;
+    const int square[4][2] = {{1, 2}, {2, 4}, {4, 3}, {3, 1}};
+    for (const auto& s : square)
+        FIND_OR_ADD_EDGE(s[0], s[1], 1, created);
+    MESHER_EDGES(4).next = 1;
+    MESHER_EDGES(1).prev = 4;
+    const int hole[3][2] = {{5, 6}, {6, 7}, {7, 5}};
+    for (const auto& s : hole)
+        FIND_OR_ADD_EDGE(s[0], s[1], 1, created);
+    MESHER_EDGES(7).next = 5;
+    MESHER_EDGES(5).prev = 7;
+    MESHER_LOOPS.append(MeshLoop{0, 2, 3, 0});  // starts at its second edge
+    MESHER_LOOPS.append(MeshLoop{3, 6, -1, 0}); // a hole
+    MESHER_LOOPS.append(MeshLoop{4, 0, -1, 0}); // an empty hole
+}
+
+TEST_F(MeshTables, RegionListsRunLoopAfterLoopFromTheStartEdges) {
+    build_region();
+    ASSERT_EQ(LIST_REGION_EDGES(1), 7);
+    const int order[] = {2, 3, 4, 1, 6, 7, 5};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(REGION_EDGE_LIST(i + 1), order[i]) << "position " << i + 1;
+    for (int e = 1; e <= 7; ++e) {
+        EXPECT_EQ(MESHER_EDGES(e).loop, e <= 4 ? 1 : 2);
+        EXPECT_EQ(MESHER_EDGES(e).state, 0);
+    }
+    EXPECT_EQ(MESHER_OVERFLOW, 0);
+    EXPECT_EQ(LIST_REGION_EDGES(9), 0) << "no such loop";
+    EXPECT_EQ(REGION_EDGE_LIST.count(), 0);
+}
+
+TEST_F(MeshTables, ARegionListThatDoesNotCloseStopsAtTheLastCompleteLoop) {
+    build_region();
+    MESHER_EDGES(7).next = 8; // the hole's chain runs off the table
+    EXPECT_EQ(LIST_REGION_EDGES(1), 4);
+    EXPECT_EQ(MESHER_OVERFLOW, 1);
+    EXPECT_EQ(REGION_EDGE_LIST.count(), 4);
+    EXPECT_EQ(REGION_EDGE_LIST(5), 0);
+    EXPECT_EQ(REGION_EDGE_LIST.misses(), 1);
+
+    RESET_MESH_TABLES();
+    build_region();
+    MESHER_EDGES(6).next = 7;
+    MESHER_EDGES(7).next = 7; // a cycle that leaves its start edge out
+    EXPECT_EQ(LIST_REGION_EDGES(1), 4);
+    EXPECT_EQ(MESHER_OVERFLOW, 1);
+}
+
+TEST_F(MeshTables, SizeFieldTakesTheFirstPointInReachElseTheWeightedMean) {
+    struct Case {
+        const char* what;
+        std::initializer_list<SizePoint> points;
+        double x, y, size;
+    };
+    const Case cases[] = {
+        {"first point in reach, though the second is nearer", {{0, 0, 2, 4}, {0.5, 0, 7, 100}}, 0.6, 0, 2},
+        {"second point in reach", {{0, 0, 2, 0}, {0.5, 0, 7, 1}}, 0.6, 0, 7},
+        {"equal weights", {{0, 0, 1, 0}, {2, 0, 3, 0}}, 1, 1, 2},
+        {"influence lowers a weight", {{0, 0, 1, 1}, {2, 0, 3, 0}}, 1, 1, (0.25 * 1 + 0.5 * 3) / 0.75},
+        {"reach is compared with d² itself", {{0, 0, 5, 0.25}, {10, 0, 1, 0}}, 0.25, 0, 5},
+        {"floor", {{0, 0, 1e-9, 0}}, 3, 4, 1e-6},
+        {"a query on a point of negative influence", {{0, 0, 2, -0.5}, {4, 0, 1, 0}}, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SIZE_POINTS.clear();
+        for (const SizePoint& p : c.points)
+            SIZE_POINTS.append(p);
+        const double s = GET_ELEMENT_SIZE(c.x, c.y);
+        EXPECT_NEAR(s, c.size, 1e-12) << c.what;
+        EXPECT_TRUE(std::isfinite(s)) << c.what;
+    }
+}
+
+TEST_F(MeshTables, NearListsAndScratchTablesKeepTheirFirstEntry) {
+    EXPECT_EQ(ADD_NEAR_NODE(5), 1);
+    EXPECT_EQ(ADD_NEAR_NODE(9), 2);
+    NEAR_NODES(1) = -5; // marked by its user
+    EXPECT_EQ(ADD_NEAR_NODE(5), 1);
+    EXPECT_EQ(ADD_NEAR_EDGE(-5), 1) << "edges compare directly";
+
+    EXPECT_EQ(FIND_OR_ADD_POINT(1.0, 2.0, 1.0), 1);
+    EXPECT_EQ(FIND_OR_ADD_POINT(1.0 + 0.9e-6, 2.0, -1.0), 1);
+    EXPECT_EQ(FIND_OR_ADD_POINT(1.0 + 1.1e-6, 2.0, -1.0), 2);
+    EXPECT_EQ(COMPACT_NODES(1).fixed, 1.0);
+
+    EXPECT_EQ(FIND_OR_ADD_SIDE(3, 4, 1), 1);
+    EXPECT_EQ(FIND_OR_ADD_SIDE(4, 3, -1), 2);
+    EXPECT_EQ(FIND_OR_ADD_SIDE(3, 4, -1), 1);
+    EXPECT_EQ(ELEMENT_SIDES(1).flag, 1);
+    EXPECT_EQ(MESHER_OVERFLOW, 0);
+}
+
+TEST_F(MeshTables, EntryZeroAndEntriesPastTheCountAreNeverStorage) {
+    FIND_OR_ADD_NODE(1.0, 1.0);
+    MESHER_NODES(0).x = 5.0;
+    MESHER_NODES(2).x = 6.0;
+    EXPECT_EQ(MESHER_NODES(0).x, 0.0);
+    EXPECT_EQ(MESHER_NODES.count(), 1);
+    EXPECT_EQ(MESHER_NODES(1).x, 1.0);
+    EXPECT_EQ(MESHER_NODES.misses(), 3);
+    MeshTable<double, 2> t;
+    EXPECT_FALSE(t.insert(2, 1.0));
+    EXPECT_TRUE(t.insert(1, 2.0));
+    EXPECT_TRUE(t.insert(1, 1.0));
+    EXPECT_FALSE(t.insert(1, 0.0)) << "full";
+    EXPECT_EQ(t(1), 1.0);
+    EXPECT_EQ(t(2), 2.0);
+}
+
+} // namespace
