@@ -95,10 +95,12 @@ Visit close_six() {
         a[i] = listed_from(i + 1);
         MESHER_NODES(a[i]).tag = 0;
     }
-    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
-        for (int n : MESHER_ELEMENTS(k).node)
-            for (int i = 0; i < 6; ++i)
-                if (n == a[i]) MESHER_NODES(n).tag += 1.0;
+    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k) {
+        const MeshElement& el = MESHER_ELEMENTS(k);
+        for (int i = 0; i < 6; ++i)
+            if (el.node[0] == a[i] || el.node[1] == a[i] || el.node[2] == a[i] || el.node[3] == a[i])
+                MESHER_NODES(a[i]).tag += 1.0;
+    }
     for (int i = 0; i < 6; ++i) {
         mx += MESHER_NODES(a[i]).x;
         my += MESHER_NODES(a[i]).y;

@@ -18,7 +18,9 @@ int add_loop(const std::vector<Pt>& points, int link, int count, std::vector<Bou
         const Pt a = points[static_cast<std::size_t>(i)];
         const Pt b = points[static_cast<std::size_t>((i + 1) % n)];
         int created = 0;
-        FIND_OR_ADD_EDGE(FIND_OR_ADD_NODE(a.x, a.y), FIND_OR_ADD_NODE(b.x, b.y), 1, created);
+        const int from = FIND_OR_ADD_NODE(a.x, a.y);
+        const int to = FIND_OR_ADD_NODE(b.x, b.y);
+        FIND_OR_ADD_EDGE(from, to, 1, created);
         sides.push_back({a.x, a.y, b.x, b.y});
     }
     const int last = MESHER_EDGES.count();
