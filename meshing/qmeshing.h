@@ -9,9 +9,10 @@ extern "C" {
 // (nodes, elements, boundary edges; the program adds the tool contours).
 //   base      the job base name, a field of 256 characters padded with blanks, without a terminating 0
 //   length    the length of that field, 256 (the field is always taken as 256 characters)
-//   status    in: must be 8; out: 0 done, -100 status was not 8 or the geometry file does not exist
-//             (nothing written), -108 the mesh file cannot be written, -201 an arc of an outline
-//             cannot be built
+//   status    in: must be 8; out: 0 done, -100 status was not 8, or the geometry file does not exist or
+//             cannot be used (damaged, beyond a capacity, a target or density of 0, a segment of zero
+//             length; nothing written), -108 the mesh file cannot be written, -201 an arc of an
+//             outline cannot be built
 //   word      an option word; the program passes 0
 //   versions  the caller's VERSION_TABLE (4 doubles); not read
 void QMESHING(const char* base, const int32_t* length, int32_t* status, const int32_t* word,

@@ -1,0 +1,13 @@
+#pragma once
+// Status codes that the mesher returns through QMESHING's status word (the program's status table words
+// them).
+namespace kv::mesher {
+
+inline constexpr int MESHER_OK = 0;
+inline constexpr int MESHER_ENTRY_STATUS = 8; // the status word QMESHING must receive
+inline constexpr int MESHER_INVALID_INPUT =
+    -100; // wrong entry status, or a missing or unusable geometry file
+inline constexpr int MESHER_MESH_FILE_WRITE = -108; // the mesh file could not be written
+inline constexpr int MESHER_ARC_NOT_BUILT = -201;   // an arc of a contour cannot be built over its chord
+
+} // namespace kv::mesher

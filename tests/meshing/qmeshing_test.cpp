@@ -1,0 +1,137 @@
+// The Meshing library as the program loads it: one exported entry, no Qt, the entry status, and input
+// that is refused with a status and never meshed.
+#include "geo_text.h"
+#include "meshing/mesher_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Entry = void (*)(const char*, const int32_t*, int32_t*, const int32_t*, const double*);
+
+std::string command_output(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe.get()) != nullptr)
+        out += buffer;
+    return out;
+}
+
+TEST(MeshingLibrary, ExportsQmeshingOnlyAndLinksNoQt) {
+    const std::string lib = KV_MESHING_LIBRARY;
+    const std::string symbols = command_output("nm -D --defined-only '" + lib + "'");
+    ASSERT_FALSE(symbols.empty()) << "nm could not read " << lib;
+    int count = 0;
+    std::size_t at = 0;
+    while ((at = symbols.find('\n', at)) != std::string::npos)
+        ++count, ++at;
+    EXPECT_EQ(count, 1) << symbols;
+    EXPECT_NE(symbols.find(" T QMESHING\n"), std::string::npos) << symbols;
+    const std::string dynamic = command_output("readelf -d '" + lib + "'");
+    ASSERT_NE(dynamic.find("NEEDED"), std::string::npos) << dynamic;
+    EXPECT_EQ(dynamic.find("Qt"), std::string::npos) << dynamic;
+}
+
+class Qmeshing : public mesher_test::MesherFolder {
+  protected:
+    void SetUp() override {
+        MesherFolder::SetUp();
+        handle_ = dlopen(KV_MESHING_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        entry_ = reinterpret_cast<Entry>(dlsym(handle_, "QMESHING"));
+        ASSERT_NE(entry_, nullptr);
+    }
+    void TearDown() override {
+        if (handle_ != nullptr) dlclose(handle_);
+        MesherFolder::TearDown();
+    }
+    // Calls the entry with the job base name blank-padded to 256 characters.
+    int run(int status_in = 8) {
+        std::string field = path("job");
+        field.resize(256, ' ');
+        const int32_t length = 256, word = 0;
+        const double versions[4] = {11.6, 11.6, 10.8, 11.35};
+        int32_t status = status_in;
+        entry_(field.data(), &length, &status, &word, versions);
+        return status;
+    }
+    bool exists(const std::string& ext) const { return std::filesystem::exists(path("job." + ext)); }
+    void* handle_ = nullptr;
+    Entry entry_ = nullptr;
+};
+
+mesher_test::GeoText two_blocks() {
+    mesher_test::GeoText g;
+    g.objects = {mesher_test::rectangle(0, 0, 10, 5), mesher_test::rectangle(0, 5, 10, 10)};
+    g.density = {{5, 5, 1, 0}};
+    return g;
+}
+
+TEST_F(Qmeshing, AWrongEntryStatusOrAMissingFileWritesNothing) {
+    EXPECT_EQ(run(7), -100);
+    EXPECT_EQ(run(0), -100);
+    EXPECT_EQ(run(8), -100) << "no geometry file";
+    EXPECT_TRUE(std::filesystem::is_empty(dir_));
+    put("job.geo", geo_text(two_blocks()));
+    EXPECT_EQ(run(9), -100);
+    EXPECT_FALSE(exists("bry"));
+}
+
+TEST_F(Qmeshing, DamagedOrUnusableGeometryIsRefusedAndNeverMeshed) {
+    const std::string good = geo_text(two_blocks());
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const std::size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? s : s.replace(at, from.size(), to);
+    };
+    mesher_test::GeoText arc = two_blocks();
+    arc.objects[0].points[0][2] = 4.0; // an arc of radius 4 over a chord of 10
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+    };
+    const Case cases[] = {
+        {"cut inside an object", good.substr(0, good.find("10 5 0\r\n")), -100},
+        {"object count beyond capacity", replace("2 100 0 50", "3001 100 0 50"), -100},
+        {"target 0", replace("2 100 0 50", "2 0 0 50"), -100},
+        {"density 0", replace("5 5 1 0\r\n", "5 5 0 0\r\n"), -100},
+        {"a side of zero length", replace("10 0 0\r\n", "0 0 0\r\n"), -100},
+        {"an arc too small for its chord", geo_text(arc), -201},
+        {"a sound file: no mesh without the fill", good, -100},
+    };
+    for (const Case& c : cases) {
+        put("job.geo", c.text);
+        EXPECT_EQ(run(), c.status) << c.what;
+        EXPECT_FALSE(exists("bry")) << c.what;
+        EXPECT_FALSE(exists("msh")) << c.what;
+        EXPECT_TRUE(exists("geo")) << "the geometry file is the driver's to delete";
+    }
+    // The sound file gets as far as its segment file, which the call removes again.
+    const kv::mesher::MesherFiles files = kv::mesher::mesher_files(path("job").c_str());
+    EXPECT_EQ(kv::mesher::prepare_mesher_input(files), 0);
+    EXPECT_TRUE(exists("bry"));
+}
+
+TEST(MesherFiles, NamesComeFromTheBlankPaddedField) {
+    std::string field = "/work/job 1";
+    field.resize(256, ' ');
+    const kv::mesher::MesherFiles f = kv::mesher::mesher_files(field.data());
+    EXPECT_EQ(f.geo, "/work/job 1.geo");
+    EXPECT_EQ(f.bry, "/work/job 1.bry");
+    EXPECT_EQ(f.msh, "/work/job 1.msh");
+    EXPECT_EQ(f.yaf, "/work/job 1.yaf");
+    EXPECT_EQ(kv::mesher::mesher_files(nullptr).geo, ".geo");
+}
+
+} // namespace
