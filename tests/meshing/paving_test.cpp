@@ -315,3 +315,51 @@ TEST(Paving, TransitionNodeOnlyBeyondTwoAndAHalfTimesTheNeighbour) {
 
 } // namespace
 } // namespace kv::mesher
+
+namespace kv::mesher {
+namespace {
+
+TEST(Paving, BridgeToAnotherLoopUpToAScoreOf500AtAnyNearPosition) {
+    // Base edge B -> C = (-1, 0) -> (1, 0) on loop 2, facing edge (1, H) -> (-1, H) on loop 1: the score of
+    // the bridge element is 32 / H + 8 H, about 458 for H = 0.07 and 534 for H = 0.06. Edges of the base
+    // edge's own loop fill the near list before the facing edge.
+    struct Case {
+        double h;
+        int position;
+        int found;
+    };
+    const Case cases[] = {{0.07, 1, 1}, {0.06, 1, -1}, {0.07, 151, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.h) + " at " + std::to_string(c.position));
+        RESET_MESH_TABLES();
+        const Pt corners[] = {{-1, 0}, {1, 0}, {1, c.h}, {-1, c.h}};
+        for (Pt p : corners) {
+            MeshNode n;
+            n.x = n.u = p.x;
+            n.y = n.v = p.y;
+            MESHER_NODES.append(n);
+        }
+        int created = 0;
+        const int e = FIND_OR_ADD_EDGE(1, 2, -1, created);
+        MESHER_EDGES(e).loop = 2;
+        const int facing = FIND_OR_ADD_EDGE(3, 4, -1, created);
+        MESHER_EDGES(facing).loop = 1;
+        NEAR_NODES.clear();
+        NEAR_EDGES.clear();
+        for (int i = 1; i < c.position; ++i) {
+            const int a = MESHER_NODES.append(MeshNode{double(i), -5.0, 0.0, double(i), -5.0, 0.0});
+            const int b = MESHER_NODES.append(MeshNode{double(i), -6.0, 0.0, double(i), -6.0, 0.0});
+            const int filler = FIND_OR_ADD_EDGE(a, b, -1, created);
+            MESHER_EDGES(filler).loop = 2;
+            ADD_NEAR_EDGE(filler);
+        }
+        ADD_NEAR_EDGE(facing);
+        int found = 0, other = 0;
+        FIND_BRIDGE_EDGE(e, found, other);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(other, c.found == 1 ? facing : 0);
+    }
+}
+
+} // namespace
+} // namespace kv::mesher
