@@ -1,0 +1,258 @@
+// The rebuild of the node and side tables from the elements, with the merge of coincident nodes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "meshing/cleanup.h"
+#include "meshing/compact_regions.h"
+
+namespace kv::mesher {
+
+namespace {
+
+// A grid of square cells over positions, so that the entries within a tolerance (below the cell size)
+// of a point are found among the 3 x 3 cells around it instead of in the whole table. A cell key that two
+// cells share only adds candidates; every candidate is tested against the tolerance itself.
+class PositionGrid {
+  public:
+    explicit PositionGrid(double cell) : cell_(cell) {}
+
+    void add(double x, double y, int entry) {
+        if (std::isfinite(x) && std::isfinite(y)) cells_[key(cell_of(x), cell_of(y))].push_back(entry);
+    }
+    // Calls f(entry) for every entry in the cells around (x, y), each cell's entries in ascending order.
+    template <class F> void around(double x, double y, F f) const {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        const int64_t cx = cell_of(x), cy = cell_of(y);
+        for (int64_t i = cx - 1; i <= cx + 1; ++i)
+            for (int64_t j = cy - 1; j <= cy + 1; ++j) {
+                const auto it = cells_.find(key(i, j));
+                if (it != cells_.end())
+                    for (int entry : it->second)
+                        f(entry);
+            }
+    }
+
+  private:
+    int64_t cell_of(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+    static uint64_t key(int64_t i, int64_t j) {
+        return static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(j);
+    }
+    double cell_;
+    std::unordered_map<uint64_t, std::vector<int>> cells_;
+};
+
+// COMPACT_NODES with an index: the first entry within 1e-6 in x and in y, as a scan from entry 1 finds it.
+class PointIndex {
+  public:
+    int find_or_add(double x, double y, double flag) {
+        int found = 0;
+        grid_.around(x, y, [&](int k) {
+            const CompactNode& p = COMPACT_NODES(k);
+            if ((found == 0 || k < found) && std::fabs(x - p.x) < 1e-6 && std::fabs(y - p.y) < 1e-6)
+                found = k;
+        });
+        if (found != 0) return found;
+        const int k = COMPACT_NODES.append(CompactNode{x, y, flag});
+        if (k == 0) {
+            MESHER_OVERFLOW = 1;
+            return 0;
+        }
+        grid_.add(x, y, k);
+        return k;
+    }
+
+  private:
+    PositionGrid grid_{1e-5};
+};
+
+// ELEMENT_SIDES with an index by node pair: the first entry (a, b).
+class SideIndex {
+  public:
+    int find_or_add(int a, int b, int flag) {
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+        const auto it = first_.find(key);
+        if (it != first_.end()) return it->second;
+        const int k = ELEMENT_SIDES.append(ElementSide{a, b, flag});
+        if (k == 0) {
+            MESHER_OVERFLOW = 1;
+            return 0;
+        }
+        first_.emplace(key, k);
+        return k;
+    }
+
+  private:
+    std::unordered_map<uint64_t, int> first_;
+};
+
+bool repeats_a_node(const MeshElement& el) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (el.node[i] == el.node[j]) return true;
+    return false;
+}
+
+bool has_parallel_diagonals(const MeshElement& el) {
+    const MeshNode &p1 = MESHER_NODES(el.node[0]), &p2 = MESHER_NODES(el.node[1]);
+    const MeshNode &p3 = MESHER_NODES(el.node[2]), &p4 = MESHER_NODES(el.node[3]);
+    const double cross = (p1.x - p3.x) * (p2.y - p4.y) - (p1.y - p3.y) * (p2.x - p4.x);
+    return std::fabs(cross) <= 1e-10;
+}
+
+// Replaces node k by node j in every element, for every pair j < k within 1e-5 in x and in y, pairs taken
+// with j ascending and then k ascending. Each node keeps the list of element corners that hold it, so a
+// replacement moves that list instead of scanning the elements. True when a corner changed.
+bool merge_coincident_nodes() {
+    const int n = MESHER_NODES.count();
+    std::vector<std::vector<std::pair<int, int>>> holders(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
+        for (int i = 0; i < 4; ++i) {
+            const int node = MESHER_ELEMENTS(k).node[i];
+            if (node >= 1 && node <= n) holders[static_cast<std::size_t>(node)].emplace_back(k, i);
+        }
+    PositionGrid grid(2e-5);
+    for (int k = 1; k <= n; ++k)
+        grid.add(MESHER_NODES(k).x, MESHER_NODES(k).y, k);
+    bool changed = false;
+    std::vector<int> partners;
+    for (int j = 1; j <= n; ++j) {
+        const MeshNode& p = MESHER_NODES(j);
+        partners.clear();
+        grid.around(p.x, p.y, [&](int k) {
+            const MeshNode& q = MESHER_NODES(k);
+            if (k > j && std::fabs(p.x - q.x) <= 1e-5 && std::fabs(p.y - q.y) <= 1e-5) partners.push_back(k);
+        });
+        std::sort(partners.begin(), partners.end());
+        for (int k : partners) {
+            auto& from = holders[static_cast<std::size_t>(k)];
+            auto& to = holders[static_cast<std::size_t>(j)];
+            for (const auto& [element, corner] : from)
+                MESHER_ELEMENTS(element).node[corner] = j;
+            changed = changed || !from.empty();
+            to.insert(to.end(), from.begin(), from.end());
+            from.clear();
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+void BUILD_ADJACENCY() {
+    COMPACT_NODES.clear();
+    ELEMENT_SIDES.clear();
+    PointIndex points;
+    SideIndex sides;
+    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k) {
+        MeshElement& el = MESHER_ELEMENTS(k);
+        if (el.node[0] <= 0) continue;
+        int corner[4];
+        for (int i = 0; i < 4; ++i) {
+            const MeshNode& n = MESHER_NODES(el.node[i]);
+            corner[i] = points.find_or_add(n.x, n.y, n.fixed);
+            if (corner[i] == 0) return;
+        }
+        for (int i = 0; i < 4; ++i)
+            el.node[i] = corner[i];
+        for (int i = 0; i < 4; ++i) {
+            const int a = corner[i], b = corner[(i + 1) % 4];
+            const int flag = COMPACT_NODES(a).fixed > 0.0 && COMPACT_NODES(b).fixed > 0.0 ? 1 : -1;
+            if (sides.find_or_add(a, b, flag) == 0) return;
+        }
+    }
+    MESHER_NODES.resize(COMPACT_NODES.count());
+    for (int k = 1; k <= COMPACT_NODES.count(); ++k) {
+        const CompactNode& c = COMPACT_NODES(k);
+        MESHER_NODES(k) = MeshNode{c.x, c.y, c.fixed, 0.0, 0.0, 0.0};
+    }
+    MESHER_EDGES.resize(ELEMENT_SIDES.count());
+    for (int k = 1; k <= ELEMENT_SIDES.count(); ++k) {
+        const ElementSide& s = ELEMENT_SIDES(k);
+        MESHER_EDGES(k) = MeshEdge{s.from_node, s.to_node, s.flag, 0, 0, 0};
+    }
+}
+
+void REBUILD_EDGE_TABLES() {
+    bool changed = merge_coincident_nodes();
+    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k) {
+        if (MESHER_ELEMENTS(k).node[0] > 0 && repeats_a_node(MESHER_ELEMENTS(k))) {
+            remove_element(k);
+            changed = true;
+        }
+    }
+    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k) {
+        if (MESHER_ELEMENTS(k).node[0] > 0 && has_parallel_diagonals(MESHER_ELEMENTS(k))) {
+            remove_element(k);
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    compact_live_elements(false);
+    BUILD_ADJACENCY();
+}
+
+void remove_element(int k) {
+    MeshElement& el = MESHER_ELEMENTS(k);
+    el.node[0] = -std::abs(el.node[0]);
+    el.region = -1;
+}
+
+void compact_live_elements(bool through_u) {
+    auto mapped = [&](int node) {
+        if (!through_u || !MESHER_NODES.in_use(node) || MESHER_NODES(node).u == 0.0) return node;
+        return static_cast<int>(std::fabs(MESHER_NODES(node).u));
+    };
+    int live = 0;
+    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k) {
+        const MeshElement el = MESHER_ELEMENTS(k);
+        if (el.node[0] <= 0) continue;
+        MeshElement& to = MESHER_ELEMENTS(++live);
+        for (int i = 0; i < 4; ++i)
+            to.node[i] = mapped(el.node[i]);
+        to.object = el.object;
+        to.value = el.value;
+    }
+    COMPACT_ELEMENT_REGIONS(live);
+    MESHER_ELEMENTS.resize(live);
+}
+
+bool repair_has_room(int elements) {
+    return MESHER_ELEMENTS.count() + elements <= ELEMENT_CAPACITY;
+}
+
+int append_repaired_element(int n1, int n2, int n3, int n4) {
+    MeshElement el;
+    el.node[0] = n1;
+    el.node[1] = n2;
+    el.node[2] = n3;
+    el.node[3] = n4;
+    el.object = FILL_OBJECT;
+    el.value = FILL_ELEMENT_VALUE;
+    el.region = FILL_REGION;
+    const int k = MESHER_ELEMENTS.append(el);
+    if (k == 0) {
+        MESHER_OVERFLOW = 1;
+        return 0;
+    }
+    ++LIVE_ELEMENT_COUNT;
+    return k;
+}
+
+void count_node_elements() {
+    for (int k = 1; k <= MESHER_NODES.count(); ++k) {
+        MESHER_NODES(k).u = -k;
+        MESHER_NODES(k).tag = 0.0;
+    }
+    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k) {
+        const MeshElement& el = MESHER_ELEMENTS(k);
+        if (el.node[0] <= 0) continue;
+        for (int n : el.node)
+            if (MESHER_NODES.in_use(n)) MESHER_NODES(n).tag += 1.0;
+    }
+}
+
+} // namespace kv::mesher

@@ -1,0 +1,133 @@
+// Small helpers of the paving routines on the front loops.
+#include "meshing/front_helpers.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kv::mesher {
+
+namespace {
+// Degrees per radian as the front angles use it (the single-precision value).
+constexpr double DEGREES = 57.2957763671875;
+} // namespace
+
+FrontCorner front_corner(int e) {
+    FrontCorner f;
+    f.e = e;
+    f.P = MESHER_EDGES(e).prev;
+    f.N = MESHER_EDGES(e).next;
+    f.PP = MESHER_EDGES(f.P).prev;
+    f.NN = MESHER_EDGES(f.N).next;
+    f.A = MESHER_EDGES(f.P).from_node;
+    f.B = MESHER_EDGES(e).from_node;
+    f.C = MESHER_EDGES(e).to_node;
+    f.D = MESHER_EDGES(f.N).to_node;
+    return f;
+}
+
+double front_angle(int x, int towards, int back) {
+    const MeshNode& p = MESHER_NODES(x);
+    const MeshNode& t = MESHER_NODES(towards);
+    const MeshNode& b = MESHER_NODES(back);
+    double a = (DIRECTION_ANGLE(p.x, p.y, b.x, b.y) - DIRECTION_ANGLE(p.x, p.y, t.x, t.y)) * DEGREES;
+    if (a <= 0.0) a += 360.0;
+    return a;
+}
+
+double angle_at_start(const FrontCorner& f) {
+    return front_angle(f.B, f.C, f.A);
+}
+double angle_at_end(const FrontCorner& f) {
+    return front_angle(f.C, f.D, f.B);
+}
+
+double node_distance(int a, int b) {
+    const MeshNode& p = MESHER_NODES(a);
+    const MeshNode& q = MESHER_NODES(b);
+    return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
+}
+
+int list_region(int first_loop) {
+    REGION_EDGE_COUNT = LIST_REGION_EDGES(first_loop);
+    return REGION_EDGE_COUNT;
+}
+
+int shortest_edge(int first, double& length) {
+    int best = 0;
+    walk_loop(first, [&](int k) {
+        const double len = node_distance(MESHER_EDGES(k).from_node, MESHER_EDGES(k).to_node);
+        if (len < length) {
+            length = len;
+            best = k;
+        }
+        return true;
+    });
+    return best;
+}
+
+void start_at_shortest_edge(int loop) {
+    if (!MESHER_LOOPS.in_use(loop)) return;
+    const int start = MESHER_LOOPS(loop).start_edge;
+    if (!MESHER_EDGES.in_use(start)) return;
+    double length = 9999999.0;
+    const int best = shortest_edge(MESHER_EDGES(start).next, length);
+    if (best != 0) MESHER_LOOPS(loop).start_edge = best;
+}
+
+void stamp_loop(int start, int loop) {
+    walk_loop(start, [&](int k) {
+        MeshEdge& g = MESHER_EDGES(k);
+        g.loop = loop;
+        MESHER_NODES(g.from_node).tag = loop;
+        MESHER_NODES(g.to_node).tag = loop;
+        return true;
+    });
+}
+
+bool segments_cross(double ax1, double ay1, double ax2, double ay2, double bx1, double by1, double bx2,
+                    double by2) {
+    double xi = 0.0, yi = 0.0;
+    int hit = -1;
+    SEGMENT_INTERSECTION(ax1, ay1, ax2, ay2, bx1, by1, bx2, by2, xi, yi, hit);
+    return hit == 1;
+}
+
+bool diagonal_crosses_front(const FrontCorner& f) {
+    const MeshNode& a = MESHER_NODES(f.A);
+    const MeshNode& d = MESHER_NODES(f.D);
+    for (int i = 1; i <= REGION_EDGE_COUNT; ++i) {
+        const MeshEdge& g = MESHER_EDGES(REGION_EDGE_LIST(i));
+        const int ends[2] = {g.from_node, g.to_node};
+        bool touches = false;
+        for (int n : ends)
+            touches = touches || n == f.A || n == f.B || n == f.C || n == f.D;
+        if (touches) continue;
+        const MeshNode& p = MESHER_NODES(g.from_node);
+        const MeshNode& q = MESHER_NODES(g.to_node);
+        if (segments_cross(a.x, a.y, d.x, d.y, p.x, p.y, q.x, q.y)) return true;
+    }
+    return false;
+}
+
+double note_node_size(int node) {
+    MeshNode& n = MESHER_NODES(node);
+    n.fixed = GET_ELEMENT_SIZE(n.x, n.y);
+    return n.fixed;
+}
+
+void link_edges(int a, int b) {
+    MESHER_EDGES(a).next = b;
+    MESHER_EDGES(b).prev = a;
+}
+
+void retire_edge(int e) {
+    MESHER_EDGES(e).loop = -std::abs(MESHER_EDGES(e).loop);
+    MESHER_EDGES(e).state = -1;
+}
+
+bool form_element(int n1, int n2, int n3, int n4) {
+    ADD_ELEMENT(n1, n2, n3, n4, FILL_OBJECT, FILL_ELEMENT_VALUE);
+    return MESHER_OVERFLOW == 0;
+}
+
+} // namespace kv::mesher

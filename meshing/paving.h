@@ -1,0 +1,67 @@
+#pragma once
+// Advancing-front paving: fills every region of the discretised boundary with quadrilaterals.
+//
+// Works on the tables of mesh_tables.h and the objects of geo_objects.h: the boundary loops (the unmeshed
+// region on the left of every edge), MESHER_LOOPS grouping them into regions (an outer loop and its holes)
+// and the per-object thin-layer records. Positions are in mm, angles of the front in degrees unless said.
+// Every routine that can add a node, edge or element tests MESHER_OVERFLOW and returns when it is set.
+#include "meshing/mesh_tables.h"
+
+namespace kv::mesher {
+
+// Status codes of FILL_FRONT_LOOPS.
+inline constexpr int FILL_DONE = 28;   // every region was filled
+inline constexpr int FILL_FAILED = 3;  // a front could not be closed with quadrilaterals
+inline constexpr int FILL_STOPPED = 1; // stopped on a full table (MESHER_OVERFLOW is set)
+
+// Makes the shortest edge of the loop (the first in walking order among equal ones, only lengths below
+// 9999 count) its start edge and returns that length in length; 9999 and the start edge unchanged when
+// the loop is empty or has no such edge.
+void PICK_LOOP_START(int loop, double& length);
+
+// Fills every region, region after region along the link chain of MESHER_LOOPS from loop 1.
+//   status  out: 28 every region filled; 3 a front could not be closed (fewer than four edges left, a
+//           thin layer whose strip cannot go on, or a front on which nothing can be formed any more);
+//           1 stopped because MESHER_OVERFLOW was set. The elements formed so far stay in the tables.
+void FILL_FRONT_LOOPS(int& status);
+
+// Closes the best-ranked corner of the listed front (lowest sum of the two angles of an edge) whose
+// diagonal crosses no listed edge, with one element. closed = 1 when it formed one, -1 when none qualified.
+void RANK_FRONT_EDGES(int& closed);
+
+// Tries to form one element on the base edge (node u, v fields in its frame, the near lists collected).
+//   length, size   the edge length and the wanted element size there (mm)
+//   to_world       the frame matrix of EDGE_FRAME for the edge
+//   formed         -1 an element was formed, 1 none; kind the kind tried (1 to 4), negated when it failed
+void FORM_EDGE_ELEMENT(int edge, double length, double size, const double to_world[3][3], int& formed,
+                       int& kind);
+
+// Replaces the front edges that the element of the given kind on edge consumed: kind 1 prev, edge and next
+// by A->D; kind 2 prev and edge by A->node2, node2->C; kind 3 edge and next by B->node1, node1->D; kind 4
+// edge by B->node1, node1->node2, node2->C. Replaced edges get their loop negated and state -1.
+void FRONT_UPDATE(int kind, int edge, int node1, int node2);
+
+// The position of a new node at the corner node 2 between nodes 1 and 3 (sizes s at the three nodes, mm):
+// along the sum of the two side vectors for a corner up to 120 degrees, else at min(s2, mean size) along
+// the bisector. count is 1 and (xs, ys) the position, in the coordinates of the inputs.
+void PLACE_FRONT_NODE(double x1, double y1, double s1, double x2, double y2, double s2, double x3, double y3,
+                      double s3, int& count, double& xs, double& ys);
+
+// Clearance of the segment P1-P2 in world coordinates against the listed region edges and the positions
+// of NEAR_NODES. result 1 clear, -1 not.
+void SEGMENT_IS_CLEAR(double x1, double y1, double x2, double y2, int& result);
+// Clearance of a segment in the base-edge frame against NEAR_EDGES and NEAR_NODES; mode 1 adds the 30
+// degree cone test of the near nodes. result 1 clear, -1 not.
+void LOCAL_SEGMENT_IS_CLEAR(int mode, double u1, double v1, double u2, double v2, int& result);
+// Clearance of a point in the base-edge frame: no near node within 0.5 size; mode 1 also no near edge
+// holding the point in its 30 degree cone. result 1 clear, -1 not.
+void LOCAL_POINT_IS_CLEAR(int mode, double u, double v, double size, int& result);
+
+// An edge of another loop to bridge the base edge to (found 1, other its number), or found -1.
+void FIND_BRIDGE_EDGE(int edge, int& found, int& other);
+// Closes a sharp seam at the start node of edge by merging its two neighbours; done 1 applied, 0 not.
+void CLOSE_SHARP_SEAM(int edge, int& done);
+// Splits a long edge next to a convex corner with a transition node; done 1 applied, 0 not.
+void INSERT_TRANSITION_NODE(int edge, int& done);
+
+} // namespace kv::mesher

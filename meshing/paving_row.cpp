@@ -1,0 +1,116 @@
+// The row of the paving: one pass over the listed front that forms an element on each base edge.
+#include <cmath>
+
+#include "meshing/front_helpers.h"
+#include "meshing/paving.h"
+#include "meshing/paving_region.h"
+
+namespace kv::mesher {
+
+namespace {
+
+// Stores every node's coordinates in the frame of the base edge.
+void express_nodes_in(const double to_local[3][3]) {
+    for (int k = 1; k <= MESHER_NODES.count(); ++k) {
+        MeshNode& n = MESHER_NODES(k);
+        n.u = to_local[0][0] * n.x + to_local[0][1] * n.y + to_local[0][2];
+        n.v = to_local[1][0] * n.x + to_local[1][1] * n.y + to_local[1][2];
+    }
+}
+
+// The target size V of the element on the base edge B -> C of length len (sizes at B and C noted).
+double target_size(int b, int c, double len) {
+    const double sb = note_node_size(b), sc = note_node_size(c);
+    const MeshNode& nb = MESHER_NODES(b);
+    const MeshNode& nc = MESHER_NODES(c);
+    const double mean = (sb + sc) / 2.0;
+    const double mx = (nb.x + nc.x) / 2.0, my = (nb.y + nc.y) / 2.0;
+    double px = 0.0, py = 0.0;
+    if (std::fabs(nc.x - nb.x) > 1e-4) {
+        const double r = (nc.y - nb.y) / (nc.x - nb.x);
+        const double s = std::sqrt(r * r + 1.0);
+        px = mx - r * 0.866 * mean / s;
+        py = my + 0.866 * mean / s;
+    } else {
+        px = mx + 0.866 * mean;
+        py = my;
+    }
+    const double sp = GET_ELEMENT_SIZE(px, py);
+    const double blended = sp >= mean ? (3.0 * mean + sp) / 4.0 : (mean + 3.0 * sp) / 4.0;
+    if (blended > 2.0 * len) return std::fmax(2.0 * len, 0.67 * blended);
+    return std::fmax(0.67 * len, blended);
+}
+
+bool in_box(const MeshNode& n, double r, double h) {
+    return n.u >= -r && n.u <= r && n.v >= h - r && n.v <= h + r;
+}
+
+// Collects the front edges and nodes of the region near the base edge e (B -> C) into the near lists.
+bool collect_near(int e, int first_loop, int loops, double size, double len) {
+    NEAR_NODES.clear();
+    NEAR_EDGES.clear();
+    const int b = MESHER_EDGES(e).from_node, c = MESHER_EDGES(e).to_node;
+    const double r = 2.5 * size, h = 0.866 * len;
+    for (int l = first_loop; l < first_loop + loops; ++l) {
+        if (!MESHER_LOOPS.in_use(l) || MESHER_LOOPS(l).start_edge <= 0) continue;
+        walk_loop(MESHER_LOOPS(l).start_edge, [&](int k) {
+            const MeshEdge& g = MESHER_EDGES(k);
+            if (g.loop <= 0) return false;
+            if (k == e || (g.from_node == c && g.to_node == b)) return true;
+            if (!in_box(MESHER_NODES(g.from_node), r, h) && !in_box(MESHER_NODES(g.to_node), r, h))
+                return true;
+            ADD_NEAR_EDGE(k);
+            if (g.from_node != b && g.from_node != c) ADD_NEAR_NODE(g.from_node);
+            if (g.to_node != b && g.to_node != c) ADD_NEAR_NODE(g.to_node);
+            return MESHER_OVERFLOW == 0;
+        });
+        if (MESHER_OVERFLOW != 0) return false;
+    }
+    return true;
+}
+
+int loop_edge_count(int loop) {
+    int n = 0;
+    if (MESHER_LOOPS(loop).start_edge > 0)
+        walk_loop(MESHER_LOOPS(loop).start_edge, [&](int) {
+            ++n;
+            return true;
+        });
+    return n;
+}
+
+} // namespace
+
+Visit run_row(int first_loop, int loops) {
+    const int listed = REGION_EDGE_COUNT;
+    for (int pos = 1; pos <= listed; ++pos) {
+        const int e = REGION_EDGE_LIST(pos);
+        if (MESHER_EDGES(e).state == -1) continue;
+        double to_world[3][3], to_local[3][3];
+        EDGE_FRAME(e, to_world, to_local);
+        express_nodes_in(to_local);
+        const int b = MESHER_EDGES(e).from_node, c = MESHER_EDGES(e).to_node;
+        const double len = node_distance(b, c);
+        const double size = target_size(b, c, len);
+        if (!collect_near(e, first_loop, loops, size, len)) return Visit::full;
+        int formed = 1, kind = 0;
+        FORM_EDGE_ELEMENT(e, len, size, to_world, formed, kind);
+        if (MESHER_OVERFLOW != 0) return Visit::full;
+        const int hole = MESHER_EDGES(e).loop;
+        if (formed == 1 && kind == -4 && hole > first_loop && hole < first_loop + loops) {
+            bool all_on_hole = true;
+            for (int i = 1; i <= NEAR_EDGES.count(); ++i)
+                all_on_hole = all_on_hole && MESHER_EDGES(NEAR_EDGES(i)).loop == hole;
+            if (!all_on_hole) {
+                int found = -1, other = 0;
+                FIND_BRIDGE_EDGE(e, found, other);
+                if (found == 1) bridge_loops(e, other);
+                if (MESHER_OVERFLOW != 0) return Visit::full;
+            }
+        }
+        if (loop_edge_count(first_loop) <= 4) return Visit::again;
+    }
+    return Visit::again;
+}
+
+} // namespace kv::mesher
