@@ -2,7 +2,9 @@
 #include "app/shell_state.h"
 #include "app/view_state.h"
 #include "model/program_state.h"
+#include "model/weld_task_model.h"
 #include "shell_fixture.h"
+#include "workspace/mesh_model.h"
 
 #include <QImage>
 
@@ -116,6 +118,9 @@ TEST_F(FrameLayout, RepeatedLayoutsKeepThePreferredFrameHeight) {
 }
 
 TEST_F(FrameLayout, OnlyTheFullLayoutsAskToWait) {
+    QImage banner(20, 10, QImage::Format_RGB32);
+    banner.fill(kPictureColour);
+    ASSERT_TRUE(banner.save(QString::fromStdString(folder.file(BANNER_PICTURE)), "BMP"));
     RESET_MAIN_WINDOW("Untitled");
     const QRect surface(0, 0, FRAME_SIZE.width - 4, FRAME_SIZE.height - 48);
     const QRect middle(surface.center() - QPoint(200, 100), QSize(400, 200)); // where "Please wait..." goes
@@ -130,12 +135,41 @@ TEST_F(FrameLayout, OnlyTheFullLayoutsAskToWait) {
     EXPECT_GT(count(navy, middle), 20);
     EXPECT_EQ(VIEWPORT.pixels(RECT_X1), 4);
     EXPECT_EQ(pixel(100, 100), qRgb(255, 255, 255));
+    // The banner picture at (4, 2) of the banner strip, which starts 4 pixels into the area.
+    EXPECT_EQ(pixel(8, 6), kPictureColour | 0xFF000000u);
+    EXPECT_EQ(pixel(7, 6), qRgb(255, 255, 255));
     EXPECT_DOUBLE_EQ(DRAWING_ASPECT, double(surface.width() - 11) / double(surface.height() - 43));
     // Layout 0 keeps the picture and the viewport and only fits.
     const QImage before = frame->graphics().image();
     SET_DRAWING_AREA(LAYOUT_KEEP);
     EXPECT_EQ(frame->graphics().image(), before);
     EXPECT_EQ(ZOOM_SLIDERS(ZOOM_FIT_LAYOUT), 0);
+}
+
+TEST_F(FrameLayout, AResultRedrawnInTheSameLayoutKeepsItsZoom) {
+    RESET_MAIN_WINDOW("Untitled");
+    JOB_BASE_NAME = "job";
+    folder.touch("job.lsg"); // a deformation state whose first record cannot be read: no nodes
+    MESH_COUNTS(MESH_NODE_COUNT) = 0;
+    OBJECT_MODEL.OBJECT_COUNT = 0;
+    DISPLAY_MODE = 10;
+    ZOOM_SLIDERS(ZOOM_FIT_LAYOUT) = 0;
+    SET_DRAWING_AREA(LAYOUT_FULL);
+    EXPECT_EQ(ZOOM_SLIDERS(ZOOM_FIT_LAYOUT), LAYOUT_FULL);
+    const double fitted = WORLD_WINDOW(RECT_X1);
+    WORLD_WINDOW(RECT_X1) = fitted - 3.0; // the user zooms
+    SET_DRAWING_AREA(LAYOUT_FULL);
+    EXPECT_EQ(WORLD_WINDOW(RECT_X1), fitted - 3.0);
+    SET_DRAWING_AREA(LAYOUT_EDITOR);
+    SET_DRAWING_AREA(LAYOUT_FULL);
+    EXPECT_EQ(WORLD_WINDOW(RECT_X1), fitted); // another layout in between refits
+    // Fields leave room for the colour scale and the strip below.
+    const int vw = VIEWPORT.pixels(RECT_X2) - VIEWPORT.pixels(RECT_X1);
+    const int vh = VIEWPORT.pixels(RECT_Y2) - VIEWPORT.pixels(RECT_Y1);
+    EXPECT_DOUBLE_EQ(DRAWING_ASPECT, double(vw - 154) / double(vh - 54));
+    EXPECT_TRUE(user->boxes().empty());
+    JOB_BASE_NAME.clear();
+    DISPLAY_MODE = -1;
 }
 
 } // namespace
