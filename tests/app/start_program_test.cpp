@@ -5,6 +5,7 @@
 #include "app/view_state.h"
 #include "model/program_state.h"
 #include "platform/dialogs/dialog_template.h"
+#include "platform/dialogs/qt_dialogs.h"
 #include "platform/records/f32.h"
 #include "shell_fixture.h"
 
@@ -153,6 +154,7 @@ TEST_F(StartUp, TheProgramEndsWithExitCodeZeroAfterExit) {
 }
 
 TEST(WelcomeDialog, IsChosenByPlatformAndLanguage) {
+    ensure_gui_application();
     EXPECT_EQ(welcome_resource(6, 1), 253);
     EXPECT_EQ(welcome_resource(10, 1), 253);
     EXPECT_EQ(welcome_resource(5, 1), 130);
@@ -164,6 +166,9 @@ TEST(WelcomeDialog, IsChosenByPlatformAndLanguage) {
         ASSERT_NE(d, nullptr) << id;
         EXPECT_TRUE(d->has_control(WELCOME_VERSION_CONTROL));
         EXPECT_TRUE(d->has_control(1));
+        d->set_text(WELCOME_VERSION_CONTROL, welcome_version_text());
+        EXPECT_TRUE(
+            dialogs::render_dialog_png(*d, screenshots_folder() + "/welcome_" + std::to_string(id) + ".png"));
     }
 }
 
