@@ -1,6 +1,8 @@
 #pragma once
 // The frame's menu bar: fourteen menus, English only, one command routine per entry (bound by name,
 // menu_routines.h). ENABLE_MENUS refers to the entries by menu number and position as built here.
+// A subsystem that builds a command binds its routine to the entry's name (bind_menu_routine) before
+// start-up; until then the entry says that this build does not have it.
 #include "platform/frame/menu_bar.h"
 
 #include <span>

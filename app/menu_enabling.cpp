@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <string_view>
 
 namespace kv {
@@ -28,13 +29,20 @@ struct Item {
     int menu, position;
 };
 
-// Whether each file of the job exists, by extension.
+// Whether each file of the job exists, by extension; each is looked up once per call.
 class JobFiles {
   public:
     bool operator[](std::string_view ext) const {
+        auto it = known_.find(ext);
+        if (it != known_.end()) return it->second;
         std::string name;
-        return existing_job_file(ext, name) && file_exists(name);
+        const bool exists = existing_job_file(ext, name) && file_exists(name);
+        known_.emplace(std::string(ext), exists);
+        return exists;
     }
+
+  private:
+    mutable std::map<std::string, bool, std::less<>> known_;
 };
 
 class Rules {
