@@ -29,7 +29,8 @@ constexpr RgbWord kDarkRed = rgb_word(128, 0, 0);
 constexpr int kFrameBorderWidth = 4;
 constexpr int kFrameChromeHeight = 48;
 constexpr int kTitleBarHeight = 26;
-// A frame this close to the screen's height loses 8 pixels so its bottom edge stays on the screen.
+// While the graphics image is less than 30 pixels higher than the usable frame area, the frame is made
+// 8 pixels lower.
 constexpr int kShortScreenMargin = 30;
 constexpr int kShortScreenCut = 8;
 constexpr int kBackgroundWidth = 800;

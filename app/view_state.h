@@ -38,7 +38,7 @@ struct Viewport {
 // The result-view words that the shell touches.
 struct ResultViewState {
     int32_t mesh_overlay = 0;      // 0 off, 1 mesh lines, 2 mesh lines with node numbers
-    int32_t full_symmetry = 0;     // 1 the mirrored full view
+    int32_t full_symmetry = 0;     // 1 the mirrored full view (View > Show Full in Symmetry); the one switch
     int32_t animation_command = 1; // 1 idle
 };
 
