@@ -1,6 +1,7 @@
 // The weld nugget: a known molten zone on a small two-sheet mesh in the plane and the axisymmetric case,
 // the melting limits and the choice of the reported size.
 #include "results/node_fields.h"
+#include "results/results_list.h"
 #include "results/weld_nugget.h"
 #include "results_fixture.h"
 
@@ -309,6 +310,44 @@ TEST_F(SizeChoice, NoNuggetHasNoPlaceAndGrowthCurvesPickTheirSheet) {
     EXPECT_EQ(where, -1);
     EXPECT_EQ(SIM_CONTROL.NUGGET_TARGET.mode, 1);
     EXPECT_EQ(SIM_CONTROL.NUGGET_TARGET.object, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoltenDisc, EvaluatedStateWrittenAsResultsListLoadsBackTheSameNugget) {
+    EVALUATE_WELD_NUGGET();
+    STEP_TIME = 250.0;
+    kv::ResultsList list = kv::results_list_from_areas();
+    ASSERT_EQ(kv::write_results_list(job_file("lst"), kv::PROGRAM_VERSION, list), kv::IO_OK);
+    const double volume = total_volume();
+    const double side = ELEMENT_SIDE_VALUES(kv::side_slot(2, 2), 50);
+    const int code = ELEMENT_SIDE_CODES(kv::side_slot(2, 3), 50);
+    const double width = OBJECT_NUGGET_SIZES(1, 1);
+    kv::clear_nugget_tables();
+    int draw = 0, status = 0;
+    kv::LOAD_FINAL_RESULTS(draw, status); // no geometry file: the load-only mode would stop, mode 10 reads on
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(FINAL_PROCESS_TIME, 250.0);
+    EXPECT_EQ(total_volume(), volume);
+    EXPECT_EQ(ELEMENT_SIDE_VALUES(kv::side_slot(2, 2), 50), side);
+    EXPECT_EQ(ELEMENT_SIDE_CODES(kv::side_slot(2, 3), 50), code);
+    EXPECT_EQ(OBJECT_NUGGET_SIZES(1, 1), width);
+    TRACE_NUGGET_CONTOUR();
+    EXPECT_NEAR(OBJECT_MOLTEN_XMAX(1), kA, 1e-9);
+}
+
+TEST_F(OneElement, NewModelStartsWithoutSideRecords) {
+    kv::clear_reset_hooks();
+    ASSERT_TRUE(kv::register_result_reset());
+    EVALUATE_WELD_NUGGET();
+    STEP_WELD_NUMBER = 4;
+    ASSERT_EQ(ELEMENT_SIDE_VALUES(1, 1), 1.0);
+    kv::run_reset_hooks(kv::ResetStage::MeshAndResults);
+    EXPECT_EQ(ELEMENT_SIDE_VALUES(1, 1), 0.0);
+    EXPECT_EQ(STEP_WELD_NUMBER, 0);
+    kv::clear_reset_hooks();
 }
 
 } // namespace
