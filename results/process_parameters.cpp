@@ -103,7 +103,11 @@ int probed_process_values(const std::string& bytes, const ProcessTable& t) {
 } // namespace
 
 int read_process_file(const std::string& path, double version, const ProcessShape& shape, ProcessTable& t) {
-    t = make_process_table(version, shape);
+    const bool valid = shape.materials >= 0 && shape.materials <= MATERIAL_CAPACITY &&
+                       shape.interfaces >= 0 && shape.interfaces <= INTERFACE_ID_CAPACITY &&
+                       shape.workpieces >= 0 && shape.workpieces <= SHEET_CAPACITY;
+    t = make_process_table(version, valid ? shape : ProcessShape{});
+    if (!valid) return READ_DAMAGED;
     if (!file_exists(path)) return READ_END;
     if (version < RESULTS_V4_93) return read_totals(path, t);
     std::string bytes;

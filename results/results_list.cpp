@@ -313,7 +313,7 @@ void LOAD_FINAL_RESULTS(int& draw, int& status) {
             return;
         }
         FIELD_FILE.open(lst, false);
-        GEOMETRY_FILE.open(lsg, true);
+        GEOMETRY_FILE.open(lsg, binary_geometry);
     }
 
     const auto damaged = [&] {

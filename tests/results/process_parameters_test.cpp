@@ -135,6 +135,10 @@ TEST_F(ResultsTest, MissingProcessFileHasNoRows) {
     kv::ProcessTable t;
     EXPECT_EQ(kv::read_job_process_values(t), kv::READ_END);
     EXPECT_EQ(t.rows(), 0);
+    // A layout beyond the model's capacities is refused before any record is read.
+    ASSERT_EQ(kv::write_process_file(job_file("par"), numbered_table(11.6, 1)), kv::IO_OK);
+    EXPECT_EQ(kv::read_process_file(job_file("par"), 11.6, kv::ProcessShape{31, 0, 0}, t), kv::READ_DAMAGED);
+    EXPECT_EQ(t.rows(), 0);
 }
 
 } // namespace
