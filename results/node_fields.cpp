@@ -29,6 +29,8 @@ const char* node_field_extension(NodeField f) {
         return "pel";
     case NodeField::PeakTemperature:
         return "tpk";
+    case NodeField::CrackingRisk:
+        return "crk";
     }
     return "";
 }

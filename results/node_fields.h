@@ -4,7 +4,7 @@
 // has nodes and ignore the rest. Written by the engine (.cr7 log10 of the cooling rate at 700 °C in
 // °C/s, .t85 cooling time 800 to 500 °C in s, .aus .mar .bai .pel phase shares, .hdv hardness HV, .tpk
 // peak temperature °C); the residual-stress solver writes .rss, .rsn (and .crk before 8.501) with four
-// numbers per node (effective, X, Y, ring).
+// numbers per node (effective, X, Y, ring); its .crk holds one cracking risk per node above 8.501.
 #include "results/result_files.h"
 
 #include <span>
@@ -21,6 +21,7 @@ enum class NodeField {
     Bainite,         // .bai, 41
     Pearlite,        // .pel, 42
     PeakTemperature, // .tpk
+    CrackingRisk,    // .crk of jobs above data version 8.501 (one value per node), display mode 39
 };
 const char* node_field_extension(NodeField f);
 

@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoaderCase{"bai", LOAD_BAI_FIELD, "bai", 41, 11.6},
                       LoaderCase{"pel", LOAD_PEL_FIELD, "pel", 42, 11.6},
                       LoaderCase{"text_geometry_of_v4_5", LOAD_CR7_FIELD, "cr7", 32, 4.5},
+                      LoaderCase{"cracking_risk", [] { LOAD_NODE_FIELD(kv::NodeField::CrackingRisk); }, "crk",
+                                 39, 11.6},
                       LoaderCase{"report_view_opens_its_files", LOAD_HDV_FIELD, "hdv", 101, 11.6}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -277,6 +277,18 @@ TEST_F(FinalResultsTest, ChangedMeshAndMissingListGiveTheirMessagesOrSilentStatu
     kv::LOAD_FINAL_RESULTS(draw, status);
     EXPECT_EQ(status, -1);
     EXPECT_TRUE(ask_->shown().empty());
+
+    // The load-only path without the geometry file: status -1, the tables cleared, no message.
+    MESH_COUNTS(kv::MESH_BOUNDARY_COUNT) = 6;
+    write_job(kv::PROGRAM_VERSION);
+    std::filesystem::remove(job_file("lsg"));
+    DISPLAY_MODE = 40;
+    status = 0;
+    OBJECT_NUGGET_SIZES(1, 2) = 9.0;
+    kv::LOAD_FINAL_RESULTS(draw, status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(OBJECT_NUGGET_SIZES(1, 2), 0.0);
+    EXPECT_TRUE(ask_->shown().empty());
 }
 
 TEST_F(FinalResultsTest, DamagedListInTheViewGivesTheMessageAndNoCoordinateFile) {
