@@ -112,13 +112,14 @@ double PropertyTable::resistivity(int object, double t) const {
 double PropertyTable::contact_resistivity(int object, double t, double pressure) const {
     const ObjectMaterials& o = objects[object];
     const double bulk = resistivity(object, t);
-    if (!o.interface() || !(pressure > 0.0)) return bulk;
+    if (!o.interface()) return bulk;
     const Material& a = materials[o.side_a];
     const Material& b = materials[o.side_b];
     if (t >= a.solidus || t >= b.solidus) return bulk;
     const double ya = a.yield_stress(t), yb = b.yield_stress(t);
     const Material& soft = yb < ya ? b : a;
-    const double ratio = std::min(1.0, std::min(ya, yb) / pressure);
+    // Without a pressure the factor keeps its upper bound of 1.
+    const double ratio = pressure > 0.0 ? std::min(1.0, std::min(ya, yb) / pressure) : 1.0;
     return 3.0 * ratio * (bulk + soft.film.at(t));
 }
 

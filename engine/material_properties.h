@@ -75,8 +75,8 @@ struct PropertyTable {
     double resistivity(int object, double t) const;
     // The effective resistivity of an interface layer at the nominal contact pressure (Pa):
     // 3 min(1, sigma_s / pressure) ((rho_1 + rho_2) / 2 + rho_c), sigma_s the yield stress and rho_c
-    // the film resistivity of the softer side; the bulk mean once either side passes its solidus or
-    // without a positive pressure. For a bulk object its resistivity.
+    // the film resistivity of the softer side (the factor 1 without a positive pressure); the bulk
+    // mean once either side passes its solidus. For a bulk object its resistivity.
     double contact_resistivity(int object, double t, double pressure) const;
 };
 

@@ -1,0 +1,146 @@
+#pragma once
+// A two-sheet job in a fresh folder that is also its program folder (with the starter databases):
+// two 1 mm sheets of the starter low-carbon steel with an interface layer of 0.05 mm between them,
+// axisymmetric with a 3 mm radius, meshed as a structured block mesh and saved as data and mesh file.
+#include "app/shell_state.h"
+#include "equipment/equipment_db.h"
+#include "materials/material_db.h"
+#include "model/program_state.h"
+#include "model/reset_model.h"
+#include "model/save_data_file.h"
+#include "model/weld_task_model.h"
+#include "platform/ask/ask.h"
+#include "workspace/geometry_analysis.h"
+#include "workspace/mesh_files.h"
+#include "workspace/mesh_model.h"
+#include "workspace/standard_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace kv::test {
+
+namespace fs = std::filesystem;
+
+class TwoSheetJob : public ::testing::Test {
+  protected:
+    static constexpr double RADIUS = 3.0, SHEET = 1.0, LAYER = 0.05; // mm
+    static constexpr int NX = 6, NY_SHEET = 4;
+
+    void SetUp() override {
+        static int serial = 0;
+        dir_ = fs::temp_directory_path() /
+               ("kv_engine_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        fs::create_directories(dir_);
+        for (const char* db : {"Material.dbs", "Material_txt.dbs", "Material.nam", "Electrode.dbs",
+                               "Workpiece.dbs", "Machine.dbs"}) {
+            const fs::path from = fs::path(KV_PROGRAM_DIR) / db;
+            if (fs::exists(from)) fs::copy_file(from, dir_ / db);
+        }
+        PROGRAM_FOLDER = dir_.string();
+        MATERIAL_DB_FOLDER = dir_.string();
+        JOB_BASE_NAME = (dir_ / "job").string();
+        static const std::unique_ptr<WeldTaskModel> reset = [] {
+            RESET_MODEL();
+            return std::make_unique<WeldTaskModel>(WELD_TASK_MODEL);
+        }();
+        WELD_TASK_MODEL = *reset;
+        build_model();
+        build_mesh();
+    }
+
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Objects 1 lower sheet, 2 interface, 3 upper sheet; a DC current schedule.
+    void build_model() {
+        MODEL_HEADER.PROBLEM_TYPE = 1;
+        MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_CONTOURS;
+        ObjectModel& om = OBJECT_MODEL;
+        om.OBJECT_COUNT = 3;
+        const double bottoms[] = {0.0, SHEET, SHEET + LAYER};
+        const double tops[] = {SHEET, SHEET + LAYER, 2 * SHEET + LAYER};
+        const int kinds[] = {2, -1, 2};
+        for (int i = 1; i <= 3; ++i) {
+            om.OBJECT_KIND(i) = kinds[i - 1];
+            om.OBJECT_MATERIAL(i) = kinds[i - 1] > 0 ? LOW_CARBON_STEEL : 0;
+            om.OBJECT_TEMPERATURE(i) = 20.0;
+            om.OUTLINE_POINT_COUNT(i) = 4;
+            om.OBJECT_OUTLINES(1, i) = {0.0, bottoms[i - 1], 0.0};
+            om.OBJECT_OUTLINES(2, i) = {RADIUS, bottoms[i - 1], 0.0};
+            om.OBJECT_OUTLINES(3, i) = {RADIUS, tops[i - 1], 0.0};
+            om.OBJECT_OUTLINES(4, i) = {0.0, tops[i - 1], 0.0};
+        }
+        BUILD_MATERIAL_LIST();
+        COPY_DB_MATERIALS();
+        MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) = SOURCE_DC;
+        MACHINE_MODEL.SUPPLY_VALUES(SV_FREQUENCY) = 0.0;
+        MACHINE_MODEL.MACHINE_SETTINGS(MS_CONTROL_MODE) = CONTROL_BY_CURRENT;
+        set_single_pulse_schedule({6.0, 20.0, 10.0, 10.0, 2.5});
+        SimControl& sim = SIM_CONTROL;
+        MACHINE_MODEL.PROCESS_TIMES(4) = 0.0;
+        MACHINE_MODEL.PROCESS_TIMES(5) = 0.0;
+        sim.SIM_TIME_STEPS(2) = 1.0; // squeeze: 10 steps, saved at 4, 8 and 10
+        sim.SIM_SAVE_STEPS(1) = 4;
+        sim.SIM_TIME_STEPS(3) = 0.5; // weld: 40 steps, saved every 10
+        sim.SIM_SAVE_STEPS(2) = 10;
+        sim.SIM_TIME_STEPS(4) = 2.0; // hold: 5 steps, saved at the end
+        sim.SIM_SAVE_STEPS(3) = 5;
+    }
+    // 1 initial step, 3 in the squeeze, 4 in the weld, 1 in the hold.
+    static constexpr int SAVED_STEPS = 9;
+
+    // Rows of elements: NY_SHEET in the lower sheet, one in the layer, NY_SHEET in the upper sheet.
+    void build_mesh() {
+        clear_mesh();
+        std::vector<double> ys;
+        for (int j = 0; j <= NY_SHEET; ++j)
+            ys.push_back(SHEET * j / NY_SHEET);
+        for (int j = 0; j <= NY_SHEET; ++j)
+            ys.push_back(SHEET + LAYER + SHEET * j / NY_SHEET);
+        int n = 0;
+        for (double y : ys)
+            for (int i = 0; i <= NX; ++i) {
+                ++n;
+                MESH_NODES(1, n) = RADIUS * i / NX;
+                MESH_NODES(2, n) = y;
+            }
+        int e = 0;
+        for (int j = 0; j + 1 < static_cast<int>(ys.size()); ++j)
+            for (int i = 0; i < NX; ++i) {
+                ++e;
+                const int a = j * (NX + 1) + i + 1;
+                MESH_ELEMENTS(1, e) = a;
+                MESH_ELEMENTS(2, e) = a + 1;
+                MESH_ELEMENTS(3, e) = a + NX + 2;
+                MESH_ELEMENTS(4, e) = a + NX + 1;
+                MESH_ELEMENTS(5, e) = j < NY_SHEET ? 1 : j == NY_SHEET ? 2 : 3;
+                MESH_ELEMENT_WIDTH(e) = 1.0;
+            }
+        MESH_COUNTS(MESH_NODE_COUNT) = n;
+        MESH_COUNTS(MESH_ELEMENT_COUNT) = e;
+        MESH_COUNTS(MESH_BOUNDARY_COUNT) = 0;
+    }
+
+    // Writes the data and the mesh file of the job as it stands.
+    void save_job() {
+        int status = 0;
+        SAVE_DATA_FILE(status);
+        ASSERT_EQ(status, 0);
+        WRITE_MESH_FILE(status);
+        ASSERT_EQ(status, 0);
+    }
+
+    fs::path job(const std::string& ext) const { return dir_ / ("job." + ext); }
+
+    ScopedHeadlessAsk ask_;
+    fs::path dir_;
+};
+
+} // namespace kv::test

@@ -1,0 +1,209 @@
+// Whole runs of a small job through the engine's entry, its files read back by the result readers,
+// and the statuses of the runs that cannot go through.
+#include "app/status_table.h"
+#include "engine/engine_run.h"
+#include "engine/job_output.h"
+#include "engine/stop_file.h"
+#include "job_fixture.h"
+#include "results/results_list.h"
+#include "results/step_files.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+namespace kv {
+namespace {
+
+using test::TwoSheetJob;
+namespace fs = std::filesystem;
+
+class EngineRun : public TwoSheetJob {
+  protected:
+    EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, ""}; }
+
+    // Saved steps of one step file, the values of the last checked against `nodes`.
+    int count_steps(StepQuantity q, int nodes, std::vector<double>* last = nullptr) {
+        ResultFile file;
+        if (open_step_file(file, q, VERSION_TABLE(VERSION_OPEN_FILE)) != IO_OK) return -1;
+        std::vector<double> values(
+            static_cast<std::size_t>(q == StepQuantity::Positions ? 2 * nodes : nodes));
+        int count = 0;
+        for (;;) {
+            StepTime time;
+            const int outcome =
+                q == StepQuantity::Positions
+                    ? read_step_positions(file, nodes, values)
+                    : read_step(file, q, VERSION_TABLE(VERSION_OPEN_FILE), nodes, 0, time, values);
+            if (outcome != READ_DONE) return outcome == READ_END ? count : -2;
+            ++count;
+            if (last) *last = values;
+        }
+    }
+};
+
+TEST_F(EngineRun, TwoSheetTaskRunsItsScheduleAndLeavesItsFiles) {
+    save_job();
+    JobOutput output;
+    std::vector<double> joule, stored;
+    ASSERT_EQ(run_engine(request(), output), 1);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    std::vector<double> temperature;
+    EXPECT_EQ(count_steps(StepQuantity::Temperature, nodes, &temperature), SAVED_STEPS);
+    EXPECT_EQ(count_steps(StepQuantity::CurrentDensity, nodes), SAVED_STEPS);
+    EXPECT_EQ(count_steps(StepQuantity::Potential, nodes), SAVED_STEPS);
+    EXPECT_EQ(count_steps(StepQuantity::TemperatureRate, nodes), SAVED_STEPS);
+    EXPECT_EQ(count_steps(StepQuantity::Positions, nodes), SAVED_STEPS);
+    // The interface heats first and most.
+    const int layer_node = (NY_SHEET + 1) * (NX + 1); // on the axis, lower face of the upper sheet
+    double hottest = 0;
+    for (double t : temperature)
+        hottest = std::max(hottest, t);
+    EXPECT_GT(hottest, 200.0);
+    EXPECT_NEAR(temperature[layer_node], hottest, 0.05 * (hottest - 20));
+
+    ResultFile list;
+    ASSERT_EQ(list.open(job("lst").string(), false), IO_OK);
+    ResultsList read;
+    ASSERT_EQ(read_results_list(list.text(), VERSION_TABLE(VERSION_OPEN_FILE), current_list_shape(), read),
+              READ_DONE);
+    EXPECT_DOUBLE_EQ(read.final_time(), 40.0);
+    ASSERT_EQ(read.node_values.size(), temperature.size());
+    for (std::size_t n = 0; n < temperature.size(); ++n)
+        EXPECT_DOUBLE_EQ(read.node_values[n], temperature[n]);
+}
+
+TEST_F(EngineRun, StopFileEndsTheRunWithReadableFiles) {
+    save_job();
+    JobOutput output;
+    RunControl control;
+    control.on_step = [&](const RunState& s) {
+        if (s.step == 12) request_stop(PROGRAM_FOLDER);
+    };
+    std::ofstream(stop_file_path(PROGRAM_FOLDER)) << " -8818\r\n"; // left from an earlier run
+    EXPECT_EQ(run_engine(request(), output, control), STATUS_STOPPED_BY_USER);
+    // Saved: the initial step and the squeeze's three; the weld's first save comes at step 20.
+    EXPECT_EQ(count_steps(StepQuantity::Temperature, MESH_COUNTS(MESH_NODE_COUNT)), 4);
+    ResultFile list;
+    ASSERT_EQ(list.open(job("lst").string(), false), IO_OK);
+    ResultsList read;
+    EXPECT_EQ(read_results_list(list.text(), VERSION_TABLE(VERSION_OPEN_FILE), current_list_shape(), read),
+              READ_DONE);
+    EXPECT_DOUBLE_EQ(read.final_time(), 11.0);
+}
+
+TEST_F(EngineRun, StopValueIsReadFromTheFirstSixColumns) {
+    const struct {
+        const char* text;
+        bool stops;
+    } cases[] = {{" -8818\r\n", true}, {"-8818", true}, {"  -8818", false},
+                 {"", false},          {"stop", false}, {" -8817", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(stop_file_path(PROGRAM_FOLDER), std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(stop_requested(PROGRAM_FOLDER), c.stops);
+    }
+    fs::remove(stop_file_path(PROGRAM_FOLDER));
+    EXPECT_FALSE(stop_requested(PROGRAM_FOLDER));
+}
+
+TEST_F(EngineRun, RunsThatCannotGoThroughEndWithTheirStatus) {
+    struct Case {
+        const char* name;
+        void (*spoil)(TwoSheetJob&);
+        int status;
+    };
+    const Case cases[] = {
+        {"missing mesh",
+         [](TwoSheetJob& j) {
+             fs::remove(fs::path(JOB_BASE_NAME + ".msh"));
+             (void)j;
+         },
+         STATUS_MESH_TOO_OLD},
+        {"damaged data file",
+         [](TwoSheetJob&) {
+             std::string text;
+             std::ifstream in(JOB_BASE_NAME + ".dat", std::ios::binary);
+             text.assign(std::istreambuf_iterator<char>(in), {});
+             std::ofstream(JOB_BASE_NAME + ".dat", std::ios::binary | std::ios::trunc)
+                 << text.substr(0, text.size() / 3);
+         },
+         STATUS_INVALID_INPUT},
+        {"missing data file", [](TwoSheetJob&) { fs::remove(fs::path(JOB_BASE_NAME + ".dat")); },
+         STATUS_INVALID_INPUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build_model();
+        build_mesh();
+        save_job();
+        c.spoil(*this);
+        JobOutput output;
+        EXPECT_EQ(run_engine(request(), output), c.status);
+        EXPECT_FALSE(fs::exists(job("tem")));
+        JOB_BASE_NAME = (dir_ / "job").string();
+    }
+}
+
+TEST_F(EngineRun, MaterialsWithoutAPropertyAreRefused) {
+    const struct {
+        int curve, status;
+    } cases[] = {{CURVE_R, STATUS_NULL_RESISTIVITY},
+                 {CURVE_TC, STATUS_NULL_CONDUCTIVITY},
+                 {CURVE_HC, STATUS_NULL_HEAT_CAPACITY},
+                 {CURVE_MD, STATUS_NULL_DENSITY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.curve);
+        build_model();
+        MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(1, c.curve) = 0;
+        save_job();
+        JobOutput output;
+        EXPECT_EQ(run_engine(request(), output), c.status);
+    }
+}
+
+TEST_F(EngineRun, OtherModePairsAreNotAvailableAndTouchNothing) {
+    save_job();
+    std::ofstream(stop_file_path(PROGRAM_FOLDER)) << " -8818\r\n";
+    for (const auto& [kind, resume] : {std::pair{0, 1}, {1, 0}, {2, 1}, {8, 0}, {8, 1}}) {
+        EngineRequest r = request();
+        r.kind = kind;
+        r.resume = resume;
+        JobOutput output;
+        EXPECT_EQ(run_engine(r, output), STATUS_NOT_AVAILABLE);
+    }
+    EXPECT_TRUE(stop_requested(PROGRAM_FOLDER)); // the stop file was left alone
+    EXPECT_FALSE(fs::exists(job("lst")));
+}
+
+std::string command_output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        std::array<char, 512> buf{};
+        while (std::fgets(buf.data(), buf.size(), p))
+            out += buf.data();
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST_F(EngineRun, ProgramEndsWithTheStatusLineAndLinksNoQt) {
+    save_job();
+    const std::string engine = std::string(KV_PROGRAM_DIR) + "/KavronEngine";
+    const std::string out =
+        command_output(engine + " '" + JOB_BASE_NAME + "' '" + PROGRAM_FOLDER + "' 0 0 0");
+    ASSERT_FALSE(out.empty());
+    const std::size_t last = out.find_last_of('\n', out.size() - 2);
+    EXPECT_EQ(out.substr(last + 1), "1\n");
+    EXPECT_TRUE(fs::exists(job("tem")));
+    EXPECT_EQ(command_output(engine + " '" + JOB_BASE_NAME + "' '" + PROGRAM_FOLDER + "' 1 0 0"), "-104\n");
+    EXPECT_EQ(command_output(engine + " only-a-job"), "-100\n");
+    const std::string libraries = command_output("ldd " + engine);
+    EXPECT_NE(libraries.find("libc"), std::string::npos);
+    EXPECT_EQ(libraries.find("Qt"), std::string::npos);
+}
+
+} // namespace
+} // namespace kv
