@@ -99,6 +99,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     if (const int st = electric.setup(task.mesh, task.geometry, task.upper, task.lower); st != 0) return st;
     HeatSolver heat;
     heat.setup(task.mesh, task.geometry, task.props);
+    const double initial_heat = heat.stored_heat(s.temperature);
 
     int status = output.begin(task);
     if (status == 0) {
@@ -151,6 +152,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             s.heating_rate[n] = (s.temperature[n] - old[n]) / dt;
         }
         if (status != 0) break;
+        s.heat_gain = heat.stored_heat(s.temperature) - initial_heat;
         s.step = static_cast<int>(k) + 1;
         s.phase = step.phase;
         s.time = step.t1;

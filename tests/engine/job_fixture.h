@@ -128,6 +128,23 @@ class TwoSheetJob : public ::testing::Test {
         MESH_COUNTS(MESH_BOUNDARY_COUNT) = 0;
     }
 
+    // Gives the upper sheet nodes of its own on its lower face, all of them or all but the one on the
+    // axis, so that it no longer shares an element edge with the interface layer.
+    static void split_upper_sheet(bool keep_axis_node) {
+        int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+        const int first = (NY_SHEET + 1) * (NX + 1) + 1; // lower face of the upper sheet
+        for (int i = keep_axis_node ? 1 : 0; i <= NX; ++i) {
+            ++nodes;
+            MESH_NODES(1, nodes) = MESH_NODES(1, first + i);
+            MESH_NODES(2, nodes) = MESH_NODES(2, first + i);
+            for (int e = 1; e <= MESH_COUNTS(MESH_ELEMENT_COUNT); ++e)
+                for (int a = 1; a <= 4; ++a)
+                    if (MESH_ELEMENTS(5, e) == 3 && MESH_ELEMENTS(a, e) == first + i)
+                        MESH_ELEMENTS(a, e) = nodes;
+        }
+        MESH_COUNTS(MESH_NODE_COUNT) = nodes;
+    }
+
     // Writes the data and the mesh file of the job as it stands.
     void save_job() {
         int status = 0;

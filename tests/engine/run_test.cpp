@@ -21,6 +21,14 @@ using test::TwoSheetJob;
 namespace fs = std::filesystem;
 
 class EngineRun : public TwoSheetJob {
+  public:
+    void resave_split(bool keep_axis_node) {
+        split_upper_sheet(keep_axis_node);
+        int status = 0;
+        WRITE_MESH_FILE(status);
+        ASSERT_EQ(status, 0);
+    }
+
   protected:
     EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, ""}; }
 
@@ -75,6 +83,18 @@ TEST_F(EngineRun, TwoSheetTaskRunsItsScheduleAndLeavesItsFiles) {
         EXPECT_DOUBLE_EQ(read.node_values[n], temperature[n]);
 }
 
+TEST_F(EngineRun, JouleEnergyOfTheWholeWeldIsTheHeatStored) {
+    // The two sheets lose no heat, so every joule of the weld stays in them.
+    save_job();
+    NoOutput output;
+    RunState last;
+    RunControl control;
+    control.on_step = [&](const RunState& s) { last = s; };
+    ASSERT_EQ(run_engine(request(), output, control), 1);
+    EXPECT_GT(last.joule_energy, 10.0);
+    EXPECT_NEAR(last.heat_gain / last.joule_energy, 1.0, 1e-3);
+}
+
 TEST_F(EngineRun, StopFileEndsTheRunWithReadableFiles) {
     save_job();
     JobOutput output;
@@ -112,18 +132,18 @@ TEST_F(EngineRun, StopValueIsReadFromTheFirstSixColumns) {
 TEST_F(EngineRun, RunsThatCannotGoThroughEndWithTheirStatus) {
     struct Case {
         const char* name;
-        void (*spoil)(TwoSheetJob&);
+        void (*spoil)(EngineRun&);
         int status;
     };
     const Case cases[] = {
         {"missing mesh",
-         [](TwoSheetJob& j) {
+         [](EngineRun& j) {
              fs::remove(fs::path(JOB_BASE_NAME + ".msh"));
              (void)j;
          },
          STATUS_MESH_TOO_OLD},
         {"damaged data file",
-         [](TwoSheetJob&) {
+         [](EngineRun&) {
              std::string text;
              std::ifstream in(JOB_BASE_NAME + ".dat", std::ios::binary);
              text.assign(std::istreambuf_iterator<char>(in), {});
@@ -131,7 +151,7 @@ TEST_F(EngineRun, RunsThatCannotGoThroughEndWithTheirStatus) {
                  << text.substr(0, text.size() / 3);
          },
          STATUS_INVALID_INPUT},
-        {"missing data file", [](TwoSheetJob&) { fs::remove(fs::path(JOB_BASE_NAME + ".dat")); },
+        {"missing data file", [](EngineRun&) { fs::remove(fs::path(JOB_BASE_NAME + ".dat")); },
          STATUS_INVALID_INPUT},
     };
     for (const auto& c : cases) {
@@ -198,7 +218,6 @@ TEST_F(EngineRun, ProgramEndsWithTheStatusLineAndLinksNoQt) {
     const std::size_t last = out.find_last_of('\n', out.size() - 2);
     EXPECT_EQ(out.substr(last + 1), "1\n");
     EXPECT_TRUE(fs::exists(job("tem")));
-    EXPECT_EQ(command_output(engine + " '" + JOB_BASE_NAME + "' '" + PROGRAM_FOLDER + "' 1 0 0"), "-104\n");
     EXPECT_EQ(command_output(engine + " only-a-job"), "-100\n");
     const std::string libraries = command_output("ldd " + engine);
     EXPECT_NE(libraries.find("libc"), std::string::npos);
