@@ -1,6 +1,8 @@
 // The result areas and their clearing.
 #include "results/result_areas.h"
 
+#include "model/program_state.h"
+
 kv::Array1<double, kv::RESULT_NODE_CAPACITY + 1, 0> RESULT_NODE_VALUES;
 kv::Array1<double, kv::RESULT_ELEMENT_CAPACITY + 1, 0> RESULT_ELEMENT_VALUES;
 kv::Array2<double, kv::SIDE_SLOTS, kv::RESULT_ELEMENT_CAPACITY> ELEMENT_SIDE_VALUES;
@@ -34,6 +36,16 @@ void clear_nugget_tables() {
     RESULT_ELEMENT_VALUES.fill(0.0);
     NUGGET_SIZE = 0.0;
     OBJECT_NUGGET_SIZES.fill(0.0);
+}
+
+void clear_side_records() {
+    ELEMENT_SIDE_VALUES.fill(0.0);
+    ELEMENT_SIDE_CODES.fill(0);
+    STEP_WELD_NUMBER = 0;
+}
+
+bool register_result_reset() {
+    return register_reset_hook(ResetStage::MeshAndResults, clear_side_records);
 }
 
 void clear_result_areas() {

@@ -47,6 +47,12 @@ inline constexpr int SCALE_LOWEST_SOLIDUS = 35;
 
 // Puts every result area into its empty state (zeros; nothing molten, no tools, no splash).
 void clear_result_areas();
+// Empties the side records and the weld number of the state on screen, as a new model starts without
+// results; registered with RESET_MODEL by register_result_reset().
+void clear_side_records();
+// Registers clear_side_records() as a reset hook of the mesh-and-results stage. False when the hook
+// list is full.
+bool register_result_reset();
 // Empties the side records and the element values (slots 0 .. 5151), the nugget size and the per-object
 // nugget sizes: the state before a new final state is loaded.
 void clear_nugget_tables();

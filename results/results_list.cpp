@@ -97,6 +97,37 @@ void size_results_list(ResultsList& list, const ListShape& shape) {
     list.last_list.assign(e, 0.0);
 }
 
+ResultsList results_list_from_areas() {
+    const ListShape shape = current_list_shape();
+    ResultsList l;
+    size_results_list(l, shape);
+    l.edges = std::clamp<int>(MESH_COUNTS(MESH_BOUNDARY_COUNT), 0, MESH_BOUNDARY_CAPACITY);
+    l.head[0] = STEP_TIME;
+    l.head[4] = RESULT_ELEMENT_VALUES(0);
+    l.middle[8] = NUGGET_SIZE;
+    l.interface_value = LIST_INTERFACE_VALUE;
+    for (std::size_t n = 0; n < l.interface_values.size(); ++n)
+        if (SIM_CONTROL.CONTACT_LIST(static_cast<int>(n) + 2) == -1)
+            l.interface_values[n] = LIST_INTERFACE_VALUE;
+    l.weld_number = STEP_WELD_NUMBER;
+    for (int i = 1; i <= shape.nodes; ++i)
+        l.node_values[static_cast<std::size_t>(i - 1)] = RESULT_NODE_VALUES(i);
+    for (int e = 1; e <= shape.elements; ++e) {
+        for (int s = 1; s <= SIDE_SLOTS; ++s) {
+            const std::size_t i = static_cast<std::size_t>((e - 1) * SIDE_SLOTS + s - 1);
+            l.side_codes[i] = ELEMENT_SIDE_CODES(s, e);
+            l.side_values[i] = ELEMENT_SIDE_VALUES(s, e);
+        }
+        l.element_values[static_cast<std::size_t>(e - 1)] = RESULT_ELEMENT_VALUES(e);
+    }
+    for (int o = 1; o <= shape.objects; ++o) {
+        l.object_sizes[static_cast<std::size_t>(2 * (o - 1))] = OBJECT_NUGGET_SIZES(1, o);
+        l.object_sizes[static_cast<std::size_t>(2 * (o - 1) + 1)] = OBJECT_NUGGET_SIZES(2, o);
+    }
+    l.splash = SPLASH_RESULT;
+    return l;
+}
+
 int write_results_list(const std::string& path, double version, const ResultsList& list) {
     const ListLayout layout = list_layout(version);
     std::string out;

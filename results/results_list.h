@@ -87,6 +87,12 @@ struct ResultsList {
 // Sizes every vector of `list` to `shape` (zeros) and puts the counts into positions 7 to 9.
 void size_results_list(ResultsList& list, const ListShape& shape);
 
+// A list of the current job's shape holding the state in the result areas: final time STEP_TIME, the
+// element total of slot 0, the mesh counts, NUGGET_SIZE, LIST_INTERFACE_VALUE, STEP_WELD_NUMBER, the
+// node values, side records, object sizes, element values and SPLASH_RESULT (the engine's final state).
+// The unused header values and the three lists are zeros for the caller to fill.
+ResultsList results_list_from_areas();
+
 // Writes the list in the layout of `version`, whole and renamed into place. Vectors shorter than their
 // item are written padded with zeros. IO_OK, or IO_WRITE / IO_LOCKED with an older list left as it was.
 int write_results_list(const std::string& path, double version, const ResultsList& list);
