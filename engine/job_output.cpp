@@ -2,8 +2,12 @@
 
 #include "app/status_table.h"
 #include "model/program_state.h"
+#include "model/weld_task_model.h"
+#include "results/node_fields.h"
 #include "results/results_list.h"
 #include "workspace/job_files.h"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -17,6 +21,7 @@ constexpr StepQuantity WRITTEN[] = {StepQuantity::Temperature, StepQuantity::Cur
 
 int JobOutput::begin(const RunTask&) {
     version_ = VERSION_TABLE(VERSION_OPEN_FILE);
+    process_ = make_process_table(version_, current_process_shape());
     steps_.clear();
     for (StepQuantity q : WRITTEN)
         steps_.emplace_back(q, version_);
@@ -34,7 +39,37 @@ int JobOutput::write_list(const RunState& s) const {
     return write_results_list(path, version_, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
 }
 
-int JobOutput::save_step(const RunTask&, const RunState& s) {
+// One record of the process parameters: the process values, the peak temperature of each material of
+// the task, the contact resistance of each interface and the peak temperature of each work piece.
+void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
+    const ProcessShape shape = current_process_shape();
+    const int p = process_.process_values;
+    std::vector<double> row(static_cast<std::size_t>(p + shape.materials + shape.interfaces), 0.0);
+    row[0] = s.time;
+    row[1] = s.voltage;
+    row[2] = s.current;
+    row[3] = s.power;
+    row[4] = s.resistance * 1e6;
+    row[p - 4] = s.force; // both tools carry the electrode force
+    row[p - 3] = s.force;
+    std::vector<double> workpieces(static_cast<std::size_t>(shape.workpieces), 0.0);
+    for (std::size_t o = 0; o < task.object_slot.size(); ++o) {
+        const int slot = task.object_slot[o];
+        if (task.object_kind[o] >= 0 && slot >= 1 && slot <= shape.materials) {
+            double& peak = row[static_cast<std::size_t>(p + slot - 1)];
+            peak = std::max(peak, s.peak_by_object[o]);
+        } else if (task.object_kind[o] < 0 && -slot >= 1 && -slot <= shape.interfaces) {
+            row[static_cast<std::size_t>(p + shape.materials - slot - 1)] += s.contact_resistance[o] * 1e6;
+        }
+        for (int w = 1; w <= shape.workpieces; ++w)
+            if (WELD_TASK_INPUT.WORKPIECE_LIST(w) == task.object_number[o])
+                workpieces[static_cast<std::size_t>(w - 1)] = s.peak_by_object[o];
+    }
+    kv::add_process_row(process_, row, workpieces);
+}
+
+int JobOutput::save_step(const RunTask& task, const RunState& s) {
+    add_process_row(task, s);
     StepTime time;
     time.time = s.time;
     time.weld_number = 1;
@@ -59,6 +94,12 @@ int JobOutput::finish(const RunTask&, const RunState& s, int) {
         if (!new_job_file(step_extension(WRITTEN[k]), path) || steps_[k].write(path) != IO_OK)
             status = STATUS_RESULT_FILES_WRITE;
     }
+    std::string path;
+    if (!new_job_file("par", path) || write_process_file(path, process_) != IO_OK)
+        status = STATUS_RESULT_FILES_WRITE;
+    if (!new_job_file(node_field_extension(NodeField::PeakTemperature), path) ||
+        write_node_field(path, s.peak) != IO_OK)
+        status = STATUS_RESULT_FILES_WRITE;
     return status;
 }
 

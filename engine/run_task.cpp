@@ -187,6 +187,7 @@ int build_run_task(RunTask& task) {
             it = index_of.emplace(o, static_cast<int>(task.object_number.size())).first;
             task.object_number.push_back(o);
             task.object_kind.push_back(kind);
+            task.object_slot.push_back(slot);
             slot_of.push_back(kind >= 0 ? slot : 0);
         }
         mesh.corners.push_back(c);

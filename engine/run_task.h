@@ -16,6 +16,7 @@ struct RunTask {
     PropertyTable props;
     std::vector<int> object_number;   // object index (FeMesh::object) -> the object or block number, 1-based
     std::vector<int> object_kind;     // object index -> 1 electrode, 2 sheet, 3 coating, < 0 interface
+    std::vector<int> object_slot;     // object index -> material slot (> 0) or interface position (< 0)
     std::vector<int> upper;           // nodes of the upper supply face (1 V at unit voltage)
     std::vector<int> lower;           // nodes of the lower supply face (0 V)
     std::vector<double> pressed_area; // object index -> m^2 an interface layer presses on (0 for others)

@@ -5,6 +5,8 @@
 #include "engine/job_output.h"
 #include "engine/stop_file.h"
 #include "job_fixture.h"
+#include "results/node_fields.h"
+#include "results/process_parameters.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
 
@@ -81,6 +83,37 @@ TEST_F(EngineRun, TwoSheetTaskRunsItsScheduleAndLeavesItsFiles) {
     ASSERT_EQ(read.node_values.size(), temperature.size());
     for (std::size_t n = 0; n < temperature.size(); ++n)
         EXPECT_DOUBLE_EQ(read.node_values[n], temperature[n]);
+
+    // Process parameters: one record per saved step, the current in A and the resistance in µΩ
+    // while the pulse flows, nothing after it; the material column holds the peak of the run so far.
+    ProcessTable par;
+    ASSERT_EQ(read_job_process_values(par), READ_DONE);
+    ASSERT_EQ(par.rows(), SAVED_STEPS);
+    const int p = par.process_values;
+    EXPECT_DOUBLE_EQ(par.at(1, 1), 0.0);
+    EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, 1), 40.0);
+    const int weld_row = 5; // 15 ms: the first save of the weld
+    EXPECT_DOUBLE_EQ(par.at(weld_row, 1), 15.0);
+    EXPECT_NEAR(par.at(weld_row, 3), 6000.0, 1e-6);
+    EXPECT_GT(par.at(weld_row, 5), 10.0);
+    EXPECT_NEAR(par.at(weld_row, 4), par.at(weld_row, 3) * par.at(weld_row, 3) * par.at(weld_row, 5) * 1e-6,
+                1e-6);
+    EXPECT_NEAR(par.at(weld_row, 2) * par.at(weld_row, 3), par.at(weld_row, 4), 1e-6);
+    EXPECT_GT(par.at(weld_row, p + 2), 0.5 * par.at(weld_row, 5)); // the interface is most of it
+    EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, 3), 0.0);
+    EXPECT_NEAR(par.at(SAVED_STEPS, p - 3), 2500.0, 1e-9); // the force profile has risen to 2.5 kN
+
+    // Peak temperatures: at least the final ones, and their largest the material's peak.
+    ResultFile tpk;
+    ASSERT_EQ(tpk.open(job("tpk").string(), false), IO_OK);
+    std::vector<double> peak(temperature.size());
+    ASSERT_EQ(read_node_numbers(tpk.text(), peak), READ_DONE);
+    double hottest_peak = 0;
+    for (std::size_t n = 0; n < peak.size(); ++n) {
+        EXPECT_GE(peak[n], temperature[n]);
+        hottest_peak = std::max(hottest_peak, peak[n]);
+    }
+    EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, p + 1), hottest_peak);
 }
 
 TEST_F(EngineRun, JouleEnergyOfTheWholeWeldIsTheHeatStored) {
