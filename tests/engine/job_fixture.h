@@ -4,6 +4,7 @@
 // axisymmetric with a 3 mm radius, meshed as a structured block mesh and saved as data and mesh file.
 #include "app/shell_state.h"
 #include "equipment/equipment_db.h"
+#include "gridlet/gridlet.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
 #include "model/reset_model.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -126,6 +128,48 @@ class TwoSheetJob : public ::testing::Test {
         MESH_COUNTS(MESH_NODE_COUNT) = n;
         MESH_COUNTS(MESH_ELEMENT_COUNT) = e;
         MESH_COUNTS(MESH_BOUNDARY_COUNT) = 0;
+    }
+
+    // The same stack as a block model, block k being object k, meshed by the block mesher: the element
+    // object words are then block numbers. Returns the mesher's status.
+    static int mesh_with_blocks() {
+        MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_BLOCKS;
+        BlockModel& bm = BLOCK_MODEL;
+        bm.BLOCK_COUNT = 3;
+        double cx[4 * BLOCK_CAPACITY] = {}, cy[4 * BLOCK_CAPACITY] = {};
+        const double bottoms[] = {0.0, SHEET, SHEET + LAYER};
+        const double tops[] = {SHEET, SHEET + LAYER, 2 * SHEET + LAYER};
+        for (int k = 1; k <= 3; ++k) {
+            const PlanePoint corners[] = {
+                {0.0, bottoms[k - 1]}, {RADIUS, bottoms[k - 1]}, {RADIUS, tops[k - 1]}, {0.0, tops[k - 1]}};
+            for (int c = 1; c <= 4; ++c) {
+                bm.BLOCK_CORNERS(c, k) = corners[c - 1];
+                cx[(c - 1) + 4 * (k - 1)] = corners[c - 1].x;
+                cy[(c - 1) + 4 * (k - 1)] = corners[c - 1].y;
+            }
+            bm.BLOCK_ATTRIBUTES.thickness(k) = 1.0;
+            bm.BLOCK_ATTRIBUTES.material_index(k) = OBJECT_MODEL.OBJECT_MATERIAL_INDEX(k);
+            bm.BLOCK_ATTRIBUTES.kind(k) = OBJECT_MODEL.OBJECT_KIND(k);
+            // The mesher lays the second count of divisions along the first side (corner 1 to 2).
+            bm.BLOCK_ATTRIBUTES.divisions_x(k) = k == 2 ? 1 : NY_SHEET;
+            bm.BLOCK_ATTRIBUTES.divisions_y(k) = NX;
+        }
+        clear_mesh();
+        int32_t status = 0, objects = OBJECT_MODEL.OBJECT_COUNT, blocks = 3;
+        MESHING(&status, &objects, &blocks, bm.BLOCK_ATTRIBUTES.material_index.data(),
+                bm.BLOCK_ATTRIBUTES.divisions_x.data(), bm.BLOCK_ATTRIBUTES.divisions_y.data(), cx, cy,
+                bm.BLOCK_ATTRIBUTES.thickness.data(), &MESH_COUNTS(MESH_NODE_COUNT),
+                &MESH_COUNTS(MESH_ELEMENT_COUNT), &MESH_COUNTS(MESH_BOUNDARY_COUNT), MESH_NODES.data(),
+                MESH_ELEMENTS.data(), MESH_BOUNDARY.data(), MESH_ELEMENT_WIDTH.data(), VERSION_TABLE.data());
+        return status;
+    }
+
+    // The node at (x, y) mm, 0-based; -1 when there is none.
+    static int node_at(double x, double y) {
+        for (int n = 1; n <= MESH_COUNTS(MESH_NODE_COUNT); ++n)
+            if (std::fabs(MESH_NODES(1, n) - x) < 1e-9 && std::fabs(MESH_NODES(2, n) - y) < 1e-9)
+                return n - 1;
+        return -1;
     }
 
     // Gives the upper sheet nodes of its own on its lower face, all of them or all but the one on the

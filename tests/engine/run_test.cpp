@@ -54,7 +54,8 @@ class EngineRun : public TwoSheetJob {
     }
 };
 
-TEST_F(EngineRun, TwoSheetTaskRunsItsScheduleAndLeavesItsFiles) {
+TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
+    ASSERT_EQ(mesh_with_blocks(), 1);
     save_job();
     JobOutput output;
     std::vector<double> joule, stored;
@@ -67,7 +68,8 @@ TEST_F(EngineRun, TwoSheetTaskRunsItsScheduleAndLeavesItsFiles) {
     EXPECT_EQ(count_steps(StepQuantity::TemperatureRate, nodes), SAVED_STEPS);
     EXPECT_EQ(count_steps(StepQuantity::Positions, nodes), SAVED_STEPS);
     // The interface heats first and most.
-    const int layer_node = (NY_SHEET + 1) * (NX + 1); // on the axis, lower face of the upper sheet
+    const int layer_node = node_at(0.0, SHEET + LAYER); // on the axis, lower face of the upper sheet
+    ASSERT_GE(layer_node, 0);
     double hottest = 0;
     for (double t : temperature)
         hottest = std::max(hottest, t);
