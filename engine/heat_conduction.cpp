@@ -57,26 +57,38 @@ double HeatSolver::node_capacity(int n, double t) const {
     return c;
 }
 
+void HeatSolver::node_heat_and_capacity(int n, double t, double& h, double& c) const {
+    h = c = 0.0;
+    for (int s = share_start_[n]; s < share_start_[n + 1]; ++s) {
+        double e, ce;
+        props_->enthalpy_and_capacity(share_object_[s], t, e, ce);
+        h += share_volume_[s] * e;
+        c += share_volume_[s] * ce;
+    }
+}
+
 double HeatSolver::temperature_of(int n, double heat, double guess) const {
-    // Newton on the increasing heat curve, kept inside a bracket that bisection narrows.
-    double lo = guess, hi = guess;
-    double step = 1.0;
-    for (int i = 0; i < 64 && node_heat(n, lo) > heat; ++i, step *= 2)
-        lo = guess - step;
-    step = 1.0;
-    for (int i = 0; i < 64 && node_heat(n, hi) < heat; ++i, step *= 2)
-        hi = guess + step;
-    double t = guess;
-    for (int i = 0; i < 100; ++i) {
-        const double g = node_heat(n, t) - heat;
-        if (g == 0.0) return t;
+    // Newton on the increasing heat curve; once the root is bracketed a step that leaves the bracket
+    // is replaced by bisection, and before that a step without slope doubles its way out.
+    double lo = -INFINITY, hi = INFINITY, t = guess, reach = 1.0;
+    const double close = 1e-13 * std::max(1.0, std::fabs(heat));
+    for (int i = 0; i < 200; ++i) {
+        double h, c;
+        node_heat_and_capacity(n, t, h, c);
+        const double g = h - heat;
+        if (std::fabs(g) <= close) return t;
         if (g < 0)
             lo = t;
         else
             hi = t;
-        const double c = node_capacity(n, t);
-        double next = c > 0 ? t - g / c : 0.5 * (lo + hi);
-        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        double next = c > 0 ? t - g / c : (g < 0 ? t + reach : t - reach);
+        reach *= 2;
+        if (!(next > lo && next < hi)) {
+            if (std::isfinite(lo) && std::isfinite(hi))
+                next = 0.5 * (lo + hi);
+            else
+                next = g < 0 ? t + reach : t - reach;
+        }
         if (std::fabs(next - t) <= 1e-12 * std::max(1.0, std::fabs(t))) return next;
         t = next;
     }
@@ -101,29 +113,47 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
     const FeMesh& mesh = *mesh_;
     const int nn = mesh.node_count();
     report = {};
-    std::vector<double> h_old(static_cast<std::size_t>(nn)), h(h_old.size()), cap(h_old.size());
+    std::vector<double> h_old(static_cast<std::size_t>(nn)), h(h_old.size()), cap(h_old.size()),
+        r(h_old.size());
     for (int n = 0; n < nn; ++n)
         h_old[n] = node_heat(n, t_old[n]);
-    std::vector<double> predicted;
+    const std::vector<double> no_fixed_values(h_old.size(), 0.0);
+    std::vector<double> delta;
+    bool refactor = true;
+    double previous_change = INFINITY;
     for (int pass = 1; pass <= max_passes; ++pass) {
-        system_.begin(t);
+        // The residual of the balance at the current temperatures, and, when the matrix is renewed,
+        // C/dt + K at them; a pass that keeps the last factorisation still converges to the same balance.
+        for (int n = 0; n < nn; ++n) {
+            double c;
+            node_heat_and_capacity(n, t[n], h[n], c);
+            if (refactor) cap[n] = c;
+            r[n] = q[n] - (h[n] - h_old[n]) / dt;
+        }
+        if (refactor) system_.begin(no_fixed_values);
         for (int e = 0; e < mesh.element_count(); ++e) {
             double k[16];
             conduction_matrix(e, t, k);
-            const double f[4] = {};
-            system_.add_element(e, k, f);
+            const auto& c = mesh.corners[e];
+            for (int a = 0; a < 4; ++a)
+                for (int b = 0; b < 4; ++b)
+                    r[c[a]] -= k[a * 4 + b] * t[c[b]];
+            if (refactor) {
+                const double f[4] = {};
+                system_.add_element(e, k, f);
+            }
         }
-        for (int n = 0; n < nn; ++n) {
-            h[n] = node_heat(n, t[n]);
-            cap[n] = node_capacity(n, t[n]);
-            system_.add_node(n, cap[n] / dt, q[n] + (cap[n] * t[n] - (h[n] - h_old[n])) / dt);
-        }
-        if (const int s = system_.solve(predicted); s != 0) return s;
+        if (refactor)
+            for (int n = 0; n < nn; ++n)
+                system_.add_node(n, cap[n] / dt, 0.0);
+        system_.set_loads(r);
+        if (const int s = system_.solve(delta); s != 0) return s;
+        // Each node takes the heat the pass gave it and the temperature at which it holds that heat.
         double change = 0.0;
         for (int n = 0; n < nn; ++n) {
-            if (!std::isfinite(predicted[n])) return STATUS_TEMPERATURE_UNREALISTIC;
             if (fixed_[n]) continue;
-            const double next = temperature_of(n, h[n] + cap[n] * (predicted[n] - t[n]), predicted[n]);
+            if (!std::isfinite(delta[n])) return STATUS_TEMPERATURE_UNREALISTIC;
+            const double next = temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]);
             if (!std::isfinite(next)) return STATUS_TEMPERATURE_UNREALISTIC;
             change = std::max(change, std::fabs(next - t[n]));
             t[n] = next;
@@ -131,6 +161,9 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         report.passes = pass;
         report.last_change = change;
         if (change <= tolerance) break;
+        // Renew the matrix when the passes stop closing in quickly.
+        refactor = change > 0.25 * previous_change;
+        previous_change = change;
     }
     // Heat through the held nodes: what the balance of their rows leaves over.
     if (std::find(fixed_.begin(), fixed_.end(), 1) != fixed_.end()) {

@@ -42,6 +42,7 @@ class HeatSolver {
     // The heat of node n at temperature t, J, and its derivative, J/K.
     double node_heat(int n, double t) const;
     double node_capacity(int n, double t) const;
+    void node_heat_and_capacity(int n, double t, double& h, double& c) const;
     int factorisations() const { return system_.factorisations(); }
 
   private:

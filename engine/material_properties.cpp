@@ -25,13 +25,6 @@ double Material::integrand(double temperature, bool in_melting_range) const {
     return density.at(temperature) * c;
 }
 
-double Material::simpson(double a, double b) const {
-    if (b == a) return 0.0;
-    const double m = 0.5 * (a + b);
-    const bool melting = latent_heat > 0.0 && m > solidus && m < liquidus;
-    return (b - a) / 6.0 * (integrand(a, melting) + 4.0 * integrand(m, melting) + integrand(b, melting));
-}
-
 int Material::finish() {
     if (latent_heat > 0.0 && !(liquidus > solidus)) return STATUS_EQUAL_LIQUIDUS_SOLIDUS;
     breaks_.clear();
@@ -49,26 +42,54 @@ int Material::finish() {
     breaks_.erase(std::unique(breaks_.begin(), breaks_.end()), breaks_.end());
     breaks_.erase(std::remove_if(breaks_.begin(), breaks_.end(), [](double t) { return t < -273.15; }),
                   breaks_.end());
-    cumulus_.assign(breaks_.size(), 0.0);
-    for (std::size_t k = 1; k < breaks_.size(); ++k)
-        cumulus_[k] = cumulus_[k - 1] + simpson(breaks_[k - 1], breaks_[k]);
-    offset_ = 0.0;
-    offset_ = enthalpy(0.0);
+    // The quadratic through the integrand at both ends and the middle of each interval is the integrand
+    // itself there, so its integral is exact.
+    pieces_.assign(breaks_.size(), Piece{});
+    double e = 0.0;
+    for (std::size_t k = 0; k + 1 < breaks_.size(); ++k) {
+        const double t0 = breaks_[k], w = breaks_[k + 1] - t0, mid = t0 + 0.5 * w;
+        const bool melting = latent_heat > 0.0 && mid > solidus && mid < liquidus;
+        const double f0 = integrand(t0, melting), fm = integrand(mid, melting),
+                     f1 = integrand(t0 + w, melting);
+        Piece& p = pieces_[k];
+        p = {f0, (4 * fm - 3 * f0 - f1) / w, 2 * (f0 + f1 - 2 * fm) / (w * w), e};
+        e += w * (f0 + 4 * fm + f1) / 6.0;
+    }
+    pieces_.back() = {integrand(breaks_.back(), false), 0.0, 0.0, e};
+    // Enthalpy is counted from 0 °C.
+    double e_zero = 0.0, c_zero = 0.0;
+    enthalpy_and_capacity(0.0, e_zero, c_zero);
+    for (Piece& p : pieces_)
+        p.e0 -= e_zero;
     return 0;
 }
 
+void Material::enthalpy_and_capacity(double temperature, double& e, double& c) const {
+    if (breaks_.empty()) {
+        e = c = 0.0;
+        return;
+    }
+    std::size_t k = 0;
+    if (temperature > breaks_.front()) {
+        const auto it = std::upper_bound(breaks_.begin(), breaks_.end(), temperature);
+        k = static_cast<std::size_t>(it - breaks_.begin()) - 1;
+    }
+    const Piece& p = pieces_[k];
+    const double s = temperature - breaks_[k];
+    c = p.f0 + s * (p.a + s * p.b);
+    e = p.e0 + s * (p.f0 + s * (p.a / 2 + s * p.b / 3));
+}
+
 double Material::enthalpy(double temperature) const {
-    if (breaks_.empty()) return 0.0;
-    if (temperature <= breaks_.front())
-        return cumulus_.front() - simpson(temperature, breaks_.front()) - offset_;
-    const auto it = std::upper_bound(breaks_.begin(), breaks_.end(), temperature);
-    const std::size_t k = static_cast<std::size_t>(it - breaks_.begin()) - 1;
-    return cumulus_[k] + simpson(breaks_[k], temperature) - offset_;
+    double e, c;
+    enthalpy_and_capacity(temperature, e, c);
+    return e;
 }
 
 double Material::capacity(double temperature) const {
-    const bool melting = latent_heat > 0.0 && temperature > solidus && temperature < liquidus;
-    return integrand(temperature, melting);
+    double e, c;
+    enthalpy_and_capacity(temperature, e, c);
+    return c;
 }
 
 double Material::yield_stress(double temperature) const {
@@ -103,6 +124,16 @@ double PropertyTable::capacity(int object, double t) const {
     return 0.5 * (materials[o.side_a].capacity(t) + materials[o.side_b].capacity(t));
 }
 
+void PropertyTable::enthalpy_and_capacity(int object, double t, double& e, double& c) const {
+    const ObjectMaterials& o = objects[object];
+    materials[o.side_a].enthalpy_and_capacity(t, e, c);
+    if (!o.interface()) return;
+    double e2, c2;
+    materials[o.side_b].enthalpy_and_capacity(t, e2, c2);
+    e = 0.5 * (e + e2);
+    c = 0.5 * (c + c2);
+}
+
 double PropertyTable::resistivity(int object, double t) const {
     const ObjectMaterials& o = objects[object];
     if (!o.interface()) return materials[o.side_a].resistivity.at(t);
@@ -112,13 +143,14 @@ double PropertyTable::resistivity(int object, double t) const {
 double PropertyTable::contact_resistivity(int object, double t, double pressure) const {
     const ObjectMaterials& o = objects[object];
     const double bulk = resistivity(object, t);
-    if (!o.interface() || !(pressure > 0.0)) return bulk;
+    if (!o.interface()) return bulk;
     const Material& a = materials[o.side_a];
     const Material& b = materials[o.side_b];
     if (t >= a.solidus || t >= b.solidus) return bulk;
     const double ya = a.yield_stress(t), yb = b.yield_stress(t);
     const Material& soft = yb < ya ? b : a;
-    const double ratio = std::min(1.0, std::min(ya, yb) / pressure);
+    // Without a pressure the factor keeps its upper bound of 1.
+    const double ratio = pressure > 0.0 ? std::min(1.0, std::min(ya, yb) / pressure) : 1.0;
     return 3.0 * ratio * (bulk + soft.film.at(t));
 }
 

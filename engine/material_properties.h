@@ -48,12 +48,18 @@ struct Material {
     // The flow stress at the onset of yield (eps = 0, unit strain rate): C B^n at the temperature, Pa.
     double yield_stress(double temperature) const;
 
+    // Enthalpy and capacity in one lookup.
+    void enthalpy_and_capacity(double temperature, double& e, double& c) const;
+
   private:
     double integrand(double temperature, bool in_melting_range) const;
-    double simpson(double a, double b) const;
-    std::vector<double> breaks_;  // °C
-    std::vector<double> cumulus_; // E at each break, J/m^3, before the shift to 0 °C
-    double offset_ = 0.0;
+    // Between breaks k and k + 1 the integrand is f0 + a s + b s^2, s = T - breaks_[k].
+    struct Piece {
+        double f0 = 0.0, a = 0.0, b = 0.0;
+        double e0 = 0.0; // E at the start of the piece, J/m^3 relative to 0 °C
+    };
+    std::vector<double> breaks_; // °C
+    std::vector<Piece> pieces_;  // one per break; the last one holds on beyond it
 };
 
 // What each object of a run is made of: a bulk object uses one material; an interface layer lies
@@ -71,12 +77,13 @@ struct PropertyTable {
     double conductivity(int object, double t) const;
     double enthalpy(int object, double t) const;
     double capacity(int object, double t) const;
+    void enthalpy_and_capacity(int object, double t, double& e, double& c) const;
     // The bulk resistivity of the object (the mean of the two sides for an interface), Ohm m.
     double resistivity(int object, double t) const;
     // The effective resistivity of an interface layer at the nominal contact pressure (Pa):
     // 3 min(1, sigma_s / pressure) ((rho_1 + rho_2) / 2 + rho_c), sigma_s the yield stress and rho_c
-    // the film resistivity of the softer side; the bulk mean once either side passes its solidus or
-    // without a positive pressure. For a bulk object its resistivity.
+    // the film resistivity of the softer side (the factor 1 without a positive pressure); the bulk
+    // mean once either side passes its solidus. For a bulk object its resistivity.
     double contact_resistivity(int object, double t, double pressure) const;
 };
 

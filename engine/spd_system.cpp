@@ -77,6 +77,11 @@ void SpdSystem::add_node(int node, double diagonal, double load) {
     rhs_[dof_[node]] += load;
 }
 
+void SpdSystem::set_loads(const std::vector<double>& load) {
+    for (std::size_t n = 0; n < dof_.size(); ++n)
+        if (dof_[n] >= 0) rhs_[dof_[n]] = load[n];
+}
+
 int SpdSystem::solve(std::vector<double>& u) {
     const int nn = static_cast<int>(dof_.size());
     u.assign(static_cast<std::size_t>(nn), 0.0);

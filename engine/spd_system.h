@@ -24,6 +24,9 @@ class SpdSystem {
     void add_element(int e, const double (&k)[16], const double (&f)[4]);
     // Adds a diagonal term and a load at one node.
     void add_node(int node, double diagonal, double load);
+    // Replaces the right-hand side by one load per node (the fixed nodes' loads are not used), keeping
+    // the matrix and its factorisation: a solve for a new load on the same matrix.
+    void set_loads(const std::vector<double>& load);
 
     // Factors (when the assembly changed the matrix) and solves; `u` gets one value per node, the
     // fixed nodes their fixed value. status: 0, or -9 (null pivot: the matrix is not positive definite).

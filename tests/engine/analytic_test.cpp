@@ -149,7 +149,7 @@ TEST(ElectricField, InterfaceLayerOfEffectiveResistivity) {
     } cases[] = {
         {"light pressure: three times bulk and film", 0.1 * ys, 20, 3 * (mean + 20e-6)},
         {"pressure above the softer side's yield", 2 * ys, 20, 1.5 * (mean + 20e-6)},
-        {"no pressure: bulk", 0.0, 20, mean},
+        {"no pressure: the factor's bound", 0.0, 20, 3 * (mean + 20e-6)},
         {"above a solidus: bulk", 0.1 * ys, 1501, mean},
     };
     for (const auto& c : cases) {
