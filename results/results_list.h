@@ -93,8 +93,10 @@ void size_results_list(ResultsList& list, const ListShape& shape);
 // The unused header values and the three lists are zeros for the caller to fill.
 ResultsList results_list_from_areas();
 
-// Writes the list in the layout of `version`, whole and renamed into place. Vectors shorter than their
-// item are written padded with zeros. IO_OK, or IO_WRITE / IO_LOCKED with an older list left as it was.
+// Writes the list in the layout of `version`, whole and renamed into place. The node and element items
+// follow positions 7 and 8 (shorter vectors are padded with zeros); the per-interface, per-work-piece and
+// per-object values are written as their vectors stand, so size the list with size_results_list. IO_OK, or
+// IO_WRITE / IO_LOCKED with an older list left as it was.
 int write_results_list(const std::string& path, double version, const ResultsList& list);
 
 // Reads the header and the body items from `in` for `shape`. READ_DONE when every item and the splash

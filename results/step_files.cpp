@@ -192,6 +192,19 @@ int step_values_per_node(StepQuantity q) {
     return 1;
 }
 
+StepTime step_time_from_areas() {
+    StepTime t;
+    t.time = STEP_TIME;
+    t.largest = NUGGET_CHOICE.size(CHOICE_LARGEST);
+    t.smallest = NUGGET_CHOICE.size(CHOICE_SMALLEST);
+    t.largest_object = NUGGET_CHOICE.object(CHOICE_LARGEST);
+    t.smallest_object = NUGGET_CHOICE.object(CHOICE_SMALLEST);
+    t.molten_volume = RESULT_ELEMENT_VALUES(0);
+    t.nugget_size = NUGGET_SIZE;
+    t.weld_number = STEP_WELD_NUMBER;
+    return t;
+}
+
 void StepFileWriter::add_step(const StepTime& time, std::span<const double> values) {
     times_.push_back(time);
     values_.emplace_back(values.begin(), values.end());

@@ -64,6 +64,11 @@ struct StepTime {
     int32_t weld_number = 0;     // above 9.69
 };
 
+// The time record of the state in the result areas (the engine's saved step): STEP_TIME, the largest and
+// smallest sizes of NUGGET_CHOICE with their sheets, slot 0 of RESULT_ELEMENT_VALUES, NUGGET_SIZE and
+// STEP_WELD_NUMBER.
+StepTime step_time_from_areas();
+
 // The value records of a .bcd step.
 struct StepContacts {
     std::vector<int32_t> node_words; // 5 per node: condition, kind, value, partner 1, partner 2

@@ -62,6 +62,28 @@ INSTANTIATE_TEST_SUITE_P(Versions, TemTimeRecords,
                                            TemCase{"v10_0_with_weld", 10.0, 6}, TemCase{"v4_5_text", 4.5, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ResultsTest, StateOfTheAreasIsTheTimeRecordThatReadsBack) {
+    grid_mesh(1, 1, 1.0, 0.0, 0.0, [](int, int) { return 1; });
+    STEP_TIME = 40.0;
+    NUGGET_CHOICE.size(kv::CHOICE_LARGEST) = 5.5;
+    NUGGET_CHOICE.object(kv::CHOICE_LARGEST) = -1;
+    NUGGET_CHOICE.size(kv::CHOICE_SMALLEST) = 4.5;
+    NUGGET_CHOICE.object(kv::CHOICE_SMALLEST) = 2;
+    STEP_WELD_NUMBER = 3;
+    kv::StepFileWriter w(kv::StepQuantity::Temperature, kv::PROGRAM_VERSION);
+    w.add_step(kv::step_time_from_areas(), std::vector<double>{1, 2, 3, 4});
+    ASSERT_EQ(w.write(job_file("tem")), kv::IO_OK);
+    kv::clear_result_areas();
+    STEP_WELD_NUMBER = 0;
+    DISPLAY_MODE = 11;
+    ASSERT_EQ(kv::open_step_file(FIELD_FILE, kv::StepQuantity::Temperature, kv::PROGRAM_VERSION), kv::IO_OK);
+    ASSERT_EQ(READ_STEP_FIELD(), kv::READ_DONE);
+    EXPECT_EQ(STEP_TIME, 40.0);
+    EXPECT_EQ(NUGGET_CHOICE.size(kv::CHOICE_SMALLEST), 4.5);
+    EXPECT_EQ(NUGGET_CHOICE.object(kv::CHOICE_LARGEST), -1);
+    EXPECT_EQ(STEP_WELD_NUMBER, 3);
+}
+
 TEST_F(ResultsTest, WeldNumberIsReadFromItsVersionOnAndOlderRecordsAreDamage) {
     grid_mesh(1, 1, 1.0, 0.0, 0.0, [](int, int) { return 1; });
     kv::StepFileWriter w(kv::StepQuantity::CurrentDensity, 10.0);
