@@ -27,6 +27,7 @@ template <class U> void to_le(U v, unsigned char* p) {
 
 // Copies n values of 4 or 8 bytes between file order (little-endian) and memory order.
 template <class T> void copy_le(void* dst, const void* src, std::size_t n) {
+    if (n == 0) return; // an empty span may carry a null pointer, which memcpy must not see
     if constexpr (kLittle) {
         std::memcpy(dst, src, n * sizeof(T));
     } else {
@@ -78,6 +79,7 @@ int RecordReader::next() {
 
 int RecordReader::take(void* dst, std::size_t n) {
     if (n > rec_len_ - rec_pos_) return IO_SHORT;
+    if (n == 0) return IO_OK;
     std::memcpy(dst, data_.data() + rec_start_ + rec_pos_, n);
     rec_pos_ += n;
     return IO_OK;

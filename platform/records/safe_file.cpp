@@ -60,14 +60,14 @@ void close_fd(int& fd) {
 
 } // namespace
 
-// Takes the exclusive lock on an open file, trying again every 100 ms until `wait_ms` have passed.
-// A file system without lock support is used unlocked rather than refused.
-static int lock_with_retry(int fd, int wait_ms) {
+// Takes the lock `kind` (LOCK_EX, or LOCK_SH for a reader) on an open file, trying again every 100 ms
+// until `wait_ms` have passed. A file system without lock support is used unlocked rather than refused.
+static int lock_with_retry(int fd, int wait_ms, int kind = LOCK_EX) {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     const long long limit = wait_ms > 0 ? wait_ms : 0;
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return IO_OK;
+        if (::flock(fd, kind | LOCK_NB) == 0) return IO_OK;
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) return IO_OK;
         const long long elapsed =
@@ -195,7 +195,9 @@ int read_whole_file(const std::string& path, std::string& out, int wait_ms) {
         close_fd(fd);
         return IO_OPEN;
     }
-    if (lock_with_retry(fd, wait_ms) != IO_OK) {
+    // A shared lock: readers never shut each other out, but a writer or a solver holding the file
+    // exclusively is waited for.
+    if (lock_with_retry(fd, wait_ms, LOCK_SH) != IO_OK) {
         close_fd(fd);
         return IO_LOCKED;
     }

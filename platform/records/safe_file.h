@@ -39,9 +39,10 @@ class SafeOutputFile {
     bool failed_ = false;
 };
 
-// Reads a whole file. Waits up to `wait_ms` (sleeping 100 ms between tries) while another process holds
-// an exclusive lock on it. IO_OK, IO_OPEN or IO_LOCKED (IO_CAPACITY when the file does not fit in
-// memory). `out` is empty unless the result is IO_OK.
+// Reads a whole file under a shared lock, so any number of readers may read it at once. Waits up to
+// `wait_ms` (sleeping 100 ms between tries) while another process holds an exclusive lock on it. IO_OK,
+// IO_OPEN or IO_LOCKED (IO_CAPACITY when the file does not fit in memory). `out` is empty unless the result
+// is IO_OK.
 int read_whole_file(const std::string& path, std::string& out, int wait_ms = 0);
 
 // Holds an exclusive lock on a file while it lives (for the files the solvers open exclusively).

@@ -31,7 +31,8 @@ TEST(Unformatted, RecordWrittenAndReadBackByteForByte) {
     w.end_record();
     w.put(std::span<const int32_t>(ints)).put(std::span<const double>(reals)).put_text("toolong", 3);
     w.end_record();
-    w.end_record(); // an empty record
+    w.put(std::span<const double>()); // an empty span (a null pointer) adds nothing
+    w.end_record();                   // an empty record
     ASSERT_EQ(w.commit(), IO_OK);
 
     // Little-endian lengths before and after each record.
@@ -65,6 +66,7 @@ TEST(Unformatted, RecordWrittenAndReadBackByteForByte) {
     EXPECT_EQ(r.remaining(), 3);
     ASSERT_EQ(r.next(), IO_OK);
     EXPECT_EQ(r.record_length(), 0);
+    EXPECT_EQ(r.get(std::span<double>()), IO_OK);
     EXPECT_EQ(r.get(i), IO_SHORT);
     EXPECT_EQ(r.next(), IO_END);
     EXPECT_TRUE(r.at_end());

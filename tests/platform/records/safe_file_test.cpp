@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -135,6 +139,22 @@ TEST_F(SafeFile, LockedFileGivesUpWithinItsBound) {
     EXPECT_EQ(second.acquire(path_ + ".none", 0), IO_OPEN);
     EXPECT_EQ(read_whole_file(path_ + ".none", out), IO_OPEN);
     EXPECT_EQ(read_whole_file(dir_.string(), out), IO_OPEN);
+}
+
+TEST_F(SafeFile, ReadersShareTheFileButAWriterWaitsForThem) {
+    write_old();
+    // Another reader in the middle of its read holds a shared lock.
+    const int reader = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
+    std::string out;
+    EXPECT_EQ(read_whole_file(path_, out, 0), IO_OK);
+    EXPECT_EQ(out, "old line 1\r\nold line 2\r\n");
+    TextWriter w(path_);
+    w.line("new");
+    EXPECT_EQ(w.commit(), IO_LOCKED); // never replaced under a reader
+    EXPECT_EQ(entries(), 1);
+    ::close(reader);
 }
 
 TEST_F(SafeFile, RetrySucceedsOnceTheHolderLetsGo) {
