@@ -31,7 +31,9 @@ using OutputFactory = RunOutput& (*)();
 // single run from the start returns -104 and does nothing else. A single run clears the stop file,
 // loads the data file (-999 a version without a reader, -100 a file that cannot be read or is
 // damaged) and the mesh file (-109 none, or one of the 4.79 layout), builds the task (run_task.h) and
-// runs it (weld_run.h), polling the stop file before every step. Returns the run's status.
+// runs it (weld_run.h), polling the stop file before every step. Returns the run's status. The run
+// replaces the model, the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in memory: the program starts the
+// engine as a process of its own, and tests call this in theirs.
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra = {});
 
 } // namespace kv

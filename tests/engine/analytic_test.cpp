@@ -179,6 +179,7 @@ struct JouleRun {
     double joule_energy = 0.0;  // J
     double stored_change = 0.0; // J
     std::vector<double> t;
+    int heat_factorisations = 0;
 };
 
 JouleRun run_joule_bar(const FeMesh& mesh, const PropertyTable& props, double top, double current, double dt,
@@ -207,6 +208,7 @@ JouleRun run_joule_bar(const FeMesh& mesh, const PropertyTable& props, double to
         EXPECT_LT(rep.last_change, 1e-6);
     }
     run.stored_change = heat.stored_heat(run.t) - h0;
+    run.heat_factorisations = heat.factorisations();
     return run;
 }
 
@@ -224,6 +226,7 @@ TEST(HeatConduction, AdiabaticJouleHeatingOfABar) {
         const double expected = RHO_STEEL * j * j * duration / (rho_m * c);
         for (double t : run.t)
             EXPECT_NEAR(t - 20, expected, 1e-9 * expected);
+        EXPECT_EQ(run.heat_factorisations, steps); // the passes after the first reuse its factorisation
     }
 }
 
