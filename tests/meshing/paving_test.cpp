@@ -38,6 +38,7 @@ struct RegionCase {
     std::vector<FrontRegion> regions;
     double size;
     double area;
+    int elements = 0; // the paved element count when it is known, else 0
 };
 
 std::vector<RegionCase> region_cases() {
@@ -70,7 +71,8 @@ std::vector<RegionCase> region_cases() {
         cases.push_back({"sharp corner", {FrontRegion{outer}}, 0.8, 19.2});
     }
     {
-        // A thin layer 20 x 0.2 divided along its long sides, filled as a strip from its left end.
+        // A thin layer 20 x 0.2 divided along its long sides, filled as a strip from its left end: one
+        // element across the layer per division.
         std::vector<Pt> outer;
         for (int i = 0; i <= 20; ++i)
             outer.push_back({double(i), 0.0});
@@ -80,7 +82,7 @@ std::vector<RegionCase> region_cases() {
         r.thin_layer = true;
         r.start_first = static_cast<int>(outer.size()) - 1;
         r.start_second = 0;
-        cases.push_back({"thin layer", {r}, 1.0, 4.0});
+        cases.push_back({"thin layer", {r}, 1.0, 4.0, 20});
     }
     {
         // Two regions, the second one above the first.
@@ -102,6 +104,9 @@ TEST(Paving, EveryRegionFillsWithValidQuadrilateralsAndCleansUp) {
         auto paved = check_mesh(boundary, true);
         EXPECT_TRUE(paved.problems.empty()) << describe(paved);
         EXPECT_NEAR(paved.area, c.area, 1e-6 * c.area);
+        if (c.elements > 0) {
+            EXPECT_EQ(paved.elements, c.elements);
+        }
         testing::mark_boundary_nodes();
         clean_up_mesh();
         auto cleaned = check_mesh(boundary);
