@@ -368,3 +368,40 @@ TEST(Paving, BridgeToAnotherLoopUpToAScoreOf500AtAnyNearPosition) {
 
 } // namespace
 } // namespace kv::mesher
+
+namespace kv::mesher {
+namespace {
+
+TEST(Paving, RankedClosurePassesOverACornerWhoseDiagonalCrossesTheFront) {
+    // A strip 6 long whose right side leans in (its corners add up to the least), the left side square.
+    // A small hole across the right corner's diagonal x = 4 sends the closure to the left corner.
+    const std::vector<Pt> outer{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {6, 2.2}, {4, 2}, {2, 2}, {0, 2}};
+    const std::vector<Pt> hole{{3.8, 0.8}, {3.8, 1.2}, {4.2, 1.2}, {4.2, 0.8}};
+    struct Case {
+        const char* name;
+        bool with_hole;
+        std::vector<Pt> element;
+    };
+    const Case cases[] = {{"clear diagonal", false, {{4, 0}, {6, 0}, {6, 2.2}, {4, 2}}},
+                          {"diagonal across the hole", true, {{2, 2}, {0, 2}, {0, 0}, {2, 0}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontRegion region{outer};
+        if (c.with_hole) region.holes.push_back(hole);
+        build_front({region}, 2.0);
+        REGION_EDGE_COUNT = LIST_REGION_EDGES(1);
+        int closed = 0;
+        RANK_FRONT_EDGES(closed);
+        EXPECT_EQ(closed, 1);
+        ASSERT_EQ(MESHER_ELEMENTS.count(), 1);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(MESHER_NODES(MESHER_ELEMENTS(1).node[i]).x,
+                             c.element[static_cast<std::size_t>(i)].x);
+            EXPECT_DOUBLE_EQ(MESHER_NODES(MESHER_ELEMENTS(1).node[i]).y,
+                             c.element[static_cast<std::size_t>(i)].y);
+        }
+    }
+}
+
+} // namespace
+} // namespace kv::mesher
