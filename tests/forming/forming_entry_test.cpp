@@ -52,6 +52,23 @@ TEST_F(FormingEntry, EveryModeLoadsFirstAndWritesNothingItCannotServe) {
     }
 }
 
+TEST_F(FormingEntry, MissingWordsAreRefused) {
+    write_dat(render(build_records(DatSpec{}), false));
+    FormingCall call{base_};
+    const int32_t mode = 8, method = 1, weld = 1, threads = 0;
+    const double hold = 0.0, version = 11.6;
+    int32_t status = 0;
+    FORMING(nullptr, 256, call.folder.data(), 256, &mode, &method, &status, &call.elements, &call.nodes,
+            call.element_field, &call.word11, &weld, &hold, &version, &threads);
+    EXPECT_EQ(status, FORMING_DATA_FILE_UNREADABLE);
+    status = 0;
+    FORMING(base_.data(), 256, call.folder.data(), 256, &mode, &method, &status, &call.elements, &call.nodes,
+            call.element_field, &call.word11, &weld, nullptr, &version, &threads);
+    EXPECT_EQ(status, FORMING_DATA_FILE_UNREADABLE);
+    FORMING(base_.data(), 256, call.folder.data(), 256, &mode, &method, nullptr, &call.elements, &call.nodes,
+            call.element_field, &call.word11, &weld, &hold, &version, &threads); // nothing to report to
+}
+
 TEST_F(FormingEntry, TheDataFileVersionOfTheCallerGatesTheLoad) {
     write_dat(render(build_records(DatSpec{}), false));
     FormingCall call{base_};
