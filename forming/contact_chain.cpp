@@ -1,0 +1,133 @@
+// Neighbours along the boundary chain and the geometry shared by the contact routines.
+#include "forming/contact_chain.h"
+
+#include "geometry/plane_geometry.h"
+
+#include <cmath>
+
+namespace kv::forming {
+namespace {
+
+constexpr double PI = 3.141592653589793;
+constexpr double NEAR_PARALLEL = 0.5;                   // rad
+constexpr double NEAR_ANTIPARALLEL = 2.641592653589793; // pi - 0.5
+constexpr double SHARP_TURN = 2.356194490192345;        // 3 pi / 4
+
+// The angle between two directions folded into [0, pi].
+double folded_angle(double a, double b) {
+    double t = a - b;
+    if (t < 0.0) t += 2.0 * PI;
+    if (t > 2.0 * PI) t -= 2.0 * PI;
+    if (t > PI) t -= PI;
+    return t;
+}
+
+// The turn from direction a to direction b in [0, 2 pi].
+double turn(double a, double b) {
+    double t = b - a;
+    if (t < 0.0) t += 2.0 * PI;
+    if (t > 2.0 * PI) t -= 2.0 * PI;
+    return t;
+}
+
+} // namespace
+
+BoundaryChain::BoundaryChain() : count_(SOLVER_STATE.BOUNDARY_EDGE_COUNT) {
+    if (count_ < 0 || count_ > BOUNDARY_EDGE_CAPACITY) count_ = 0;
+    const auto slots = static_cast<std::size_t>(count_) + 1;
+    prev_.assign(slots, 0);
+    next_.assign(slots, 0);
+    from_.assign(static_cast<std::size_t>(NODE_CAPACITY) + 1, 0);
+    std::vector<int> to(static_cast<std::size_t>(NODE_CAPACITY) + 1, 0); // first edge ending at a node
+    for (int i = count_; i >= 1; --i) {
+        const int a = first(i), b = second(i);
+        if (is_node(a)) from_[static_cast<std::size_t>(a)] = i;
+        if (is_node(b)) to[static_cast<std::size_t>(b)] = i;
+    }
+    // Loops: a chain ends at the edge that comes back to its first node (or at the last edge).
+    int start = 1;
+    for (int i = 1; i <= count_; ++i) {
+        if (second(i) != first(start) && i < count_) continue;
+        for (int k = start; k <= i; ++k) {
+            prev_[static_cast<std::size_t>(k)] = k == start ? i : k - 1;
+            next_[static_cast<std::size_t>(k)] = k == i ? start : k + 1;
+        }
+        start = i + 1;
+    }
+    // A loop that does not close (a damaged boundary): the edge that joins, wherever it is stored.
+    for (int i = 1; i <= count_; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (second(prev_[k]) != first(i) && is_node(first(i)) && to[static_cast<std::size_t>(first(i))] != 0)
+            prev_[k] = to[static_cast<std::size_t>(first(i))];
+        if (first(next_[k]) != second(i) && is_node(second(i)) &&
+            from_[static_cast<std::size_t>(second(i))] != 0)
+            next_[k] = from_[static_cast<std::size_t>(second(i))];
+    }
+}
+
+int BoundaryChain::edge_from(int n) const {
+    return is_node(n) ? from_[static_cast<std::size_t>(n)] : 0;
+}
+
+int BoundaryChain::node_predecessor(int n) const {
+    const int i = edge_from(n);
+    return i == 0 ? 0 : predecessor(i);
+}
+
+int BoundaryChain::node_successor(int n) const {
+    const int i = edge_from(n);
+    return i == 0 ? 0 : second(i);
+}
+
+int element_object(int e) {
+    const SolverState& s = SOLVER_STATE;
+    return e >= 1 && e <= s.ELEMENT_COUNT ? s.ELEMENT_NODES(5, e) : 0;
+}
+
+double node_distance(int a, int b) {
+    const double dx = node_x(a) - node_x(b), dy = node_y(a) - node_y(b);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double node_line_distance(int n, int a, int b) {
+    double d = 0.0;
+    GET_LINE_DISTANCE(node_x(n), node_y(n), node_x(a), node_y(a), node_x(b), node_y(b), d);
+    return d;
+}
+
+double node_direction(int a, int b) {
+    double angle = 0.0;
+    GET_SEGMENT_ANGLE(node_x(a), node_y(a), node_x(b), node_y(b), angle);
+    return angle;
+}
+
+double projection_product(int n, int a, int b) {
+    const double abx = node_x(a) - node_x(b), aby = node_y(a) - node_y(b);
+    return ((node_x(n) - node_x(a)) * abx + (node_y(n) - node_y(a)) * aby) *
+           (abx * (node_x(n) - node_x(b)) + aby * (node_y(n) - node_y(b)));
+}
+
+bool passes_angle_screen(bool on_axis, int p, int q, int pc, int c, int d, int sd) {
+    const double chord = node_direction(p, q);
+    const double edge = node_direction(c, d);
+    const double alpha = folded_angle(edge, chord);
+    if (on_axis || alpha <= NEAR_PARALLEL || alpha >= NEAR_ANTIPARALLEL) return true;
+    const auto near_parallel = [&](double direction) {
+        const double beta = folded_angle(direction, chord);
+        return beta < NEAR_PARALLEL || beta > NEAR_ANTIPARALLEL;
+    };
+    const double before = node_direction(pc, c);
+    if (near_parallel(before) && turn(before, edge) < SHARP_TURN) return false;
+    const double after = node_direction(d, sd);
+    if (near_parallel(after) && turn(edge, after) < SHARP_TURN) return false;
+    return true;
+}
+
+void release_object_contact(int n) {
+    SolverState& s = SOLVER_STATE;
+    s.CONTACT_CODES(2, n) = 0;
+    s.CONTACT_PARTNER(1, n) = 0;
+    s.CONTACT_PARTNER(2, n) = 0;
+}
+
+} // namespace kv::forming

@@ -1,0 +1,187 @@
+// Contact between objects: the search, the release, the restore and the helpers of the search.
+#include "contact_fixture.h"
+#include "forming/contact.h"
+#include "forming/contact_chain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace contact_fixture;
+
+// A lower block of two stacked elements, object 1, from (0, 0) to (1, top), whose top edge runs from
+// node 6 to node 5; above it a strip of two elements, object 2, from x = 0.2 to 0.8, whose bottom (nodes
+// 7, 8, 9) lies `gap` above the block (negative: inside it). Node 8 is the node under test.
+constexpr int MIDDLE = 8, TOP_RIGHT = 6, TOP_LEFT = 5;
+
+void two_blocks(double top, double gap) {
+    reset();
+    for (double y : {0.0, top / 2, top}) {
+        add_node(0.0, y);
+        add_node(1.0, y);
+    }
+    add_element(1, 2, 4, 3, 1);
+    add_element(3, 4, 6, 5, 1);
+    add_strip(0.2, top + gap, 0.8, top + 1.0, 2, 2);
+    finish_mesh();
+}
+
+TEST(ObjectContact, SearchBand) {
+    struct Case {
+        const char* name;
+        double top, gap;
+        bool contact;
+    };
+    const Case cases[] = {
+        {"0.2 T outside", 1.0, 0.2 * T, true},
+        {"20 T outside", 1.0, 20 * T, false},
+        {"0.014 inside", 1.0, -0.014, true},
+        {"0.02 inside, within the partner element", 1.0, -0.02, true},
+        {"0.02 inside, through a thin partner", 0.015, -0.02, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        two_blocks(c.top, c.gap);
+        DETECT_OBJECT_CONTACT();
+        const SolverState& s = SOLVER_STATE;
+        EXPECT_EQ(s.CONTACT_CODES(2, MIDDLE), c.contact ? 2 : 0);
+        if (c.contact) {
+            EXPECT_EQ(s.CONTACT_PARTNER(1, MIDDLE), TOP_RIGHT);
+            EXPECT_EQ(s.CONTACT_PARTNER(2, MIDDLE), TOP_LEFT);
+        }
+        expect_no_stray_index();
+    }
+}
+
+TEST(ObjectContact, Release) {
+    struct Case {
+        const char* name;
+        double gap;
+        double time;
+        int partner;
+        bool kept;
+    };
+    // Steps of 2, 0.5 and 2 ms: the squeeze step is four times the smallest, so M = 2 (3 T).
+    const Case cases[] = {
+        {"0.02 gap in the squeeze", 0.02, 0.0, TOP_LEFT, true},
+        {"0.02 gap after the hold", 0.02, 1.0, TOP_LEFT, false},
+        {"0.05 gap: node and partners have parted", 0.05, 0.0, TOP_LEFT, false},
+        {"a partner that names no node", 0.0, 0.0, 0, false},
+        {"a partner beyond the node count", 0.0, 0.0, 99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        two_blocks(1.0, c.gap);
+        SolverState& s = SOLVER_STATE;
+        const double durations[] = {0.02, 0.1, 0.05}, steps[] = {0.002, 0.0005, 0.002};
+        for (int k = 1; k <= 3; ++k) {
+            s.PHASE_DURATIONS(k) = durations[k - 1];
+            s.PHASE_TIME_STEPS(k) = steps[k - 1];
+        }
+        s.NEW_TIME = c.time;
+        set_contact(MIDDLE, 2, TOP_RIGHT, c.partner);
+        RELEASE_OBJECT_CONTACTS();
+        EXPECT_EQ(s.CONTACT_CODES(2, MIDDLE), c.kept ? 2 : 0);
+        EXPECT_EQ(s.CONTACT_PARTNER(1, MIDDLE), c.kept ? TOP_RIGHT : 0);
+        expect_no_stray_index();
+    }
+}
+
+TEST(ObjectContact, UpdateRestoresAContactTheSearchMisses) {
+    // 10 T apart: outside the search band, inside the release margin.
+    two_blocks(1.0, 10 * T);
+    SolverState& s = SOLVER_STATE;
+    set_contact(MIDDLE, 2, TOP_RIGHT, TOP_LEFT);
+    UPDATE_CONTACT(0);
+    EXPECT_EQ(s.CONTACT_CODES(2, MIDDLE), 2);
+    EXPECT_EQ(s.CONTACT_PARTNER(1, MIDDLE), TOP_RIGHT);
+    EXPECT_EQ(s.CONTACT_PARTNER(2, MIDDLE), TOP_LEFT);
+    // Without the earlier contact the same geometry stays free.
+    two_blocks(1.0, 10 * T);
+    UPDATE_CONTACT(0);
+    EXPECT_EQ(s.CONTACT_CODES(2, MIDDLE), 0);
+    // A kept contact with a partner that is no node is released, never restored.
+    two_blocks(1.0, 10 * T);
+    set_contact(MIDDLE, 2, 0, TOP_LEFT);
+    UPDATE_CONTACT(0);
+    EXPECT_EQ(s.CONTACT_CODES(2, MIDDLE), 0);
+    expect_no_stray_index();
+}
+
+TEST(ObjectContact, PointInElement) {
+    reset();
+    add_strip(0.0, 0.0, 1.0, 1.0, 1, 1); // nodes 1 to 4, element 1
+    const int inside = add_node(0.5, 0.25), outside = add_node(1.5, 0.5), on_edge = add_node(0.5, 0.0);
+    EXPECT_EQ(POINT_IN_ELEMENT(inside, 1), 1);
+    EXPECT_EQ(POINT_IN_ELEMENT(on_edge, 1), 1);
+    EXPECT_EQ(POINT_IN_ELEMENT(outside, 1), 0);
+    EXPECT_EQ(POINT_IN_ELEMENT(3, 1), 0); // a corner of the element
+    EXPECT_EQ(POINT_IN_ELEMENT(inside, 0), 0);
+    EXPECT_EQ(POINT_IN_ELEMENT(inside, 2), 0);
+    expect_no_stray_index();
+}
+
+TEST(ObjectContact, CornerGoesWhereTheNodeMoves) {
+    struct Case {
+        const char* name;
+        double vx, vy;
+        int a, b; // partners after the choice, 0 for unchanged
+    };
+    // Edges a -> b along x and b -> c at 45 degrees; the partner object lies to their left.
+    const Case cases[] = {
+        {"into both, more across the first", 0.0, 1.0, 1, 2},
+        {"into both, more across the second", -1.0, 0.5, 2, 3},
+        {"into the first only", 1.0, 0.5, 1, 2},
+        {"into the second only", -1.0, -0.5, 2, 3},
+        {"into neither", 0.0, -1.0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        add_node(0, 0);
+        add_node(1, 0);
+        add_node(2, 1);
+        const int n = add_node(1, -0.001);
+        set_velocity(n, c.vx, c.vy);
+        set_velocity(2, 0.0, 0.0);
+        CHOOSE_OBJECT_SEGMENT(n, 1, 2, 3);
+        const SolverState& s = SOLVER_STATE;
+        EXPECT_EQ(s.CONTACT_CODES(2, n), c.a == 0 ? 0 : 2);
+        EXPECT_EQ(s.CONTACT_PARTNER(1, n), c.a);
+        EXPECT_EQ(s.CONTACT_PARTNER(2, n), c.b);
+    }
+}
+
+TEST(ObjectContact, AngleScreen) {
+    struct Case {
+        const char* name;
+        bool on_axis;
+        double pc[2], c[2], d[2], sd[2];
+        bool passes;
+    };
+    // The node's chord runs along x from (0, 0) to (1, 0).
+    const Case cases[] = {
+        {"parallel edge", false, {-1, -2}, {0, -1}, {1, -1}, {2, -2}, true},
+        {"60 degrees after a parallel edge", false, {-1, -1}, {0, -1}, {0.5, -0.134}, {0.5, 1}, false},
+        {"60 degrees between steep edges", false, {0, -2}, {0, -1}, {0.5, -0.134}, {0.5, 1}, true},
+        {"60 degrees, node on the axis", true, {-1, -1}, {0, -1}, {0.5, -0.134}, {0.5, 1}, true},
+        {"a sharp turn from the parallel edge", false, {-1, -1}, {0, -1}, {-0.5, -1.866}, {-0.5, -3}, true},
+        {"turning back along the chord after it",
+         false,
+         {0, -2},
+         {0, -1},
+         {0.5, -0.134},
+         {-0.5, -0.134},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        const int p = add_node(0, 0), q = add_node(1, 0);
+        const int pc = add_node(c.pc[0], c.pc[1]), cn = add_node(c.c[0], c.c[1]);
+        const int dn = add_node(c.d[0], c.d[1]), sd = add_node(c.sd[0], c.sd[1]);
+        EXPECT_EQ(passes_angle_screen(c.on_axis, p, q, pc, cn, dn, sd), c.passes);
+    }
+}
+
+} // namespace
