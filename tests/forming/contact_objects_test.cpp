@@ -14,7 +14,7 @@ using namespace contact_fixture;
 // 7, 8, 9) lies `gap` above the block (negative: inside it). Node 8 is the node under test.
 constexpr int MIDDLE = 8, TOP_RIGHT = 6, TOP_LEFT = 5;
 
-void two_blocks(double top, double gap) {
+void two_blocks(double top, double gap, int columns = 2) {
     reset();
     for (double y : {0.0, top / 2, top}) {
         add_node(0.0, y);
@@ -22,7 +22,7 @@ void two_blocks(double top, double gap) {
     }
     add_element(1, 2, 4, 3, 1);
     add_element(3, 4, 6, 5, 1);
-    add_strip(0.2, top + gap, 0.8, top + 1.0, 2, 2);
+    add_strip(0.2, top + gap, 0.8, top + 1.0, columns, 2);
     finish_mesh();
 }
 
@@ -51,6 +51,101 @@ TEST(ObjectContact, SearchBand) {
         }
         expect_no_stray_index();
     }
+}
+
+TEST(ObjectContact, CoatingsAndElectrodesWidenTheBand) {
+    struct Case {
+        const char* name;
+        int strip_kind, block_kind;
+        double gap;
+        bool contact;
+    };
+    // A cold coating 1 mm thick: its term is 1; with a workpiece it counts a tenth (two workpieces at
+    // most), with an electrode one and a half times: the band grows from 1.5 T to 1.6 T or 3 T.
+    const Case cases[] = {
+        {"workpieces at 1.55 T", 2, 2, 1.55 * T, false},
+        {"coating on a workpiece at 1.55 T", 3, 2, 1.55 * T, true},
+        {"coating on a workpiece at 1.65 T", 3, 2, 1.65 * T, false},
+        {"coating on an electrode at 2.95 T", 3, 1, 2.95 * T, true},
+        {"coating on an electrode at 3.05 T", 3, 1, 3.05 * T, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        two_blocks(1.0, c.gap);
+        SolverState& s = SOLVER_STATE;
+        s.OBJECT_KIND(1) = c.block_kind;
+        s.OBJECT_KIND(2) = c.strip_kind;
+        s.OBJECT_HEIGHT(2) = 1.0;
+        s.OBJECT_MATERIAL_INDEX(2) = 1;
+        s.SOLIDUS_TEMPERATURE(1) = 1400.0;
+        DETECT_OBJECT_CONTACT();
+        EXPECT_EQ(s.CONTACT_CODES(2, MIDDLE), c.contact ? 2 : 0);
+    }
+}
+
+TEST(ObjectContact, GapBetweenTwoContactsIsFilled) {
+    // A strip of four elements: bottom nodes 7 to 11; node 9 is raised out of the band between nodes
+    // 8 and 10, which the search pairs.
+    two_blocks(1.0, 0.2 * T, 4);
+    SolverState& s = SOLVER_STATE;
+    s.NODE_COORDS(2, 9) += 4 * T;
+    DETECT_OBJECT_CONTACT();
+    for (int n : {8, 9, 10}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(s.CONTACT_CODES(2, n), 2);
+        EXPECT_EQ(s.CONTACT_PARTNER(1, n), TOP_RIGHT);
+        EXPECT_EQ(s.CONTACT_PARTNER(2, n), TOP_LEFT);
+    }
+    // Alone, the raised node stays free.
+    two_blocks(1.0, 4.2 * T, 4);
+    DETECT_OBJECT_CONTACT();
+    EXPECT_EQ(s.CONTACT_CODES(2, 9), 0);
+}
+
+TEST(ObjectContact, MutualCompletion) {
+    struct Case {
+        const char* name;
+        int next_a, next_b; // partners of node 9, the node after the middle one
+        int u_code;         // code 2 of the top right node afterwards
+        int u_a, u_b;
+    };
+    const Case cases[] = {
+        {"the next node ends on the partner", 5, TOP_RIGHT, 2, MIDDLE, 9},
+        {"the next node starts on it", TOP_RIGHT, 99, 0, 0, 0},
+        {"the next node ends at the node before the partner", 1, 4, 2, MIDDLE, 9},
+        {"unrelated partners", 1, 3, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        two_blocks(1.0, 0.0);
+        const SolverState& s = SOLVER_STATE;
+        set_contact(MIDDLE, 2, TOP_RIGHT, TOP_LEFT);
+        set_contact(9, 2, c.next_a, c.next_b);
+        COMPLETE_MUTUAL_CONTACTS();
+        EXPECT_EQ(s.CONTACT_CODES(2, TOP_RIGHT), c.u_code);
+        EXPECT_EQ(s.CONTACT_PARTNER(1, TOP_RIGHT), c.u_a);
+        EXPECT_EQ(s.CONTACT_PARTNER(2, TOP_RIGHT), c.u_b);
+        expect_no_stray_index();
+    }
+    // Partners that name no node end the contact.
+    two_blocks(1.0, 0.0);
+    set_contact(MIDDLE, 2, 0, TOP_LEFT);
+    COMPLETE_MUTUAL_CONTACTS();
+    EXPECT_EQ(SOLVER_STATE.CONTACT_CODES(2, MIDDLE), 0);
+    expect_no_stray_index();
+}
+
+TEST(ObjectContact, InterfaceLearnsItsSecondSide) {
+    two_blocks(1.0, 0.2 * T);
+    SolverState& s = SOLVER_STATE;
+    s.OBJECT_COUNT = 3;
+    s.OBJECT_KIND(2) = -1; // the strip is an interface between object 3 and what it touches
+    s.OBJECT_MATERIAL_INDEX(2) = -1;
+    s.INTERFACE_SIDES(1, 2) = s.INTERFACE_SIDES(2, 2) = 3;
+    s.OBJECT_KIND(3) = 2;
+    DETECT_OBJECT_CONTACT();
+    EXPECT_EQ(s.INTERFACE_SIDES(1, 2), 3);
+    EXPECT_EQ(s.INTERFACE_SIDES(2, 2), 1);
 }
 
 TEST(ObjectContact, Release) {
