@@ -6,6 +6,7 @@
 #include "forming/solver_state.h"
 
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace kv::forming {
@@ -54,6 +55,15 @@ FORMING(const char* base, int32_t /*base_length*/, const char* /*program_folder*
         const int32_t* /*element_count*/, const int32_t* /*node_count*/, double* /*element_field*/,
         const int32_t* /*word11*/, const int32_t* weld_number, const double* hold_ms, const double* version,
         const int32_t* threads) {
+    if (status == nullptr) return;
+    if (base == nullptr || mode == nullptr || geometry_method == nullptr || weld_number == nullptr ||
+        hold_ms == nullptr || version == nullptr || threads == nullptr) {
+        *status = FORMING_DATA_FILE_UNREADABLE; // no job to read
+        return;
+    }
+    // The storage is static: a second caller waits until the call under way has returned.
+    static std::mutex one_call_at_a_time;
+    const std::lock_guard<std::mutex> lock(one_call_at_a_time);
     try {
         *status = kv::forming::run_call(
             {base, *mode, *geometry_method, *status, *weld_number, *hold_ms, *version, *threads});

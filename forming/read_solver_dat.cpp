@@ -16,6 +16,10 @@ namespace {
 // not use): the largest curve the solver holds.
 constexpr int DROPPED_LIST_CAPACITY = CURVE_POINT_CAPACITY;
 
+// How the file holds the procedure settings: three records (9 integers, 8 integers, 11 reals), or the
+// earlier two records of which five and four integers are read.
+enum class ProcedureRecords { Three, Two };
+
 bool count_fits(int32_t n, int capacity) {
     return n >= 0 && n <= capacity;
 }
@@ -24,7 +28,8 @@ bool count_fits(int32_t n, int capacity) {
 // returns false at the first read that fails or the first count beyond its area.
 class DatWalk {
   public:
-    DatWalk(DatRecords& file, SolverState& s) : f_(file), s_(s) {}
+    DatWalk(DatRecords& file, SolverState& s, ProcedureRecords procedure)
+        : f_(file), s_(s), procedure_(procedure) {}
 
     bool header(int32_t& geometry_method);
     bool contour_objects();
@@ -40,12 +45,13 @@ class DatWalk {
     bool read_list() { return f_.read(std::span<const DatValue>(list_)) == IO_OK; }
     // A count record followed by a points record of (number, value, value) per point, all dropped.
     bool dropped_curve();
-    bool tool(int pass);
+    bool tool();
     bool supply();
     bool material(int m);
 
     DatRecords& f_;
     SolverState& s_;
+    ProcedureRecords procedure_;
     std::vector<DatValue> list_; // the targets of a record that lists points
     int32_t int_drop_ = 0;       // targets of the values that are read and not kept
     double real_drop_ = 0.0;
@@ -107,11 +113,11 @@ bool DatWalk::tools() {
         return false;
     // The loop runs TOOL_COUNT times whatever tool numbers the file gives.
     for (int pass = 1; pass <= s_.TOOL_COUNT; ++pass)
-        if (!tool(pass)) return false;
+        if (!tool()) return false;
     return true;
 }
 
-bool DatWalk::tool(int /*pass*/) {
+bool DatWalk::tool() {
     int32_t t = 0;
     if (!read({I(t)}) || t < 1 || t > TOOL_CAPACITY) return false;
     int32_t& points = s_.TOOL_POINT_COUNT(t);
@@ -186,7 +192,14 @@ bool DatWalk::controls() {
     if (!read({R(real_drop_), R(s_.AMBIENT_TEMPERATURE), R(real_drop_), R(real_drop_), R(real_drop_)}))
         return false;
     // The procedure settings, read past.
-    if (!read({I(int_drop_)}) || !read({I(int_drop_)}) || !read({R(real_drop_)})) return false;
+    if (procedure_ == ProcedureRecords::Two) {
+        list_.assign(5, I(int_drop_));
+        if (!read_list()) return false;
+        list_.assign(4, I(int_drop_));
+        if (!read_list()) return false;
+    } else if (!read({I(int_drop_)}) || !read({I(int_drop_)}) || !read({R(real_drop_)})) {
+        return false;
+    }
     int32_t& entries = s_.CONTACT_LIST(0);
     if (!read({I(entries), I(s_.CONTACT_MODE)}) || !count_fits(entries, CONTACT_LIST_CAPACITY)) return false;
     for (int k = 1; k <= entries; ++k)
@@ -275,9 +288,8 @@ bool first_text_value(const std::string& path, double& v) {
     return probe.read({R(v)}) == IO_OK;
 }
 
-} // namespace
-
-void READ_SOLVER_DAT(const char* base, int32_t& geometry_method, int32_t& status, double required_version) {
+void read_dat(const char* base, int32_t& geometry_method, int32_t& status, double required_version,
+              ProcedureRecords procedure) {
     SolverState& s = SOLVER_STATE;
     status = FORMING_DONE;
     s.INTERFACE_SIDES.fill(1);
@@ -302,7 +314,7 @@ void READ_SOLVER_DAT(const char* base, int32_t& geometry_method, int32_t& status
         return;
     }
 
-    DatWalk walk(file, s);
+    DatWalk walk(file, s, procedure);
     if (!walk.header(geometry_method)) {
         status = FORMING_DATA_FILE_UNREADABLE;
         return;
@@ -310,6 +322,17 @@ void READ_SOLVER_DAT(const char* base, int32_t& geometry_method, int32_t& status
     const bool ok = (geometry_method == 0 ? walk.block_objects() : walk.contour_objects()) && walk.tools() &&
                     walk.schedule() && walk.controls() && walk.materials() && walk.closing();
     if (!ok) status = FORMING_DATA_FILE_UNREADABLE;
+}
+
+} // namespace
+
+void READ_SOLVER_DAT(const char* base, int32_t& geometry_method, int32_t& status, double required_version) {
+    read_dat(base, geometry_method, status, required_version, ProcedureRecords::Three);
+}
+
+void read_solver_dat_two_procedure_records(const char* base, int32_t& geometry_method, int32_t& status,
+                                           double required_version) {
+    read_dat(base, geometry_method, status, required_version, ProcedureRecords::Two);
 }
 
 } // namespace kv::forming

@@ -13,4 +13,9 @@ namespace kv::forming {
 // required_version - 0.000001.
 void READ_SOLVER_DAT(const char* base, int32_t& geometry_method, int32_t& status, double required_version);
 
+// READ_SOLVER_DAT for files that hold the procedure settings in two records instead of three (five
+// and four integers read of them); same arguments and status values. No routine of the solver calls it.
+void read_solver_dat_two_procedure_records(const char* base, int32_t& geometry_method, int32_t& status,
+                                           double required_version);
+
 } // namespace kv::forming

@@ -50,7 +50,8 @@ struct DatSpec {
     int32_t curve_points = 2; // of every pair curve
     int32_t flow_points = 2;
     int32_t workpieces = 2;
-    double time_step_squeeze = 0.0001; // ms
+    double time_step_squeeze = 0.0001;  // ms
+    bool two_procedure_records = false; // the earlier layout of the procedure settings
 };
 
 // Values the builder writes, for the checks.
@@ -137,12 +138,17 @@ inline std::vector<Rec> build_records(const DatSpec& d) {
     r.push_back({23, {I(1), R(0.005), I(1), I(1), I(0)}});
     r.push_back({24, {I(1), I(0), R(0.0), I(0), I(0), I(0), I(1), I(3), I(2), I(0)}});
     r.push_back({25, {R(10.0), R(25.0), R(1.0), R(2.0), R(3.0), R(4.0), R(5.0), R(6.0)}});
-    r.push_back({26, {I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8), I(9)}});
-    r.push_back({27, {I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8)}});
-    Rec procedure{28, {}};
-    for (int k = 1; k <= 11; ++k)
-        procedure.v.push_back(R(k * 0.5));
-    r.push_back(procedure);
+    if (d.two_procedure_records) {
+        r.push_back({26, {I(1), I(2), I(3), I(4), I(5), I(6)}});
+        r.push_back({27, {I(1), I(2), I(3), I(4), I(5)}});
+    } else {
+        r.push_back({26, {I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8), I(9)}});
+        r.push_back({27, {I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8)}});
+        Rec procedure{28, {}};
+        for (int k = 1; k <= 11; ++k)
+            procedure.v.push_back(R(k * 0.5));
+        r.push_back(procedure);
+    }
     r.push_back({29, {I(d.contact_entries), I(1)}});
     for (int k = 1; k <= d.contact_entries; ++k)
         r.push_back({30, {I(-k)}});

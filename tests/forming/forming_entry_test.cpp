@@ -1,5 +1,5 @@
-// The FORMING entry: every mode loads the job first; requests this build cannot serve return the
-// "not available" code and write nothing; the companion file replaces profiles and durations.
+// The FORMING entry: every mode loads the job first (these jobs have no mesh, so the load ends there
+// with the mesh status) and writes nothing; the companion file replaces profiles and durations.
 #include "dat_builder.h"
 #include "forming/forming.h"
 #include "forming/solver_state.h"
@@ -30,9 +30,9 @@ TEST_F(FormingEntry, EveryModeLoadsFirstAndWritesNothingItCannotServe) {
         int32_t status;
     };
     const Case cases[] = {
-        {8, 1, true, FORMING_NOT_AVAILABLE},         {0, 1, true, FORMING_NOT_AVAILABLE},
-        {1, 1, true, FORMING_NOT_AVAILABLE},         {3, 1, true, FORMING_NOT_AVAILABLE},
-        {9, 2, true, FORMING_NOT_AVAILABLE},         {9, 1, true, FORMING_NOT_AVAILABLE},
+        {8, 1, true, FORMING_MESH_UNREADABLE},       {0, 1, true, FORMING_MESH_UNREADABLE},
+        {1, 1, true, FORMING_MESH_UNREADABLE},       {3, 1, true, FORMING_MESH_UNREADABLE},
+        {9, 2, true, FORMING_MESH_UNREADABLE},       {9, 1, true, FORMING_MESH_UNREADABLE},
         {8, 1, false, FORMING_DATA_FILE_UNREADABLE}, {1, 1, false, FORMING_DATA_FILE_UNREADABLE},
         {9, 2, false, FORMING_DATA_FILE_UNREADABLE},
     };
@@ -52,13 +52,30 @@ TEST_F(FormingEntry, EveryModeLoadsFirstAndWritesNothingItCannotServe) {
     }
 }
 
+TEST_F(FormingEntry, MissingWordsAreRefused) {
+    write_dat(render(build_records(DatSpec{}), false));
+    FormingCall call{base_};
+    const int32_t mode = 8, method = 1, weld = 1, threads = 0;
+    const double hold = 0.0, version = 11.6;
+    int32_t status = 0;
+    FORMING(nullptr, 256, call.folder.data(), 256, &mode, &method, &status, &call.elements, &call.nodes,
+            call.element_field, &call.word11, &weld, &hold, &version, &threads);
+    EXPECT_EQ(status, FORMING_DATA_FILE_UNREADABLE);
+    status = 0;
+    FORMING(base_.data(), 256, call.folder.data(), 256, &mode, &method, &status, &call.elements, &call.nodes,
+            call.element_field, &call.word11, &weld, nullptr, &version, &threads);
+    EXPECT_EQ(status, FORMING_DATA_FILE_UNREADABLE);
+    FORMING(base_.data(), 256, call.folder.data(), 256, &mode, &method, nullptr, &call.elements, &call.nodes,
+            call.element_field, &call.word11, &weld, &hold, &version, &threads); // nothing to report to
+}
+
 TEST_F(FormingEntry, TheDataFileVersionOfTheCallerGatesTheLoad) {
     write_dat(render(build_records(DatSpec{}), false));
     FormingCall call{base_};
     call.version = 11.7;
     EXPECT_EQ(call.run(), FORMING_DATA_FILE_TOO_OLD);
     call.version = 11.6;
-    EXPECT_EQ(call.run(), FORMING_NOT_AVAILABLE);
+    EXPECT_EQ(call.run(), FORMING_MESH_UNREADABLE);
 }
 
 TEST_F(FormingEntry, ABaseNameEndsAtItsBlanksOrAtAZero) {
@@ -69,7 +86,7 @@ TEST_F(FormingEntry, ABaseNameEndsAtItsBlanksOrAtAZero) {
     with_zero.resize(256, 'x');
     for (const std::string& base : {base_, with_zero}) {
         FormingCall call{base};
-        EXPECT_EQ(call.run(), FORMING_NOT_AVAILABLE);
+        EXPECT_EQ(call.run(), FORMING_MESH_UNREADABLE);
         EXPECT_EQ(SOLVER_STATE.TOOL_COUNT, 2);
     }
 }
@@ -116,12 +133,12 @@ TEST_F(CompanionFile, ReplacesProfilesAndDurationsWhenAskedFor) {
     daz.durations({40.0, 200.0, 100.0, 0.0, 0.0});
     write_file(dir_ / "job.daz", daz.bytes);
 
-    EXPECT_EQ(load(0), FORMING_NOT_AVAILABLE); // not asked for: the data file's values
+    EXPECT_EQ(load(0), FORMING_MESH_UNREADABLE); // not asked for: the data file's values
     const SolverState& s = SOLVER_STATE;
     EXPECT_EQ(s.TOOL_PROFILE_COUNT(1), 2);
     EXPECT_DOUBLE_EQ(s.PHASE_DURATIONS(2), 0.1);
 
-    EXPECT_EQ(load(FORMING_REQUEST_DAZ), FORMING_NOT_AVAILABLE);
+    EXPECT_EQ(load(FORMING_REQUEST_DAZ), FORMING_MESH_UNREADABLE);
     ASSERT_EQ(s.TOOL_COUNT, 2);
     for (int t = 1; t <= 2; ++t) {
         ASSERT_EQ(s.TOOL_PROFILE_COUNT(t), 3);
@@ -164,7 +181,7 @@ TEST_F(CompanionFile, StopsAtItsEndOrAtACountBeyondTheAreas) {
         }
         if (c.durations) daz.durations({40.0, 200.0, 100.0, 0.0, 0.0});
         write_file(dir_ / "job.daz", daz.bytes);
-        EXPECT_EQ(load(FORMING_REQUEST_DAZ), FORMING_NOT_AVAILABLE) << c.what;
+        EXPECT_EQ(load(FORMING_REQUEST_DAZ), FORMING_MESH_UNREADABLE) << c.what;
         const SolverState& s = SOLVER_STATE;
         EXPECT_EQ(s.TOOL_COUNT, c.want_tools) << c.what;
         EXPECT_EQ(s.TOOL_PROFILE_COUNT(1), c.want_points) << c.what;
@@ -175,7 +192,7 @@ TEST_F(CompanionFile, StopsAtItsEndOrAtACountBeyondTheAreas) {
     EXPECT_EQ(SOLVER_STATE.TOOL_POINT_COUNT(3), 0);
 
     fs::remove(dir_ / "job.daz");
-    EXPECT_EQ(load(FORMING_REQUEST_DAZ), FORMING_NOT_AVAILABLE);
+    EXPECT_EQ(load(FORMING_REQUEST_DAZ), FORMING_MESH_UNREADABLE);
     EXPECT_EQ(SOLVER_STATE.TOOL_PROFILE_COUNT(1), 2);
     EXPECT_DOUBLE_EQ(SOLVER_STATE.PHASE_DURATIONS(3), data_file_hold);
 }

@@ -248,6 +248,32 @@ TEST_P(ReadSolverDat, ATimeStepIsAtLeastOneMicrosecond) {
     }
 }
 
+TEST_P(ReadSolverDat, TheReaderOfTwoProcedureRecords) {
+    DatSpec earlier;
+    earlier.two_procedure_records = true;
+    write_dat(render(build_records(earlier), GetParam()));
+    clear_solver_state();
+    int32_t status = 0, method = 0;
+    read_solver_dat_two_procedure_records(base_.data(), method, status, 11.6);
+    ASSERT_EQ(status, FORMING_DONE);
+    const SolverState& s = SOLVER_STATE;
+    EXPECT_EQ(s.CONTACT_LIST(0), 2);
+    EXPECT_EQ(s.CONTACT_LIST(2), -2);
+    EXPECT_EQ(s.MATERIAL_COUNT, 2);
+    EXPECT_EQ(s.FLOW_CURVES(2, 2, 2), 502.0);
+    EXPECT_EQ(s.CONTACT_SWITCH, 1);
+    EXPECT_EQ(read_written(), FORMING_DATA_FILE_UNREADABLE); // not a file of the current layout
+
+    if (!GetParam()) { // a text file of the current layout has reals where the earlier has integers
+        write_dat(render(build_records(DatSpec{}), false));
+        read_solver_dat_two_procedure_records(base_.data(), method, status, 11.6);
+        EXPECT_EQ(status, FORMING_DATA_FILE_UNREADABLE);
+    }
+    // The same version gate.
+    read_solver_dat_two_procedure_records(base_.data(), method, status, 11.7);
+    EXPECT_EQ(status, FORMING_DATA_FILE_TOO_OLD);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ReadSolverDat, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "binary" : "text"; });
 
