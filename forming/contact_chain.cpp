@@ -38,10 +38,14 @@ BoundaryChain::BoundaryChain() : count_(SOLVER_STATE.BOUNDARY_EDGE_COUNT) {
     prev_.assign(slots, 0);
     next_.assign(slots, 0);
     from_.assign(static_cast<std::size_t>(NODE_CAPACITY) + 1, 0);
+    from_two_.assign(from_.size(), 0);
     std::vector<int> to(static_cast<std::size_t>(NODE_CAPACITY) + 1, 0); // first edge ending at a node
     for (int i = count_; i >= 1; --i) {
         const int a = first(i), b = second(i);
-        if (is_node(a)) from_[static_cast<std::size_t>(a)] = i;
+        if (is_node(a)) {
+            from_two_[static_cast<std::size_t>(a)] = from_[static_cast<std::size_t>(a)];
+            from_[static_cast<std::size_t>(a)] = i;
+        }
         if (is_node(b)) to[static_cast<std::size_t>(b)] = i;
     }
     // Loops: a chain ends at the edge that comes back to its first node (or at the last edge).
@@ -67,6 +71,23 @@ BoundaryChain::BoundaryChain() : count_(SOLVER_STATE.BOUNDARY_EDGE_COUNT) {
 
 int BoundaryChain::edge_from(int n) const {
     return is_node(n) ? from_[static_cast<std::size_t>(n)] : 0;
+}
+
+int BoundaryChain::edge_between(int a, int b) const {
+    if (!is_node(a)) return 0;
+    for (int i : {from_[static_cast<std::size_t>(a)], from_two_[static_cast<std::size_t>(a)]})
+        if (i != 0 && second(i) == b) return i;
+    return 0;
+}
+
+int BoundaryChain::partner_predecessor(int a, int b) const {
+    const int i = edge_between(a, b);
+    return i != 0 ? predecessor(i) : node_predecessor(a);
+}
+
+int BoundaryChain::partner_successor(int a, int b) const {
+    const int i = edge_between(a, b);
+    return i != 0 ? successor(i) : node_successor(b);
 }
 
 int BoundaryChain::node_predecessor(int n) const {

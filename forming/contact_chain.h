@@ -29,14 +29,22 @@ class BoundaryChain {
 
     // The first stored edge that starts at node n, 0 when none does (or n is no node of the mesh).
     int edge_from(int n) const;
-    // Predecessor and successor of boundary node n along the edge that starts at it; 0 when none does.
+    // The stored edge from node a to node b, 0 when there is none. A node where two loops meet starts
+    // two edges; this finds the one of the partner edge's own loop.
+    int edge_between(int a, int b) const;
+    // Predecessor and successor of boundary node n along the first edge that starts at it; 0 when none
+    // does.
     int node_predecessor(int n) const;
     int node_successor(int n) const;
+    // Predecessor of node a and successor of node b for a partner edge a -> b, taken in the loop of
+    // that edge when it is a stored edge.
+    int partner_predecessor(int a, int b) const;
+    int partner_successor(int a, int b) const;
 
   private:
     int count_ = 0;
-    std::vector<int> prev_, next_; // by edge, entry 0 unused
-    std::vector<int> from_;        // by node, entry 0 unused
+    std::vector<int> prev_, next_;     // by edge, entry 0 unused
+    std::vector<int> from_, from_two_; // by node the first and a second edge starting at it, 0 none
 };
 
 // A node number of the mesh (1 .. NODE_COUNT).

@@ -232,7 +232,7 @@ void move_partners_off_axis(const BoundaryChain& chain) {
             continue;
         }
         if (code1(u) != 1 || code1(w) != 1) continue;
-        const int pu = chain.node_predecessor(u), sw = chain.node_successor(w);
+        const int pu = chain.partner_predecessor(u, w), sw = chain.partner_successor(u, w);
         if (!is_node(pu) || !is_node(sw)) continue;
         if (code1(sw) == 1) set_object_contact(n, pu, u);
         if (code1(pu) == 1) set_object_contact(n, w, sw);
@@ -392,12 +392,12 @@ void COMPLETE_MUTUAL_CONTACTS() {
             const int sm = chain.successor(i);
             if (is_node(sm) && code2(sm) == 2 && s.CONTACT_PARTNER(2, sm) == w) set_object_contact(u, m, sm);
         } else {
-            const int pu = chain.node_predecessor(u);
+            const int pu = chain.partner_predecessor(u, w);
             if (!is_node(pu)) continue;
             if (pu == x) {
                 set_object_contact(u, n, m);
                 s.CONTACT_CODES(2, pu) = 2;
-            } else if (chain.node_predecessor(pu) == x && is_node(x)) {
+            } else if (chain.partner_predecessor(pu, u) == x && is_node(x)) {
                 set_object_contact(u, n, m);
                 s.CONTACT_CODES(2, pu) = 2;
                 s.CONTACT_CODES(2, x) = 2;

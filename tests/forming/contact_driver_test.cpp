@@ -1,8 +1,11 @@
 // Symmetry codes and the skyline profile of the contacts.
 #include "contact_fixture.h"
 #include "forming/contact.h"
+#include "forming/contact_chain.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -106,6 +109,35 @@ TEST(ContactDriver, SkylineGrowsOnlyForPairsThatNeedIt) {
     UPDATE_SKYLINE_HEIGHTS();
     EXPECT_EQ(SOLVER_STATE.SKYLINE_LENGTH, grown);
     EXPECT_EQ(SOLVER_STATE.SKYLINE_DIAGONAL.misses(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoundaryChain, NeighboursStayInTheirOwnLoop) {
+    // Two squares touching at node 3: two loops through it.
+    reset();
+    for (const auto& p : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 1}, {2, 2}, {1, 2}})
+        add_node(p[0], p[1]);
+    add_element(1, 2, 3, 4, 1);
+    add_element(3, 5, 6, 7, 2);
+    finish_mesh();
+    const kv::forming::BoundaryChain chain;
+    ASSERT_EQ(chain.count(), 8);
+    const int own = edge_of(3, 4), other = edge_of(3, 5);
+    ASSERT_GT(own, 0);
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(chain.predecessor(own), 2);
+    EXPECT_EQ(chain.predecessor(other), 7);
+    EXPECT_EQ(chain.successor(edge_of(2, 3)), 4);
+    EXPECT_EQ(chain.successor(edge_of(7, 3)), 5);
+    EXPECT_EQ(chain.successor(edge_of(4, 1)), 2); // the last edge of a loop is followed by its first
+    EXPECT_EQ(chain.partner_predecessor(3, 5), 7);
+    EXPECT_EQ(chain.partner_predecessor(3, 4), 2);
+    EXPECT_EQ(chain.partner_successor(6, 7), 3);
+    EXPECT_EQ(chain.edge_between(3, 5), other);
+    EXPECT_EQ(chain.edge_between(5, 3), 0);
 }
 
 } // namespace
