@@ -3,6 +3,7 @@
 
 #include "geometry/plane_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv::forming {
@@ -98,6 +99,81 @@ int BoundaryChain::node_predecessor(int n) const {
 int BoundaryChain::node_successor(int n) const {
     const int i = edge_from(n);
     return i == 0 ? 0 : second(i);
+}
+
+NearEdges::NearEdges(const BoundaryChain& chain) : count_(chain.count()) {
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes(static_cast<std::size_t>(count_) + 1);
+    std::vector<char> listed(boxes.size(), 0);
+    double gx0 = 0.0, gy0 = 0.0, gx1 = 0.0, gy1 = 0.0, lengths = 0.0;
+    int finite = 0;
+    for (int m = 1; m <= count_; ++m) {
+        const int c = chain.first(m), d = chain.second(m);
+        const double cx = node_x(c), cy = node_y(c), dx = node_x(d), dy = node_y(d);
+        const double length = std::sqrt((cx - dx) * (cx - dx) + (cy - dy) * (cy - dy));
+        // The reach of the far test, widened a little against rounding.
+        const double reach = 1.5 * length * (1.0 + 1e-9) + 1e-12;
+        const Box b{std::min(cx, dx) - reach, std::min(cy, dy) - reach, std::max(cx, dx) + reach,
+                    std::max(cy, dy) + reach};
+        if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1)) {
+            always_.push_back(m);
+            continue;
+        }
+        boxes[static_cast<std::size_t>(m)] = b;
+        listed[static_cast<std::size_t>(m)] = 1;
+        gx0 = finite == 0 ? b.x0 : std::min(gx0, b.x0);
+        gy0 = finite == 0 ? b.y0 : std::min(gy0, b.y0);
+        gx1 = finite == 0 ? b.x1 : std::max(gx1, b.x1);
+        gy1 = finite == 0 ? b.y1 : std::max(gy1, b.y1);
+        lengths += length;
+        ++finite;
+    }
+    if (finite == 0) return;
+    constexpr int MAX_CELLS_PER_SIDE = 512;
+    constexpr int MAX_CELLS_PER_EDGE = 64;
+    x0_ = gx0;
+    y0_ = gy0;
+    cell_ = std::max(
+        {3.0 * lengths / finite, (gx1 - gx0) / MAX_CELLS_PER_SIDE, (gy1 - gy0) / MAX_CELLS_PER_SIDE, 1e-9});
+    nx_ = static_cast<int>((gx1 - gx0) / cell_) + 1;
+    ny_ = static_cast<int>((gy1 - gy0) / cell_) + 1;
+    cells_.resize(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_));
+    const auto column = [&](double x) { return std::clamp(static_cast<int>((x - x0_) / cell_), 0, nx_ - 1); };
+    const auto row = [&](double y) { return std::clamp(static_cast<int>((y - y0_) / cell_), 0, ny_ - 1); };
+    for (int m = 1; m <= count_; ++m) {
+        if (!listed[static_cast<std::size_t>(m)]) continue;
+        const Box& b = boxes[static_cast<std::size_t>(m)];
+        const int i0 = column(b.x0), i1 = column(b.x1), j0 = row(b.y0), j1 = row(b.y1);
+        if ((i1 - i0 + 1) * (j1 - j0 + 1) > MAX_CELLS_PER_EDGE) {
+            always_.insert(std::upper_bound(always_.begin(), always_.end(), m), m);
+            continue;
+        }
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                cells_[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx_) +
+                       static_cast<std::size_t>(i)]
+                    .push_back(m);
+    }
+}
+
+void NearEdges::candidates(double x, double y, std::vector<int>& out) const {
+    out.clear();
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        for (int m = 1; m <= count_; ++m)
+            out.push_back(m);
+        return;
+    }
+    const double fx = (x - x0_) / cell_, fy = (y - y0_) / cell_;
+    if (nx_ == 0 || fx < 0.0 || fy < 0.0 || fx >= nx_ || fy >= ny_) {
+        out = always_;
+        return;
+    }
+    const std::vector<int>& cell =
+        cells_[static_cast<std::size_t>(fy) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(fx)];
+    out.resize(cell.size() + always_.size());
+    std::merge(cell.begin(), cell.end(), always_.begin(), always_.end(), out.begin());
 }
 
 int element_object(int e) {

@@ -47,6 +47,23 @@ class BoundaryChain {
     std::vector<int> from_, from_two_; // by node the first and a second edge starting at it, 0 none
 };
 
+// The boundary edges by region, so that a point is tested only against the edges it may be near: an
+// edge is listed for a point unless the point lies further than 1.5 of the edge's length from both of
+// its ends (the far test of LOCATE_ON_SEGMENT modes 1 and 2).
+class NearEdges {
+  public:
+    explicit NearEdges(const BoundaryChain& chain);
+    // The candidate edges of point (x, y) in stored order (every edge for a point that is not finite).
+    void candidates(double x, double y, std::vector<int>& out) const;
+
+  private:
+    int count_ = 0;
+    double x0_ = 0.0, y0_ = 0.0, cell_ = 1.0;
+    int nx_ = 0, ny_ = 0;
+    std::vector<std::vector<int>> cells_; // edges by cell, in stored order
+    std::vector<int> always_;             // edges listed for every point, in stored order
+};
+
 // A node number of the mesh (1 .. NODE_COUNT).
 inline bool is_node(int n) {
     return n >= 1 && n <= SOLVER_STATE.NODE_COUNT;

@@ -114,13 +114,16 @@ void settle_object_corner(int n, int a, int b, int c, bool before = true) {
 }
 
 // Searches the partner edge of node n, the first node of edge i; returns when a rule has decided.
-void search_partner(const BoundaryChain& chain, int i) {
+void search_partner(const BoundaryChain& chain, const NearEdges& near, int i) {
     const SolverState& s = SOLVER_STATE;
     const double T = s.CONTACT_TOLERANCE;
     const int n = chain.first(i), q = chain.second(i), p = chain.predecessor(i);
     const int E = chain.element(i);
     const bool on_axis = code1(n) == 1;
-    for (int m = 1; m <= chain.count(); ++m) {
+    // Edges that are not candidates are far from n, which only moves the search on to the next edge.
+    std::vector<int> edges;
+    near.candidates(node_x(n), node_y(n), edges);
+    for (const int m : edges) {
         const int c = chain.first(m), d = chain.second(m), E2 = chain.element(m);
         if ((code1(c) == 1 && code1(d) == 1) || c == n || d == n || E2 == E) continue;
         // Both cheap screens have no effect of their own, so the far test goes first.
@@ -421,13 +424,14 @@ void DETECT_OBJECT_CONTACT() {
         if (kept_code[k] == 2) release_object_contact(n);
     }
 
+    const NearEdges near(chain);
     for (int i = 1; i <= chain.count(); ++i) {
         const int n = chain.first(i);
         if (!is_node(n)) continue;
         const int code = code2(n);
         if ((code >= 6 && code <= 10) || s.CONTACT_TOOL(n) != 0) continue;
         if (code1(n) == 1 && code1(chain.predecessor(i)) == 1 && code1(chain.second(i)) == 1) continue;
-        search_partner(chain, i);
+        search_partner(chain, near, i);
     }
     fill_gaps(chain);
     COMPLETE_MUTUAL_CONTACTS();

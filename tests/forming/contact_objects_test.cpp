@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using namespace contact_fixture;
@@ -277,6 +280,36 @@ TEST(ObjectContact, AngleScreen) {
         const int dn = add_node(c.d[0], c.d[1]), sd = add_node(c.sd[0], c.sd[1]);
         EXPECT_EQ(passes_angle_screen(c.on_axis, p, q, pc, cn, dn, sd), c.passes);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ObjectContact, EdgesLeftOutOfTheSearchAreFar) {
+    // Edges of very different lengths; every point of a lattice over and around them.
+    reset();
+    add_strip(0.0, 0.0, 3.0, 0.1, 30, 1);
+    add_strip(0.5, 0.1, 1.0, 3.0, 1, 2);
+    finish_mesh();
+    const BoundaryChain chain;
+    const NearEdges near(chain);
+    std::vector<int> edges;
+    for (double x = -3.0; x <= 6.0; x += 0.125)
+        for (double y = -3.0; y <= 6.0; y += 0.125) {
+            near.candidates(x, y, edges);
+            ASSERT_TRUE(std::is_sorted(edges.begin(), edges.end()));
+            std::size_t k = 0;
+            for (int m = 1; m <= chain.count(); ++m) {
+                if (k < edges.size() && edges[k] == m) {
+                    ++k;
+                    continue;
+                }
+                const int c = chain.first(m), d = chain.second(m);
+                ASSERT_EQ(LOCATE_ON_SEGMENT(1, x, y, node_x(c), node_y(c), node_x(d), node_y(d)), 4)
+                    << x << " " << y << " edge " << m;
+            }
+        }
 }
 
 } // namespace
