@@ -1,9 +1,11 @@
 // The FORMING entry point: the start of every call, the dispatch by mode and the release of the
 // call's work storage on every return.
+#include "forming/contact.h"
 #include "forming/forming.h"
 #include "forming/load_solver_model.h"
 #include "forming/skyline_profile.h"
 #include "forming/solver_state.h"
+#include "forming/state_file.h"
 
 #include <memory>
 #include <mutex>
@@ -41,9 +43,14 @@ int run_call(CallWords w) {
     initial_skyline_profile();
 
     // Modes 0 and 8 and an increment in which no tool moves after time 0 evaluate the contact and
-    // write the state file or the contact table; the other modes run an increment or start a further
-    // weld. The contact driver and the increment drivers are not part of this build.
-    return FORMING_NOT_AVAILABLE;
+    // write the state file (mode 0) or the contact table (mode 8); the other modes run an increment or
+    // start a further weld, and the increment drivers are not part of this build.
+    const bool contact_only = w.mode == 0 || w.mode == 8 || (s.CURRENT_TIME > 1e-6 && s.TOOLS_MOVING == 0);
+    if (!contact_only) return FORMING_NOT_AVAILABLE;
+    const int32_t write_mode = w.mode == 8 ? 8 : 0;
+    UPDATE_CONTACT(write_mode);
+    WRITE_LSG_FILE(write_mode, w.base, status);
+    return status;
 }
 
 } // namespace
