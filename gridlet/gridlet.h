@@ -9,8 +9,12 @@ extern "C" {
 
 // Meshes block j = 1 .. block_count into divisions_x(j) by divisions_y(j) elements, merges nodes that
 // coincide within 1e-6 and numbers the nodes for a small bandwidth.
-//   status            out: 1 done; -101 5051 elements or more, -102 5401 nodes or more (the three
-//                     counts are then 0)
+//   status            out: 1 done; -101 5051 elements or more, -102 5401 nodes or more; -103 blocks
+//                     that cannot be meshed: no block or more than 10, a block without a column or a
+//                     row or with more than 99 rows, a corner that is not a finite number, a block
+//                     whose cells do not all run counter-clockwise (listed clockwise, without area or
+//                     folded), or a boundary of more than 5500 edges. On a failure the three counts
+//                     are 0 and the arrays are not written.
 //   object_count      not read (the program passes OBJECT_COUNT)
 //   block_count       number of blocks, at most 10
 //   block_materials   (block): not read (the program passes the blocks' material indices)

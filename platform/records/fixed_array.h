@@ -88,4 +88,43 @@ template <class T, int N1, int N2, int Lo1 = 1, int Lo2 = 1> class Array2 {
     mutable int misses_ = 0;
 };
 
+// Elements (1 .. N1, 1 .. N2, 1 .. N3), stored with the first index fastest and the last slowest.
+template <class T, int N1, int N2, int N3> class Array3 {
+  public:
+    static constexpr bool in_range(int i, int j, int k) {
+        return i >= 1 && i <= N1 && j >= 1 && j <= N2 && k >= 1 && k <= N3;
+    }
+
+    T& operator()(int i, int j, int k) {
+        if (!in_range(i, j, k)) return miss();
+        return v_[index(i, j, k)];
+    }
+    const T& operator()(int i, int j, int k) const {
+        if (!in_range(i, j, k)) return miss();
+        return v_[index(i, j, k)];
+    }
+
+    void fill(const T& value) { v_.fill(value); }
+    T* data() { return v_.data(); }
+    const T* data() const { return v_.data(); }
+    int misses() const { return misses_; }
+    void clear_misses() { misses_ = 0; }
+
+  private:
+    static constexpr std::size_t index(int i, int j, int k) {
+        return static_cast<std::size_t>(i - 1) +
+               static_cast<std::size_t>(N1) *
+                   (static_cast<std::size_t>(j - 1) +
+                    static_cast<std::size_t>(N2) * static_cast<std::size_t>(k - 1));
+    }
+    T& miss() const {
+        ++misses_;
+        scratch_ = T{};
+        return scratch_;
+    }
+    std::array<T, static_cast<std::size_t>(N1) * N2 * N3> v_{};
+    mutable T scratch_{};
+    mutable int misses_ = 0;
+};
+
 } // namespace kv

@@ -132,4 +132,12 @@ std::string_view trim_right(std::string_view s) {
     return s.substr(0, n);
 }
 
+std::string_view trim_blanks(std::string_view s) {
+    s = trim_right(s);
+    std::size_t start = 0;
+    while (start < s.size() && s[start] == ' ')
+        ++start;
+    return s.substr(start);
+}
+
 } // namespace kv

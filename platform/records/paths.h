@@ -23,6 +23,8 @@ std::string utf8_to_latin1(std::string_view s); // characters beyond Latin-1 bec
 
 // Text without trailing blanks (texts are stored blank-padded).
 std::string_view trim_right(std::string_view s);
+// Text without leading and trailing blanks.
+std::string_view trim_blanks(std::string_view s);
 
 // Equal texts when ASCII letters are compared without regard to case.
 bool equal_ignoring_case(std::string_view a, std::string_view b);

@@ -109,6 +109,23 @@ TEST(FixedArray, OutOfRangeNeverTouchesStorage) {
     EXPECT_EQ(m.misses(), 3);
     EXPECT_EQ(m(1, 2), 0);
     EXPECT_EQ(m(2, 3), 0);
+
+    Array3<int, 2, 3, 4> b; // (1..2, 1..3, 1..4), first index fastest, last slowest
+    b(2, 1, 1) = 1;
+    b(1, 2, 1) = 2;
+    b(1, 1, 2) = 3;
+    b(2, 3, 4) = 4;
+    EXPECT_EQ(b.data()[1], 1);
+    EXPECT_EQ(b.data()[2], 2);
+    EXPECT_EQ(b.data()[6], 3);
+    EXPECT_EQ(b.data()[23], 4);
+    b(3, 1, 1) = 9; // would be element (1, 2, 1) if the first index were not checked
+    b(1, 4, 1) = 9; // would be element (1, 1, 2)
+    b(1, 1, 5) = 9;
+    b(0, 1, 1) = 9;
+    EXPECT_EQ(b.misses(), 4);
+    EXPECT_EQ(b(1, 2, 1), 2);
+    EXPECT_EQ(b(1, 1, 2), 3);
 }
 
 TEST(F32, SinglePrecisionConstantsAndVersions) {

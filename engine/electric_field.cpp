@@ -1,0 +1,141 @@
+#include "engine/electric_field.h"
+
+#include "app/status_table.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace kv {
+
+namespace {
+
+// Connected parts of the element graph: a part label per node.
+std::vector<int> node_parts(const FeMesh& mesh) {
+    std::vector<int> parent(static_cast<std::size_t>(mesh.node_count()));
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](int a) {
+        while (parent[a] != a)
+            a = parent[a] = parent[parent[a]];
+        return a;
+    };
+    for (const auto& c : mesh.corners)
+        for (int a = 1; a < 4; ++a)
+            parent[find(c[a])] = find(c[0]);
+    for (int n = 0; n < mesh.node_count(); ++n)
+        parent[n] = find(n);
+    return parent;
+}
+
+} // namespace
+
+int ElectricSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry,
+                          const std::vector<int>& upper, const std::vector<int>& lower) {
+    mesh_ = &mesh;
+    geometry_ = &geometry;
+    const int nn = mesh.node_count();
+    const std::vector<int> part = node_parts(mesh);
+    std::vector<char> upper_part(static_cast<std::size_t>(nn), 0),
+        lower_part(static_cast<std::size_t>(nn), 0);
+    fixed_.assign(static_cast<std::size_t>(nn), 0);
+    fixed_values_.assign(static_cast<std::size_t>(nn), 0.0);
+    for (int n : upper) {
+        upper_part[part[n]] = 1;
+        fixed_[n] = 1;
+        fixed_values_[n] = 1.0;
+    }
+    for (int n : lower) {
+        lower_part[part[n]] = 1;
+        fixed_[n] = 1;
+    }
+    bool joined = false;
+    for (int n = 0; n < nn; ++n)
+        if (upper_part[n] && lower_part[n]) joined = true;
+    if (!joined) return STATUS_NO_CONDUCTION;
+    // A part that reaches neither supply, or only one of them, carries no current: its nodes are held.
+    for (int n = 0; n < nn; ++n) {
+        const int p = part[n];
+        if (!(upper_part[p] && lower_part[p]) && !fixed_[n]) {
+            fixed_[n] = 1;
+            fixed_values_[n] = upper_part[p] ? 1.0 : 0.0;
+        }
+    }
+    active_.assign(static_cast<std::size_t>(mesh.element_count()), 0);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const int p = part[mesh.corners[e][0]];
+        active_[e] = upper_part[p] && lower_part[p];
+    }
+    system_.build(mesh, fixed_);
+    return 0;
+}
+
+int ElectricSolver::solve(const std::vector<double>& sigma, ElectricField& out) {
+    const FeMesh& mesh = *mesh_;
+    const auto& geometry = *geometry_;
+    system_.begin(fixed_values_);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        if (!active_[e]) continue;
+        double k[16] = {};
+        const double f[4] = {};
+        for (int p = 0; p < 4; ++p) {
+            const GaussPoint& gp = geometry[e].gp[p];
+            const double w = sigma[4 * e + p] * gp.volume;
+            for (int a = 0; a < 4; ++a)
+                for (int b = 0; b < 4; ++b)
+                    k[a * 4 + b] += w * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
+        }
+        system_.add_element(e, k, f);
+    }
+    if (const int s = system_.solve(out.phi); s != 0) return s;
+    out.joule.assign(static_cast<std::size_t>(mesh.node_count()), 0.0);
+    out.element_heat.assign(static_cast<std::size_t>(mesh.element_count()), 0.0);
+    out.conductance = 0.0;
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        if (!active_[e]) continue;
+        const auto& c = mesh.corners[e];
+        for (int p = 0; p < 4; ++p) {
+            const GaussPoint& gp = geometry[e].gp[p];
+            double gx = 0, gy = 0;
+            for (int a = 0; a < 4; ++a) {
+                gx += gp.dx[a] * out.phi[c[a]];
+                gy += gp.dy[a] * out.phi[c[a]];
+            }
+            const double q = sigma[4 * e + p] * (gx * gx + gy * gy) * gp.volume;
+            out.element_heat[e] += q;
+            for (int a = 0; a < 4; ++a)
+                out.joule[c[a]] += gp.n[a] * q;
+        }
+        out.conductance += out.element_heat[e];
+    }
+    // At unit voltage the dissipated power equals the current, so it is the conductance.
+    if (!(out.conductance > 0.0) || !std::isfinite(out.conductance)) return STATUS_NO_CONDUCTION;
+    return 0;
+}
+
+std::vector<double> current_density(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry,
+                                    const std::vector<double>& sigma, const std::vector<double>& phi) {
+    std::vector<double> sum(static_cast<std::size_t>(mesh.node_count()), 0.0);
+    std::vector<double> weight(sum.size(), 0.0);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const auto& c = mesh.corners[e];
+        double j = 0.0;
+        for (int p = 0; p < 4; ++p) {
+            const GaussPoint& gp = geometry[e].gp[p];
+            double gx = 0, gy = 0;
+            for (int a = 0; a < 4; ++a) {
+                gx += gp.dx[a] * phi[c[a]];
+                gy += gp.dy[a] * phi[c[a]];
+            }
+            j += sigma[4 * e + p] * std::sqrt(gx * gx + gy * gy) * gp.volume;
+        }
+        j /= geometry[e].volume;
+        for (int a = 0; a < 4; ++a) {
+            sum[c[a]] += j * geometry[e].node_volume[a];
+            weight[c[a]] += geometry[e].node_volume[a];
+        }
+    }
+    for (std::size_t n = 0; n < sum.size(); ++n)
+        if (weight[n] > 0) sum[n] /= weight[n];
+    return sum;
+}
+
+} // namespace kv

@@ -1,0 +1,45 @@
+#pragma once
+// Quasi-static conduction div(sigma grad phi) = 0 on the mesh: the potential is 1 V on the upper
+// supply nodes and 0 on the lower ones, every other boundary insulated. The problem is linear in phi,
+// so one solve at unit voltage gives the conductance and, scaled by the voltage the supply sets, the
+// field and its Joule heat. Parts of the mesh that reach neither supply carry no current.
+#include "engine/fe_mesh.h"
+#include "engine/quad_geometry.h"
+#include "engine/spd_system.h"
+
+#include <vector>
+
+namespace kv {
+
+struct ElectricField {
+    std::vector<double> phi;          // potential at unit voltage, V per node
+    double conductance = 0.0;         // S: the current at unit voltage
+    std::vector<double> joule;        // Joule heat at unit voltage, W per node (consistent load)
+    std::vector<double> element_heat; // W per element at unit voltage
+};
+
+class ElectricSolver {
+  public:
+    // status: 0, -32 when no element path joins the upper and the lower supply nodes.
+    int setup(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry, const std::vector<int>& upper,
+              const std::vector<int>& lower);
+    // Solves with the conductivity at the Gauss points (S/m, 4 per element). status: 0, -9, or -32
+    // when the conductance is not positive.
+    int solve(const std::vector<double>& sigma, ElectricField& out);
+    int factorisations() const { return system_.factorisations(); }
+
+  private:
+    const FeMesh* mesh_ = nullptr;
+    const std::vector<ElementGeometry>* geometry_ = nullptr;
+    std::vector<char> fixed_;
+    std::vector<double> fixed_values_;
+    std::vector<char> active_; // per element: in a part joined to a supply
+    SpdSystem system_;
+};
+
+// Node values of the current density magnitude |sigma grad phi| (A/m^2) at unit voltage: the
+// volume-weighted mean of the element values around each node.
+std::vector<double> current_density(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry,
+                                    const std::vector<double>& sigma, const std::vector<double>& phi);
+
+} // namespace kv

@@ -1,0 +1,29 @@
+// KavronEngine: runs the job it is started with and ends with the run's status as the last line of its
+// standard output. Progress goes to standard output one line per step as it happens.
+#include "engine/engine_run.h"
+#include "engine/job_output.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    kv::EngineRequest request;
+    int status = kv::parse_engine_arguments(args, request);
+    if (status == 0) {
+        kv::RunControl control;
+        control.on_step = [](const kv::RunState& s) {
+            double peak = 0;
+            for (double t : s.temperature)
+                peak = peak > t ? peak : t;
+            std::printf("step %d time %.3f ms phase %d current %.4f kA peak %.1f C\n", s.step, s.time,
+                        s.phase, s.current * 1e-3, peak);
+            std::fflush(stdout);
+        };
+        kv::JobOutput output;
+        status = kv::run_engine(request, output, control);
+    }
+    std::printf("%d\n", status);
+    return 0;
+}

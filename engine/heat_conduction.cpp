@@ -1,0 +1,194 @@
+#include "engine/heat_conduction.h"
+
+#include "app/status_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+void HeatSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry,
+                       const PropertyTable& props, const std::vector<char>& fixed) {
+    mesh_ = &mesh;
+    geometry_ = &geometry;
+    props_ = &props;
+    const int nn = mesh.node_count();
+    fixed_ = fixed;
+    fixed_.resize(static_cast<std::size_t>(nn), 0);
+    // The objects around each node with their lumped volumes, one entry per object.
+    std::vector<std::vector<std::pair<int, double>>> shares(static_cast<std::size_t>(nn));
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        for (int a = 0; a < 4; ++a) {
+            auto& s = shares[mesh.corners[e][a]];
+            auto it =
+                std::find_if(s.begin(), s.end(), [&](const auto& p) { return p.first == mesh.object[e]; });
+            if (it == s.end())
+                s.emplace_back(mesh.object[e], geometry[e].node_volume[a]);
+            else
+                it->second += geometry[e].node_volume[a];
+        }
+    }
+    share_start_.assign(1, 0);
+    share_object_.clear();
+    share_volume_.clear();
+    for (int n = 0; n < nn; ++n) {
+        // A node in no element has no heat balance of its own: it keeps its temperature.
+        if (shares[n].empty()) fixed_[n] = 1;
+        for (const auto& [obj, vol] : shares[n]) {
+            share_object_.push_back(obj);
+            share_volume_.push_back(vol);
+        }
+        share_start_.push_back(static_cast<int>(share_object_.size()));
+    }
+    system_.build(mesh, fixed_);
+}
+
+double HeatSolver::node_heat(int n, double t) const {
+    double h = 0.0;
+    for (int s = share_start_[n]; s < share_start_[n + 1]; ++s)
+        h += share_volume_[s] * props_->enthalpy(share_object_[s], t);
+    return h;
+}
+
+double HeatSolver::node_capacity(int n, double t) const {
+    double c = 0.0;
+    for (int s = share_start_[n]; s < share_start_[n + 1]; ++s)
+        c += share_volume_[s] * props_->capacity(share_object_[s], t);
+    return c;
+}
+
+void HeatSolver::node_heat_and_capacity(int n, double t, double& h, double& c) const {
+    h = c = 0.0;
+    for (int s = share_start_[n]; s < share_start_[n + 1]; ++s) {
+        double e, ce;
+        props_->enthalpy_and_capacity(share_object_[s], t, e, ce);
+        h += share_volume_[s] * e;
+        c += share_volume_[s] * ce;
+    }
+}
+
+double HeatSolver::temperature_of(int n, double heat, double guess) const {
+    // Newton on the increasing heat curve; once the root is bracketed a step that leaves the bracket
+    // is replaced by bisection, and before that a step without slope doubles its way out.
+    double lo = -INFINITY, hi = INFINITY, t = guess, reach = 1.0;
+    const double close = 1e-13 * std::max(1.0, std::fabs(heat));
+    for (int i = 0; i < 200; ++i) {
+        double h, c;
+        node_heat_and_capacity(n, t, h, c);
+        const double g = h - heat;
+        if (std::fabs(g) <= close) return t;
+        if (g < 0)
+            lo = t;
+        else
+            hi = t;
+        double next = c > 0 ? t - g / c : (g < 0 ? t + reach : t - reach);
+        reach *= 2;
+        if (!(next > lo && next < hi)) {
+            if (std::isfinite(lo) && std::isfinite(hi))
+                next = 0.5 * (lo + hi);
+            else
+                next = g < 0 ? t + reach : t - reach;
+        }
+        if (std::fabs(next - t) <= 1e-12 * std::max(1.0, std::fabs(t))) return next;
+        t = next;
+    }
+    return t;
+}
+
+void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const {
+    const ElementGeometry& g = (*geometry_)[e];
+    const auto tg = at_gauss_points(*mesh_, g, e, t);
+    std::fill(std::begin(k), std::end(k), 0.0);
+    for (int p = 0; p < 4; ++p) {
+        const GaussPoint& gp = g.gp[p];
+        const double w = props_->conductivity(mesh_->object[e], tg[p]) * gp.volume;
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b)
+                k[a * 4 + b] += w * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
+    }
+}
+
+int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>& q, double dt,
+                     std::vector<double>& t, HeatStepReport& report, int max_passes, double tolerance) {
+    const FeMesh& mesh = *mesh_;
+    const int nn = mesh.node_count();
+    report = {};
+    std::vector<double> h_old(static_cast<std::size_t>(nn)), h(h_old.size()), cap(h_old.size()),
+        r(h_old.size());
+    for (int n = 0; n < nn; ++n)
+        h_old[n] = node_heat(n, t_old[n]);
+    const std::vector<double> no_fixed_values(h_old.size(), 0.0);
+    std::vector<double> delta;
+    bool refactor = true;
+    double previous_change = INFINITY;
+    for (int pass = 1; pass <= max_passes; ++pass) {
+        // The residual of the balance at the current temperatures, and, when the matrix is renewed,
+        // C/dt + K at them; a pass that keeps the last factorisation still converges to the same balance.
+        for (int n = 0; n < nn; ++n) {
+            double c;
+            node_heat_and_capacity(n, t[n], h[n], c);
+            if (refactor) cap[n] = c;
+            r[n] = q[n] - (h[n] - h_old[n]) / dt;
+        }
+        if (refactor) system_.begin(no_fixed_values);
+        for (int e = 0; e < mesh.element_count(); ++e) {
+            double k[16];
+            conduction_matrix(e, t, k);
+            const auto& c = mesh.corners[e];
+            for (int a = 0; a < 4; ++a)
+                for (int b = 0; b < 4; ++b)
+                    r[c[a]] -= k[a * 4 + b] * t[c[b]];
+            if (refactor) {
+                const double f[4] = {};
+                system_.add_element(e, k, f);
+            }
+        }
+        if (refactor)
+            for (int n = 0; n < nn; ++n)
+                system_.add_node(n, cap[n] / dt, 0.0);
+        system_.set_loads(r);
+        if (const int s = system_.solve(delta); s != 0) return s;
+        // Each node takes the heat the pass gave it and the temperature at which it holds that heat.
+        double change = 0.0;
+        for (int n = 0; n < nn; ++n) {
+            if (fixed_[n]) continue;
+            if (!std::isfinite(delta[n])) return STATUS_TEMPERATURE_UNREALISTIC;
+            const double next = temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]);
+            if (!std::isfinite(next)) return STATUS_TEMPERATURE_UNREALISTIC;
+            change = std::max(change, std::fabs(next - t[n]));
+            t[n] = next;
+        }
+        report.passes = pass;
+        report.last_change = change;
+        if (change <= tolerance) break;
+        // Renew the matrix when the passes stop closing in quickly.
+        refactor = change > 0.25 * previous_change;
+        previous_change = change;
+    }
+    // Heat through the held nodes: what the balance of their rows leaves over.
+    if (std::find(fixed_.begin(), fixed_.end(), 1) != fixed_.end()) {
+        std::vector<double> residual(static_cast<std::size_t>(nn), 0.0);
+        for (int e = 0; e < mesh.element_count(); ++e) {
+            double k[16];
+            conduction_matrix(e, t, k);
+            const auto& c = mesh.corners[e];
+            for (int a = 0; a < 4; ++a) {
+                if (!fixed_[c[a]]) continue;
+                for (int b = 0; b < 4; ++b)
+                    residual[c[a]] += k[a * 4 + b] * t[c[b]];
+            }
+        }
+        for (int n = 0; n < nn; ++n)
+            if (fixed_[n]) report.fixed_inflow += (node_heat(n, t[n]) - h_old[n]) + residual[n] * dt;
+    }
+    return 0;
+}
+
+double HeatSolver::stored_heat(const std::vector<double>& t) const {
+    double sum = 0.0;
+    for (int n = 0; n < mesh_->node_count(); ++n)
+        sum += node_heat(n, t[n]);
+    return sum;
+}
+
+} // namespace kv

@@ -1,0 +1,63 @@
+#pragma once
+// Transient heat conduction rho c dT/dt = div(k grad T) + q on the mesh, by backward Euler in the
+// enthalpy form. Each node holds the heat H_i(T) = sum over its elements of V_ei E(T), with V_ei the
+// lumped volume of the corner and E the volumetric enthalpy of the element's material (latent heat
+// included). A Picard pass solves the linearised balance
+//     (C/dt + K(T_k)) T* = q + C T_k / dt - (H(T_k) - H(T_n)) / dt,
+// C the secant capacity of each node between T_n and T_k, and then gives each node the heat the pass
+// assigned to it, H(T_k) + C (T* - T_k), taking as its new temperature the one at which it holds that
+// heat. At convergence the balance sum (H(T_n+1) - H(T_n)) / dt = sum q holds exactly, so melting
+// absorbs exactly the latent heat whatever the step, and a uniformly heated region reaches its
+// temperature in one pass. Nodes may be held at fixed temperatures.
+#include "engine/fe_mesh.h"
+#include "engine/material_properties.h"
+#include "engine/quad_geometry.h"
+#include "engine/spd_system.h"
+
+#include <vector>
+
+namespace kv {
+
+struct HeatStepReport {
+    int passes = 0;            // Picard passes made
+    double last_change = 0.0;  // largest temperature change of the last pass, K
+    double fixed_inflow = 0.0; // heat that entered through the fixed-temperature nodes during the step, J
+};
+
+class HeatSolver {
+  public:
+    // `fixed` flags the nodes held at their temperature (empty: none); a node in no element is held too.
+    void setup(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry, const PropertyTable& props,
+               const std::vector<char>& fixed = {});
+
+    // One step of dt (s) from t_old with the node heat sources q (W, constant over the step); `t` holds
+    // the first guess and receives the result (the fixed nodes keep their value from `t`). At most
+    // `max_passes` Picard passes, ending once no node changes by more than `tolerance` (K).
+    // status: 0, -9 (the system cannot be factored), -21 (a temperature that is not finite).
+    int step(const std::vector<double>& t_old, const std::vector<double>& q, double dt,
+             std::vector<double>& t, HeatStepReport& report, int max_passes = 8, double tolerance = 0.01);
+
+    // The heat held by the mesh at temperatures t relative to 0 °C, J.
+    double stored_heat(const std::vector<double>& t) const;
+    // The heat of node n at temperature t, J, and its derivative, J/K.
+    double node_heat(int n, double t) const;
+    double node_capacity(int n, double t) const;
+    void node_heat_and_capacity(int n, double t, double& h, double& c) const;
+    int factorisations() const { return system_.factorisations(); }
+
+  private:
+    void conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const;
+    // The temperature at which node n holds `heat`, searched from `guess`.
+    double temperature_of(int n, double heat, double guess) const;
+    const FeMesh* mesh_ = nullptr;
+    const std::vector<ElementGeometry>* geometry_ = nullptr;
+    const PropertyTable* props_ = nullptr;
+    std::vector<char> fixed_;
+    // Per node, the objects around it and the volume of each: entries share_start_[n] .. [n + 1] - 1.
+    std::vector<int> share_start_;
+    std::vector<int> share_object_;
+    std::vector<double> share_volume_; // m^3
+    SpdSystem system_;
+};
+
+} // namespace kv

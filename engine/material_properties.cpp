@@ -1,0 +1,157 @@
+#include "engine/material_properties.h"
+
+#include "app/status_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+double PropertyCurve::at(double temperature) const {
+    const std::size_t n = std::min(t.size(), v.size());
+    if (n == 0) return 0.0;
+    if (temperature <= t[0]) return v[0];
+    if (temperature >= t[n - 1]) return v[n - 1];
+    const auto it = std::upper_bound(t.begin(), t.begin() + static_cast<long>(n), temperature);
+    const std::size_t j = static_cast<std::size_t>(it - t.begin());
+    const double dt = t[j] - t[j - 1];
+    if (dt <= 0.0) return v[j];
+    return v[j - 1] + (v[j] - v[j - 1]) * (temperature - t[j - 1]) / dt;
+}
+
+double Material::integrand(double temperature, bool in_melting_range) const {
+    double c = heat_capacity.at(temperature);
+    if (in_melting_range) c += latent_heat / (liquidus - solidus);
+    return density.at(temperature) * c;
+}
+
+int Material::finish() {
+    if (latent_heat > 0.0 && !(liquidus > solidus)) return STATUS_EQUAL_LIQUIDUS_SOLIDUS;
+    breaks_.clear();
+    breaks_.push_back(-273.15);
+    for (double t : density.t)
+        breaks_.push_back(t);
+    for (double t : heat_capacity.t)
+        breaks_.push_back(t);
+    if (latent_heat > 0.0) {
+        breaks_.push_back(solidus);
+        breaks_.push_back(liquidus);
+    }
+    breaks_.push_back(0.0);
+    std::sort(breaks_.begin(), breaks_.end());
+    breaks_.erase(std::unique(breaks_.begin(), breaks_.end()), breaks_.end());
+    breaks_.erase(std::remove_if(breaks_.begin(), breaks_.end(), [](double t) { return t < -273.15; }),
+                  breaks_.end());
+    // The quadratic through the integrand at both ends and the middle of each interval is the integrand
+    // itself there, so its integral is exact.
+    pieces_.assign(breaks_.size(), Piece{});
+    double e = 0.0;
+    for (std::size_t k = 0; k + 1 < breaks_.size(); ++k) {
+        const double t0 = breaks_[k], w = breaks_[k + 1] - t0, mid = t0 + 0.5 * w;
+        const bool melting = latent_heat > 0.0 && mid > solidus && mid < liquidus;
+        const double f0 = integrand(t0, melting), fm = integrand(mid, melting),
+                     f1 = integrand(t0 + w, melting);
+        Piece& p = pieces_[k];
+        p = {f0, (4 * fm - 3 * f0 - f1) / w, 2 * (f0 + f1 - 2 * fm) / (w * w), e};
+        e += w * (f0 + 4 * fm + f1) / 6.0;
+    }
+    pieces_.back() = {integrand(breaks_.back(), false), 0.0, 0.0, e};
+    // Enthalpy is counted from 0 °C.
+    double e_zero = 0.0, c_zero = 0.0;
+    enthalpy_and_capacity(0.0, e_zero, c_zero);
+    for (Piece& p : pieces_)
+        p.e0 -= e_zero;
+    return 0;
+}
+
+void Material::enthalpy_and_capacity(double temperature, double& e, double& c) const {
+    if (breaks_.empty()) {
+        e = c = 0.0;
+        return;
+    }
+    std::size_t k = 0;
+    if (temperature > breaks_.front()) {
+        const auto it = std::upper_bound(breaks_.begin(), breaks_.end(), temperature);
+        k = static_cast<std::size_t>(it - breaks_.begin()) - 1;
+    }
+    const Piece& p = pieces_[k];
+    const double s = temperature - breaks_[k];
+    c = p.f0 + s * (p.a + s * p.b);
+    e = p.e0 + s * (p.f0 + s * (p.a / 2 + s * p.b / 3));
+}
+
+double Material::enthalpy(double temperature) const {
+    double e, c;
+    enthalpy_and_capacity(temperature, e, c);
+    return e;
+}
+
+double Material::capacity(double temperature) const {
+    double e, c;
+    enthalpy_and_capacity(temperature, e, c);
+    return c;
+}
+
+double Material::yield_stress(double temperature) const {
+    if (flow.empty()) return 0.0;
+    auto stress = [](const FlowPoint& p) { return p.c * std::pow(std::max(p.b, 0.0), p.n); };
+    if (temperature <= flow.front().t) return stress(flow.front());
+    if (temperature >= flow.back().t) return stress(flow.back());
+    std::size_t j = 1;
+    while (flow[j].t < temperature)
+        ++j;
+    const double dt = flow[j].t - flow[j - 1].t;
+    const double s0 = stress(flow[j - 1]), s1 = stress(flow[j]);
+    if (dt <= 0.0) return s1;
+    return s0 + (s1 - s0) * (temperature - flow[j - 1].t) / dt;
+}
+
+double PropertyTable::conductivity(int object, double t) const {
+    const ObjectMaterials& o = objects[object];
+    if (!o.interface()) return materials[o.side_a].conductivity.at(t);
+    return 0.5 * (materials[o.side_a].conductivity.at(t) + materials[o.side_b].conductivity.at(t));
+}
+
+double PropertyTable::enthalpy(int object, double t) const {
+    const ObjectMaterials& o = objects[object];
+    if (!o.interface()) return materials[o.side_a].enthalpy(t);
+    return 0.5 * (materials[o.side_a].enthalpy(t) + materials[o.side_b].enthalpy(t));
+}
+
+double PropertyTable::capacity(int object, double t) const {
+    const ObjectMaterials& o = objects[object];
+    if (!o.interface()) return materials[o.side_a].capacity(t);
+    return 0.5 * (materials[o.side_a].capacity(t) + materials[o.side_b].capacity(t));
+}
+
+void PropertyTable::enthalpy_and_capacity(int object, double t, double& e, double& c) const {
+    const ObjectMaterials& o = objects[object];
+    materials[o.side_a].enthalpy_and_capacity(t, e, c);
+    if (!o.interface()) return;
+    double e2, c2;
+    materials[o.side_b].enthalpy_and_capacity(t, e2, c2);
+    e = 0.5 * (e + e2);
+    c = 0.5 * (c + c2);
+}
+
+double PropertyTable::resistivity(int object, double t) const {
+    const ObjectMaterials& o = objects[object];
+    if (!o.interface()) return materials[o.side_a].resistivity.at(t);
+    return 0.5 * (materials[o.side_a].resistivity.at(t) + materials[o.side_b].resistivity.at(t));
+}
+
+double PropertyTable::contact_resistivity(int object, double t, double pressure) const {
+    const ObjectMaterials& o = objects[object];
+    const double bulk = resistivity(object, t);
+    if (!o.interface()) return bulk;
+    const Material& a = materials[o.side_a];
+    const Material& b = materials[o.side_b];
+    if (t >= a.solidus || t >= b.solidus) return bulk;
+    const double ya = a.yield_stress(t), yb = b.yield_stress(t);
+    const Material& soft = yb < ya ? b : a;
+    // Without a pressure the factor keeps its upper bound of 1.
+    const double ratio = pressure > 0.0 ? std::min(1.0, std::min(ya, yb) / pressure) : 1.0;
+    return 3.0 * ratio * (bulk + soft.film.at(t));
+}
+
+} // namespace kv

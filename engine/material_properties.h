@@ -1,0 +1,90 @@
+#pragma once
+// The temperature-dependent properties of the materials of a run, in SI units, and the objects that
+// use them. Curves interpolate linearly and stay constant beyond their first and last point.
+//
+// Latent heat is carried in the enthalpy: the volumetric enthalpy E(T) = integral of rho(T) (c(T) +
+// L g(T)) dT, with g = 1 / (liquidus - solidus) between solidus and liquidus and 0 elsewhere, so that
+// melting a volume between the two temperatures absorbs exactly rho L on top of its sensible heat. The
+// integrand is quadratic between the breakpoints of rho, c, solidus and liquidus, so Simpson's rule on
+// each interval makes E exact.
+#include <vector>
+
+namespace kv {
+
+struct PropertyCurve {
+    std::vector<double> t; // °C, ascending
+    std::vector<double> v; // value in the curve's SI unit
+    double at(double temperature) const;
+    bool empty() const { return t.empty(); }
+};
+
+// A point of the flow-stress curve FS = C (eps + B)^n (rate)^m.
+struct FlowPoint {
+    double t = 0.0; // °C
+    double c = 0.0; // Pa
+    double b = 0.0;
+    double n = 0.0;
+};
+
+struct Material {
+    PropertyCurve conductivity;  // W/(m K)
+    PropertyCurve heat_capacity; // J/(kg K)
+    PropertyCurve density;       // kg/m^3
+    PropertyCurve resistivity;   // Ohm m
+    PropertyCurve film;          // surface contaminants resistivity, Ohm m
+    PropertyCurve emissivity;    // no unit
+    std::vector<FlowPoint> flow; // ascending in t
+    double solidus = 0.0;        // °C
+    double liquidus = 0.0;       // °C
+    double latent_heat = 0.0;    // J/kg
+
+    // Builds the enthalpy table from the curves. status: 0, or -22 when a material with latent heat
+    // has a liquidus not above its solidus.
+    int finish();
+    // Volumetric enthalpy relative to 0 °C, J/m^3.
+    double enthalpy(double temperature) const;
+    // Its derivative, rho (c + L g), J/(m^3 K).
+    double capacity(double temperature) const;
+    // The flow stress at the onset of yield (eps = 0, unit strain rate): C B^n at the temperature, Pa.
+    double yield_stress(double temperature) const;
+
+    // Enthalpy and capacity in one lookup.
+    void enthalpy_and_capacity(double temperature, double& e, double& c) const;
+
+  private:
+    double integrand(double temperature, bool in_melting_range) const;
+    // Between breaks k and k + 1 the integrand is f0 + a s + b s^2, s = T - breaks_[k].
+    struct Piece {
+        double f0 = 0.0, a = 0.0, b = 0.0;
+        double e0 = 0.0; // E at the start of the piece, J/m^3 relative to 0 °C
+    };
+    std::vector<double> breaks_; // °C
+    std::vector<Piece> pieces_;  // one per break; the last one holds on beyond it
+};
+
+// What each object of a run is made of: a bulk object uses one material; an interface layer lies
+// between two objects and takes the mean of their properties (a single side counts twice).
+struct ObjectMaterials {
+    int side_a = -1; // material index of the object, or of the interface's first side
+    int side_b = -1; // the interface's second side; -1 for a bulk object
+    bool interface() const { return side_b >= 0; }
+};
+
+struct PropertyTable {
+    std::vector<Material> materials;
+    std::vector<ObjectMaterials> objects; // by 0-based object index of FeMesh::object
+
+    double conductivity(int object, double t) const;
+    double enthalpy(int object, double t) const;
+    double capacity(int object, double t) const;
+    void enthalpy_and_capacity(int object, double t, double& e, double& c) const;
+    // The bulk resistivity of the object (the mean of the two sides for an interface), Ohm m.
+    double resistivity(int object, double t) const;
+    // The effective resistivity of an interface layer at the nominal contact pressure (Pa):
+    // 3 min(1, sigma_s / pressure) ((rho_1 + rho_2) / 2 + rho_c), sigma_s the yield stress and rho_c
+    // the film resistivity of the softer side (the factor 1 without a positive pressure); the bulk
+    // mean once either side passes its solidus. For a bulk object its resistivity.
+    double contact_resistivity(int object, double t, double pressure) const;
+};
+
+} // namespace kv

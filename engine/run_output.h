@@ -1,0 +1,54 @@
+#pragma once
+// What a run hands to the job's files: the state after each saved step and at the end. The run keeps
+// the file layouts out of its own code; the writer behind this interface writes each file whole and
+// renames it into place.
+#include "engine/run_task.h"
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// The state of a run after a step, in the files' units.
+struct RunState {
+    int step = 0;                           // steps done; 0 the initial state
+    int saved = 0;                          // saved steps so far, this one included
+    int phase = 0;                          // RunPhase of the step, 0 for the initial state
+    double time = 0.0;                      // process time, ms
+    double current = 0.0;                   // RMS current over the step, A
+    double voltage = 0.0;                   // V
+    double power = 0.0;                     // W
+    double resistance = 0.0;                // Ohm, between the supply faces; 0 while no current flows
+    double force = 0.0;                     // electrode force, N
+    double joule_energy = 0.0;              // J since the start
+    double heat_gain = 0.0;                 // J: heat the mesh holds now less what it held at the start
+    std::vector<double> temperature;        // °C per node
+    std::vector<double> peak;               // highest temperature of each node so far, °C
+    std::vector<double> potential;          // V per node
+    std::vector<double> current_density;    // A/mm^2 per node
+    std::vector<double> heating_rate;       // °C/s per node over the step
+    std::vector<double> x, y;               // node positions, mm
+    std::vector<double> peak_by_object;     // highest temperature of each object so far, °C
+    std::vector<double> contact_resistance; // per interface layer object, Ohm (0 for other objects)
+};
+
+class RunOutput {
+  public:
+    virtual ~RunOutput() = default;
+    // Before the first step, with the task. status 0 or -110.
+    virtual int begin(const RunTask& task) = 0;
+    // After the initial state and every saved step. status 0 or -110.
+    virtual int save_step(const RunTask& task, const RunState& state) = 0;
+    // At the end of the run, stopped or finished, with the run's status. status 0 or -110.
+    virtual int finish(const RunTask& task, const RunState& state, int run_status) = 0;
+};
+
+// An output that keeps nothing (a run whose files are not wanted).
+class NoOutput : public RunOutput {
+  public:
+    int begin(const RunTask&) override { return 0; }
+    int save_step(const RunTask&, const RunState&) override { return 0; }
+    int finish(const RunTask&, const RunState&, int) override { return 0; }
+};
+
+} // namespace kv

@@ -1,0 +1,268 @@
+#include "engine/run_task.h"
+
+#include "app/status_table.h"
+#include "model/model_materials.h"
+#include "workspace/mesh_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+
+namespace kv {
+
+namespace {
+
+// Curve k of slot m in the order of its temperatures, values times `scale`.
+PropertyCurve model_curve(int m, int k, double scale) {
+    const auto mat = model_material(MODEL_MATERIALS, m);
+    const int count = std::clamp(mat.curve_count(k), 0, DB_MAX_POINTS);
+    std::vector<std::pair<double, double>> points;
+    for (int j = 1; j <= count; ++j)
+        points.emplace_back(mat.curves().pairs(j, k).t, mat.curves().pairs(j, k).value * scale);
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    PropertyCurve c;
+    for (const auto& [t, v] : points) {
+        c.t.push_back(t);
+        c.v.push_back(v);
+    }
+    return c;
+}
+
+bool positive(const PropertyCurve& c) {
+    return !c.empty() && std::all_of(c.v.begin(), c.v.end(), [](double v) { return v > 0.0; });
+}
+
+bool block_mesh() {
+    return MODEL_HEADER.GEOMETRY_METHOD == GEOMETRY_BLOCKS && BLOCK_MODEL.BLOCK_COUNT > 0;
+}
+
+// Kind and material slot of object (or block) o; false when o is not one.
+bool object_kind_and_slot(int o, int& kind, int& slot) {
+    if (block_mesh()) {
+        if (o < 1 || o > std::min(BLOCK_MODEL.BLOCK_COUNT, BLOCK_CAPACITY)) return false;
+        kind = BLOCK_MODEL.BLOCK_ATTRIBUTES.kind(o);
+        slot = BLOCK_MODEL.BLOCK_ATTRIBUTES.material_index(o);
+        return true;
+    }
+    if (o < 1 || o > std::min(OBJECT_MODEL.OBJECT_COUNT, OBJECT_CAPACITY)) return false;
+    kind = OBJECT_MODEL.OBJECT_KIND(o);
+    slot = OBJECT_MODEL.OBJECT_MATERIAL_INDEX(o);
+    return true;
+}
+
+using Edge = std::pair<int, int>;
+Edge edge_of(const std::array<int, 4>& c, int a) {
+    const int p = c[a], q = c[(a + 1) % 4];
+    return {std::min(p, q), std::max(p, q)};
+}
+
+// Objects that share a node must share an element edge too.
+bool touching_only_at_nodes(const FeMesh& mesh) {
+    std::set<Edge> edge_pairs;
+    std::map<Edge, int> edge_object;
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        for (int a = 0; a < 4; ++a) {
+            const auto [it, added] = edge_object.emplace(edge_of(mesh.corners[e], a), mesh.object[e]);
+            if (!added && it->second != mesh.object[e])
+                edge_pairs.emplace(std::min(it->second, mesh.object[e]),
+                                   std::max(it->second, mesh.object[e]));
+        }
+    }
+    std::vector<std::set<int>> node_objects(static_cast<std::size_t>(mesh.node_count()));
+    for (int e = 0; e < mesh.element_count(); ++e)
+        for (int n : mesh.corners[e])
+            node_objects[n].insert(mesh.object[e]);
+    for (const auto& s : node_objects)
+        for (auto a = s.begin(); a != s.end(); ++a)
+            for (auto b = std::next(a); b != s.end(); ++b)
+                if (!edge_pairs.count({*a, *b})) return true;
+    return false;
+}
+
+// The supply face of the highest (upper) or lowest conductor: the mesh boundary edges of that object
+// lying at its extreme height. Electrodes are the conductors when the task has any.
+std::vector<int> supply_face(const RunTask& task, bool upper) {
+    const FeMesh& mesh = task.mesh;
+    const bool electrodes = std::count(task.object_kind.begin(), task.object_kind.end(), 1) > 0;
+    int best = -1;
+    double best_y = 0.0;
+    std::vector<double> extreme(task.object_kind.size(), upper ? -INFINITY : INFINITY);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        for (int n : mesh.corners[e]) {
+            double& v = extreme[mesh.object[e]];
+            v = upper ? std::max(v, mesh.y[n]) : std::min(v, mesh.y[n]);
+        }
+    }
+    for (std::size_t o = 0; o < task.object_kind.size(); ++o) {
+        const int kind = task.object_kind[o];
+        if (kind < 0 || (electrodes && kind != 1) || !std::isfinite(extreme[o])) continue;
+        if (best < 0 || (upper ? extreme[o] > best_y : extreme[o] < best_y)) {
+            best = static_cast<int>(o);
+            best_y = extreme[o];
+        }
+    }
+    if (best < 0) return {};
+    double ymin = INFINITY, ymax = -INFINITY;
+    for (double y : mesh.y) {
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
+    const double tol = 1e-6 * std::max(ymax - ymin, 1e-9);
+    std::map<Edge, int> uses;
+    for (const auto& c : mesh.corners)
+        for (int a = 0; a < 4; ++a)
+            ++uses[edge_of(c, a)];
+    std::set<int> nodes;
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        if (mesh.object[e] != best) continue;
+        for (int a = 0; a < 4; ++a) {
+            const Edge ed = edge_of(mesh.corners[e], a);
+            if (uses[ed] != 1) continue;
+            if (std::fabs(mesh.y[ed.first] - best_y) <= tol && std::fabs(mesh.y[ed.second] - best_y) <= tol) {
+                nodes.insert(ed.first);
+                nodes.insert(ed.second);
+            }
+        }
+    }
+    return {nodes.begin(), nodes.end()};
+}
+
+} // namespace
+
+int material_from_model(int m, Material& out) {
+    out = Material{};
+    out.conductivity = model_curve(m, CURVE_TC, 1.0);
+    out.heat_capacity = model_curve(m, CURVE_HC, 1.0);
+    out.density = model_curve(m, CURVE_MD, 1.0);
+    out.resistivity = model_curve(m, CURVE_R, 1e-6);
+    out.film = model_curve(m, CURVE_RC, 1e-6);
+    out.emissivity = model_curve(m, CURVE_RE, 1.0);
+    if (!positive(out.resistivity)) return STATUS_NULL_RESISTIVITY;
+    if (!positive(out.conductivity)) return STATUS_NULL_CONDUCTIVITY;
+    if (!positive(out.heat_capacity)) return STATUS_NULL_HEAT_CAPACITY;
+    if (!positive(out.density)) return STATUS_NULL_DENSITY;
+    const auto mat = model_material(MODEL_MATERIALS, m);
+    const int flow = std::clamp(mat.curve_count(CURVE_FS), 0, DB_MAX_POINTS);
+    for (int j = 1; j <= flow; ++j) {
+        const FlowStressPoint& p = mat.curves().flow(j);
+        out.flow.push_back({p.t, p.c * 1e6, p.b, p.n});
+    }
+    std::stable_sort(out.flow.begin(), out.flow.end(),
+                     [](const auto& a, const auto& b) { return a.t < b.t; });
+    out.solidus = mat.constant(CONST_SOLIDUS);
+    out.liquidus = mat.constant(CONST_LIQUIDUS);
+    out.latent_heat = mat.constant(CONST_LATENT_HEAT) * 1e3;
+    return out.finish();
+}
+
+int build_run_task(RunTask& task) {
+    task = RunTask{};
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT), elements = MESH_COUNTS(MESH_ELEMENT_COUNT);
+    if (nodes < 1 || elements < 1 || nodes > MESH_NODE_CAPACITY || elements > MESH_ELEMENT_CAPACITY)
+        return STATUS_MESH_TOO_OLD;
+    FeMesh& mesh = task.mesh;
+    mesh.axisymmetric = MODEL_HEADER.PROBLEM_TYPE == 1;
+    for (int n = 1; n <= nodes; ++n) {
+        mesh.x.push_back(MESH_NODES(1, n) * 1e-3);
+        mesh.y.push_back(MESH_NODES(2, n) * 1e-3);
+    }
+    std::map<int, int> index_of; // object number -> object index
+    std::vector<int> slot_of;
+    for (int e = 1; e <= elements; ++e) {
+        std::array<int, 4> c{};
+        for (int a = 0; a < 4; ++a) {
+            c[a] = MESH_ELEMENTS(a + 1, e) - 1;
+            if (c[a] < 0 || c[a] >= nodes) return STATUS_MESH_TOO_OLD;
+        }
+        const int o = MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e);
+        auto it = index_of.find(o);
+        if (it == index_of.end()) {
+            int kind = 0, slot = 0;
+            if (!object_kind_and_slot(o, kind, slot)) return STATUS_INVALID_INPUT;
+            if (kind >= 0 && (slot < 1 || slot > std::min(MODEL_MATERIALS.MATERIAL_COUNT, MATERIAL_CAPACITY)))
+                return STATUS_INVALID_INPUT;
+            it = index_of.emplace(o, static_cast<int>(task.object_number.size())).first;
+            task.object_number.push_back(o);
+            task.object_kind.push_back(kind);
+            task.object_slot.push_back(slot);
+            slot_of.push_back(kind >= 0 ? slot : 0);
+        }
+        mesh.corners.push_back(c);
+        mesh.object.push_back(it->second);
+        mesh.width.push_back(MESH_ELEMENT_WIDTH(e) * 1e-3);
+    }
+    if (const int s = mesh_geometry(mesh, task.geometry); s != 0) return s;
+    if (touching_only_at_nodes(mesh)) return STATUS_NOT_AVAILABLE;
+
+    // Materials of the bulk objects, each slot once.
+    const int objects = static_cast<int>(task.object_number.size());
+    std::map<int, int> material_of_slot;
+    task.props.objects.assign(static_cast<std::size_t>(objects), ObjectMaterials{});
+    for (int o = 0; o < objects; ++o) {
+        if (task.object_kind[o] < 0) continue;
+        auto it = material_of_slot.find(slot_of[o]);
+        if (it == material_of_slot.end()) {
+            Material m;
+            if (const int s = material_from_model(slot_of[o], m); s != 0) return s;
+            it = material_of_slot.emplace(slot_of[o], static_cast<int>(task.props.materials.size())).first;
+            task.props.materials.push_back(std::move(m));
+        }
+        task.props.objects[o].side_a = it->second;
+    }
+    // An interface lies between the two bulk objects that share the most nodes with it.
+    std::vector<std::set<int>> node_objects(static_cast<std::size_t>(nodes));
+    for (int e = 0; e < mesh.element_count(); ++e)
+        for (int n : mesh.corners[e])
+            node_objects[n].insert(mesh.object[e]);
+    task.pressed_area.assign(static_cast<std::size_t>(objects), 0.0);
+    for (int o = 0; o < objects; ++o) {
+        if (task.object_kind[o] >= 0) continue;
+        std::map<int, int> shared;
+        std::set<int> layer_nodes;
+        for (int e = 0; e < mesh.element_count(); ++e)
+            if (mesh.object[e] == o) layer_nodes.insert(mesh.corners[e].begin(), mesh.corners[e].end());
+        for (int n : layer_nodes)
+            for (int other : node_objects[n])
+                if (task.object_kind[other] >= 0) ++shared[other];
+        std::vector<std::pair<int, int>> ranked;
+        for (const auto& [other, count] : shared)
+            ranked.emplace_back(-count, other);
+        std::sort(ranked.begin(), ranked.end());
+        if (ranked.empty()) return STATUS_INVALID_INPUT;
+        const int a = task.props.objects[ranked[0].second].side_a;
+        const int b = ranked.size() > 1 ? task.props.objects[ranked[1].second].side_a : a;
+        task.props.objects[o] = {a, b};
+        // The area the layer presses on: its extent across the axis (the radius) or the plane width.
+        double x0 = INFINITY, x1 = -INFINITY, width = 0;
+        int count = 0;
+        for (int e = 0; e < mesh.element_count(); ++e) {
+            if (mesh.object[e] != o) continue;
+            width += mesh.width[e];
+            ++count;
+        }
+        for (int n : layer_nodes) {
+            x0 = std::min(x0, mesh.x[n]);
+            x1 = std::max(x1, mesh.x[n]);
+        }
+        task.pressed_area[o] = mesh.axisymmetric ? std::numbers::pi * (x1 * x1 - x0 * x0)
+                                                 : (x1 - x0) * width / std::max(count, 1);
+    }
+    task.upper = supply_face(task, true);
+    task.lower = supply_face(task, false);
+    if (task.upper.empty() || task.lower.empty()) return STATUS_NO_CONDUCTION;
+
+    // Initial temperatures: each node that of a bulk object around it (the last in element order).
+    task.initial_temperature.assign(static_cast<std::size_t>(nodes), 20.0);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const int o = mesh.object[e];
+        if (task.object_kind[o] < 0 || block_mesh()) continue;
+        for (int n : mesh.corners[e])
+            task.initial_temperature[n] = OBJECT_MODEL.OBJECT_TEMPERATURE(task.object_number[o]);
+    }
+    return 0;
+}
+
+} // namespace kv

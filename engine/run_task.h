@@ -1,0 +1,38 @@
+#pragma once
+// The weld task of a run in the engine's own form: the mesh in SI units, the properties of each object,
+// the supply faces and the interface layers, built from the mesh areas (mesh_model.h) and the weld-task
+// model after the job has been loaded.
+#include "engine/fe_mesh.h"
+#include "engine/material_properties.h"
+#include "engine/quad_geometry.h"
+
+#include <vector>
+
+namespace kv {
+
+struct RunTask {
+    FeMesh mesh;
+    std::vector<ElementGeometry> geometry;
+    PropertyTable props;
+    std::vector<int> object_number;   // object index (FeMesh::object) -> the object or block number, 1-based
+    std::vector<int> object_kind;     // object index -> 1 electrode, 2 sheet, 3 coating, < 0 interface
+    std::vector<int> object_slot;     // object index -> material slot (> 0) or interface position (< 0)
+    std::vector<int> upper;           // nodes of the upper supply face (1 V at unit voltage)
+    std::vector<int> lower;           // nodes of the lower supply face (0 V)
+    std::vector<double> pressed_area; // object index -> m^2 an interface layer presses on (0 for others)
+    std::vector<double> initial_temperature; // per node, °C
+};
+
+// Builds the task from MESH_COUNTS, MESH_NODES, MESH_ELEMENTS, MESH_ELEMENT_WIDTH and the model: objects
+// of the contour model, or the blocks of a block model, with the materials of MODEL_MATERIALS. status:
+// 0; -109 no mesh; -100 an element of an unknown object or one without a material; -301 .. -304 a
+// material of the task without resistivity, conductivity, heat capacity or density; -22 a material
+// whose liquidus is not above its solidus; -308 a flat or folded element; -32 no supply faces; -104
+// objects that touch without sharing an element edge (they would conduct through single nodes; their
+// contact state is not modelled in this build).
+int build_run_task(RunTask& task);
+
+// The properties of material slot m of MODEL_MATERIALS in SI units. status: 0, -301 .. -304, -22.
+int material_from_model(int m, Material& out);
+
+} // namespace kv

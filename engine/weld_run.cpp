@@ -1,0 +1,171 @@
+#include "engine/weld_run.h"
+
+#include "app/status_table.h"
+#include "engine/electric_field.h"
+#include "engine/heat_conduction.h"
+#include "engine/run_schedule.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr double NEWTONS_PER_KN = 1000.0;
+constexpr double NEWTONS_PER_POUND = 4.4492;
+
+// Gauss-point conductivities at temperatures t: 1 / rho(T), interface layers by their contact
+// resistivity at the nominal pressure (force over the area the layer presses on).
+void conductivities(const RunTask& task, const std::vector<double>& t, double force,
+                    std::vector<double>& sigma) {
+    const FeMesh& mesh = task.mesh;
+    sigma.resize(4 * mesh.corners.size());
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const int o = mesh.object[e];
+        const auto tg = at_gauss_points(mesh, task.geometry[e], e, t);
+        const bool layer = task.object_kind[o] < 0;
+        const double pressure = layer && task.pressed_area[o] > 0 ? force / task.pressed_area[o] : 0.0;
+        for (int p = 0; p < 4; ++p) {
+            const double rho =
+                layer ? task.props.contact_resistivity(o, tg[p], pressure) : task.props.resistivity(o, tg[p]);
+            sigma[4 * e + p] = 1.0 / rho;
+        }
+    }
+}
+
+void start_state(const RunTask& task, RunState& s) {
+    const std::size_t nodes = static_cast<std::size_t>(task.mesh.node_count());
+    s = RunState{};
+    s.temperature = task.initial_temperature;
+    s.peak = s.temperature;
+    s.potential.assign(nodes, 0.0);
+    s.current_density.assign(nodes, 0.0);
+    s.heating_rate.assign(nodes, 0.0);
+    for (std::size_t n = 0; n < nodes; ++n) {
+        s.x.push_back(task.mesh.x[n] * 1e3);
+        s.y.push_back(task.mesh.y[n] * 1e3);
+    }
+    s.peak_by_object.assign(task.object_kind.size(), -INFINITY);
+    s.contact_resistance.assign(task.object_kind.size(), 0.0);
+    s.force = electrode_force(0.0);
+}
+
+void update_peaks(const RunTask& task, RunState& s) {
+    for (std::size_t n = 0; n < s.peak.size(); ++n)
+        s.peak[n] = std::max(s.peak[n], s.temperature[n]);
+    for (int e = 0; e < task.mesh.element_count(); ++e)
+        for (int n : task.mesh.corners[e]) {
+            double& p = s.peak_by_object[task.mesh.object[e]];
+            p = std::max(p, s.temperature[n]);
+        }
+}
+
+} // namespace
+
+double electrode_force(double t_ms) {
+    const MachineModel& mm = MACHINE_MODEL;
+    const double unit =
+        mm.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND ? NEWTONS_PER_POUND : NEWTONS_PER_KN;
+    const int points = std::clamp(static_cast<int>(mm.TOOL_LOADING.points(1)), 0, TOOL_PROFILE_CAPACITY);
+    if (mm.TOOL_COUNT >= 1 && mm.TOOL_LOADING.kind(1) == LOADING_BY_FORCE && points > 0) {
+        const ProfilePoint* prev = &mm.TOOL_PROFILES(1, 1);
+        if (t_ms <= prev->t) return std::fabs(prev->b) * unit;
+        for (int j = 2; j <= points; ++j) {
+            const ProfilePoint& p = mm.TOOL_PROFILES(j, 1);
+            if (t_ms <= p.t) {
+                const double span = p.t - prev->t;
+                const double f = span > 0 ? prev->b + (p.b - prev->b) * (t_ms - prev->t) / span : p.b;
+                return std::fabs(f) * unit;
+            }
+            prev = &p;
+        }
+        return std::fabs(prev->b) * unit;
+    }
+    return std::fabs(WELD_TASK_INPUT.ELECTRODE_FORCE) * unit;
+}
+
+int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, RunState& s) {
+    start_state(task, s);
+    update_peaks(task, s);
+    if (MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) != SOURCE_DC ||
+        MACHINE_MODEL.MACHINE_SETTINGS(MS_CONTROL_MODE) != CONTROL_BY_CURRENT)
+        return STATUS_NOT_AVAILABLE;
+    std::vector<TimeStep> steps;
+    if (const int st = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps); st != 0) return st;
+    if (steps.empty()) return STATUS_INVALID_INPUT;
+    const PulseTrain pulses(MACHINE_MODEL);
+    ElectricSolver electric;
+    if (const int st = electric.setup(task.mesh, task.geometry, task.upper, task.lower); st != 0) return st;
+    HeatSolver heat;
+    heat.setup(task.mesh, task.geometry, task.props);
+    const double initial_heat = heat.stored_heat(s.temperature);
+
+    int status = output.begin(task);
+    if (status == 0) {
+        s.saved = 1;
+        status = output.save_step(task, s);
+    }
+    const int nodes = task.mesh.node_count();
+    std::vector<double> sigma, q(static_cast<std::size_t>(nodes)), old;
+    ElectricField field;
+    for (std::size_t k = 0; k < steps.size() && status == 0; ++k) {
+        if (control.stop_requested && control.stop_requested()) {
+            status = STATUS_STOPPED_BY_USER;
+            break;
+        }
+        const TimeStep& step = steps[k];
+        const double dt = (step.t1 - step.t0) * 1e-3;
+        const double i2 = pulses.mean_square(step.t0, step.t1);
+        s.force = electrode_force(step.t1);
+        std::fill(q.begin(), q.end(), 0.0);
+        std::fill(s.potential.begin(), s.potential.end(), 0.0);
+        std::fill(s.current_density.begin(), s.current_density.end(), 0.0);
+        std::fill(s.contact_resistance.begin(), s.contact_resistance.end(), 0.0);
+        s.current = s.voltage = s.power = s.resistance = 0.0;
+        if (i2 > 0.0) {
+            conductivities(task, s.temperature, s.force, sigma);
+            if ((status = electric.solve(sigma, field)) != 0) break;
+            const double g = field.conductance;
+            const double v = std::sqrt(i2) / g;
+            for (int n = 0; n < nodes; ++n) {
+                q[n] = field.joule[n] * i2 / (g * g);
+                s.joule_energy += q[n] * dt;
+                s.potential[n] = field.phi[n] * v;
+            }
+            const std::vector<double> j = current_density(task.mesh, task.geometry, sigma, field.phi);
+            for (int n = 0; n < nodes; ++n)
+                s.current_density[n] = j[n] * v * 1e-6;
+            for (int e = 0; e < task.mesh.element_count(); ++e)
+                if (task.object_kind[task.mesh.object[e]] < 0)
+                    s.contact_resistance[task.mesh.object[e]] += field.element_heat[e] / (g * g);
+            s.current = std::sqrt(i2);
+            s.voltage = v;
+            s.power = i2 / g;
+            s.resistance = 1.0 / g;
+        }
+        old = s.temperature;
+        HeatStepReport report;
+        if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
+        for (int n = 0; n < nodes; ++n) {
+            if (std::fabs(s.temperature[n]) > 1e6) status = STATUS_TEMPERATURE_UNREALISTIC;
+            s.heating_rate[n] = (s.temperature[n] - old[n]) / dt;
+        }
+        if (status != 0) break;
+        s.heat_gain = heat.stored_heat(s.temperature) - initial_heat;
+        s.step = static_cast<int>(k) + 1;
+        s.phase = step.phase;
+        s.time = step.t1;
+        update_peaks(task, s);
+        if (step.save) {
+            ++s.saved;
+            status = output.save_step(task, s);
+        }
+        if (control.on_step) control.on_step(s);
+    }
+    const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);
+    if (status == 0) status = finished;
+    return status == 0 ? RUN_FINISHED : status;
+}
+
+} // namespace kv

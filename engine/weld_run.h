@@ -1,0 +1,31 @@
+#pragma once
+// One weld run through the schedule on a built task: per step the potential at the start-of-step
+// temperatures scaled to the schedule's current, its Joule heat over the step (the exact mean of i^2),
+// and the backward-Euler heat step; the initial state and every saved step go to the output.
+#include "engine/run_output.h"
+#include "engine/run_task.h"
+
+#include <functional>
+
+namespace kv {
+
+struct RunControl {
+    std::function<bool()> stop_requested;         // polled before every step; true ends the run with -88
+    std::function<void(const RunState&)> on_step; // after every step (progress lines)
+};
+
+// The positive status of a run that reached the end of its schedule.
+inline constexpr int RUN_FINISHED = 1;
+
+// Runs the task with the schedule of MACHINE_MODEL and the steps of SIM_CONTROL. status: 1 finished;
+// -88 stopped; -104 a supply other than DC or a control other than by current; -100 a schedule
+// without usable steps; -32 no conduction; -9 a system that cannot be factored; -21 temperatures that
+// are not finite; -110 a file that could not be written. The output's finish() runs whatever the status
+// once the run has begun.
+int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, RunState& final_state);
+
+// The electrode force at process time t (ms), N: the force profile of tool 1 when it is loaded by force,
+// else the electrode force of the task, in the model's force unit converted.
+double electrode_force(double t_ms);
+
+} // namespace kv

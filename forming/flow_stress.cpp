@@ -1,0 +1,235 @@
+// Flow stress of an element: the material table, the rate exponent and the rules for coatings,
+// interface objects and workpieces near their solidus.
+#include "forming/flow_stress.h"
+
+#include "forming/solver_state.h"
+#include "platform/records/f32.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::forming {
+
+namespace {
+
+SolverState& st = SOLVER_STATE;
+CarriedState& carried = SOLVER_CARRIED;
+
+const double GOLDEN_LARGE = f32(0.618); // weight of the coating's own material in a blend
+const double GOLDEN_SMALL = f32(0.382); // weight of the host
+
+// Strain and rate floor of GET_FLOW_STRESS.
+double strain_floor() {
+    return st.SWITCH_ELASTIC_LOADING != 0 ? 0.0001 : 0.0004;
+}
+
+// T / Tm limited to 1; a solidus below 1e-6 counts as 2T (h = 1/2, also at T = 0).
+double homologous(double T, double Tm) {
+    const double h = Tm < 1e-6 ? (T == 0.0 ? 0.5 : T / (2.0 * T)) : T / Tm;
+    return std::min(h, 1.0);
+}
+
+double solidus_of(int m) {
+    return st.SOLIDUS_TEMPERATURE.in_range(m) ? st.SOLIDUS_TEMPERATURE(m) : 0.0;
+}
+
+// The material of an object, 0 for an object number outside the object tables.
+int material_of(int object) {
+    return st.OBJECT_MATERIAL_INDEX.in_range(object) ? st.OBJECT_MATERIAL_INDEX(object) : 0;
+}
+
+// Magnitude of the press tools' mean profile value in the press direction.
+double press_load() {
+    const int d = st.PRESS_DIRECTION;
+    double p = 0.0;
+    if (st.PRESS_TOOL != 0) p = std::fabs(st.TOOL_PROFILE_MEAN(d, st.PRESS_TOOL));
+    if (st.PRESS_TOOL != 0 && st.PRESS_TOOL_2 != 0)
+        p = std::max(p, std::fabs(st.TOOL_PROFILE_MEAN(d, st.PRESS_TOOL_2)));
+    return p;
+}
+
+// The material on one side of an interface object: the side object's own, or its first host's when the
+// side object is a coating.
+int interface_side_material(int object, int side) {
+    const int s = st.INTERFACE_SIDES(side, object);
+    if (st.OBJECT_KIND.in_range(s) && st.OBJECT_KIND(s) == 3) return material_of(st.COATING_HOST(s, 1));
+    return material_of(s);
+}
+
+bool held_on_symmetry_line(int element) {
+    for (int c = 1; c <= 4; ++c) {
+        const int n = st.ELEMENT_NODES(c, element);
+        if (st.CONTACT_CODES(1, n) == 1 || st.CONTACT_CODES(2, n) == 1) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+double flow_rate_exponent(double h, double table_mu, double press_load) {
+    const double ha = std::fabs(h);
+    const double mh = ha < 0.5 ? f32(0.08) * ha + f32(0.01) : f32(0.4) * ha - f32(0.15);
+    const double mp = std::min(press_load / 60000.0 + f32(0.005), f32(0.05));
+    return std::max({mp, table_mu, mh});
+}
+
+void flow_law_stress(const FlowLaw& law, double M, double e, double r, double F, double& S, double& D) {
+    const double H = std::pow(e + law.B, law.n);
+    if (r > F) {
+        S = law.C * H * std::pow(r, M);
+        D = law.C * M * H * std::pow(r, M - 1.0);
+    } else {
+        const double FM = std::pow(F, M);
+        S = law.C * H * FM * r / F;
+        D = law.C * H * FM / F;
+    }
+}
+
+void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double T, double h, int) {
+    st.CURRENT_MATERIAL = m;
+    S = 0.0;
+    D = 0.0;
+    if (!st.FLOW_CURVE_COUNT.in_range(m)) return;
+    const int k = std::min(st.FLOW_CURVE_COUNT(m), CURVE_POINT_CAPACITY);
+    FlowLaw law;
+    law.C = table_value_at(st.FLOW_CURVES, m, k, 2, T);
+    law.B = table_value_at(st.FLOW_CURVES, m, k, 3, T);
+    law.n = table_value_at(st.FLOW_CURVES, m, k, 4, T);
+    law.mu = table_value_at(st.FLOW_CURVES, m, k, 5, T);
+    const double M = flow_rate_exponent(h, law.mu, press_load());
+    flow_law_stress(law, M, e, r, carried.STRAIN_RATE_FLOOR, S, D);
+    if (st.SWITCH_ELASTIC_LOADING != 0) {
+        const int km = std::min(st.MODULUS_CURVE_COUNT(m), CURVE_POINT_CAPACITY);
+        const double E = table_value_at(st.MODULUS_CURVES, m, km, 2, T);
+        const double Se = E * e * std::pow(r, M);
+        if (S > Se) {
+            S = Se;
+            D = E * e * M * std::pow(r, M - 1.0);
+        }
+    }
+}
+
+void GET_FLOW_STRESS(int& material, double& S, double& D, double& e, double& r, double T, int interface_mode,
+                     int element, int use) {
+    const int entry_material = material;
+    S = 0.0;
+    D = 0.0;
+    const double floor = strain_floor();
+    if (e < floor) e = floor;
+    if (r < floor) r = floor;
+    if (element < 1 || element > st.ELEMENT_COUNT || !st.ELEMENT_NODES.in_range(5, element)) {
+        material = entry_material;
+        st.CURRENT_MATERIAL = entry_material;
+        return;
+    }
+    const int o = st.ELEMENT_NODES(5, element);
+    const int m = material_of(o);
+    st.CURRENT_MATERIAL = m;
+    const int kind = st.OBJECT_KIND.in_range(o) ? st.OBJECT_KIND(o) : 0;
+
+    if (m == 0) {
+        // No material: no flow stress.
+    } else if (m < 0) {
+        // Interface object: the two materials beside it.
+        const int m1 = interface_side_material(o, 1);
+        const int m2 = interface_side_material(o, 2);
+        const double Tm1 = solidus_of(m1);
+        const double Tm2 = solidus_of(m2);
+        double Tl = T;
+        if (interface_mode == 1)
+            Tl = std::min(T, f32(0.667) * std::min(Tm1, Tm2)) * GOLDEN_LARGE +
+                 GOLDEN_SMALL * st.AMBIENT_TEMPERATURE;
+        const double h1 = homologous(Tl, Tm1);
+        const double h2 = homologous(Tl, Tm2);
+        double S1, D1, S2, D2;
+        EVALUATE_FLOW_CURVE(m1, S1, D1, e, r, T, h1, element);
+        EVALUATE_FLOW_CURVE(m2, S2, D2, e, r, T, h2, element);
+        if (interface_mode == 1) {
+            const double Sm = (S1 + S2) / 2.0;
+            const double Dm = (D1 + D2) / 2.0;
+            double S1l, D1l, S2l, D2l;
+            EVALUATE_FLOW_CURVE(m1, S1l, D1l, e, r, Tl, h1, element);
+            EVALUATE_FLOW_CURVE(m2, S2l, D2l, e, r, Tl, h2, element);
+            S = ((S1l + S2l) / 2.0 + Sm) / 2.0;
+            D = ((D1l + D2l) / 2.0 + Dm) / 2.0;
+        } else {
+            // Weights of the geometric mean; two zero stresses weigh equally instead of 0/0.
+            const double root_sum = std::sqrt(S1) + std::sqrt(S2);
+            const double w = root_sum > 0.0 ? std::sqrt(S2) / root_sum : 0.5;
+            S = w * S1 + (1.0 - w) * S2;
+            D = w * D1 + (1.0 - w) * D2;
+        }
+    } else if (kind == 3) {
+        // Coating: its own material and that of its first host; a coating without a host stands alone.
+        const int mc = m;
+        const int host = st.COATING_HOST(o, 1);
+        const int mh = host != 0 ? material_of(host) : mc;
+        const double Tmc = solidus_of(mc);
+        const double Tmh = solidus_of(mh);
+        const double h = homologous(T, Tmh);
+        double Sc, Dc, Sh, Dh;
+        EVALUATE_FLOW_CURVE(mc, Sc, Dc, e, r, T, h, element);
+        EVALUATE_FLOW_CURVE(mh, Sh, Dh, e, r, T, h, element);
+        const double Sb = GOLDEN_LARGE * Sc + GOLDEN_SMALL * Sh;
+        const double Db = GOLDEN_LARGE * Dc + GOLDEN_SMALL * Dh;
+        if (use == 9) {
+            S = Sh;
+            D = Dh;
+        } else if (st.COATING_SQUEEZE_ON(o) == 0) {
+            S = GOLDEN_SMALL * Sh + GOLDEN_LARGE * Sh;
+            D = GOLDEN_SMALL * Dh + GOLDEN_LARGE * Dh;
+        } else {
+            double ts1, ts2;
+            if (st.COATING_SQUEEZE_MODE(o) != 0) {
+                ts1 = st.COATING_SQUEEZE_TEMPS(1, o);
+                ts2 = st.COATING_SQUEEZE_TEMPS(2, o);
+            } else {
+                const double w = st.WORKPIECE_OBJECT_COUNT == 2 ? GOLDEN_SMALL : GOLDEN_LARGE;
+                ts1 = f32(0.8) * Tmc;
+                ts2 = std::max(f32(1.382) * Tmc, w * Tmh);
+            }
+            ts2 = std::max(ts1 + 1e-6, ts2);
+            const double ts3 = st.COATING_SQUEEZE_TEMPS(3, o);
+            const double L = st.ELEMENT_LOCAL_THICKNESS(element);
+            if (ts3 > L) {
+                st.ELEMENT_FLAG(element) = 1;
+                S = Sb;
+                D = Db;
+            } else if (ts1 > 0.0 && st.ELEMENT_FLAG(element) == 0) {
+                S = Sc;
+                D = Dc;
+            } else if (ts2 > 0.0 && st.ELEMENT_FLAG(element) == 0) {
+                const double lambda = (T - ts1) / std::max(1e-6, ts2 - ts1);
+                S = lambda * Sb + (1.0 - lambda) * Sc;
+                D = lambda * Db + (1.0 - lambda) * Dc;
+            } else {
+                st.ELEMENT_FLAG(element) = 1;
+                S = Sb;
+                D = Db;
+            }
+        }
+    } else {
+        const double Tm = solidus_of(m);
+        const double h = homologous(T, Tm);
+        EVALUATE_FLOW_CURVE(m, S, D, e, r, T, h, element);
+        // The near-solidus factors divide by the solidus; a material without one keeps the table value.
+        if (use == 1 && kind == 2 && Tm > 0.0) {
+            if (T >= f32(0.8) * Tm) {
+                const double Tc = std::min(T, Tm);
+                const double f1 = (Tc - f32(0.8) * Tm) * GOLDEN_LARGE / (f32(0.2) * Tm) + 1.0;
+                S *= f1;
+                D *= f1;
+            }
+            if (T >= 0.75 * Tm && held_on_symmetry_line(element)) {
+                const double Tc2 = T > 1.25 * Tm ? 1.25 * Tm : std::min(T, Tm);
+                const double f2 = (Tc2 - 0.75 * Tm) * f32(5.618) / (0.25 * Tm) + 1.0;
+                S *= f2;
+                D *= f2;
+            }
+        }
+    }
+    material = entry_material;
+    st.CURRENT_MATERIAL = entry_material;
+}
+
+} // namespace kv::forming

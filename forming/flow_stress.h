@@ -1,0 +1,58 @@
+#pragma once
+// Flow stress of the rigid-viscoplastic material of an element, S = C (e + B)^n r^M, from the
+// material's flow-curve table (T, C, B, n, mu per point, in ascending temperature), with the rules for
+// coatings, interface objects and workpieces near their solidus. Stresses in N/mm², strain rates 1/s,
+// temperatures in degrees Celsius.
+
+namespace kv::forming {
+
+// Coefficients of one point of a flow-curve table, or of the table at a temperature.
+struct FlowLaw {
+    double C = 0.0;  // strength coefficient, N/mm²
+    double B = 0.0;  // strain offset
+    double n = 0.0;  // strain-hardening exponent
+    double mu = 0.0; // strain-rate exponent of the table
+};
+
+// Linear interpolation in a temperature table of `count` points, value `value` (2 .. of the point's
+// entries; entry 1 is the temperature) of material `m`: the first point's value at or below its
+// temperature, the last point's at or above its temperature, 0 without points. `table(i, k, m)` is
+// entry i of point k of material m.
+template <class Table> double table_value_at(const Table& table, int m, int count, int value, double T) {
+    if (count <= 0) return 0.0;
+    if (T <= table(1, 1, m)) return table(value, 1, m);
+    if (T >= table(1, count, m)) return table(value, count, m);
+    for (int j = 2; j <= count; ++j) {
+        const double tj = table(1, j, m);
+        if (tj > T) {
+            const double t0 = table(1, j - 1, m);
+            double dt = tj - t0;
+            if (dt == 0.0) dt = 1e-6;
+            const double v0 = table(value, j - 1, m);
+            return v0 + (table(value, j, m) - v0) * (T - t0) / dt;
+        }
+    }
+    return table(value, count, m); // a temperature that is not a number
+}
+
+// Strain-rate exponent M = max(from the press load, the table's mu, from the homologous temperature h);
+// `press_load` is the magnitude of the press tools' mean profile value (0 without a press tool).
+double flow_rate_exponent(double h, double table_mu, double press_load);
+
+// S and D = dS/dr of the law at strain e and strain rate r with exponent M; below the rate floor F the
+// stress is linear in r.
+void flow_law_stress(const FlowLaw& law, double M, double e, double r, double F, double& S, double& D);
+
+// Flow stress S and its rate derivative D of material m (1 .. 30; any other gives 0) at strain e, rate r,
+// temperature T and homologous temperature h; sets CURRENT_MATERIAL to m. The element is not used.
+void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double T, double h, int element);
+
+// Flow stress S and dS/dr of the material that stands for element `element` (1 .. ELEMENT_COUNT; any
+// other gives 0) at strain e, rate r and temperature T. e and r are raised in place to the strain floor.
+// interface_mode 1 lowers the temperature of interface objects for the element matrices; use 1 applies
+// the near-solidus factors of workpieces, use 9 gives coatings the flow stress of their host. `material`
+// and CURRENT_MATERIAL hold their entry values again on return. A material 0 gives 0.
+void GET_FLOW_STRESS(int& material, double& S, double& D, double& e, double& r, double T, int interface_mode,
+                     int element, int use);
+
+} // namespace kv::forming

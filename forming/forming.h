@@ -1,0 +1,59 @@
+#pragma once
+// Entry point of the deformation solver library Forming. Every argument is passed by address except the
+// two text lengths, which are passed by value right after their texts. A text is a field of 256
+// characters padded with blanks, without a terminating 0. FORMING keeps no pointer to an argument after
+// it returns. Not re-entrant: its storage is static and one call runs at a time in a process.
+#include <cstdint>
+
+// Status values of FORMING.
+enum : int32_t {
+    FORMING_DONE = 1,
+    FORMING_DATA_FILE_UNREADABLE = -100, // the data file cannot be opened or read, or breaks a capacity
+    FORMING_DATA_FILE_TOO_OLD = -999,    // the data file is older than the version the caller requires
+    FORMING_MESH_UNREADABLE = -109,      // the mesh file is missing or ends early
+    FORMING_ELECTRODE_DEFORMED = -31,    // an electrode is deformed too much
+    FORMING_STOPPED = -88,               // stop requested through the stop file
+    FORMING_OUT_OF_MEMORY = -111,        // work storage not available
+    FORMING_VELOCITY_NOT_NUMBER = -1,    // a node velocity is not a number after an increment
+    FORMING_NOT_AVAILABLE = -104,        // the request is not available in this build
+};
+
+// Modes of FORMING (word 5); any other value asks for one time increment.
+enum : int32_t {
+    FORMING_CONTACT_WITH_STATE = 0, // contact evaluation, writes the state file .lsg
+    FORMING_CONTACT_TABLE = 8,      // contact evaluation, writes the contact table .tmp only
+    FORMING_FURTHER_WELD = 9,       // start of a further weld of a sequence
+};
+
+// Request codes the status word may carry on entry.
+enum : int32_t {
+    FORMING_REQUEST_DAZ = 40,  // read the companion file <base>.daz and write no step fields
+    FORMING_REQUEST_HOLD = 41, // take the hold duration from hold_ms
+};
+
+extern "C" {
+
+// One call of the deformation solver on the job <base>: clears the solver's storage, loads the job from
+// its files, does the work of the mode and writes the state back to files.
+//   base           word 1: the job base name (path of the data file without its extension)
+//   base_length    word 2: length of that field; the field is always taken as 256 characters
+//   program_folder word 3: the program folder (stop file; handed on to the residual-stress solver)
+//   folder_length  word 4: length of that field; not read
+//   mode           word 5: see the modes above
+//   geometry_method word 6: GEOMETRY_METHOD of the job; the data file's own value replaces it inside
+//   status         word 7: in a request code (above; other values are ignored); out 1 or a negative code
+//   element_count  word 8: elements of the caller's mesh; element_field holds this many values
+//   node_count     word 9: nodes of the caller's mesh
+//   element_field  word 10 (out): one value per element, the effective stress times the strain rate
+//   word11         word 11: handed to the loader, not read
+//   weld_number    word 12: number of the weld in a sequence of welds, 1 for the first
+//   hold_ms        word 13: a hold duration in ms, used when the status word holds 41 on entry
+//   version        word 14: the data-file version the caller works with; an older data file is refused
+//   threads        word 15: threads of the equation solver; below 1 the serial solver runs
+void FORMING(const char* base, int32_t base_length, const char* program_folder, int32_t folder_length,
+             const int32_t* mode, const int32_t* geometry_method, int32_t* status,
+             const int32_t* element_count, const int32_t* node_count, double* element_field,
+             const int32_t* word11, const int32_t* weld_number, const double* hold_ms, const double* version,
+             const int32_t* threads);
+
+} // extern "C"

@@ -1,0 +1,9 @@
+#pragma once
+// The peak-temperature file <base>.tpk: one number per node (°C), node 1 first, free format, written by
+// the engine and read with exclusive sharing by the nugget evaluation and both solvers.
+
+// Reads the job's .tpk into PEAK_TEMPERATURES slots 1 .. nodes, which are cleared first (a job without
+// the file has no peak temperatures). DISPLAY_STATUS 1 on entry. A file read by another thread of the
+// program at the same time, unreadable content or fewer numbers than nodes: the damaged-file message,
+// DISPLAY_STATUS -1. A missing file, or one the engine keeps locked, is no error.
+void READ_PEAK_TEMPERATURES();

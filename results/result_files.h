@@ -1,0 +1,96 @@
+#pragma once
+// What every reader and writer of the job's result files shares: the data-version thresholds, the
+// number layout of the text files, the open result files of a view, the damaged-file handling and the
+// drawing hooks that the program sets.
+#include "platform/records/binary_io.h"
+#include "platform/records/f32.h"
+#include "platform/records/text_io.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Data versions at which the result files changed, as single-precision values widened to double.
+inline constexpr double RESULTS_V2_95 = f32(2.95);
+inline constexpr double RESULTS_V4_8 = f32(4.8);
+inline constexpr double RESULTS_V4_82 = f32(4.82);
+inline constexpr double RESULTS_V4_89 = f32(4.89); // step and state files are binary above it
+inline constexpr double RESULTS_V4_93 = f32(4.93);
+inline constexpr double RESULTS_V6_7 = f32(6.7);
+inline constexpr double RESULTS_V7_99 = f32(7.99);
+inline constexpr double RESULTS_V8_1 = f32(8.1);
+inline constexpr double RESULTS_V8_32 = f32(8.32);
+inline constexpr double RESULTS_V9_671 = f32(9.671);
+inline constexpr double RESULTS_V9_69 = f32(9.69);
+
+// Outcome of reading one item or one step of a result file.
+enum ReadOutcome : int { READ_DONE = 0, READ_END = 1, READ_DAMAGED = 2 };
+
+// Time the readers wait for a file that the engine holds locked, ms.
+inline constexpr int RESULT_LOCK_WAIT_MS = 2000;
+
+// Text records of the result files: numbers separated by blanks, `per_line` to a record, CR LF after
+// each record; an empty list writes one empty record. Reals in the shortest form that reads back to
+// the same double.
+void append_reals(std::string& out, std::span<const double> values, int per_line = 6);
+void append_ints(std::string& out, std::span<const int> values, int per_line = 12);
+// One real in the shortest exact form ("1500", "0.1", "1e-07").
+std::string real_text(double v);
+// Writes `bytes` whole to `path` and renames it into place. IO_OK or IO_WRITE / IO_LOCKED.
+int write_file_whole(const std::string& path, std::string_view bytes, int wait_ms = RESULT_LOCK_WAIT_MS);
+
+// An open result file of the job: text or binary by the data version, read from memory. rewind()
+// starts again at the first record.
+class ResultFile {
+  public:
+    int open(const std::string& path, bool binary, int wait_ms = RESULT_LOCK_WAIT_MS); // IO_OK, IO_OPEN, ...
+    void assign(std::string bytes, bool binary);
+    void close();
+    void rewind();
+    bool is_open() const { return open_; }
+    bool binary() const { return binary_; }
+    TextReader& text() { return text_; }
+    RecordReader& records() { return records_; }
+
+  private:
+    std::string bytes_;
+    bool open_ = false;
+    bool binary_ = false;
+    TextReader text_;
+    RecordReader records_;
+};
+
+} // namespace kv
+
+// The two open result files of the current view: the file of the displayed quantity and the deformed
+// geometry that goes with it (members of the result view state).
+extern kv::ResultFile FIELD_FILE;
+extern kv::ResultFile GEOMETRY_FILE;
+// Which of several values per node the step and residual readers keep: 0 effective, 1 X, 2 Y, 3 XY or
+// ring, -1 the one value of files that hold one per node.
+extern int32_t FIELD_COMPONENT;
+// 1 while the report of a simulation loads and draws its parts.
+extern int32_t REPORT_IN_PROGRESS;
+
+namespace kv {
+
+// Drawing and screen routines of the program that the loaders call; unset hooks do nothing.
+struct ResultHooks {
+    void (*draw_result_panel)(double time) = nullptr; // DRAW_RESULT_PANEL
+    void (*draw_result_field)() = nullptr;            // DRAW_RESULT_FIELD
+    void (*clear_screen)() = nullptr;                 // MENU_CLEAR_SCREEN
+};
+ResultHooks& result_hooks();
+
+// The damaged-file handling of the result loaders: the box "Results Display Error" while messages are
+// enabled, DISPLAY_STATUS -1 and, with messages enabled below display mode 100, the screen cleared.
+void report_damaged_result();
+// The box "Result file does not exist!" with the caption "Open File: " and the file name.
+void report_missing_result(const std::string& path);
+// Draws the view of the state in memory: the panel below display mode 100, then the field.
+void draw_result_view();
+
+} // namespace kv

@@ -1,0 +1,348 @@
+// Analytic checks of the electro-thermal core on structured meshes.
+#include "engine/electric_field.h"
+#include "engine/heat_conduction.h"
+#include "engine/quad_geometry.h"
+#include "engine_test_support.h"
+
+#include "app/status_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace kv {
+namespace {
+
+using test::constant_material;
+constexpr double PI = std::numbers::pi;
+constexpr double RHO_STEEL = 1.4e-7; // Ohm m
+
+struct ResistanceCase {
+    const char* name;
+    FeMesh mesh;
+    bool radial;     // supplies on the inner and outer radius instead of bottom and top
+    double a, b;     // supply coordinates (y for axial, x for radial), m
+    double expected; // Ohm
+    double tolerance;
+};
+
+TEST(ElectricField, ResistanceOfBarsAndCylinders) {
+    const double l = 10e-3, w = 2e-3, t = 1e-3, r = 3e-3, ri = 1e-3, ro = 4e-3;
+    const ResistanceCase cases[] = {
+        {"plane bar", structured_mesh(0, 0, w, l, 3, 7, t), false, 0, l, RHO_STEEL * l / (w * t), 1e-12},
+        {"axisymmetric cylinder", structured_mesh(0, 0, r, l, 5, 4, 0, true), false, 0, l,
+         RHO_STEEL * l / (PI * r * r), 1e-12},
+        {"radial current in a ring", structured_mesh(ri, 0, ro - ri, l, 40, 2, 0, true), true, ri, ro,
+         RHO_STEEL * std::log(ro / ri) / (2 * PI * l), 1e-3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ElementGeometry> g;
+        ASSERT_EQ(mesh_geometry(c.mesh, g), 0);
+        ElectricSolver solver;
+        ASSERT_EQ(solver.setup(c.mesh, g, nodes_at(c.mesh, !c.radial, c.b), nodes_at(c.mesh, !c.radial, c.a)),
+                  0);
+        ElectricField f;
+        ASSERT_EQ(solver.solve(std::vector<double>(4 * c.mesh.corners.size(), 1.0 / RHO_STEEL), f), 0);
+        EXPECT_NEAR(1.0 / f.conductance / c.expected, 1.0, c.tolerance);
+        double heat = 0;
+        for (double q : f.joule)
+            heat += q;
+        EXPECT_NEAR(heat / f.conductance, 1.0, 1e-12); // the nodal loads carry the whole power
+    }
+}
+
+TEST(ElectricField, UniformFieldGivesUniformCurrentDensity) {
+    const double r = 3e-3, l = 2e-3;
+    const FeMesh mesh = structured_mesh(0, 0, r, l, 6, 3, 0, true);
+    std::vector<ElementGeometry> g;
+    ASSERT_EQ(mesh_geometry(mesh, g), 0);
+    ElectricSolver solver;
+    ASSERT_EQ(solver.setup(mesh, g, nodes_at(mesh, true, l), nodes_at(mesh, true, 0)), 0);
+    const std::vector<double> sigma(4 * mesh.corners.size(), 1.0 / RHO_STEEL);
+    ElectricField f;
+    ASSERT_EQ(solver.solve(sigma, f), 0);
+    // At unit voltage J = 1 / (rho l) everywhere.
+    for (double j : current_density(mesh, g, sigma, f.phi))
+        EXPECT_NEAR(j * RHO_STEEL * l, 1.0, 1e-9);
+}
+
+TEST(ElectricField, SuppliesThatNoElementJoinsConductNothing) {
+    // Two bars side by side sharing no node: upper supply on one, lower on the other.
+    FeMesh mesh = structured_mesh(0, 0, 1e-3, 1e-3, 1, 1, 1e-3);
+    const FeMesh right = structured_mesh(2e-3, 0, 1e-3, 1e-3, 1, 1, 1e-3);
+    for (int n = 0; n < right.node_count(); ++n) {
+        mesh.x.push_back(right.x[n]);
+        mesh.y.push_back(right.y[n]);
+    }
+    auto c = right.corners[0];
+    for (int& n : c)
+        n += 4;
+    mesh.corners.push_back(c);
+    mesh.object.push_back(0);
+    mesh.width.push_back(1e-3);
+    std::vector<ElementGeometry> g;
+    ASSERT_EQ(mesh_geometry(mesh, g), 0);
+    ElectricSolver solver;
+    EXPECT_EQ(solver.setup(mesh, g, {2, 3}, {4, 5}), STATUS_NO_CONDUCTION);
+    // With both supplies on the left bar the right one is idle and carries no heat.
+    ASSERT_EQ(solver.setup(mesh, g, {2, 3}, {0, 1}), 0);
+    ElectricField f;
+    ASSERT_EQ(solver.solve(std::vector<double>(8, 1.0 / RHO_STEEL), f), 0);
+    EXPECT_NEAR(1.0 / f.conductance, RHO_STEEL * 1e-3 / 1e-6, 1e-15);
+    for (int n = 4; n < 8; ++n)
+        EXPECT_EQ(f.joule[n], 0.0);
+}
+
+TEST(QuadGeometry, FoldedOrFlatElementsAreRefused) {
+    FeMesh mesh = structured_mesh(0, 0, 1, 1, 1, 1);
+    std::vector<ElementGeometry> g;
+    ASSERT_EQ(mesh_geometry(mesh, g), 0);
+    EXPECT_NEAR(g[0].volume, 1.0, 1e-15);
+    std::swap(mesh.corners[0][1], mesh.corners[0][2]); // a bow tie
+    EXPECT_EQ(mesh_geometry(mesh, g), STATUS_NULL_ELEMENT_AREA);
+    mesh = structured_mesh(0, 0, 1, 1, 1, 1);
+    mesh.y[2] = 0; // all four corners on one line
+    mesh.y[3] = 0;
+    EXPECT_EQ(mesh_geometry(mesh, g), STATUS_NULL_ELEMENT_AREA);
+    mesh = structured_mesh(0, 0, 1, 1, 1, 1, 0.0);
+    EXPECT_EQ(mesh_geometry(mesh, g), STATUS_NULL_ELEMENT_AREA); // no width
+}
+
+// Two sheets with an interface layer between them, axisymmetric, 3 mm radius.
+struct LayeredBar {
+    FeMesh mesh;
+    PropertyTable props;
+    double radius = 3e-3, sheet = 1e-3, layer = 0.05e-3;
+    LayeredBar(const Material& upper, const Material& lower) {
+        mesh = structured_mesh(0, 0, radius, 2 * sheet + layer, 4, 9, 0, true);
+        // Rows 0-3 lower sheet, 4 the layer, 5-8 upper sheet.
+        for (int j = 0; j < 9; ++j) {
+            const double y0 = j < 4 ? sheet * j / 4 : j == 4 ? sheet : sheet + layer + sheet * (j - 5) / 4;
+            for (int i = 0; i <= 4; ++i)
+                mesh.y[j * 5 + i] = y0;
+        }
+        for (int i = 0; i <= 4; ++i)
+            mesh.y[45 + i] = 2 * sheet + layer;
+        for (int e = 0; e < mesh.element_count(); ++e)
+            mesh.object[e] = e / 4 < 4 ? 0 : e / 4 == 4 ? 2 : 1;
+        props.materials = {lower, upper};
+        props.objects = {{0, -1}, {1, -1}, {0, 1}};
+    }
+};
+
+TEST(ElectricField, InterfaceLayerOfEffectiveResistivity) {
+    Material soft = constant_material(RHO_STEEL, 50, 7800, 500);
+    soft.film = {{20}, {20e-6}};
+    soft.flow = {{20, 500e6, 0.004, 0.22}};
+    Material hard = constant_material(2 * RHO_STEEL, 50, 7800, 500);
+    hard.film = {{20}, {5e-6}};
+    hard.flow = {{20, 900e6, 0.004, 0.22}};
+    LayeredBar bar(hard, soft);
+    const double ys = soft.yield_stress(20);
+    EXPECT_NEAR(ys, 500e6 * std::pow(0.004, 0.22), 1.0);
+    const double mean = 1.5 * RHO_STEEL;
+    struct Case {
+        const char* name;
+        double pressure, temperature, expected;
+    } cases[] = {
+        {"light pressure: three times bulk and film", 0.1 * ys, 20, 3 * (mean + 20e-6)},
+        {"pressure above the softer side's yield", 2 * ys, 20, 1.5 * (mean + 20e-6)},
+        {"no pressure: the factor's bound", 0.0, 20, 3 * (mean + 20e-6)},
+        {"above a solidus: bulk", 0.1 * ys, 1501, mean},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double rho_i = bar.props.contact_resistivity(2, c.temperature, c.pressure);
+        EXPECT_NEAR(rho_i / c.expected, 1.0, 1e-12);
+        std::vector<double> sigma(4 * bar.mesh.corners.size());
+        for (int e = 0; e < bar.mesh.element_count(); ++e)
+            for (int p = 0; p < 4; ++p)
+                sigma[4 * e + p] =
+                    1.0 / (bar.mesh.object[e] == 2 ? rho_i : bar.props.resistivity(bar.mesh.object[e], 20));
+        std::vector<ElementGeometry> g;
+        ASSERT_EQ(mesh_geometry(bar.mesh, g), 0);
+        ElectricSolver solver;
+        const double top = 2 * bar.sheet + bar.layer;
+        ASSERT_EQ(solver.setup(bar.mesh, g, nodes_at(bar.mesh, true, top), nodes_at(bar.mesh, true, 0)), 0);
+        ElectricField f;
+        ASSERT_EQ(solver.solve(sigma, f), 0);
+        const double area = PI * bar.radius * bar.radius;
+        const double r = (RHO_STEEL * bar.sheet + 2 * RHO_STEEL * bar.sheet + rho_i * bar.layer) / area;
+        EXPECT_NEAR(1.0 / f.conductance / r, 1.0, 1e-10);
+    }
+}
+
+// One electro-thermal bar: the supply drives `current` (A) through it for `steps` steps of dt.
+struct JouleRun {
+    double joule_energy = 0.0;  // J
+    double stored_change = 0.0; // J
+    std::vector<double> t;
+};
+
+JouleRun run_joule_bar(const FeMesh& mesh, const PropertyTable& props, double top, double current, double dt,
+                       int steps, double t0) {
+    JouleRun run;
+    std::vector<ElementGeometry> g;
+    EXPECT_EQ(mesh_geometry(mesh, g), 0);
+    ElectricSolver el;
+    EXPECT_EQ(el.setup(mesh, g, nodes_at(mesh, true, top), nodes_at(mesh, true, 0)), 0);
+    HeatSolver heat;
+    heat.setup(mesh, g, props);
+    run.t.assign(static_cast<std::size_t>(mesh.node_count()), t0);
+    const double h0 = heat.stored_heat(run.t);
+    for (int s = 0; s < steps; ++s) {
+        ElectricField f;
+        EXPECT_EQ(el.solve(test::gauss_conductivity(mesh, props, run.t), f), 0);
+        const double v = current / f.conductance;
+        std::vector<double> q(f.joule.size());
+        for (std::size_t n = 0; n < q.size(); ++n) {
+            q[n] = f.joule[n] * v * v;
+            run.joule_energy += q[n] * dt;
+        }
+        const std::vector<double> old = run.t;
+        HeatStepReport rep;
+        EXPECT_EQ(heat.step(old, q, dt, run.t, rep, 30, 1e-9), 0);
+        EXPECT_LT(rep.last_change, 1e-6);
+    }
+    run.stored_change = heat.stored_heat(run.t) - h0;
+    return run;
+}
+
+TEST(HeatConduction, AdiabaticJouleHeatingOfABar) {
+    const double w = 2e-3, th = 1e-3, l = 5e-3, rho_m = 7800, c = 460, current = 100;
+    PropertyTable props;
+    props.materials = {constant_material(RHO_STEEL, 50, rho_m, c)};
+    props.objects = {{0, -1}};
+    const double duration = 0.2;
+    for (int steps : {1, 8}) {
+        SCOPED_TRACE(steps);
+        const JouleRun run = run_joule_bar(structured_mesh(0, 0, w, l, 2, 5, th), props, l, current,
+                                           duration / steps, steps, 20);
+        const double j = current / (w * th);
+        const double expected = RHO_STEEL * j * j * duration / (rho_m * c);
+        for (double t : run.t)
+            EXPECT_NEAR(t - 20, expected, 1e-9 * expected);
+    }
+}
+
+TEST(HeatConduction, MeltingAbsorbsExactlyTheLatentHeat) {
+    // Uniform heating through the melting range, in one step or many: the final temperature follows
+    // from E(T) = E(T0) + Q / V with the latent heat counted once.
+    const double w = 2e-3, th = 1e-3, l = 5e-3, rho_m = 7000, c = 700, latent = 250e3;
+    const double ts = 1500, tl = 1520, t0 = 1400, t1 = 1600;
+    PropertyTable props;
+    props.materials = {constant_material(RHO_STEEL, 30, rho_m, c, ts, tl, latent)};
+    props.objects = {{0, -1}};
+    const double energy_density = rho_m * (c * (t1 - t0) + latent);
+    const double duration = 0.5;
+    for (int steps : {1, 3, 40}) {
+        SCOPED_TRACE(steps);
+        const FeMesh mesh = structured_mesh(0, 0, w, l, 2, 5, th);
+        const double current = std::sqrt(energy_density / duration * (w * th) * (w * th) / RHO_STEEL);
+        const JouleRun run = run_joule_bar(mesh, props, l, current, duration / steps, steps, t0);
+        for (double t : run.t)
+            EXPECT_NEAR(t, t1, 1e-6);
+        EXPECT_NEAR(run.stored_change / run.joule_energy, 1.0, 1e-9);
+    }
+}
+
+// Holds the nodes at height y at temperature `temp`.
+void hold_face(const FeMesh& mesh, double y, double temp, std::vector<char>& fixed, std::vector<double>& t) {
+    for (int n : nodes_at(mesh, true, y)) {
+        fixed[n] = 1;
+        t[n] = temp;
+    }
+}
+
+TEST(HeatConduction, MeltingFrontEnergyBalance) {
+    // A slab heated from one face held above the liquidus: the heat let in through that face is what
+    // the slab stores, latent heat included, while the front moves in.
+    const double l = 2e-3;
+    PropertyTable props;
+    Material m = constant_material(RHO_STEEL, 30, 7000, 700, 1500, 1520, 250e3);
+    m.conductivity = {{20, 1500, 1600}, {50, 30, 35}};
+    m.heat_capacity = {{20, 800, 1500}, {450, 900, 700}};
+    m.finish();
+    props.materials = {m};
+    props.objects = {{0, -1}};
+    const FeMesh mesh = structured_mesh(0, 0, 1e-3, l, 1, 40, 1e-3);
+    std::vector<ElementGeometry> g;
+    ASSERT_EQ(mesh_geometry(mesh, g), 0);
+    std::vector<char> fixed(static_cast<std::size_t>(mesh.node_count()), 0);
+    std::vector<double> t(fixed.size(), 1450);
+    hold_face(mesh, l, 1700, fixed, t);
+    HeatSolver heat;
+    heat.setup(mesh, g, props, fixed);
+    const double h0 = heat.stored_heat(t);
+    double inflow = 0;
+    const std::vector<double> q(fixed.size(), 0.0);
+    for (int s = 0; s < 40; ++s) {
+        const std::vector<double> old = t;
+        HeatStepReport rep;
+        ASSERT_EQ(heat.step(old, q, 5e-3, t, rep, 40, 1e-8), 0);
+        ASSERT_LT(rep.passes, 40);
+        inflow += rep.fixed_inflow;
+    }
+    EXPECT_GT(t[mesh.node_count() / 2], 1500); // the front reached the middle of the slab
+    EXPECT_LT(t[0], 1500);                     // but not the far face
+    EXPECT_NEAR((heat.stored_heat(t) - h0) / inflow, 1.0, 1e-6);
+}
+
+TEST(HeatConduction, SteadyConductionThroughASlab) {
+    // Faces held at 100 and 500 °C. With k = k0 (1 + b T) the Kirchhoff transform k0 (T + b T^2 / 2)
+    // is linear across the slab; b = 0 gives the straight line, which the elements hold exactly.
+    const double l = 10e-3, k0 = 40, t_low = 100, t_high = 500;
+    for (double b : {0.0, 1e-3}) {
+        SCOPED_TRACE(b);
+        Material m = constant_material(RHO_STEEL, k0, 7800, 500);
+        m.conductivity = {{0, 1000}, {k0, k0 * (1 + b * 1000)}};
+        PropertyTable props;
+        props.materials = {m};
+        props.objects = {{0, -1}};
+        const FeMesh mesh = structured_mesh(0, 0, 1e-3, l, 1, 20, 1e-3);
+        std::vector<ElementGeometry> g;
+        ASSERT_EQ(mesh_geometry(mesh, g), 0);
+        std::vector<char> fixed(static_cast<std::size_t>(mesh.node_count()), 0);
+        std::vector<double> t(fixed.size(), 300);
+        hold_face(mesh, 0, t_low, fixed, t);
+        hold_face(mesh, l, t_high, fixed, t);
+        HeatSolver heat;
+        heat.setup(mesh, g, props, fixed);
+        HeatStepReport rep;
+        const std::vector<double> old = t;
+        ASSERT_EQ(heat.step(old, std::vector<double>(fixed.size(), 0.0), 1e10, t, rep, 50, 1e-10), 0);
+        EXPECT_LT(rep.last_change, 1e-8);
+        auto u = [&](double temp) { return temp + b * temp * temp / 2; };
+        for (int n = 0; n < mesh.node_count(); ++n) {
+            const double target = u(t_low) + (u(t_high) - u(t_low)) * mesh.y[n] / l;
+            const double exact = b == 0 ? target : (-1 + std::sqrt(1 + 2 * b * target)) / b;
+            EXPECT_NEAR(t[n], exact, b == 0 ? 1e-6 : 0.05);
+        }
+    }
+}
+
+TEST(HeatConduction, EnergyBalanceWithVaryingProperties) {
+    // Resistivity, conductivity and heat capacity that change with temperature, and melting: Joule
+    // energy and stored heat agree step by step.
+    Material m = constant_material(RHO_STEEL, 50, 7800, 450, 1500, 1520, 247e3);
+    m.resistivity = {{20, 800, 1500}, {0.14e-6, 1.1e-6, 1.3e-6}};
+    m.heat_capacity = {{20, 727, 760, 900}, {434, 1168, 1450, 640}};
+    m.density = {{20, 1500, 1600}, {7832, 7292, 6970}};
+    m.finish();
+    Material cu = constant_material(0.02e-6, 350, 8900, 390, 1070, 1080, 205e3);
+    PropertyTable props;
+    props.materials = {m, cu};
+    props.objects = {{0, -1}, {1, -1}};
+    FeMesh mesh = structured_mesh(0, 0, 2e-3, 3e-3, 4, 6, 0, true);
+    for (int e = 0; e < mesh.element_count(); ++e)
+        mesh.object[e] = e < 8 ? 1 : 0;
+    mesh.x[0] = 0.0;
+    const JouleRun run = run_joule_bar(mesh, props, 3e-3, 8000, 2e-3, 40, 20);
+    EXPECT_GT(run.t.back(), 1520);
+    EXPECT_NEAR(run.stored_change / run.joule_energy, 1.0, 1e-8);
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,263 @@
+// Whole runs of a small job through the engine's entry, its files read back by the result readers,
+// and the statuses of the runs that cannot go through.
+#include "app/status_table.h"
+#include "engine/engine_run.h"
+#include "engine/job_output.h"
+#include "engine/stop_file.h"
+#include "job_fixture.h"
+#include "results/node_fields.h"
+#include "results/process_parameters.h"
+#include "results/results_list.h"
+#include "results/step_files.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+namespace kv {
+namespace {
+
+using test::TwoSheetJob;
+namespace fs = std::filesystem;
+
+class EngineRun : public TwoSheetJob {
+  public:
+    void resave_split(bool keep_axis_node) {
+        split_upper_sheet(keep_axis_node);
+        int status = 0;
+        WRITE_MESH_FILE(status);
+        ASSERT_EQ(status, 0);
+    }
+
+  protected:
+    EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, ""}; }
+
+    // Saved steps of one step file, the values of the last checked against `nodes`.
+    int count_steps(StepQuantity q, int nodes, std::vector<double>* last = nullptr) {
+        ResultFile file;
+        if (open_step_file(file, q, VERSION_TABLE(VERSION_OPEN_FILE)) != IO_OK) return -1;
+        std::vector<double> values(
+            static_cast<std::size_t>(q == StepQuantity::Positions ? 2 * nodes : nodes));
+        int count = 0;
+        for (;;) {
+            StepTime time;
+            const int outcome =
+                q == StepQuantity::Positions
+                    ? read_step_positions(file, nodes, values)
+                    : read_step(file, q, VERSION_TABLE(VERSION_OPEN_FILE), nodes, 0, time, values);
+            if (outcome != READ_DONE) return outcome == READ_END ? count : -2;
+            ++count;
+            if (last) *last = values;
+        }
+    }
+};
+
+TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
+    ASSERT_EQ(mesh_with_blocks(), 1);
+    save_job();
+    JobOutput output;
+    std::vector<double> joule, stored;
+    ASSERT_EQ(run_engine(request(), output), 1);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    std::vector<double> temperature;
+    EXPECT_EQ(count_steps(StepQuantity::Temperature, nodes, &temperature), SAVED_STEPS);
+    EXPECT_EQ(count_steps(StepQuantity::CurrentDensity, nodes), SAVED_STEPS);
+    EXPECT_EQ(count_steps(StepQuantity::Potential, nodes), SAVED_STEPS);
+    EXPECT_EQ(count_steps(StepQuantity::TemperatureRate, nodes), SAVED_STEPS);
+    EXPECT_EQ(count_steps(StepQuantity::Positions, nodes), SAVED_STEPS);
+    // The interface heats first and most.
+    const int layer_node = node_at(0.0, SHEET + LAYER); // on the axis, lower face of the upper sheet
+    ASSERT_GE(layer_node, 0);
+    double hottest = 0;
+    for (double t : temperature)
+        hottest = std::max(hottest, t);
+    EXPECT_GT(hottest, 200.0);
+    EXPECT_NEAR(temperature[layer_node], hottest, 0.05 * (hottest - 20));
+
+    ResultFile list;
+    ASSERT_EQ(list.open(job("lst").string(), false), IO_OK);
+    ResultsList read;
+    ASSERT_EQ(read_results_list(list.text(), VERSION_TABLE(VERSION_OPEN_FILE), current_list_shape(), read),
+              READ_DONE);
+    EXPECT_DOUBLE_EQ(read.final_time(), 40.0);
+    ASSERT_EQ(read.node_values.size(), temperature.size());
+    for (std::size_t n = 0; n < temperature.size(); ++n)
+        EXPECT_DOUBLE_EQ(read.node_values[n], temperature[n]);
+
+    // Process parameters: one record per saved step, the current in A and the resistance in µΩ
+    // while the pulse flows, nothing after it; the material column holds the peak of the run so far.
+    ProcessTable par;
+    ASSERT_EQ(read_job_process_values(par), READ_DONE);
+    ASSERT_EQ(par.rows(), SAVED_STEPS);
+    const int p = par.process_values;
+    EXPECT_DOUBLE_EQ(par.at(1, 1), 0.0);
+    EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, 1), 40.0);
+    const int weld_row = 5; // 15 ms: the first save of the weld
+    EXPECT_DOUBLE_EQ(par.at(weld_row, 1), 15.0);
+    EXPECT_NEAR(par.at(weld_row, 3), 6000.0, 1e-6);
+    EXPECT_GT(par.at(weld_row, 5), 10.0);
+    EXPECT_NEAR(par.at(weld_row, 4), par.at(weld_row, 3) * par.at(weld_row, 3) * par.at(weld_row, 5) * 1e-6,
+                1e-6);
+    EXPECT_NEAR(par.at(weld_row, 2) * par.at(weld_row, 3), par.at(weld_row, 4), 1e-6);
+    EXPECT_GT(par.at(weld_row, p + 2), 0.5 * par.at(weld_row, 5)); // the interface is most of it
+    EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, 3), 0.0);
+    EXPECT_NEAR(par.at(SAVED_STEPS, p - 3), 2500.0, 1e-9); // the force profile has risen to 2.5 kN
+
+    // Peak temperatures: at least the final ones, and their largest the material's peak.
+    ResultFile tpk;
+    ASSERT_EQ(tpk.open(job("tpk").string(), false), IO_OK);
+    std::vector<double> peak(temperature.size());
+    ASSERT_EQ(read_node_numbers(tpk.text(), peak), READ_DONE);
+    double hottest_peak = 0;
+    for (std::size_t n = 0; n < peak.size(); ++n) {
+        EXPECT_GE(peak[n], temperature[n]);
+        hottest_peak = std::max(hottest_peak, peak[n]);
+    }
+    EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, p + 1), hottest_peak);
+}
+
+TEST_F(EngineRun, JouleEnergyOfTheWholeWeldIsTheHeatStored) {
+    // The two sheets lose no heat, so every joule of the weld stays in them.
+    save_job();
+    NoOutput output;
+    RunState last;
+    RunControl control;
+    control.on_step = [&](const RunState& s) { last = s; };
+    ASSERT_EQ(run_engine(request(), output, control), 1);
+    EXPECT_GT(last.joule_energy, 10.0);
+    EXPECT_NEAR(last.heat_gain / last.joule_energy, 1.0, 1e-3);
+}
+
+TEST_F(EngineRun, StopFileEndsTheRunWithReadableFiles) {
+    save_job();
+    JobOutput output;
+    RunControl control;
+    control.on_step = [&](const RunState& s) {
+        if (s.step == 12) request_stop(PROGRAM_FOLDER);
+    };
+    std::ofstream(stop_file_path(PROGRAM_FOLDER)) << " -8818\r\n"; // left from an earlier run
+    EXPECT_EQ(run_engine(request(), output, control), STATUS_STOPPED_BY_USER);
+    // Saved: the initial step and the squeeze's three; the weld's first save comes at step 20.
+    EXPECT_EQ(count_steps(StepQuantity::Temperature, MESH_COUNTS(MESH_NODE_COUNT)), 4);
+    ResultFile list;
+    ASSERT_EQ(list.open(job("lst").string(), false), IO_OK);
+    ResultsList read;
+    EXPECT_EQ(read_results_list(list.text(), VERSION_TABLE(VERSION_OPEN_FILE), current_list_shape(), read),
+              READ_DONE);
+    EXPECT_DOUBLE_EQ(read.final_time(), 11.0);
+}
+
+TEST_F(EngineRun, StopValueIsReadFromTheFirstSixColumns) {
+    const struct {
+        const char* text;
+        bool stops;
+    } cases[] = {{" -8818\r\n", true}, {"-8818", true}, {"  -8818", false},
+                 {"", false},          {"stop", false}, {" -8817", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(stop_file_path(PROGRAM_FOLDER), std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(stop_requested(PROGRAM_FOLDER), c.stops);
+    }
+    fs::remove(stop_file_path(PROGRAM_FOLDER));
+    EXPECT_FALSE(stop_requested(PROGRAM_FOLDER));
+}
+
+TEST_F(EngineRun, RunsThatCannotGoThroughEndWithTheirStatus) {
+    struct Case {
+        const char* name;
+        void (*spoil)(EngineRun&);
+        int status;
+    };
+    const Case cases[] = {
+        {"missing mesh",
+         [](EngineRun& j) {
+             fs::remove(fs::path(JOB_BASE_NAME + ".msh"));
+             (void)j;
+         },
+         STATUS_MESH_TOO_OLD},
+        {"damaged data file",
+         [](EngineRun&) {
+             std::string text;
+             std::ifstream in(JOB_BASE_NAME + ".dat", std::ios::binary);
+             text.assign(std::istreambuf_iterator<char>(in), {});
+             std::ofstream(JOB_BASE_NAME + ".dat", std::ios::binary | std::ios::trunc)
+                 << text.substr(0, text.size() / 3);
+         },
+         STATUS_INVALID_INPUT},
+        {"missing data file", [](EngineRun&) { fs::remove(fs::path(JOB_BASE_NAME + ".dat")); },
+         STATUS_INVALID_INPUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build_model();
+        build_mesh();
+        save_job();
+        c.spoil(*this);
+        JobOutput output;
+        EXPECT_EQ(run_engine(request(), output), c.status);
+        EXPECT_FALSE(fs::exists(job("tem")));
+        JOB_BASE_NAME = (dir_ / "job").string();
+    }
+}
+
+TEST_F(EngineRun, MaterialsWithoutAPropertyAreRefused) {
+    const struct {
+        int curve, status;
+    } cases[] = {{CURVE_R, STATUS_NULL_RESISTIVITY},
+                 {CURVE_TC, STATUS_NULL_CONDUCTIVITY},
+                 {CURVE_HC, STATUS_NULL_HEAT_CAPACITY},
+                 {CURVE_MD, STATUS_NULL_DENSITY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.curve);
+        build_model();
+        MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(1, c.curve) = 0;
+        save_job();
+        JobOutput output;
+        EXPECT_EQ(run_engine(request(), output), c.status);
+    }
+}
+
+TEST_F(EngineRun, OtherModePairsAreNotAvailableAndTouchNothing) {
+    save_job();
+    std::ofstream(stop_file_path(PROGRAM_FOLDER)) << " -8818\r\n";
+    for (const auto& [kind, resume] : {std::pair{0, 1}, {1, 0}, {2, 1}, {8, 0}, {8, 1}}) {
+        EngineRequest r = request();
+        r.kind = kind;
+        r.resume = resume;
+        JobOutput output;
+        EXPECT_EQ(run_engine(r, output), STATUS_NOT_AVAILABLE);
+    }
+    EXPECT_TRUE(stop_requested(PROGRAM_FOLDER)); // the stop file was left alone
+    EXPECT_FALSE(fs::exists(job("lst")));
+}
+
+std::string command_output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        std::array<char, 512> buf{};
+        while (std::fgets(buf.data(), buf.size(), p))
+            out += buf.data();
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST_F(EngineRun, ProgramEndsWithTheStatusLineAndLinksNoQt) {
+    save_job();
+    const std::string engine = std::string(KV_PROGRAM_DIR) + "/KavronEngine";
+    const std::string out =
+        command_output(engine + " '" + JOB_BASE_NAME + "' '" + PROGRAM_FOLDER + "' 0 0 0");
+    ASSERT_FALSE(out.empty());
+    const std::size_t last = out.find_last_of('\n', out.size() - 2);
+    EXPECT_EQ(out.substr(last + 1), "1\n");
+    EXPECT_TRUE(fs::exists(job("tem")));
+    EXPECT_EQ(command_output(engine + " only-a-job"), "-100\n");
+    const std::string libraries = command_output("ldd " + engine);
+    EXPECT_NE(libraries.find("libc"), std::string::npos);
+    EXPECT_EQ(libraries.find("Qt"), std::string::npos);
+}
+
+} // namespace
+} // namespace kv
