@@ -187,6 +187,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
         // An accepted attempt whose finished mesh is unsound is refined by 1 % like a failed fill.
         auto accepted = [&]() {
             if (attempts.finish()) return true;
+            ++r.unsound;
             s.f *= RAISE;
             ++s.it;
             return false;

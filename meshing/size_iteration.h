@@ -40,6 +40,7 @@ struct SizeIterationReport {
     int attempts = 0;       // fills run (final pass included)
     int parity_retries = 0; // discretisations repeated for an odd front
     int iterations = 0;     // IT when the iteration ended
+    int unsound = 0;        // accepted attempts whose finished mesh was refused
     double factor = 0.0;    // F of the accepted attempt
     int elements = 0;       // NE and NN of the accepted attempt, before the clean-up
     int nodes = 0;
