@@ -2,6 +2,7 @@
 // that is refused with a status and never meshed.
 #include "geo_text.h"
 #include "meshing/mesh_pipeline.h"
+#include "meshing/mesh_tables.h"
 #include "meshing/mesher_input.h"
 #include "platform/records/safe_file.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -173,6 +175,29 @@ TEST_F(Qmeshing, AFailedMeshWriteKeepsTheOlderMesh) {
     EXPECT_EQ(status, -108);
     std::ifstream in(files.msh, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old);
+}
+
+TEST_F(Qmeshing, ElementValuesAreWidthsOnlyInAPlaneModel) {
+    // Two flat blocks of bulk 1.5 with two symmetric divisions: widths 3.0 in a plane model, the bulk
+    // thickness unmultiplied in an axisymmetric one.
+    mesher_test::GeoText g = two_blocks();
+    g.target = 30;
+    for (auto& o : g.objects)
+        o.bulk = 1.5;
+    std::string text = geo_text(g);
+    const std::string header = "     1     0     1     0\r\n";
+    for (const auto& [problem, value] : {std::pair{0, 3.0}, std::pair{1, 1.5}}) {
+        std::string t = text;
+        t.replace(t.find(header), header.size(),
+                  "     1     " + std::to_string(problem) + "     1     2\r\n");
+        put("job.geo", t);
+        const kv::mesher::MesherFiles files = kv::mesher::mesher_files(path("job").c_str());
+        ASSERT_EQ(kv::mesher::prepare_mesher_input(files), 0);
+        ASSERT_EQ(kv::mesher::mesh_and_write(files), 0);
+        ASSERT_GT(kv::mesher::MESHER_ELEMENTS.count(), 0);
+        for (int e = 1; e <= kv::mesher::MESHER_ELEMENTS.count(); ++e)
+            ASSERT_EQ(kv::mesher::MESHER_ELEMENTS(e).value, value) << problem << " element " << e;
+    }
 }
 
 TEST(MesherFiles, NamesComeFromTheBlankPaddedField) {
