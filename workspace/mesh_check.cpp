@@ -4,6 +4,10 @@
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/format.h"
+#include "workspace/shape_areas.h"
+
+#include <algorithm>
+#include <array>
 
 #include <cmath>
 #include <string>
@@ -14,24 +18,19 @@ constexpr int CHECK_PASSED = 1;
 constexpr int INPUT_ERROR = -1;
 constexpr int TOOL_ERROR = -2;
 
-// The signed area of the closed polygon through points 1 .. n, summed as triangles from the mean point
-// in point order; 0 for no points. at(k) gives point k.
+// The signed area of the closed polygon through points 1 .. n (at(k) gives point k), by POLYGON_AREA.
+// Outlines and tool contours hold at most 50 points.
+static_assert(kv::TOOL_POINT_CAPACITY <= kv::OUTLINE_POINT_CAPACITY);
 template <class PointAt> double signed_area(int n, PointAt at) {
-    if (n <= 0) return 0.0;
-    double sx = 0.0;
-    double sy = 0.0;
+    std::array<double, kv::OUTLINE_POINT_CAPACITY> x{};
+    std::array<double, kv::OUTLINE_POINT_CAPACITY> y{};
+    n = std::min(n, static_cast<int>(x.size()));
     for (int k = 1; k <= n; ++k) {
-        sx += at(k).x;
-        sy += at(k).y;
+        x[k - 1] = at(k).x;
+        y[k - 1] = at(k).y;
     }
-    const double xm = sx / n;
-    const double ym = sy / n;
     double area = 0.0;
-    for (int k = 1; k <= n; ++k) {
-        const auto p = at(k);
-        const auto q = at(k == n ? 1 : k + 1);
-        area += 0.5 * (p.x * (q.y - ym) + q.x * (ym - p.y) + xm * (p.y - q.y));
-    }
+    POLYGON_AREA(static_cast<int16_t>(n), x.data(), y.data(), area);
     return area;
 }
 
@@ -74,9 +73,8 @@ int check_blocks() {
             if (b.BLOCK_ATTRIBUTES.thickness(k) < 1e-6) return fail_thickness();
     }
     for (int k = 1; k <= b.BLOCK_COUNT; ++k) {
-        const auto c = [&](int n) -> const kv::PlanePoint& { return b.BLOCK_CORNERS(n, k); };
-        const double quarter =
-            0.125 * ((c(1).x - c(3).x) * (c(2).y - c(4).y) - (c(2).x - c(4).x) * (c(1).y - c(3).y));
+        double quarter = 0.0;
+        BLOCK_AREA(k, quarter);
         if (std::fabs(quarter) < 1e-6) return fail_object(k);
     }
     return CHECK_PASSED;
