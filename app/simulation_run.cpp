@@ -114,8 +114,13 @@ int run_jobs(const std::vector<EngineJob>& jobs, ProgressWindow& window, const s
         window.start_job(static_cast<int>(j), jobs[j].label);
         EngineProgress progress;
         std::string last;
+        bool first = true;
         const int rc = stream_program(program, jobs[j].args, jobs[j].folder, [&](const std::string& line) {
             if (line.find_first_not_of(" \t") == std::string::npos) return;
+            // The engine empties the stop file when it starts: a Stop pressed before its first line is
+            // written again, or it would be lost.
+            if (first && stopped) request_engine_stop();
+            first = false;
             last = line;
             if (read_progress_line(line, progress)) window.show(progress);
         });

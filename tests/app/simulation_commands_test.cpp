@@ -179,15 +179,25 @@ TEST_F(SimulationCommands, NewSimulationShowsEachStepAndEnablesTheResultsItLeft)
 }
 
 TEST_F(SimulationCommands, StopWritesTheStopValueAndTheRunEndsStopped) {
-    // The stand-in waits until the stop file asks it to stop, as the engine polls it every step.
-    engine("echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n"
+    // The stand-in starts slowly: once it is running (its mark "started"), Stop is pressed; only then
+    // does it empty the stop file, as the engine does at its start, print its first step and poll the
+    // file before each further one.
+    engine("pf=\"$2\"\nstop() { [ \"$(head -c 6 \"$pf/Status.tmp\" 2>/dev/null)\" = ' -8818' ]; }\n"
+           "touch \"$pf/started\"\n"
+           "i=0; while ! stop && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+           ": > \"$pf/Status.tmp\"\n"
+           "echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n"
            "i=0; while [ $i -lt 100 ]; do\n"
-           "  if [ \"$(head -c 6 \"$2/Status.tmp\" 2>/dev/null)\" = ' -8818' ]; then echo -88; exit 0; fi\n"
+           "  if stop; then echo -88; exit 0; fi\n"
            "  sleep 0.05; i=$((i+1)); done\necho 1\n");
-    const MessageBoxRequest box = run("MENU_NEW_SIMULATION", [](dialogs::Dialog& d) {
+    const std::string started = folder.file("started");
+    const MessageBoxRequest box = run("MENU_NEW_SIMULATION", [&](dialogs::Dialog& d) {
+        for (int i = 0; i < 250 && !fs::exists(started); ++i)
+            dialogs::dialog_host().serve_until([] { return false; }, std::chrono::milliseconds(20));
         EXPECT_TRUE(d.click(PROGRESS_STOP));
         EXPECT_FALSE(d.enabled(PROGRESS_STOP));
     });
+    EXPECT_EQ(calls().size(), 1u);
     EXPECT_EQ(box.text, "Simulation stopped by user!");
     std::ifstream in(folder.file("Status.tmp"), std::ios::binary);
     std::stringstream text;
