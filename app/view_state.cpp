@@ -5,6 +5,7 @@ std::string WORK_FOLDER;
 std::string LAST_DATA_FOLDER;
 int32_t BATCH_COUNT = 0;
 int32_t BATCH_INDEX = 0;
+int32_t BATCH_SCOPE = 0;
 int32_t BUSY_LEVEL = 0;
 int32_t WINDOWS_VERSION = 0;
 int32_t PROCESSOR_COUNT = 0;

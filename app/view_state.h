@@ -63,6 +63,9 @@ extern std::string LAST_DATA_FOLDER;
 // Data files in BATCH_LIST (0 .. 2500) and the position of the current one (1 .. BATCH_COUNT, 0 none).
 extern int32_t BATCH_COUNT;
 extern int32_t BATCH_INDEX;
+// Which data files of the batch a batch or procedure run covers: 0 all, 1 from BATCH_INDEX on, 2 from
+// the latest simulated data file on.
+extern int32_t BATCH_SCOPE;
 // 1 while the workspace, a database editor or the animation control is open, 2 while the zoom dialog
 // is open, else 0; the menu titles are greyed while it is above 0.
 extern int32_t BUSY_LEVEL;

@@ -47,18 +47,6 @@ int wait_for(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : kProgramSignalled;
 }
 
-void split_lines(const std::string& text, std::vector<std::string>& lines) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r') --stop;
-        lines.emplace_back(text, start, stop - start);
-        start = end + 1;
-    }
-}
-
 } // namespace
 
 std::string find_program(const std::string& name) {
@@ -71,35 +59,67 @@ std::string find_program(const std::string& name) {
     return "";
 }
 
-int run_program(const std::string& program, const std::vector<std::string>& args,
-                const ProgramOptions& options) {
-    if (!options.output_lines) {
-        pid_t pid = spawn(program, args, options.working_folder, -1, -1);
-        return pid < 0 ? kProgramNotStarted : wait_for(pid);
-    }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return kProgramNotStarted;
-    pid_t pid = spawn(program, args, options.working_folder, fds[1], fds[0]);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return kProgramNotStarted;
-    }
-    std::string text;
+namespace {
+
+// Reads the pipe to its end, handing over each complete line as it arrives.
+void read_lines(int fd, const std::function<void(const std::string&)>& on_line) {
+    std::string pending;
     char buf[4096];
     for (;;) {
-        ssize_t n = read(fds[0], buf, sizeof buf);
+        ssize_t n = read(fd, buf, sizeof buf);
         if (n > 0) {
-            text.append(buf, static_cast<std::size_t>(n));
+            pending.append(buf, static_cast<std::size_t>(n));
+            std::size_t start = 0;
+            for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+                std::size_t stop = end;
+                if (stop > start && pending[stop - 1] == '\r') --stop;
+                on_line(pending.substr(start, stop - start));
+            }
+            pending.erase(0, start);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
             break;
         }
     }
+    if (!pending.empty()) {
+        if (pending.back() == '\r') pending.pop_back();
+        on_line(pending);
+    }
+}
+
+int run_piped(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+              const std::function<void(const std::string&)>& on_line) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return kProgramNotStarted;
+    pid_t pid = spawn(program, args, folder, fds[1], fds[0]);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return kProgramNotStarted;
+    }
+    read_lines(fds[0], on_line);
     close(fds[0]);
-    split_lines(text, *options.output_lines);
     return wait_for(pid);
+}
+
+} // namespace
+
+int run_program(const std::string& program, const std::vector<std::string>& args,
+                const ProgramOptions& options) {
+    if (!options.output_lines) {
+        pid_t pid = spawn(program, args, options.working_folder, -1, -1);
+        return pid < 0 ? kProgramNotStarted : wait_for(pid);
+    }
+    std::vector<std::string>& lines = *options.output_lines;
+    return run_piped(program, args, options.working_folder,
+                     [&lines](const std::string& l) { lines.push_back(l); });
+}
+
+int stream_program(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& working_folder,
+                   const std::function<void(const std::string&)>& on_line) {
+    return run_piped(program, args, working_folder, on_line);
 }
 
 int start_program(const std::string& program, const std::vector<std::string>& args,

@@ -1,6 +1,7 @@
 #pragma once
 // Outside programs, started with an argument list and no shell in between, so no argument is ever
 // split or expanded. Standard input of the program is empty (/dev/null).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct ProgramOptions {
 // with `args` and waits for it. Returns its exit code (0..255) or one of the negative statuses above.
 int run_program(const std::string& program, const std::vector<std::string>& args,
                 const ProgramOptions& options = {});
+
+// Runs `program` like run_program and hands each line of its standard output (without the line end,
+// a trailing CR removed) to `on_line` as soon as the line is complete, on the calling thread; a last
+// line without an end is handed over when the output closes. Returns as run_program does.
+int stream_program(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& working_folder, const std::function<void(const std::string&)>& on_line);
 
 // Starts `program` and returns at once: its process id (> 0) or kProgramNotStarted. Its end is
 // collected in the background.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace kv {
 namespace {
@@ -38,6 +39,27 @@ TEST(RunProgram, FailuresAreNegativeStatuses) {
     EXPECT_EQ(run_program("sh", {"-c", "kill -9 $$"}), kProgramSignalled);
     EXPECT_EQ(start_program("kv-no-such-program", {}), kProgramNotStarted);
     EXPECT_GT(start_program("true", {}), 0);
+}
+
+TEST(StreamProgram, HandsOverEachLineWhileTheProgramRuns) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv_stream_program_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // The program writes its second line only once the first has been handed over (the handler makes
+    // the file it waits for); a reader that waits for the end gets "one" alone.
+    std::vector<std::string> lines;
+    int rc = stream_program(
+        "sh",
+        {"-c", "echo one; i=0; while [ ! -e go ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done; "
+               "[ -e go ] && printf 'two\\r\\nlast'"},
+        dir.string(), [&](const std::string& line) {
+            lines.push_back(line);
+            if (line == "one") std::ofstream(dir / "go") << "";
+        });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "last"}));
+    EXPECT_EQ(stream_program("sh", {"-c", "kill -9 $$"}, "", [](const std::string&) {}), kProgramSignalled);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+// RUN_SIMULATION: the engine on a worker thread, its output read line by line as it comes, and the
+// progress window served modal on the frame's window thread until the last run has ended.
+#include "app/simulation_commands.h"
+
+#include "app/menu_enabling.h"
+#include "app/status_messages.h"
+#include "app/view_state.h"
+#include "model/weld_task_model.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/records/paths.h"
+#include "platform/records/safe_file.h"
+#include "platform/system/run_program.h"
+#include "platform/system/threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+namespace kv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string absolute_folder(const std::string& folder) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    return ec ? folder : p.lexically_normal().string();
+}
+
+// The batch entry whose .lst was written last; 1 when none has one.
+int latest_simulated_entry() {
+    int latest = 1;
+    fs::file_time_type newest = fs::file_time_type::min();
+    for (int i = 1; i <= std::min<int>(BATCH_COUNT, BATCH_CAPACITY); ++i) {
+        std::error_code ec;
+        const auto t = fs::last_write_time(std::string(trim_right(BATCH_LIST(i))) + ".lst", ec);
+        if (!ec && t > newest) {
+            newest = t;
+            latest = i;
+        }
+    }
+    return latest;
+}
+
+std::string text_of(double value, const char* format) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+// The whole process time of the open job's schedule, ms (0 when it has none).
+double schedule_length() {
+    double total = 0.0;
+    for (int phase = 1; phase <= 5; ++phase)
+        total += std::max(0.0, MACHINE_MODEL.PROCESS_TIMES(phase));
+    return total;
+}
+
+// What the window shows of the runs: the batch position and the latest progress.
+class ProgressWindow {
+  public:
+    ProgressWindow(dialogs::Dialog* dialog, int jobs, double run_length)
+        : dialog_(dialog), jobs_(jobs), run_length_(run_length) {}
+
+    void start_job(int job, const std::string& label) {
+        job_ = job;
+        if (!dialog_) return;
+        dialog_->set_text(PROGRESS_DATA_FILE, jobs_ > 1 ? label + "  (" + std::to_string(job + 1) + " of " +
+                                                              std::to_string(jobs_) + ")"
+                                                        : label);
+        show({}, true);
+    }
+
+    // Shows a progress line; lines that come faster than the screen needs are only kept.
+    void show(const EngineProgress& p, bool now = false) {
+        if (!dialog_) return;
+        const auto t = std::chrono::steady_clock::now();
+        if (!now && t - last_ < std::chrono::milliseconds(50)) return;
+        last_ = t;
+        dialog_->set_text(PROGRESS_TIME, p.has_step ? text_of(p.time, "%.2f ms") : "");
+        dialog_->set_text(PROGRESS_PHASE, p.has_step ? phase_name(p.phase) : "");
+        dialog_->set_text(PROGRESS_CURRENT, p.has_step ? text_of(p.current, "%.3f kA") : "");
+        dialog_->set_text(PROGRESS_PEAK, p.has_step ? text_of(p.peak, "%.1f \u00b0C") : "");
+        dialog_->set_text(PROGRESS_NUGGET, p.has_nugget ? text_of(p.nugget, "%.2f mm") : "-");
+        double run = run_length_ > 0.0 ? std::clamp(p.time / run_length_, 0.0, 1.0) : 0.0;
+        const double done = (job_ + run) / std::max(1, jobs_);
+        const int cells = static_cast<int>(done * PROGRESS_BAR_CELLS + 0.5);
+        std::string bar;
+        for (int i = 0; i < cells; ++i)
+            bar += "\u2588";
+        dialog_->set_text(PROGRESS_BAR, bar);
+        dialog_->set_text(PROGRESS_PERCENT, std::to_string(static_cast<int>(done * 100.0 + 0.5)) + " %");
+    }
+
+  private:
+    dialogs::Dialog* dialog_;
+    int jobs_;
+    double run_length_;
+    int job_ = 0;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// Runs the jobs one after the other; ends at the first that does not finish or once Stop was pressed.
+int run_jobs(const std::vector<EngineJob>& jobs, ProgressWindow& window, const std::atomic<bool>& stopped) {
+    const std::string program = engine_program();
+    int status = STATUS_INVALID_INPUT;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        if (stopped) return STATUS_STOPPED_BY_USER;
+        window.start_job(static_cast<int>(j), jobs[j].label);
+        EngineProgress progress;
+        std::string last;
+        bool first = true;
+        const int rc = stream_program(program, jobs[j].args, jobs[j].folder, [&](const std::string& line) {
+            if (line.find_first_not_of(" \t") == std::string::npos) return;
+            // The engine empties the stop file when it starts: a Stop pressed before its first line is
+            // written again, or it would be lost.
+            if (first && stopped) request_engine_stop();
+            first = false;
+            last = line;
+            if (read_progress_line(line, progress)) window.show(progress);
+        });
+        window.show(progress, true);
+        status = engine_run_status(rc, last);
+        if (status <= 0) return status;
+    }
+    return status;
+}
+
+} // namespace
+
+std::string engine_program() {
+    return (fs::path(absolute_folder(PROGRAM_FOLDER)) / "KavronEngine").string();
+}
+
+bool request_engine_stop() {
+    SafeOutputFile out((fs::path(absolute_folder(PROGRAM_FOLDER)) / "Status.tmp").string());
+    out.append(" -8818\r\n");
+    return out.commit() == IO_OK;
+}
+
+std::vector<EngineJob> simulation_jobs(int kind, int resume) {
+    std::vector<EngineJob> jobs;
+    const std::string program_folder = absolute_folder(PROGRAM_FOLDER);
+    const std::string scope = std::to_string(BATCH_SCOPE);
+    const std::string batch_name(trim_right(BATCH_LIST(0)));
+    const std::string batch_file = batch_name.empty() ? "" : batch_name + ".fil";
+    if (kind == 1 || kind == 2) {
+        const int count = std::clamp<int>(BATCH_COUNT, 0, BATCH_CAPACITY);
+        int first = 1;
+        if (BATCH_SCOPE == 1) first = std::max<int>(1, BATCH_INDEX);
+        if (BATCH_SCOPE == 2) first = latest_simulated_entry();
+        for (int i = first; i <= count; ++i) {
+            const std::string name(trim_right(BATCH_LIST(i)));
+            if (name.empty()) continue;
+            jobs.push_back({"", {name, program_folder, "0", std::to_string(resume), scope}, name});
+        }
+        return jobs;
+    }
+    const std::string job(trim_right(JOB_BASE_NAME));
+    if (job.empty()) return jobs;
+    const fs::path path(job);
+    EngineJob run{
+        path.parent_path().string(),
+        {path.filename().string(), program_folder, std::to_string(kind), std::to_string(resume), scope},
+        path.filename().string()};
+    if (kind != 0 && !batch_file.empty()) run.args.push_back(batch_file);
+    jobs.push_back(std::move(run));
+    return jobs;
+}
+
+} // namespace kv
+
+void RUN_SIMULATION(int& kind, int& resume) {
+    using namespace kv;
+    const std::vector<EngineJob> jobs = simulation_jobs(kind, resume);
+    if (jobs.empty()) {
+        SHOW_STATUS(STATUS_INVALID_INPUT);
+        return;
+    }
+    ++BUSY_LEVEL;
+    ENABLE_MENUS();
+    // Only the open job's schedule is known here, so a batch's bar counts its data files.
+    const double run_length = kind == 0 || kind == 8 ? schedule_length() : 0.0;
+    std::atomic<bool> stopped{false};
+    int status = STATUS_ENGINE_FAILED;
+    std::unique_ptr<dialogs::Dialog> dialog = dialogs::load_dialog(PROGRESS_DIALOG);
+    ProgressWindow window(dialog.get(), static_cast<int>(jobs.size()), run_length);
+    if (!dialog) {
+        status = run_jobs(jobs, window, stopped);
+    } else {
+        ThreadId worker = 0;
+        std::atomic<bool> ended{false};
+        const auto ask_stop = [&stopped](dialogs::Dialog& d, int, dialogs::DialogEvent) {
+            stopped = true;
+            request_engine_stop();
+            d.set_enabled(PROGRESS_STOP, false);
+        };
+        dialog->set_callback(PROGRESS_STOP, ask_stop);
+        // Escape and the close box ask the engine to stop as well; the window closes when it has.
+        dialog->set_callback(dialogs::kCancelCommand, ask_stop);
+        dialog->set_callback(dialogs::kOkCommand, [](dialogs::Dialog&, int, dialogs::DialogEvent) {});
+        // The worker starts once the window is open, so that its closing call always finds it open.
+        dialog->set_callback(dialogs::kThisDialog, dialogs::DialogEvent::Init,
+                             [&](dialogs::Dialog& d, int, dialogs::DialogEvent) {
+                                 if (worker) return;
+                                 worker = start_thread([&] {
+                                     status = run_jobs(jobs, window, stopped);
+                                     ended = true;
+                                     d.close(status);
+                                 });
+                                 if (!worker) d.close(status);
+                             });
+        dialog->run_modal();
+        // The worker may still hand calls to this thread (a window closed by other means): serve them
+        // until it has ended.
+        if (worker) {
+            while (!dialogs::dialog_host().serve_until([&] { return !thread_running(worker); },
+                                                       std::chrono::milliseconds(50))) {
+            }
+            join_thread(worker);
+        }
+        if (!ended) status = STATUS_ENGINE_FAILED;
+    }
+    --BUSY_LEVEL;
+    SHOW_STATUS(status);
+}

@@ -1,0 +1,244 @@
+// The simulation commands through the frame, with a stand-in engine: a script named KavronEngine in
+// the program folder that notes its folder and arguments and prints the lines a test gives it.
+#include "app/menu_bar_table.h"
+#include "app/menu_enabling.h"
+#include "app/menu_routines.h"
+#include "app/shell_state.h"
+#include "app/simulation_commands.h"
+#include "app/view_state.h"
+#include "model/program_state.h"
+#include "model/weld_task_model.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/dialog_template.h"
+#include "platform/dialogs/qt_dialogs.h"
+#include "shell_fixture.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kv::test {
+namespace {
+
+const char* const kFinish =
+    "echo 'step 0 time 0.000 ms phase 0 current 0.0000 kA peak 20.0 C'\n"
+    "echo 'step 4 time 50.000 ms phase 2 current 8.5000 kA peak 912.5 C nugget 4.25 mm'\n"
+    "touch \"$1.tem\" \"$1.par\" \"$1.lst\" \"$1.lsg\"\n"
+    "echo 1\n";
+
+class SimulationCommands : public ShellFrameTest {
+  protected:
+    void SetUp() override {
+        ShellFrameTest::SetUp();
+        ASSERT_TRUE(BUILD_MENU_BAR());
+        dialogs::set_template_folder(fs::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
+        PROGRAM_FOLDER = folder.path().string();
+        JOB_BASE_NAME = folder.file("job");
+        folder.touch("job.dat");
+        folder.touch("job.msh");
+        BATCH_LIST(0).clear();
+        BATCH_COUNT = BATCH_INDEX = 0;
+        BATCH_SCOPE = 7;
+        BUSY_LEVEL = 0;
+        DISPLAY_MODE = -1;
+        VERSION_TABLE(VERSION_OPEN_FILE) = PROGRAM_VERSION;
+        SIM_CONTROL.SIM_MODELS.electrical = SIM_CONTROL.SIM_MODELS.thermal = 1;
+        SIM_CONTROL.PROCEDURE_TYPE = 0;
+        MACHINE_MODEL.PROCESS_TIMES = {};
+        MACHINE_MODEL.PROCESS_TIMES(2) = 100.0;
+    }
+    void TearDown() override {
+        JOB_BASE_NAME.clear();
+        BATCH_LIST(0).clear();
+        BATCH_COUNT = BATCH_INDEX = 0;
+        ShellFrameTest::TearDown();
+    }
+
+    // The batch "series" of the data files a, b and c.
+    static void open_batch(int index) {
+        BATCH_LIST(0) = "series";
+        BATCH_LIST(1) = "a";
+        BATCH_LIST(2) = "b";
+        BATCH_LIST(3) = "c";
+        BATCH_COUNT = 3;
+        BATCH_INDEX = index;
+    }
+    void engine(const std::string& body) const {
+        const std::string path = folder.file("KavronEngine");
+        std::ofstream(path) << "#!/bin/sh\necho \"$PWD|$*\" >> \"$2/calls.txt\"\n" << body;
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    std::vector<std::string> calls() const {
+        std::vector<std::string> out;
+        std::ifstream in(folder.file("calls.txt"));
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        fs::remove(folder.file("calls.txt"));
+        return out;
+    }
+    std::string call(const std::string& args) const {
+        return fs::canonical(folder.path()).string() + "|" + args;
+    }
+    // Runs a menu routine answering its progress window with `script`; returns the box it ended with.
+    MessageBoxRequest run(
+        const char* routine, dialogs::DialogResponder::Script script = [](dialogs::Dialog&) {}) {
+        dialog_user->answer(PROGRESS_DIALOG, std::move(script));
+        user->answer_box(BoxAnswer::Ok);
+        bool done = false;
+        run_menu_routine(routine, done);
+        EXPECT_TRUE(done) << routine;
+        EXPECT_EQ(user->pending(), 0u) << routine;
+        const auto boxes = user->boxes();
+        return boxes.empty() ? MessageBoxRequest{} : boxes.back();
+    }
+};
+
+TEST_F(SimulationCommands, EachCommandPassesItsModePairAndScope) {
+    engine("echo 1\n");
+    open_batch(3);
+    // b was simulated last, a before it, c not at all.
+    folder.touch("a.lst");
+    folder.touch("b.lst");
+    fs::last_write_time(folder.file("a.lst"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    const std::string pf = folder.path().string();
+    struct Case {
+        const char* routine;
+        int scope_after;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"MENU_NEW_SIMULATION", 7, {"job " + pf + " 0 0 7"}},
+        {"MENU_CONTINUE", 7, {"job " + pf + " 0 1 7"}},
+        {"MENU_CONTINUE_OTHER", 7, {"job " + pf + " 0 1 7"}},
+        {"MENU_OPTIMIZE_WELD_CURRENT", 7, {"job " + pf + " 8 0 7 series.fil"}},
+        {"MENU_GENERATE_LOBE", 7, {"job " + pf + " 8 0 7 series.fil"}},
+        {"MENU_VERIFY_CONTACT_RES", 7, {"job " + pf + " 8 0 7 series.fil"}},
+        {"MENU_OPT_CONT_CURRENT", 1, {"job " + pf + " 8 1 1 series.fil"}},
+        {"MENU_OPT_CONT_LATEST", 2, {"job " + pf + " 8 1 2 series.fil"}},
+        {"MENU_BATCH_RUN_ALL", 0, {"a " + pf + " 0 0 0", "b " + pf + " 0 0 0", "c " + pf + " 0 0 0"}},
+        {"MENU_BATCH_RUN_CURRENT", 1, {"c " + pf + " 0 0 1"}},
+        {"MENU_BATCH_CONT_CURRENT", 1, {"c " + pf + " 0 1 1"}},
+        {"MENU_BATCH_CONT_LATEST", 2, {"b " + pf + " 0 1 2", "c " + pf + " 0 1 2"}},
+    };
+    for (const Case& c : cases) {
+        BATCH_SCOPE = 7;
+        EXPECT_EQ(run(c.routine).text, "Simulation finished!") << c.routine;
+        EXPECT_EQ(BATCH_SCOPE, c.scope_after) << c.routine;
+        std::vector<std::string> want;
+        for (const std::string& a : c.args)
+            want.push_back(call(a));
+        EXPECT_EQ(calls(), want) << c.routine;
+    }
+    EXPECT_EQ(BATCH_INDEX, 3);
+    EXPECT_EQ(JOB_BASE_NAME, folder.file("job"));
+
+    SIM_CONTROL.PROCEDURE_TYPE = 1;
+    BATCH_SCOPE = 7;
+    run("MENU_CONTINUE_PLANNING");
+    EXPECT_EQ(SIM_CONTROL.PROCEDURE_TYPE, 4);
+    EXPECT_EQ(calls(), std::vector<std::string>{call("job " + pf + " 8 1 7 series.fil")});
+    EXPECT_TRUE(dialog_user->problems().empty());
+}
+
+TEST_F(SimulationCommands, NewSimulationShowsEachStepAndEnablesTheResultsItLeft) {
+    engine(kFinish);
+    ENABLE_MENUS();
+    ASSERT_TRUE(menu_action(*frame, "Simulation > New Simulation")->isEnabled());
+    ASSERT_FALSE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
+    std::map<int, std::string> shown;
+    bool greyed = false;
+    dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
+        greyed = !menu_action(*frame, "Simulation")->isEnabled() && BUSY_LEVEL == 1;
+        dialogs::dialog_host().serve_until(
+            [&] { return !d.text(PROGRESS_NUGGET).empty() && d.text(PROGRESS_NUGGET) != "-"; },
+            std::chrono::milliseconds(3000));
+        for (int id : {PROGRESS_DATA_FILE, PROGRESS_TIME, PROGRESS_PHASE, PROGRESS_CURRENT, PROGRESS_PEAK,
+                       PROGRESS_NUGGET, PROGRESS_PERCENT})
+            shown[id] = d.text(id);
+        render_dialog_png(d, screenshots_folder() + "/simulation_progress.png");
+    });
+    user->answer_box(BoxAnswer::Ok);
+    ASSERT_TRUE(press_menu(*frame, "Simulation > New Simulation"));
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(shown[PROGRESS_DATA_FILE], "job");
+    EXPECT_EQ(shown[PROGRESS_TIME], "50.00 ms");
+    EXPECT_EQ(shown[PROGRESS_PHASE], "Weld");
+    EXPECT_EQ(shown[PROGRESS_CURRENT], "8.500 kA");
+    EXPECT_EQ(shown[PROGRESS_PEAK], "912.5 \u00b0C");
+    EXPECT_EQ(shown[PROGRESS_NUGGET], "4.25 mm");
+    EXPECT_EQ(shown[PROGRESS_PERCENT], "50 %");
+    ASSERT_EQ(user->boxes().size(), 1u);
+    EXPECT_EQ(user->boxes()[0].text, "Simulation finished!");
+    EXPECT_EQ(BUSY_LEVEL, 0);
+    EXPECT_TRUE(menu_action(*frame, "Simulation")->isEnabled());
+    EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
+}
+
+TEST_F(SimulationCommands, StopWritesTheStopValueAndTheRunEndsStopped) {
+    // The stand-in starts slowly: once it is running (its mark "started"), Stop is pressed; only then
+    // does it empty the stop file, as the engine does at its start, print its first step and poll the
+    // file before each further one.
+    engine("pf=\"$2\"\nstop() { [ \"$(head -c 6 \"$pf/Status.tmp\" 2>/dev/null)\" = ' -8818' ]; }\n"
+           "touch \"$pf/started\"\n"
+           "i=0; while ! stop && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+           ": > \"$pf/Status.tmp\"\n"
+           "echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n"
+           "i=0; while [ $i -lt 100 ]; do\n"
+           "  if stop; then echo -88; exit 0; fi\n"
+           "  sleep 0.05; i=$((i+1)); done\necho 1\n");
+    const std::string started = folder.file("started");
+    const MessageBoxRequest box = run("MENU_NEW_SIMULATION", [&](dialogs::Dialog& d) {
+        for (int i = 0; i < 250 && !fs::exists(started); ++i)
+            dialogs::dialog_host().serve_until([] { return false; }, std::chrono::milliseconds(20));
+        EXPECT_TRUE(d.click(PROGRESS_STOP));
+        EXPECT_FALSE(d.enabled(PROGRESS_STOP));
+    });
+    EXPECT_EQ(calls().size(), 1u);
+    EXPECT_EQ(box.text, "Simulation stopped by user!");
+    std::ifstream in(folder.file("Status.tmp"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), " -8818\r\n");
+}
+
+TEST_F(SimulationCommands, AnEngineThatFailsIsReportedAsAnError) {
+    const char* const step = "echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"killed", std::string(step) + "kill -9 $$\n", "ERR2111: The simulation engine ended abnormally!"},
+        {"no status line", step, "ERR2111: The simulation engine ended abnormally!"},
+        {"exit code", "echo 1\nexit 3\n", "ERR2111: The simulation engine ended abnormally!"},
+        {"its own status", "echo -32\n",
+         "ERR2110: Simulation terminated due to no electrical conduction between "
+         "electrodes!"},
+    };
+    for (const Case& c : cases) {
+        engine(c.body);
+        const MessageBoxRequest box = run("MENU_NEW_SIMULATION");
+        EXPECT_EQ(STATUS_TEXT, c.text) << c.name;
+        EXPECT_EQ(box.icon, BoxIcon::Error) << c.name;
+    }
+    // No engine at all.
+    fs::remove(folder.file("KavronEngine"));
+    run("MENU_NEW_SIMULATION");
+    EXPECT_EQ(STATUS_TEXT, "ERR2111: The simulation engine ended abnormally!");
+}
+
+TEST_F(SimulationCommands, ABatchEndsAtTheFirstRunThatDoesNotFinish) {
+    engine("if [ \"$1\" = b ]; then echo -100; else echo 1; fi\n");
+    open_batch(1);
+    run("MENU_BATCH_RUN_ALL");
+    EXPECT_EQ(STATUS_TEXT, "ERR0002: Invalid input data encountered! The data file was damaged.");
+    EXPECT_EQ(calls().size(), 2u);
+}
+
+} // namespace
+} // namespace kv::test

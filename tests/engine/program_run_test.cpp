@@ -1,0 +1,75 @@
+// The program's New Simulation on a saved job with the real KavronEngine: the progress window follows
+// the run, the run ends with its message and the menus offer the results it left.
+#include "app/menu_bar_table.h"
+#include "app/menu_enabling.h"
+#include "app/simulation_commands.h"
+#include "app/view_state.h"
+#include "job_fixture.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/dialog_template.h"
+#include "platform/dialogs/qt_dialogs.h"
+#include "platform/dialogs/responder.h"
+#include "platform/frame/frame.h"
+#include "platform/frame/test_driver.h"
+#include "platform/qt/gui_thread.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+namespace {
+
+class ProgramRun : public TwoSheetJob {
+  protected:
+    static void SetUpTestSuite() { ensure_gui_application(); }
+    void SetUp() override {
+        TwoSheetJob::SetUp();
+        Frame::set_screen_size_for_tests(QSize(1280, 1024));
+        frame = std::make_unique<Frame>(1200, 900);
+        frame->set_exit_question(false);
+        ASSERT_TRUE(BUILD_MENU_BAR());
+        dialogs::set_template_folder(fs::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
+        fs::create_symlink(fs::path(KV_PROGRAM_DIR) / "KavronEngine",
+                           fs::path(PROGRAM_FOLDER) / "KavronEngine");
+        BATCH_LIST(0).clear();
+        BATCH_COUNT = BATCH_INDEX = 0;
+        BUSY_LEVEL = 0;
+        DISPLAY_MODE = -1;
+    }
+    void TearDown() override {
+        frame.reset();
+        process_events();
+        Frame::set_screen_size_for_tests(QSize());
+        TwoSheetJob::TearDown();
+    }
+    ScopedResponder user;
+    dialogs::ScopedDialogResponder dialog_user;
+    std::unique_ptr<Frame> frame;
+};
+
+TEST_F(ProgramRun, NewSimulationRunsTheEngineAndEnablesItsResults) {
+    save_job();
+    ENABLE_MENUS();
+    ASSERT_FALSE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
+    std::string phase;
+    dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
+        // The steps are shown while the window is open: the first one shown, whichever it is.
+        dialogs::dialog_host().serve_until([&] { return !d.text(PROGRESS_PHASE).empty(); },
+                                           std::chrono::milliseconds(20000));
+        phase = d.text(PROGRESS_PHASE);
+        render_dialog_png(d, screenshots_folder() + "/simulation_progress_engine.png");
+    });
+    user->answer_box(BoxAnswer::Ok);
+    ASSERT_TRUE(press_menu(*frame, "Simulation > New Simulation"));
+    EXPECT_NE(phase, "");
+    ASSERT_EQ(user->boxes().size(), 1u);
+    EXPECT_EQ(user->boxes()[0].text, "Simulation finished!");
+    EXPECT_TRUE(fs::exists(JOB_BASE_NAME + ".tem"));
+    EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
+    EXPECT_TRUE(dialog_user->problems().empty());
+}
+
+} // namespace
+} // namespace kv::test
