@@ -31,6 +31,7 @@ struct RunState {
     std::vector<double> x, y;               // node positions, mm
     std::vector<double> peak_by_object;     // highest temperature of each object so far, °C
     std::vector<double> contact_resistance; // per interface layer object, Ohm (0 for other objects)
+    MetallurgyFields metallurgy;            // per node, in the units of the node-field files
 };
 
 class RunOutput {

@@ -114,6 +114,14 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     heat.setup(task.mesh, task.geometry, task.props);
     heat.set_films(surface_films(task));
     const double initial_heat = heat.stored_heat(s.temperature);
+    NodeMetallurgy metallurgy;
+    {
+        std::vector<const MetallurgyData*> node_data;
+        for (int m : task.node_material)
+            node_data.push_back(m >= 0 ? &task.metallurgy[m] : nullptr);
+        metallurgy.setup(node_data, s.temperature);
+        s.metallurgy = metallurgy.fields();
+    }
 
     int status = output.begin(task);
     if (status == 0) {
@@ -169,6 +177,8 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         }
         if (status != 0) break;
         s.heat_gain = heat.stored_heat(s.temperature) - initial_heat;
+        metallurgy.step(step.t0, step.t1, old, s.temperature);
+        s.metallurgy = metallurgy.fields();
         s.step = static_cast<int>(k) + 1;
         s.phase = step.phase;
         s.time = step.t1;

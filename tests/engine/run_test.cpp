@@ -128,6 +128,19 @@ TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
         hottest_peak = std::max(hottest_peak, peak[n]);
     }
     EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, p + 1), hottest_peak);
+
+    // The metallurgy node fields, one number per node each, shares within 0 .. 100 %.
+    for (const char* ext : {"cr7", "t85", "aus", "mar", "bai", "pel", "hdv"}) {
+        SCOPED_TRACE(ext);
+        ResultFile f;
+        ASSERT_EQ(f.open(job(ext).string(), false), IO_OK);
+        std::vector<double> v(temperature.size());
+        ASSERT_EQ(read_node_numbers(f.text(), v), READ_DONE);
+        for (double x : v)
+            EXPECT_TRUE(std::string(ext) == "cr7" || std::string(ext) == "hdv" || std::string(ext) == "t85"
+                            ? std::isfinite(x)
+                            : x >= 0.0 && x <= 100.0);
+    }
 }
 
 TEST_F(EngineRun, JouleEnergyOfTheWholeWeldIsTheHeatStoredAndLost) {
