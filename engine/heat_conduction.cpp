@@ -95,6 +95,17 @@ double HeatSolver::temperature_of(int n, double heat, double guess) const {
     return t;
 }
 
+double HeatSolver::film_loss(const SurfaceFilm& f, double t, double* slope) const {
+    double eps = 0.0;
+    if (f.object >= 0) {
+        const Material& m = props_->materials[props_->objects[f.object].side_a];
+        if (!m.emissivity.empty()) eps = std::max(0.0, m.emissivity.at(t));
+    }
+    const double k = t + 273.15, ka = f.ambient + 273.15;
+    if (slope) *slope = f.area * (f.h + 4.0 * eps * STEFAN_BOLTZMANN * k * k * k);
+    return f.area * (f.h * (t - f.ambient) + eps * STEFAN_BOLTZMANN * (k * k * k * k - ka * ka * ka * ka));
+}
+
 void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const {
     const ElementGeometry& g = (*geometry_)[e];
     const auto tg = at_gauss_points(*mesh_, g, e, t);
@@ -143,9 +154,16 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
                 system_.add_element(e, k, f);
             }
         }
-        if (refactor)
+        // The films: their loss in the residual, its tangent beside the capacity.
+        std::vector<double> film_slope(films_.size(), 0.0);
+        for (std::size_t f = 0; f < films_.size(); ++f)
+            r[films_[f].node] -= film_loss(films_[f], t[films_[f].node], &film_slope[f]);
+        if (refactor) {
             for (int n = 0; n < nn; ++n)
                 system_.add_node(n, cap[n] / dt, 0.0);
+            for (std::size_t f = 0; f < films_.size(); ++f)
+                system_.add_node(films_[f].node, film_slope[f], 0.0);
+        }
         system_.set_loads(r);
         if (const int s = system_.solve(delta); s != 0) return s;
         // Each node takes the heat the pass gave it and the temperature at which it holds that heat.
@@ -165,6 +183,8 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         refactor = change > 0.25 * previous_change;
         previous_change = change;
     }
+    for (const SurfaceFilm& f : films_)
+        report.surface_loss += film_loss(f, t[f.node]) * dt;
     // Heat through the held nodes: what the balance of their rows leaves over.
     if (std::find(fixed_.begin(), fixed_.end(), 1) != fixed_.end()) {
         std::vector<double> residual(static_cast<std::size_t>(nn), 0.0);

@@ -18,10 +18,25 @@
 
 namespace kv {
 
+// Heat lost by node n through `area` (m^2) of surface to surroundings at `ambient` °C: convection with
+// the transfer coefficient h (W/(m^2 K)) and radiation with the emissivity curve (RE) of `object`'s
+// material (none when object < 0).
+struct SurfaceFilm {
+    int node = 0;
+    double area = 0.0;
+    double h = 0.0;
+    double ambient = 20.0;
+    int object = -1;
+};
+
+// Stefan-Boltzmann constant, W/(m^2 K^4) (CODATA 2018, exact).
+inline constexpr double STEFAN_BOLTZMANN = 5.670374419e-8;
+
 struct HeatStepReport {
     int passes = 0;            // Picard passes made
     double last_change = 0.0;  // largest temperature change of the last pass, K
     double fixed_inflow = 0.0; // heat that entered through the fixed-temperature nodes during the step, J
+    double surface_loss = 0.0; // heat the films took during the step at the step's end temperatures, J
 };
 
 class HeatSolver {
@@ -36,6 +51,11 @@ class HeatSolver {
     // status: 0, -9 (the system cannot be factored), -21 (a temperature that is not finite).
     int step(const std::vector<double>& t_old, const std::vector<double>& q, double dt,
              std::vector<double>& t, HeatStepReport& report, int max_passes = 8, double tolerance = 0.01);
+
+    // The films of the free surfaces and cooled channels (replacing any before).
+    void set_films(std::vector<SurfaceFilm> films) { films_ = std::move(films); }
+    // The heat flow a film loses at temperature t, W, and its derivative, W/K.
+    double film_loss(const SurfaceFilm& f, double t, double* slope = nullptr) const;
 
     // The heat held by the mesh at temperatures t relative to 0 °C, J.
     double stored_heat(const std::vector<double>& t) const;
@@ -53,6 +73,7 @@ class HeatSolver {
     const std::vector<ElementGeometry>* geometry_ = nullptr;
     const PropertyTable* props_ = nullptr;
     std::vector<char> fixed_;
+    std::vector<SurfaceFilm> films_;
     // Per node, the objects around it and the volume of each: entries share_start_[n] .. [n + 1] - 1.
     std::vector<int> share_start_;
     std::vector<int> share_object_;

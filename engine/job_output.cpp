@@ -97,9 +97,15 @@ int JobOutput::finish(const RunTask&, const RunState& s, int) {
     std::string path;
     if (!new_job_file("par", path) || write_process_file(path, process_) != IO_OK)
         status = STATUS_RESULT_FILES_WRITE;
-    if (!new_job_file(node_field_extension(NodeField::PeakTemperature), path) ||
-        write_node_field(path, s.peak) != IO_OK)
-        status = STATUS_RESULT_FILES_WRITE;
+    const MetallurgyFields& m = s.metallurgy;
+    const std::pair<NodeField, const std::vector<double>*> fields[] = {
+        {NodeField::PeakTemperature, &s.peak}, {NodeField::CoolingRate700, &m.cr7},
+        {NodeField::CoolingTime85, &m.t85},    {NodeField::Austenite, &m.aus},
+        {NodeField::Martensite, &m.mar},       {NodeField::Bainite, &m.bai},
+        {NodeField::Pearlite, &m.pel},         {NodeField::Hardness, &m.hdv}};
+    for (const auto& [field, values] : fields)
+        if (!new_job_file(node_field_extension(field), path) || write_node_field(path, *values) != IO_OK)
+            status = STATUS_RESULT_FILES_WRITE;
     return status;
 }
 

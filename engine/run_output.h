@@ -22,6 +22,7 @@ struct RunState {
     double force = 0.0;                     // electrode force, N
     double joule_energy = 0.0;              // J since the start
     double heat_gain = 0.0;                 // J: heat the mesh holds now less what it held at the start
+    double heat_loss = 0.0;                 // J lost through the surfaces and cooled channels since the start
     std::vector<double> temperature;        // °C per node
     std::vector<double> peak;               // highest temperature of each node so far, °C
     std::vector<double> potential;          // V per node
@@ -30,6 +31,7 @@ struct RunState {
     std::vector<double> x, y;               // node positions, mm
     std::vector<double> peak_by_object;     // highest temperature of each object so far, °C
     std::vector<double> contact_resistance; // per interface layer object, Ohm (0 for other objects)
+    MetallurgyFields metallurgy;            // per node, in the units of the node-field files
 };
 
 class RunOutput {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kv {
 
@@ -33,29 +34,49 @@ int plan_time_steps(const SimControl& sim, const WeldSchedule& schedule, std::ve
     return 0;
 }
 
-PulseTrain::PulseTrain(const WeldSchedule& s) {
+namespace {
+
+// The integral over [u, v] of q(tau) = a + b tau + c tau^2, and of q(tau) cos(k tau).
+double poly_integral(double a, double b, double c, double u, double v) {
+    auto f = [&](double t) { return t * (a + t * (b / 2.0 + t * c / 3.0)); };
+    return f(v) - f(u);
+}
+
+double poly_cos_integral(double a, double b, double c, double k, double u, double v) {
+    // Integration by parts, exact for a quadratic: q sin/k + q' cos/k^2 - q'' sin/k^3.
+    auto f = [&](double t) {
+        const double q = a + t * (b + t * c), dq = b + 2.0 * c * t, ddq = 2.0 * c;
+        return q * std::sin(k * t) / k + dq * std::cos(k * t) / (k * k) - ddq * std::sin(k * t) / (k * k * k);
+    };
+    return f(v) - f(u);
+}
+
+} // namespace
+
+PulseTrain::PulseTrain(const WeldSchedule& s, double scale) {
     const double weld_start = s.PROCESS_TIMES(1);
     const double weld_end = weld_start + std::max(0.0, s.PROCESS_TIMES(PT_WELD_TIME));
     const int pulses = std::clamp(static_cast<int>(s.POWER_SUPPLY(PS_PULSE_COUNT)), 0, PULSE_CAPACITY);
+    const double frequency = s.SUPPLY_VALUES(SV_FREQUENCY);
+    if (s.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_AC && frequency > 1e-6)
+        omega_ = 2.0 * std::numbers::pi * frequency * 1e-3;
     double start = weld_start;
     for (int j = 1; j <= pulses; ++j) {
         const int points = std::clamp(static_cast<int>(s.PULSE_POINT_COUNT(j)), 0, PULSE_POINT_CAPACITY);
         const double duration = std::max(0.0, s.WELD_PULSES.duration(j));
+        const double theta = omega_ > 0.0 ? std::clamp(s.WELD_PULSES.conduction_angle(j), 0.0, 100.0) *
+                                                std::numbers::pi / 100.0
+                                          : 0.0;
         for (int p = 1; p < points; ++p) {
             const TablePoint& a = s.PULSE_CURVES(j)(p);
             const TablePoint& b = s.PULSE_CURVES(j)(p + 1);
             double t0 = start + std::max(0.0, a.x), t1 = start + std::min(duration, b.x);
-            double i0 = a.y * 1e3, i1 = b.y * 1e3;
             if (!(t1 > t0) || !(b.x > a.x)) continue;
             // Clip to the pulse and the weld time, keeping the line through the two points.
-            auto at = [&](double t) {
-                return a.y * 1e3 + (b.y - a.y) * 1e3 * (t - start - a.x) / (b.x - a.x);
-            };
+            auto at = [&](double t) { return (a.y + (b.y - a.y) * (t - start - a.x) / (b.x - a.x)) * scale; };
             t1 = std::min(t1, weld_end);
             if (!(t1 > t0)) continue;
-            i0 = at(t0);
-            i1 = at(t1);
-            pieces_.push_back({t0, t1, i0, i1});
+            pieces_.push_back({t0, t1, at(t0), at(t1), start, theta});
         }
         start += duration + std::max(0.0, s.WELD_PULSES.cool(j));
     }
@@ -67,18 +88,46 @@ double PulseTrain::current(double t) const {
     return 0.0;
 }
 
-double PulseTrain::mean_square(double t0, double t1) const {
-    if (!(t1 > t0)) return 0.0;
+bool PulseTrain::active(double t0, double t1) const {
+    for (const Piece& p : pieces_)
+        if (std::min(t1, p.t1) > std::max(t0, p.t0)) return true;
+    return false;
+}
+
+double PulseTrain::integral(double t0, double t1, bool square) const {
     double sum = 0.0;
     for (const Piece& p : pieces_) {
         const double a = std::max(t0, p.t0), b = std::min(t1, p.t1);
         if (!(b > a)) continue;
-        // i is linear on the piece, so Simpson's rule integrates i^2 exactly.
-        auto line = [&](double t) { return p.i0 + (p.i1 - p.i0) * (t - p.t0) / (p.t1 - p.t0); };
-        const double ia = line(a), im = line(0.5 * (a + b)), ib = line(b);
-        sum += (b - a) / 6.0 * (ia * ia + 4.0 * im * im + ib * ib);
+        // The profile as a line in tau = t - pulse start, and the integrand polynomial q(tau).
+        const double slope = (p.i1 - p.i0) / (p.t1 - p.t0);
+        const double v0 = p.i0 - slope * (p.t0 - p.start);
+        const double qa = square ? v0 * v0 : v0, qb = square ? 2.0 * v0 * slope : slope,
+                     qc = square ? slope * slope : 0.0;
+        const double u = a - p.start, v = b - p.start;
+        if (omega_ <= 0.0) {
+            sum += poly_integral(qa, qb, qc, u, v);
+            continue;
+        }
+        // Conduction windows [(k + 1) pi - theta, (k + 1) pi] / omega of the half-waves k; there
+        // sin^2 = (1 - cos 2 omega tau) / 2.
+        const double half = std::numbers::pi / omega_, on = p.theta / omega_;
+        for (double k = std::floor(u / half); k * half < v; k += 1.0) {
+            const double w0 = std::max(u, (k + 1.0) * half - on), w1 = std::min(v, (k + 1.0) * half);
+            if (!(w1 > w0)) continue;
+            sum += 0.5 *
+                   (poly_integral(qa, qb, qc, w0, w1) - poly_cos_integral(qa, qb, qc, 2.0 * omega_, w0, w1));
+        }
     }
-    return sum / (t1 - t0);
+    return sum;
+}
+
+double PulseTrain::mean_square(double t0, double t1) const {
+    return t1 > t0 ? integral(t0, t1, true) / (t1 - t0) : 0.0;
+}
+
+double PulseTrain::mean(double t0, double t1) const {
+    return t1 > t0 ? integral(t0, t1, false) / (t1 - t0) : 0.0;
 }
 
 } // namespace kv

@@ -26,21 +26,35 @@ inline constexpr int RUN_STEP_LIMIT = 200000;
 // -100 for a phase of positive time whose time step is not positive or a run beyond RUN_STEP_LIMIT.
 int plan_time_steps(const SimControl& sim, const WeldSchedule& schedule, std::vector<TimeStep>& steps);
 
-// The current of the pulses (A): pulse j starts after the squeeze time and the pulses and cool times
-// before it and follows its profile (PULSE_CURVES, ms from its start, kA) over its duration; no current
-// outside the pulses or after the weld time.
+// The controlled quantity of the pulses: pulse j starts after the squeeze time and the pulses and cool
+// times before it and follows its profile (PULSE_CURVES, ms from its start, values times `scale`: kA
+// to A by default) over its duration; nothing outside the pulses or after the weld time. With an AC
+// supply (SOURCE_AC and a frequency in SUPPLY_VALUES) the profile is the peak of a sine of that
+// frequency whose half-waves start with the pulse and conduct over their last theta (the pulse's
+// conduction angle, percent of a half-wave).
 class PulseTrain {
   public:
-    explicit PulseTrain(const WeldSchedule& schedule);
+    explicit PulseTrain(const WeldSchedule& schedule, double scale = 1e3);
+    // The profile value at t (ms), the peak for AC.
     double current(double t_ms) const;
-    // The exact mean of i^2 over [t0, t1] (ms), A^2: the profile is linear between its points.
+    // The exact mean of the square of the waveform over [t0, t1] (ms): the profile is linear between
+    // its points and the AC shape is integrated in closed form.
     double mean_square(double t0_ms, double t1_ms) const;
+    // The exact mean of the profile times the square of the AC shape (1 for DC) over [t0, t1] (ms):
+    // the mean of a power whose profile is its peak.
+    double mean(double t0_ms, double t1_ms) const;
+    // True when some pulse overlaps [t0, t1].
+    bool active(double t0_ms, double t1_ms) const;
 
   private:
     struct Piece {
-        double t0, t1, i0, i1; // ms, A
+        double t0, t1, i0, i1; // ms, profile values
+        double start;          // ms, start of the pulse (its first half-wave)
+        double theta;          // conduction angle, rad; 0 for DC
     };
+    double integral(double t0, double t1, bool square) const;
     std::vector<Piece> pieces_;
+    double omega_ = 0.0; // rad/ms of the AC supply; 0 for DC
 };
 
 } // namespace kv

@@ -209,6 +209,18 @@ int build_run_task(RunTask& task) {
             if (const int s = material_from_model(slot_of[o], m); s != 0) return s;
             it = material_of_slot.emplace(slot_of[o], static_cast<int>(task.props.materials.size())).first;
             task.props.materials.push_back(std::move(m));
+            const auto mat = model_material(MODEL_MATERIALS, slot_of[o]);
+            MetallurgyData& d = task.metallurgy.emplace_back();
+            d.ce = mat.metallurgy(MET_CE);
+            d.ac1 = mat.metallurgy(MET_AC1);
+            d.ac3 = mat.metallurgy(MET_AC3);
+            d.initial_martensite = mat.metallurgy(MET_MARTENSITE);
+            d.initial_hardness = mat.metallurgy(MET_HARDNESS);
+            d.rate_martensite = mat.metallurgy(MET_RATE_MARTENSITE);
+            d.rate_pearlite = mat.metallurgy(MET_RATE_PEARLITE);
+            d.h0 = mat.metallurgy(MET_H0);
+            d.h1 = mat.metallurgy(MET_H1);
+            d.h2 = mat.metallurgy(MET_H2);
         }
         task.props.objects[o].side_a = it->second;
     }
@@ -256,9 +268,13 @@ int build_run_task(RunTask& task) {
 
     // Initial temperatures: each node that of a bulk object around it (the last in element order).
     task.initial_temperature.assign(static_cast<std::size_t>(nodes), 20.0);
+    task.node_material.assign(static_cast<std::size_t>(nodes), -1);
     for (int e = 0; e < mesh.element_count(); ++e) {
         const int o = mesh.object[e];
-        if (task.object_kind[o] < 0 || block_mesh()) continue;
+        if (task.object_kind[o] < 0) continue;
+        for (int n : mesh.corners[e])
+            task.node_material[n] = task.props.objects[o].side_a;
+        if (block_mesh()) continue;
         for (int n : mesh.corners[e])
             task.initial_temperature[n] = OBJECT_MODEL.OBJECT_TEMPERATURE(task.object_number[o]);
     }

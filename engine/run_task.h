@@ -4,6 +4,7 @@
 // model after the job has been loaded.
 #include "engine/fe_mesh.h"
 #include "engine/material_properties.h"
+#include "engine/metallurgy.h"
 #include "engine/quad_geometry.h"
 
 #include <vector>
@@ -21,6 +22,8 @@ struct RunTask {
     std::vector<int> lower;           // nodes of the lower supply face (0 V)
     std::vector<double> pressed_area; // object index -> m^2 an interface layer presses on (0 for others)
     std::vector<double> initial_temperature; // per node, °C
+    std::vector<MetallurgyData> metallurgy;  // per material of props.materials
+    std::vector<int> node_material;          // per node: index in props.materials of its bulk object, -1 none
 };
 
 // Builds the task from MESH_COUNTS, MESH_NODES, MESH_ELEMENTS, MESH_ELEMENT_WIDTH and the model: objects

@@ -1,9 +1,12 @@
 #include "engine/weld_run.h"
 
+#include "app/shell_state.h"
 #include "app/status_table.h"
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
 #include "engine/run_schedule.h"
+#include "engine/surface_losses.h"
+#include "engine/weld_supply.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +64,18 @@ void update_peaks(const RunTask& task, RunState& s) {
         }
 }
 
+// True when a node of an electrode has passed the solidus of the electrode's material.
+bool electrode_melting(const RunTask& task, const std::vector<double>& t) {
+    for (int e = 0; e < task.mesh.element_count(); ++e) {
+        const int o = task.mesh.object[e];
+        if (task.object_kind[o] != 1) continue;
+        const double solidus = task.props.materials[task.props.objects[o].side_a].solidus;
+        for (int n : task.mesh.corners[e])
+            if (t[n] > solidus) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 double electrode_force(double t_ms) {
@@ -88,24 +103,32 @@ double electrode_force(double t_ms) {
 int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, RunState& s) {
     start_state(task, s);
     update_peaks(task, s);
-    if (MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) != SOURCE_DC ||
-        MACHINE_MODEL.MACHINE_SETTINGS(MS_CONTROL_MODE) != CONTROL_BY_CURRENT)
-        return STATUS_NOT_AVAILABLE;
+    WeldSupply supply;
+    if (const int st = supply.setup(MACHINE_MODEL, PREFERENCES.PREF_MAINS_FREQUENCY); st != 0) return st;
     std::vector<TimeStep> steps;
     if (const int st = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps); st != 0) return st;
     if (steps.empty()) return STATUS_INVALID_INPUT;
-    const PulseTrain pulses(MACHINE_MODEL);
     ElectricSolver electric;
     if (const int st = electric.setup(task.mesh, task.geometry, task.upper, task.lower); st != 0) return st;
     HeatSolver heat;
     heat.setup(task.mesh, task.geometry, task.props);
+    heat.set_films(surface_films(task));
     const double initial_heat = heat.stored_heat(s.temperature);
+    NodeMetallurgy metallurgy;
+    {
+        std::vector<const MetallurgyData*> node_data;
+        for (int m : task.node_material)
+            node_data.push_back(m >= 0 ? &task.metallurgy[m] : nullptr);
+        metallurgy.setup(node_data, s.temperature);
+        s.metallurgy = metallurgy.fields();
+    }
 
     int status = output.begin(task);
     if (status == 0) {
         s.saved = 1;
         status = output.save_step(task, s);
     }
+    const bool stop_at_melting = SIM_CONTROL.NUGGET_TARGET.stop_at_melting == 1;
     const int nodes = task.mesh.node_count();
     std::vector<double> sigma, q(static_cast<std::size_t>(nodes)), old;
     ElectricField field;
@@ -116,17 +139,17 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         }
         const TimeStep& step = steps[k];
         const double dt = (step.t1 - step.t0) * 1e-3;
-        const double i2 = pulses.mean_square(step.t0, step.t1);
         s.force = electrode_force(step.t1);
         std::fill(q.begin(), q.end(), 0.0);
         std::fill(s.potential.begin(), s.potential.end(), 0.0);
         std::fill(s.current_density.begin(), s.current_density.end(), 0.0);
         std::fill(s.contact_resistance.begin(), s.contact_resistance.end(), 0.0);
         s.current = s.voltage = s.power = s.resistance = 0.0;
-        if (i2 > 0.0) {
+        if (supply.active(step.t0, step.t1)) {
             conductivities(task, s.temperature, s.force, sigma);
             if ((status = electric.solve(sigma, field)) != 0) break;
             const double g = field.conductance;
+            const double i2 = supply.mean_square_current(step.t0, step.t1, 1.0 / g);
             const double v = std::sqrt(i2) / g;
             for (int n = 0; n < nodes; ++n) {
                 q[n] = field.joule[n] * i2 / (g * g);
@@ -147,21 +170,27 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         old = s.temperature;
         HeatStepReport report;
         if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
+        s.heat_loss += report.surface_loss;
         for (int n = 0; n < nodes; ++n) {
             if (std::fabs(s.temperature[n]) > 1e6) status = STATUS_TEMPERATURE_UNREALISTIC;
             s.heating_rate[n] = (s.temperature[n] - old[n]) / dt;
         }
         if (status != 0) break;
         s.heat_gain = heat.stored_heat(s.temperature) - initial_heat;
+        metallurgy.step(step.t0, step.t1, old, s.temperature);
+        s.metallurgy = metallurgy.fields();
         s.step = static_cast<int>(k) + 1;
         s.phase = step.phase;
         s.time = step.t1;
         update_peaks(task, s);
-        if (step.save) {
+        // A melting electrode ends the run when the task asks, with this step saved.
+        const bool melting = stop_at_melting && electrode_melting(task, s.temperature);
+        if (step.save || melting) {
             ++s.saved;
             status = output.save_step(task, s);
         }
         if (control.on_step) control.on_step(s);
+        if (melting && status == 0) status = STATUS_ELECTRODE_MELTING;
     }
     const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);
     if (status == 0) status = finished;

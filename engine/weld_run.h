@@ -18,7 +18,9 @@ struct RunControl {
 inline constexpr int RUN_FINISHED = 1;
 
 // Runs the task with the schedule of MACHINE_MODEL and the steps of SIM_CONTROL. status: 1 finished;
-// -88 stopped; -104 a supply other than DC or a control other than by current; -100 a schedule
+// -88 stopped; -30 an electrode node past its solidus when the task stops at electrode melting
+// (NUGGET_TARGET); -104 a supply kind or control mode the engine does not know; -306 a capacitor
+// discharge without capacitance; -100 a schedule
 // without usable steps; -32 no conduction; -9 a system that cannot be factored; -21 temperatures that
 // are not finite; -110 a file that could not be written. The output's finish() runs whatever the status
 // once the run has begun.

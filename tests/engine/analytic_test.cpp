@@ -2,6 +2,7 @@
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
 #include "engine/quad_geometry.h"
+#include "engine/surface_losses.h"
 #include "engine_test_support.h"
 
 #include "app/status_table.h"
@@ -227,6 +228,84 @@ TEST(HeatConduction, AdiabaticJouleHeatingOfABar) {
         for (double t : run.t)
             EXPECT_NEAR(t - 20, expected, 1e-9 * expected);
         EXPECT_EQ(run.heat_factorisations, steps); // the passes after the first reuse its factorisation
+    }
+}
+
+TEST(HeatConduction, SurfaceFilmsCoolByConvectionAndRadiation) {
+    // Films whose area follows each node's volume cool a uniform block uniformly, so each backward-Euler
+    // step solves rho c (T1 - T0) / dt = -a (h (T1 - Ta) + eps sigma (T1^4 - Ta^4)) with a = area per
+    // volume; the heat the films take is the heat the block loses.
+    const double rho_m = 7800, c = 460, a = 500.0, ta = 20.0, dt = 0.05; // a in m^2 per m^3
+    const struct {
+        const char* name;
+        double h, eps;
+    } cases[] = {{"convection", 2000.0, 0.0}, {"radiation", 0.0, 0.8}, {"both", 500.0, 0.4}};
+    const FeMesh mesh = structured_mesh(0, 0, 4e-3, 2e-3, 4, 2, 0, true);
+    std::vector<ElementGeometry> g;
+    ASSERT_EQ(mesh_geometry(mesh, g), 0);
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        PropertyTable props;
+        props.materials = {constant_material(RHO_STEEL, 50, rho_m, c)};
+        props.materials[0].emissivity = {{20}, {cs.eps}};
+        props.objects = {{0, -1}};
+        HeatSolver heat;
+        heat.setup(mesh, g, props);
+        std::vector<double> volume(static_cast<std::size_t>(mesh.node_count()), 0.0);
+        for (int e = 0; e < mesh.element_count(); ++e)
+            for (int k = 0; k < 4; ++k)
+                volume[mesh.corners[e][k]] += g[e].node_volume[k];
+        std::vector<SurfaceFilm> films;
+        for (int n = 0; n < mesh.node_count(); ++n)
+            films.push_back({n, a * volume[n], cs.h, ta, 0});
+        heat.set_films(films);
+        std::vector<double> t(volume.size(), 1200.0), q(volume.size(), 0.0);
+        double expected = 1200.0, lost = 0.0;
+        const double h0 = heat.stored_heat(t);
+        for (int step = 0; step < 10; ++step) {
+            const std::vector<double> old = t;
+            HeatStepReport rep;
+            ASSERT_EQ(heat.step(old, q, dt, t, rep, 50, 1e-10), 0);
+            lost += rep.surface_loss;
+            // The scalar implicit step by Newton.
+            const double t0 = expected;
+            auto f = [&](double x) {
+                const double k = x + 273.15, ka = ta + 273.15;
+                return rho_m * c * (x - t0) / dt +
+                       a * (cs.h * (x - ta) +
+                            cs.eps * STEFAN_BOLTZMANN * (k * k * k * k - ka * ka * ka * ka));
+            };
+            for (int i = 0; i < 60; ++i)
+                expected -= f(expected) / ((f(expected + 1e-3) - f(expected - 1e-3)) / 2e-3);
+            for (double v : t)
+                EXPECT_NEAR(v, expected, 1e-6) << step;
+        }
+        EXPECT_LT(expected, 1190.0); // the block did cool
+        EXPECT_NEAR(h0 - heat.stored_heat(t), lost, 1e-9 * lost);
+    }
+}
+
+TEST(HeatConduction, CoolingChannelFilmCoefficient) {
+    // Water at 4 l/min through an 8 mm bore: v = 1.326 m/s, Re = 12373, Nu = 87.49 (Dittus-Boelter).
+    const struct {
+        const char* name;
+        Coolant coolant;
+        double flow, d, expected;
+    } cases[] = {
+        {"turbulent water", WATER_300K, 4.0, 8e-3, 6703.97},
+        {"laminar trickle", WATER_300K, 0.01, 8e-3, 4.36 * 0.613 / 8e-3},
+        {"no flow", WATER_300K, 0.0, 8e-3, 0.0},
+        {"no bore", AIR_300K, 10.0, 0.0, 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(channel_film_coefficient(c.coolant, c.flow, c.d), c.expected, 1e-5 * c.expected + 1e-12)
+            << c.name;
+    // From the end of laminar flow on the coefficient rises with the flow.
+    double last = 0.0;
+    for (double flow = 0.8; flow < 4.0; flow += 0.2) { // Re from 2470 up
+        const double h = channel_film_coefficient(WATER_300K, flow, 8e-3);
+        EXPECT_GT(h, last) << flow;
+        last = h;
     }
 }
 

@@ -1,14 +1,17 @@
 // Whole runs of a small job through the engine's entry, its files read back by the result readers,
 // and the statuses of the runs that cannot go through.
+#include "app/shell_state.h"
 #include "app/status_table.h"
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
+#include "engine/run_schedule.h"
 #include "engine/stop_file.h"
 #include "job_fixture.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
+#include "wizard/pulse_profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,15 @@ class EngineRun : public TwoSheetJob {
 
   protected:
     EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, ""}; }
+
+    // Saves the job and runs it without files; `last` receives the state after the last step.
+    int run_saved_job(RunState& last) {
+        save_job();
+        NoOutput output;
+        RunControl control;
+        control.on_step = [&](const RunState& s) { last = s; };
+        return run_engine(request(), output, control);
+    }
 
     // Saved steps of one step file, the values of the last checked against `nodes`.
     int count_steps(StepQuantity q, int nodes, std::vector<double>* last = nullptr) {
@@ -116,18 +128,87 @@ TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
         hottest_peak = std::max(hottest_peak, peak[n]);
     }
     EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, p + 1), hottest_peak);
+
+    // The metallurgy node fields, one number per node each, shares within 0 .. 100 %.
+    for (const char* ext : {"cr7", "t85", "aus", "mar", "bai", "pel", "hdv"}) {
+        SCOPED_TRACE(ext);
+        ResultFile f;
+        ASSERT_EQ(f.open(job(ext).string(), false), IO_OK);
+        std::vector<double> v(temperature.size());
+        ASSERT_EQ(read_node_numbers(f.text(), v), READ_DONE);
+        for (double x : v)
+            EXPECT_TRUE(std::string(ext) == "cr7" || std::string(ext) == "hdv" || std::string(ext) == "t85"
+                            ? std::isfinite(x)
+                            : x >= 0.0 && x <= 100.0);
+    }
 }
 
-TEST_F(EngineRun, JouleEnergyOfTheWholeWeldIsTheHeatStored) {
-    // The two sheets lose no heat, so every joule of the weld stays in them.
-    save_job();
-    NoOutput output;
-    RunState last;
-    RunControl control;
-    control.on_step = [&](const RunState& s) { last = s; };
-    ASSERT_EQ(run_engine(request(), output, control), 1);
-    EXPECT_GT(last.joule_energy, 10.0);
-    EXPECT_NEAR(last.heat_gain / last.joule_energy, 1.0, 1e-3);
+TEST_F(EngineRun, JouleEnergyOfTheWholeWeldIsTheHeatStoredAndLost) {
+    // Every joule of the weld stays in the sheets or leaves through their free surfaces; without a
+    // transfer rate only radiation takes heat, with a strong one convection takes a large share.
+    for (double rate : {0.0, 2e5}) {
+        SCOPED_TRACE(rate);
+        SIM_CONTROL.HEAT_LOSS(1) = rate;
+        SIM_CONTROL.HEAT_LOSS(2) = 20.0;
+        RunState last;
+        ASSERT_EQ(run_saved_job(last), 1);
+        EXPECT_GT(last.joule_energy, 10.0);
+        EXPECT_NEAR((last.heat_gain + last.heat_loss) / last.joule_energy, 1.0, 1e-3);
+        if (rate > 0.0)
+            EXPECT_GT(last.heat_loss, 0.05 * last.joule_energy);
+        else
+            EXPECT_LT(last.heat_loss, 1e-3 * last.joule_energy);
+    }
+}
+
+TEST_F(EngineRun, AcOverWholeHalfWavesHeatsLikeDcOfTheSameRms) {
+    // Weld steps of one half-wave at 50 Hz: each step carries the same mean of i^2 under both supplies.
+    SIM_CONTROL.SIM_TIME_STEPS(3) = 10.0;
+    PREFERENCES.PREF_MAINS_FREQUENCY = 50.0;
+    auto joule = [&] {
+        RunState last;
+        EXPECT_EQ(run_saved_job(last), 1);
+        return last.joule_energy;
+    };
+    const double dc = joule();
+    build_model();
+    SIM_CONTROL.SIM_TIME_STEPS(3) = 10.0;
+    WeldSchedule& s = MACHINE_MODEL;
+    const double set = effective_pulse_value(s, 1);
+    s.POWER_SUPPLY(PS_CURRENT_KIND) = SOURCE_AC;
+    s.SUPPLY_VALUES(SV_FREQUENCY) = 50.0;
+    s.WELD_PULSES.conduction_angle(1) = 46.58;
+    const double scale = set / effective_pulse_value(s, 1); // the profile becomes the peak
+    for (int p = 1; p <= s.PULSE_POINT_COUNT(1); ++p)
+        s.PULSE_CURVES(1)(p).y *= scale;
+    ASSERT_GT(scale, 2.0);
+    const double ac = joule();
+    EXPECT_GT(dc, 10.0);
+    EXPECT_NEAR(ac / dc, 1.0, 1e-5);
+}
+
+TEST_F(EngineRun, MeltingElectrodeStopsTheRunWhenTheTaskAsks) {
+    // Both steel bodies as electrodes under ten times the current: they pass their solidus in the weld.
+    const struct {
+        int kinds, stop, status;
+    } cases[] = {{1, 1, STATUS_ELECTRODE_MELTING}, {1, 2, 1}, {2, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kinds * 10 + c.stop);
+        build_model();
+        OBJECT_MODEL.OBJECT_KIND(1) = OBJECT_MODEL.OBJECT_KIND(3) = c.kinds;
+        PREFERENCES.PREF_STOP_AT_MELTING = c.stop; // the data file takes the preference
+        for (int p = 1; p <= MACHINE_MODEL.PULSE_POINT_COUNT(1); ++p)
+            MACHINE_MODEL.PULSE_CURVES(1)(p).y *= 10.0;
+        RunState last;
+        EXPECT_EQ(run_saved_job(last), c.status);
+        double hottest = 0.0;
+        for (double t : last.temperature)
+            hottest = std::max(hottest, t);
+        EXPECT_GT(hottest, 1400.0); // melting was reached in every case
+        if (c.status == STATUS_ELECTRODE_MELTING) {
+            EXPECT_EQ(last.phase, PHASE_OF_WELD);
+        }
+    }
 }
 
 TEST_F(EngineRun, StopFileEndsTheRunWithReadableFiles) {

@@ -1,10 +1,13 @@
 // The time line of a run: steps, saves and the current of the pulses.
 #include "app/status_table.h"
 #include "engine/run_schedule.h"
+#include "wizard/pulse_profiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace kv {
 namespace {
@@ -76,6 +79,76 @@ TEST(RunSchedule, MeanSquareOfTheCurrentIsExact) {
     for (const auto& c : cases)
         EXPECT_NEAR(train.mean_square(c.t0, c.t1), c.expected, 1e-6 * (1 + c.expected))
             << c.t0 << " " << c.t1;
+}
+
+// A single AC pulse of `ms` from the end of a 10 ms squeeze, 50 Hz (half-waves of 10 ms), its profile
+// a line from p0 to p1 kA (the peak of the sine) at a conduction angle of `angle` percent.
+std::unique_ptr<WeldSchedule> ac_pulse(double ms, double p0, double p1, double angle) {
+    auto s = std::make_unique<WeldSchedule>();
+    s->PROCESS_TIMES(1) = 10.0;
+    s->PROCESS_TIMES(2) = ms;
+    s->POWER_SUPPLY(PS_PULSE_COUNT) = 1;
+    s->POWER_SUPPLY(PS_CURRENT_KIND) = SOURCE_AC;
+    s->SUPPLY_VALUES(SV_FREQUENCY) = 50.0;
+    s->WELD_PULSES.duration(1) = ms;
+    s->WELD_PULSES.conduction_angle(1) = angle;
+    s->PULSE_POINT_COUNT(1) = 2;
+    s->PULSE_CURVES(1)(1) = {0.0, p0};
+    s->PULSE_CURVES(1)(2) = {ms, p1};
+    return s;
+}
+
+TEST(RunSchedule, AcOverWholeHalfWavesCarriesTheSetRms) {
+    // Over whole half-waves the mean of i^2 is the square of the set value the schedule gives the
+    // pulse, for any conduction angle and however the half-waves are grouped into steps.
+    for (double angle : {100.0, 70.0, 46.58, 10.0}) {
+        SCOPED_TRACE(angle);
+        const auto s = ac_pulse(100.0, 18.29, 18.29, angle);
+        const PulseTrain train(*s);
+        const double rms = effective_pulse_value(*s, 1) * 1e3;
+        for (double step : {10.0, 20.0, 50.0}) {
+            for (double t = 10.0; t < 110.0 - 1e-9; t += step)
+                EXPECT_NEAR(train.mean_square(t, t + step), rms * rms, 1e-9 * rms * rms) << t;
+        }
+    }
+}
+
+TEST(RunSchedule, AcWithinAHalfWaveFollowsTheConductingSine) {
+    // Exact values inside a half-wave (10 ms at 50 Hz): the sine conducts over its last theta.
+    const double peak = 10000.0;
+    const struct {
+        double angle, t0, t1, expected;
+    } cases[] = {
+        {100.0, 0.0, 5.0, peak * peak / 2.0},                            // first quarter: mean sin^2 = 1/2
+        {50.0, 0.0, 5.0, 0.0},                                           // not yet fired
+        {50.0, 5.0, 10.0, peak * peak / 2.0},                            // the conducting quarter
+        {50.0, 2.5, 7.5, peak * peak * (0.25 + 0.5 / std::numbers::pi)}, // 5 to 7.5 ms of it
+    };
+    for (const auto& c : cases) {
+        const auto s = ac_pulse(20.0, 10.0, 10.0, c.angle);
+        const PulseTrain train(*s);
+        EXPECT_NEAR(train.mean_square(10.0 + c.t0, 10.0 + c.t1), c.expected, 1e-9 * peak * peak)
+            << c.angle << " " << c.t0;
+    }
+    // A rising profile: the closed form against a fine midpoint sum of (p(t) sin)^2 and p(t) sin^2.
+    const auto s = ac_pulse(30.0, 2.0, 14.0, 60.0);
+    const PulseTrain train(*s);
+    const double theta = 0.6 * std::numbers::pi, w = std::numbers::pi / 10.0;
+    for (const auto& [t0, t1] : {std::pair{10.0, 13.7}, {12.2, 31.9}, {35.0, 45.0}}) {
+        const int n = 200000;
+        double sq = 0.0, lin = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double t = t0 + (t1 - t0) * (k + 0.5) / n, tau = t - 10.0;
+            if (tau < 0.0 || tau > 30.0) continue;
+            const double phase = std::fmod(w * tau, std::numbers::pi);
+            const double shape = phase >= std::numbers::pi - theta ? std::sin(phase) : 0.0;
+            const double p = (2.0 + 12.0 * tau / 30.0) * 1e3;
+            sq += p * p * shape * shape / n;
+            lin += p * shape * shape / n;
+        }
+        EXPECT_NEAR(train.mean_square(t0, t1), sq, 1e-6 * sq) << t0;
+        EXPECT_NEAR(train.mean(t0, t1), lin, 1e-6 * lin) << t0;
+    }
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+// Metallurgy of single nodes through given temperature histories.
+#include "engine/metallurgy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kv {
+namespace {
+
+// A steel with the automatic hardness coefficients (for °C/h): Ac1 720, Ac3 860 °C, martensite at
+// 100 °C/s or faster, pearlite at 10 °C/s or slower, 20 % initial martensite, 150 HV.
+MetallurgyData steel() {
+    MetallurgyData m;
+    m.ce = 0.3;
+    m.ac1 = 720.0;
+    m.ac3 = 860.0;
+    m.initial_martensite = 20.0;
+    m.initial_hardness = 150.0;
+    m.rate_martensite = 100.0;
+    m.rate_pearlite = 10.0;
+    m.h0 = 127.0;
+    m.h1 = 949.0;
+    m.h2 = 21.0;
+    return m;
+}
+
+// Heats a node linearly to `peak` in 1 s, then cools it at `rate` °C/s to 20 °C, in steps of 1 ms.
+MetallurgyFields run(const MetallurgyData* m, double peak, double rate) {
+    NodeMetallurgy node;
+    node.setup({m}, {20.0});
+    double t = 20.0, time = 0.0;
+    auto advance = [&](double next) {
+        node.step(time, time + 1.0, {t}, {next});
+        t = next;
+        time += 1.0;
+    };
+    for (int k = 1; k <= 1000; ++k)
+        advance(20.0 + (peak - 20.0) * k / 1000.0);
+    while (t > 20.0)
+        advance(std::max(20.0, t - rate * 1e-3));
+    return node.fields();
+}
+
+TEST(Metallurgy, PhasesAndHardnessFollowThePeakAndTheCoolingRate) {
+    const MetallurgyData m = steel();
+    const double hv_m = [&](double rate) {
+        return 127.0 + 949.0 * 0.3 + 21.0 * std::log10(rate * 3600.0);
+    }(1000.0);
+    const struct {
+        const char* name;
+        double peak, rate;
+        double aus, mar, bai, pel, hdv;
+    } cases[] = {
+        {"fully austenitised, quenched", 1400.0, 1000.0, 100.0, 100.0, 0.0, 0.0, hv_m},
+        {"fully austenitised, slow", 1400.0, 5.0, 100.0, 0.0, 0.0, 100.0, 150.0},
+        {"half austenitised, quenched", 790.0, 1000.0, 50.0, 10.0 + 50.0, 0.0, 0.0, 0.5 * 150.0 + 0.5 * hv_m},
+        {"below Ac1", 700.0, 1000.0, 0.0, 20.0, 0.0, 0.0, 150.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MetallurgyFields f = run(&m, c.peak, c.rate);
+        EXPECT_NEAR(f.aus[0], c.aus, 1e-9);
+        EXPECT_NEAR(f.mar[0], c.mar, 1e-9);
+        EXPECT_NEAR(f.bai[0], c.bai, 1e-9);
+        EXPECT_NEAR(f.pel[0], c.pel, 1e-9);
+        EXPECT_NEAR(f.hdv[0], c.hdv, 1e-9);
+        if (c.peak > 800.0) {
+            EXPECT_NEAR(f.cr7[0], std::log10(c.rate), 1e-9);
+            EXPECT_NEAR(f.t85[0], 300.0 / c.rate, 1e-3); // 800 to 500 °C
+        }
+    }
+    // Between the critical rates: martensite by the log-linear position of the rate (31.6 °C/s is
+    // half the decade), the rest bainite.
+    const MetallurgyFields f = run(&m, 1400.0, 31.6);
+    const double share = std::log10(31.6 / 10.0);
+    EXPECT_NEAR(f.mar[0], 100.0 * share, 1e-6);
+    EXPECT_NEAR(f.bai[0], 100.0 * (1.0 - share), 1e-6);
+    EXPECT_NEAR(f.pel[0], 0.0, 1e-9);
+    EXPECT_NEAR(f.hdv[0],
+                (1.0 - share) * 150.0 + share * (127.0 + 949.0 * 0.3 + 21.0 * std::log10(31.6 * 3600.0)),
+                1e-6);
+}
+
+TEST(Metallurgy, MaterialsWithoutMetallurgyKeepZeroSharesAndTheirHardness) {
+    MetallurgyData none = steel();
+    none.ac3 = none.ac1; // no transformation range
+    const MetallurgyFields f = run(&none, 1400.0, 1000.0);
+    EXPECT_EQ(f.aus[0] + f.mar[0] + f.bai[0] + f.pel[0], 0.0);
+    EXPECT_EQ(f.hdv[0], 150.0);
+    EXPECT_NEAR(f.t85[0], 0.3, 1e-3); // the cooling time is still the node's
+    const MetallurgyFields g = run(nullptr, 1400.0, 1000.0);
+    EXPECT_EQ(g.hdv[0] + g.mar[0], 0.0);
+}
+
+} // namespace
+} // namespace kv
