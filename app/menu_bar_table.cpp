@@ -2,6 +2,7 @@
 
 #include "app/frame_layout.h"
 #include "app/menu_routines.h"
+#include "app/mesh_command.h"
 #include "platform/frame/frame.h"
 
 #include <array>
@@ -218,6 +219,7 @@ bool BUILD_MENU_BAR() {
     SET_FRAME_SIZE(0, largest.width(), largest.height() + 26);
     // The commands of the menu bar that the shell itself carries.
     kv::bind_menu_routine("MENU_CLEAR_SCREEN", MENU_CLEAR_SCREEN);
+    kv::install_mesh_command(nullptr);
     if (!kv::build_menu_rows(frame->menus())) return false;
     frame->set_status_bar(false);
     return true;
