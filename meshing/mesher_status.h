@@ -9,5 +9,8 @@ inline constexpr int MESHER_INVALID_INPUT =
     -100; // wrong entry status, or a missing or unusable geometry file
 inline constexpr int MESHER_MESH_FILE_WRITE = -108; // the mesh file could not be written
 inline constexpr int MESHER_ARC_NOT_BUILT = -201;   // an arc of a contour cannot be built over its chord
+// No acceptable mesh: no attempt filled every region, the last pass failed, or the mesh is beyond what
+// the program's mesh reader takes. No mesh file is written.
+inline constexpr int MESHER_MESH_FAILED = -103;
 
 } // namespace kv::mesher

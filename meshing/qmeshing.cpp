@@ -2,6 +2,7 @@
 #include "meshing/qmeshing.h"
 
 #include "meshing/geo_objects.h"
+#include "meshing/mesh_pipeline.h"
 #include "meshing/mesher_input.h"
 #include "meshing/mesher_status.h"
 
@@ -13,12 +14,12 @@ namespace {
 
 int run(const char* base) {
     const MesherFiles files = mesher_files(base);
-    const int status = prepare_mesher_input(files);
-    if (status != MESHER_OK) return status;
-    // Filling the regions with elements is not part of this build: the call ends after the segment file,
-    // removes it and writes no mesh file, so it never reports success without one.
+    int status = prepare_mesher_input(files);
+    if (status == MESHER_OK) status = mesh_and_write(files);
+    // The temporary files go whatever the outcome.
     std::remove(files.bry.c_str());
-    return MESHER_INVALID_INPUT;
+    std::remove(files.yaf.c_str());
+    return status;
 }
 
 } // namespace

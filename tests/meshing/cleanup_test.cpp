@@ -19,25 +19,26 @@ namespace {
 using testing::Pt;
 using Quad = std::array<int, 4>; // 0-based positions in the node list
 
-struct MeshSpec {
+struct MeshLayout {
     std::vector<Pt> nodes;
     std::vector<int> fixed; // positions of the fixed nodes
     std::vector<Quad> elements;
 };
 
 // Writes the mesh into the tables (object 1, value 2.5, region 1) with its node flags.
-void load_mesh(const MeshSpec& spec) {
+void load_mesh(const MeshLayout& layout) {
     RESET_MESH_TABLES();
-    std::vector<double> flag(spec.nodes.size(), -1.0);
-    for (int f : spec.fixed) flag[static_cast<std::size_t>(f)] = 1.0;
-    for (std::size_t i = 0; i < spec.nodes.size(); ++i) {
+    std::vector<double> flag(layout.nodes.size(), -1.0);
+    for (int f : layout.fixed)
+        flag[static_cast<std::size_t>(f)] = 1.0;
+    for (std::size_t i = 0; i < layout.nodes.size(); ++i) {
         MeshNode n;
-        n.x = spec.nodes[i].x;
-        n.y = spec.nodes[i].y;
+        n.x = layout.nodes[i].x;
+        n.y = layout.nodes[i].y;
         n.fixed = flag[i];
         MESHER_NODES.append(n);
     }
-    for (const Quad& q : spec.elements)
+    for (const Quad& q : layout.elements)
         MESHER_ELEMENTS.append(MeshElement{{q[0] + 1, q[1] + 1, q[2] + 1, q[3] + 1}, 1, 2.5, 1});
     BOUNDARY_NODE_COUNT = MESHER_NODES.count();
 }
@@ -68,44 +69,44 @@ std::vector<std::vector<std::pair<double, double>>> corners_of(const std::vector
 }
 
 // A square split by a node of two elements at its centre.
-MeshSpec two_element_node(bool centre_fixed) {
-    MeshSpec m{{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}}, {0, 1, 2, 3}, {{0, 1, 2, 4}, {2, 3, 0, 4}}};
+MeshLayout two_element_node(bool centre_fixed) {
+    MeshLayout m{{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}}, {0, 1, 2, 3}, {{0, 1, 2, 4}, {2, 3, 0, 4}}};
     if (centre_fixed) m.fixed.push_back(4);
     return m;
 }
 
 // A centre element (G1, Y, G2, X) whose corners G1 = (-1, 0) and G2 = (1, 0) are free nodes of three
 // elements each, X = (0, 1) and Y = (0, -1) on the boundary, between two pairs of side elements.
-MeshSpec valence3_diagonal(bool x_free) {
-    MeshSpec m{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {-2, 1}, {-2, 0}, {-2, -1}, {2, 1}, {2, 0}, {2, -1}},
-               {1, 3, 4, 5, 6, 7, 8, 9},
-               {{0, 1, 2, 3}, {0, 3, 4, 5}, {0, 5, 6, 1}, {2, 8, 7, 3}, {2, 1, 9, 8}}};
+MeshLayout valence3_diagonal(bool x_free) {
+    MeshLayout m{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {-2, 1}, {-2, 0}, {-2, -1}, {2, 1}, {2, 0}, {2, -1}},
+                 {1, 3, 4, 5, 6, 7, 8, 9},
+                 {{0, 1, 2, 3}, {0, 3, 4, 5}, {0, 5, 6, 1}, {2, 8, 7, 3}, {2, 1, 9, 8}}};
     if (x_free) m.fixed = {1, 4, 5, 6, 7, 8, 9};
     return m;
 }
 
 // Two free nodes h = (-0.5, 0) and p = (0.5, 0) of three elements each inside a hexagon N0..N5.
-MeshSpec valence3_pair(bool one_fixed) {
+MeshLayout valence3_pair(bool one_fixed) {
     const double s = 0.8660254037844386;
-    MeshSpec m{{{-0.5, 0}, {0.5, 0}, {1, 0}, {0.5, s}, {-0.5, s}, {-1, 0}, {-0.5, -s}, {0.5, -s}},
-               {},
-               {{0, 1, 3, 4}, {1, 0, 6, 7}, {0, 4, 5, 6}, {1, 7, 2, 3}}};
+    MeshLayout m{{{-0.5, 0}, {0.5, 0}, {1, 0}, {0.5, s}, {-0.5, s}, {-1, 0}, {-0.5, -s}, {0.5, -s}},
+                 {},
+                 {{0, 1, 3, 4}, {1, 0, 6, 7}, {0, 4, 5, 6}, {1, 7, 2, 3}}};
     if (one_fixed) m.fixed = {5};
     return m;
 }
 
 // Nodes 5e-6 apart that become one, an element that then repeats a node, and one without area.
-MeshSpec coincident_nodes() {
-    return MeshSpec{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {5e-6, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}},
-                    {0, 1, 2, 3, 4, 5, 6, 7, 8},
-                    {{0, 1, 2, 3}, {4, 1, 2, 0}, {5, 6, 7, 8}}};
+MeshLayout coincident_nodes() {
+    return MeshLayout{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {5e-6, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}},
+                      {0, 1, 2, 3, 4, 5, 6, 7, 8},
+                      {{0, 1, 2, 3}, {4, 1, 2, 0}, {5, 6, 7, 8}}};
 }
 
 TEST(Cleanup, EachPassRepairsItsPatternAndOnlyThat) {
     const double s = 0.8660254037844386;
     struct Case {
         std::string name;
-        MeshSpec mesh;
+        MeshLayout mesh;
         std::function<int()> pass;
         int changed;
         std::vector<std::vector<Pt>> elements; // expected, empty when unchanged
@@ -184,7 +185,7 @@ TEST(Cleanup, CollapsedMidpointIsAFreeNode) {
 TEST(Cleanup, RepairKeepsEveryElementBeyondThePavingLimits) {
     // A strip of 5100 unit squares whose first one is split by a free node of two elements: 5101
     // elements and 10203 nodes, above both limits at which paving stops adding elements.
-    MeshSpec m;
+    MeshLayout m;
     const int n = 5100;
     for (int i = 0; i <= n; ++i) {
         m.nodes.push_back({double(i), 0.0});

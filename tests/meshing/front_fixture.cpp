@@ -31,7 +31,7 @@ int add_loop(const std::vector<Pt>& points, int link, int count, std::vector<Bou
 
 } // namespace
 
-std::vector<BoundarySide> build_front(const std::vector<RegionSpec>& regions, double size) {
+std::vector<BoundarySide> build_front(const std::vector<FrontRegion>& regions, double size) {
     RESET_MESH_TABLES();
     clear_geo_objects();
     SIZE_POINTS.clear();
@@ -39,15 +39,15 @@ std::vector<BoundarySide> build_front(const std::vector<RegionSpec>& regions, do
     std::vector<BoundarySide> sides;
     int loop = 1;
     for (std::size_t r = 0; r < regions.size(); ++r) {
-        const RegionSpec& spec = regions[r];
-        const int loops = 1 + static_cast<int>(spec.holes.size());
+        const FrontRegion& layout = regions[r];
+        const int loops = 1 + static_cast<int>(layout.holes.size());
         const int next = r + 1 < regions.size() ? loop + loops : 0;
-        const int outer = add_loop(spec.outer, next, loops, sides);
-        for (std::size_t h = 0; h < spec.holes.size(); ++h)
-            add_loop(spec.holes[h], outer + 1 + int(h) + 1, -1, sides);
-        if (spec.thin_layer) {
-            const Pt a = spec.outer[static_cast<std::size_t>(spec.start_first)];
-            const Pt b = spec.outer[static_cast<std::size_t>(spec.start_second)];
+        const int outer = add_loop(layout.outer, next, loops, sides);
+        for (std::size_t h = 0; h < layout.holes.size(); ++h)
+            add_loop(layout.holes[h], outer + 1 + int(h) + 1, -1, sides);
+        if (layout.thin_layer) {
+            const Pt a = layout.outer[static_cast<std::size_t>(layout.start_first)];
+            const Pt b = layout.outer[static_cast<std::size_t>(layout.start_second)];
             THIN_LAYERS.resize(outer);
             LAYER_START_NODES.resize(outer);
             THIN_LAYERS(outer).flag = 1;

@@ -14,8 +14,8 @@ struct Pt {
 
 // One region: an outer loop (counter-clockwise) and its holes (clockwise), each a closed list of boundary
 // nodes. A thin layer names the positions (0-based, in outer) of its start pair.
-struct RegionSpec {
-    explicit RegionSpec(std::vector<Pt> outer_loop = {}) : outer(std::move(outer_loop)) {}
+struct FrontRegion {
+    explicit FrontRegion(std::vector<Pt> outer_loop = {}) : outer(std::move(outer_loop)) {}
     std::vector<Pt> outer;
     std::vector<std::vector<Pt>> holes;
     bool thin_layer = false;
@@ -26,7 +26,7 @@ struct RegionSpec {
 // table with its links and counts, one object per loop (number = loop, bulk thickness = 0.5 × loop) with
 // its thin-layer record, BOUNDARY_NODE_COUNT, one size point of the given size, and every loop started at
 // its shortest edge. Returns the boundary sides for check_mesh.
-std::vector<BoundarySide> build_front(const std::vector<RegionSpec>& regions, double size);
+std::vector<BoundarySide> build_front(const std::vector<FrontRegion>& regions, double size);
 
 // The corners of a polygon with every side divided into pieces no longer than size.
 std::vector<Pt> divided_polygon(const std::vector<Pt>& corners, double size);

@@ -20,8 +20,8 @@ using testing::build_front;
 using testing::check_mesh;
 using testing::describe;
 using testing::divided_polygon;
+using testing::FrontRegion;
 using testing::Pt;
-using testing::RegionSpec;
 
 double polygon_area(const std::vector<Pt>& p) {
     double a = 0.0;
@@ -35,7 +35,7 @@ double polygon_area(const std::vector<Pt>& p) {
 
 struct RegionCase {
     std::string name;
-    std::vector<RegionSpec> regions;
+    std::vector<FrontRegion> regions;
     double size;
     double area;
 };
@@ -43,7 +43,7 @@ struct RegionCase {
 std::vector<RegionCase> region_cases() {
     std::vector<RegionCase> cases;
     {
-        RegionSpec r{divided_polygon({{0, 0}, {10, 0}, {10, 4}, {0, 4}}, 1.0)};
+        FrontRegion r{divided_polygon({{0, 0}, {10, 0}, {10, 4}, {0, 4}}, 1.0)};
         cases.push_back({"rectangle", {r}, 1.0, 40.0});
     }
     {
@@ -56,18 +56,18 @@ std::vector<RegionCase> region_cases() {
             outer.push_back(p);
         for (Pt p : testing::divided_line({-4, 3}, {-4, 0}, 0.8))
             outer.push_back(p);
-        cases.push_back({"sheet with an arc", {RegionSpec{outer}}, 0.8, polygon_area(outer)});
+        cases.push_back({"sheet with an arc", {FrontRegion{outer}}, 0.8, polygon_area(outer)});
     }
     {
         // An annulus: a square with a square hole, the hole bridged into the outer front.
-        RegionSpec r{divided_polygon({{0, 0}, {8, 0}, {8, 8}, {0, 8}}, 1.0)};
+        FrontRegion r{divided_polygon({{0, 0}, {8, 0}, {8, 8}, {0, 8}}, 1.0)};
         r.holes.push_back(divided_polygon({{3, 3}, {3, 5}, {5, 5}, {5, 3}}, 1.0));
         cases.push_back({"annulus", {r}, 1.0, 60.0});
     }
     {
         // A corner of 31 degrees at the origin (an even number of boundary edges).
         std::vector<Pt> outer = divided_polygon({{0, 0}, {8, 0}, {8, 4.8}}, 0.8);
-        cases.push_back({"sharp corner", {RegionSpec{outer}}, 0.8, 19.2});
+        cases.push_back({"sharp corner", {FrontRegion{outer}}, 0.8, 19.2});
     }
     {
         // A thin layer 20 x 0.2 divided along its long sides, filled as a strip from its left end.
@@ -76,7 +76,7 @@ std::vector<RegionCase> region_cases() {
             outer.push_back({double(i), 0.0});
         for (int i = 20; i >= 0; --i)
             outer.push_back({double(i), 0.2});
-        RegionSpec r{outer};
+        FrontRegion r{outer};
         r.thin_layer = true;
         r.start_first = static_cast<int>(outer.size()) - 1;
         r.start_second = 0;
@@ -84,8 +84,8 @@ std::vector<RegionCase> region_cases() {
     }
     {
         // Two regions, the second one above the first.
-        RegionSpec a{divided_polygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}}, 1.0)};
-        RegionSpec b{divided_polygon({{0, 2}, {4, 2}, {4, 5}, {0, 5}}, 1.0)};
+        FrontRegion a{divided_polygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}}, 1.0)};
+        FrontRegion b{divided_polygon({{0, 2}, {4, 2}, {4, 5}, {0, 5}}, 1.0)};
         cases.push_back({"two regions", {a, b}, 1.0, 20.0});
     }
     return cases;
@@ -117,8 +117,8 @@ namespace kv::mesher {
 namespace {
 
 using testing::build_front;
+using testing::FrontRegion;
 using testing::Pt;
-using testing::RegionSpec;
 
 int node_at(Pt p) {
     return FIND_OR_ADD_NODE(p.x, p.y);
@@ -134,7 +134,7 @@ TEST(Paving, SmallLoopsCloseDirectlyOrFail) {
     // edge (each keeps the first edge strictly shorter than the best so far, walking from the edge after
     // the start edge), so the element starts at the third node.
     const std::vector<Pt> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    build_front({RegionSpec{square}}, 1.0);
+    build_front({FrontRegion{square}}, 1.0);
     int status = 0;
     FILL_FRONT_LOOPS(status);
     EXPECT_EQ(status, FILL_DONE);
@@ -144,7 +144,7 @@ TEST(Paving, SmallLoopsCloseDirectlyOrFail) {
     EXPECT_DOUBLE_EQ(MESHER_ELEMENTS(1).value, 0.5);
     EXPECT_EQ(MESHER_ELEMENTS(1).region, 1);
 
-    build_front({RegionSpec{{{0, 0}, {1, 0}, {0, 1}}}}, 1.0);
+    build_front({FrontRegion{{{0, 0}, {1, 0}, {0, 1}}}}, 1.0);
     FILL_FRONT_LOOPS(status);
     EXPECT_EQ(status, FILL_FAILED);
     EXPECT_EQ(MESHER_ELEMENTS.count(), 0);
@@ -164,7 +164,7 @@ TEST(Paving, SixEdgeLoopGetsThreeElementsAroundItsMeanPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        build_front({RegionSpec{hexagon}}, 2.0);
+        build_front({FrontRegion{hexagon}}, 2.0);
         int first = 0;
         if (c.odd_node_used) {
             const int far = node_at({50, 50});
@@ -193,7 +193,7 @@ TEST(Paving, FrontsThatCannotBeClosedEndAsFailedFills) {
         layer.push_back({double(i), 0.0});
     for (int i = 6; i >= 0; --i)
         layer.push_back({double(i), 0.2});
-    RegionSpec strip{layer};
+    FrontRegion strip{layer};
     strip.thin_layer = true;
     strip.start_first = 0;
     strip.start_second = 2;
@@ -204,8 +204,8 @@ TEST(Paving, FrontsThatCannotBeClosedEndAsFailedFills) {
     for (int i = 0; i < 14; ++i)
         star.push_back(
             {5.0 * std::cos(2 * pi * (3 * i % 14) / 14), 5.0 * std::sin(2 * pi * (3 * i % 14) / 14)});
-    const std::pair<const char*, RegionSpec> cases[] = {{"strip without its start pair", strip},
-                                                        {"star", RegionSpec{star}}};
+    const std::pair<const char*, FrontRegion> cases[] = {{"strip without its start pair", strip},
+                                                         {"star", FrontRegion{star}}};
     for (const auto& [name, region] : cases) {
         SCOPED_TRACE(name);
         build_front({region}, 1.0);
@@ -245,7 +245,7 @@ TEST(Paving, CornerAnglesChooseTheElementKind) {
         SCOPED_TRACE(std::to_string(c.at_b) + " / " + std::to_string(c.at_c));
         const Pt a{std::cos(c.at_b * deg), std::sin(c.at_b * deg)};
         const Pt d{1.0 + std::cos((180 - c.at_c) * deg), std::sin((180 - c.at_c) * deg)};
-        build_front({RegionSpec{{{0, 0}, {1, 0}, d, {d.x, 4}, {a.x, 4}, a}}}, 1.0);
+        build_front({FrontRegion{{{0, 0}, {1, 0}, d, {d.x, 4}, {a.x, 4}, a}}}, 1.0);
         double to_world[3][3];
         const int e = 1; // (0, 0) -> (1, 0)
         prepare_base_edge(e, to_world);
@@ -265,7 +265,7 @@ TEST(Paving, SharpSeamClosesBelow45Degrees) {
     };
     double at_45 = 45.0 / 57.2957763671875;
     const auto angle_with = [](double t) {
-        build_front({RegionSpec{{{0, 0}, {2, 0}, {3, 1}, {2.5, 3}, {2 * std::cos(t), 2 * std::sin(t)}}}},
+        build_front({FrontRegion{{{0, 0}, {2, 0}, {3, 1}, {2.5, 3}, {2 * std::cos(t), 2 * std::sin(t)}}}},
                     1.0);
         return angle_at_start(front_corner(1));
     };
@@ -295,7 +295,7 @@ TEST(Paving, TransitionNodeOnlyBeyondTwoAndAHalfTimesTheNeighbour) {
     for (const double l : {2.5, 2.6}) {
         SCOPED_TRACE(l);
         // Base edge (0, 0) -> (l, 0) after the side from (0, 1), and the element behind it.
-        build_front({RegionSpec{{{0, 0}, {l, 0}, {l, l}, {1, 4}, {0, 1}}}}, 1.0);
+        build_front({FrontRegion{{{0, 0}, {l, 0}, {l, l}, {1, 4}, {0, 1}}}}, 1.0);
         BOUNDARY_NODE_COUNT = 0;
         MESHER_ELEMENTS.append(MeshElement{{2, 1, node_at({0, -1}), node_at({l, -1})}, 1, 0.0, 1});
         REGION_EDGE_COUNT = LIST_REGION_EDGES(1);

@@ -6,10 +6,7 @@
 #include "meshing/mesher_input.h"
 #include "meshing/mesher_status.h"
 #include "meshing/thin_layers.h"
-#include "tests/workspace/sheet_stack_fixture.h"
-#include "workspace/mesh_files.h"
-#include "workspace/mesh_model.h"
-#include "workspace/standard_tasks.h"
+#include "standard_task_geo.h"
 
 #include <cmath>
 #include <map>
@@ -23,21 +20,11 @@ class StandardBoundary : public stack_test::StackTest, public ::testing::WithPar
   protected:
     // Writes the task's geometry file as the mesh driver does and prepares the mesher's input from it.
     void prepare(int task) {
-        ASSERT_TRUE(kv::build_standard_task(task));
-        const kv::ObjectModel& o = OBJECT_MODEL;
-        for (int i = 1; i <= o.OBJECT_COUNT; ++i)
-            for (int k = 1; k <= o.OUTLINE_POINT_COUNT(i); ++k)
-                GEO_OUTLINE_Y(k, i) = o.OBJECT_OUTLINES(k, i).y;
-        for (int t = 1; t <= MACHINE_MODEL.TOOL_COUNT; ++t)
-            for (int k = 1; k <= MACHINE_MODEL.TOOL_POINT_COUNT(t); ++k)
-                GEO_TOOL_Y(k, t) = MACHINE_MODEL.TOOL_POINTS(k, t).y;
-        JOB_BASE_NAME = (dir_ / "task").string();
-        int status = -1;
-        WRITE_GEO_FILE(status);
-        ASSERT_EQ(status, 0);
-        files_ = km::mesher_files(JOB_BASE_NAME.c_str());
+        const std::string base = mesher_test::write_standard_task_geo(task, dir_);
+        ASSERT_FALSE(base.empty());
+        files_ = km::mesher_files(base.c_str());
         ASSERT_EQ(km::prepare_mesher_input(files_), km::MESHER_OK);
-        ASSERT_EQ(km::GEO_OBJECTS.count(), o.OBJECT_COUNT);
+        ASSERT_EQ(km::GEO_OBJECTS.count(), OBJECT_MODEL.OBJECT_COUNT);
     }
     km::MesherFiles files_;
 };

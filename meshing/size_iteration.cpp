@@ -1,0 +1,229 @@
+// The size iteration of QMESHING over the attempts of a SizeAttempts.
+#include "meshing/size_iteration.h"
+
+#include "meshing/mesher_status.h"
+#include "meshing/paving.h"
+#include "platform/records/f32.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::mesher {
+
+namespace {
+
+// Node counts of the brackets and the acceptance (exact).
+constexpr int NODE_BRACKET = 5400;
+constexpr int NODE_BAND_LOW = 5201;
+constexpr int NODE_BAND_HIGH = 5499;
+constexpr int NODE_TARGET = 5500;
+constexpr int NODE_SECANT_TARGET = 5600;
+constexpr int BEST_ELEMENT_LIMIT = 5150;
+// 5500 × 1.15 × the single-precision 1.062.
+constexpr double NODE_GOLDEN_TARGET = 6717.150229215622;
+
+const double RAISE = f32(1.01);
+const double COARSEN = f32(1.15);
+const double BAND_LOW = f32(-0.03);
+const double BAND_HIGH = f32(0.05);
+const double GOLDEN = f32(0.618);
+const double GOLDEN_SHORT = f32(0.382);
+const double TENTH = f32(0.1);
+const double MIN_STEP = f32(0.01);
+const double TARGET_OVERSHOOT = f32(1.062);
+
+double sign(double v) {
+    return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
+}
+
+double relative_error(int value, int target) {
+    return static_cast<double>(static_cast<float>(value - target) / static_cast<float>(target));
+}
+
+struct State {
+    double f = 1.0;
+    int it = 1;
+    int elo = 5150, nlo = 5500;
+    double flo = 0.0;
+    int ehi = 0;
+    double fhi = 1e11;
+    int nhi = 0;
+    double fno = 1e11;
+    double ebest = 1e10, fbest = 0.0;
+    double eprev = 0.0;
+    double flast = 0.0, fprev = 0.0;
+    bool final_pass = false;
+};
+
+// Step Q: the golden step from the element error, or from the node count when that is nearer its limit.
+double golden_factor(const State& s, double e, int ne, int nn, int target) {
+    const double u = std::fabs(static_cast<double>(static_cast<float>(nn - NODE_TARGET) / 5500.0f));
+    double m = 1.0;
+    if (u >= std::fabs(GOLDEN * e)) {
+        const double ae = std::fabs(e);
+        const double g = (TARGET_OVERSHOOT * target - ne) / ne;
+        const double c = ae < TENTH ? GOLDEN_SHORT : GOLDEN;
+        const double a = ae < GOLDEN_SHORT ? GOLDEN : GOLDEN_SHORT;
+        m = 1.0 + c * ae * sign(g) * std::pow(std::fabs(g), a);
+    } else {
+        const double h = (NODE_GOLDEN_TARGET - nn) / nn;
+        const double c = u < TENTH ? GOLDEN : 1.0;
+        const double a = u < GOLDEN_SHORT ? GOLDEN : GOLDEN_SHORT;
+        m = 1.0 + c * u * sign(h) * std::pow(std::fabs(h), a);
+    }
+    return s.f * std::max(MIN_STEP, m);
+}
+
+double secant_factor(const State& s, int target) {
+    return s.fhi - (s.ehi - target) * (s.fhi - s.flo) / (s.ehi - s.elo);
+}
+
+// Step P; the golden step when no node bracket lies below.
+double node_secant_factor(const State& s, double e, int ne, int nn, int target) {
+    if (s.nhi > s.nlo) return s.fno - (s.nhi - NODE_SECANT_TARGET) * (s.fno - s.flo) / (s.nhi - s.nlo);
+    return golden_factor(s, e, ne, nn, target);
+}
+
+} // namespace
+
+int iteration_limit(int size_point_count) {
+    return size_point_count >= 10 ? 150 : 100;
+}
+
+int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterationReport* report) {
+    SizeIterationReport local;
+    SizeIterationReport& r = report != nullptr ? *report : local;
+    r = SizeIterationReport{};
+    if (target <= 0) return MESHER_INVALID_INPUT;
+    State s;
+    int parity = 0;
+    bool rescale = true; // step A before B; the final pass starts at B with the best sizes
+    // Step G: out of attempts, the best attempt is meshed once more; false when none qualified (FBEST is
+    // still 0 and no sizes of this call are the best ones).
+    auto start_final_pass = [&]() {
+        r.iterations = s.it;
+        if (s.fbest <= 0.0) return false;
+        s.f = s.fbest;
+        attempts.restore_best_sizes();
+        s.final_pass = true;
+        rescale = false;
+        return true;
+    };
+    for (;;) {
+        if (rescale) attempts.scale_sizes(s.f);
+        rescale = true;
+        bool even = true;
+        const int status = attempts.discretise(even);
+        if (status < 0) return status;
+        if (!even) {
+            // Step C, bounded: an odd front repeated PARITY_RETRY_LIMIT times counts as a failed attempt.
+            s.f *= RAISE;
+            ++r.parity_retries;
+            if (++parity < PARITY_RETRY_LIMIT) continue;
+            if (s.final_pass) return MESHER_MESH_FAILED;
+            parity = 0;
+            if (++s.it <= itmax || start_final_pass()) continue;
+            return MESHER_MESH_FAILED;
+        }
+        parity = 0;
+        const AttemptOutcome out = attempts.fill();
+        ++r.attempts;
+        const int ne = out.elements, nn = out.nodes;
+        r.elements = ne;
+        r.nodes = nn;
+        // Step E: brackets.
+        if (ne < target && nn < NODE_BRACKET) {
+            s.elo = ne;
+            s.nlo = nn;
+            s.flo = std::max(s.flo, s.f);
+        }
+        if (ne > target) {
+            s.ehi = ne;
+            s.fhi = std::min(s.fhi, s.f);
+        }
+        if (nn > NODE_BRACKET) {
+            s.nhi = nn;
+            s.fno = std::min(s.fno, s.f);
+        }
+        const bool filled = out.fill_status != FILL_FAILED && out.overflow == 0;
+        // Step F: the final pass stands only when it filled every region.
+        if (s.final_pass) {
+            r.iterations = s.it;
+            r.factor = s.f;
+            r.final_pass = true;
+            return filled && ne > 0 && attempts.finish() ? MESHER_OK : MESHER_MESH_FAILED;
+        }
+        if (s.it > itmax) {
+            if (start_final_pass()) continue;
+            return MESHER_MESH_FAILED;
+        }
+        if (out.fill_status == FILL_FAILED) { // step H
+            s.f *= RAISE;
+            ++s.it;
+            continue;
+        }
+        if (out.overflow != 0) { // step I
+            s.f /= COARSEN;
+            ++s.it;
+            continue;
+        }
+        // Step J.
+        const double e = relative_error(ne, target);
+        const double eprev = s.eprev;
+        s.eprev = e;
+        if (std::fabs(e) < std::fabs(s.ebest) && ne < BEST_ELEMENT_LIMIT) { // step K
+            s.ebest = e;
+            s.fbest = s.f;
+            attempts.save_best_sizes();
+        }
+        // Step L: a growing error falls back towards the factor before the last one.
+        if (e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6) {
+            s.f = (9.0 * s.fprev + s.flast) / 10.0;
+            ++s.it;
+            s.fprev = s.flast;
+            s.flast = s.f;
+            continue;
+        }
+        // An accepted attempt whose finished mesh is unsound is refined by 1 % like a failed fill.
+        auto accepted = [&]() {
+            if (attempts.finish()) return true;
+            ++r.unsound;
+            s.f *= RAISE;
+            ++s.it;
+            return false;
+        };
+        // Step M.
+        if (ne < target && nn >= NODE_BAND_LOW && nn <= NODE_BAND_HIGH) {
+            if (accepted()) break;
+            continue;
+        }
+        const bool bracketed = s.elo < target && target < s.ehi;
+        double next = 0.0;
+        if (e < BAND_LOW || e > BAND_HIGH) { // step N
+            if (bracketed)
+                next = secant_factor(s, target);
+            else if (nn > NODE_BRACKET)
+                next = node_secant_factor(s, e, ne, nn, target);
+            else
+                next = golden_factor(s, e, ne, nn, target);
+        } else {
+            if (nn <= NODE_TARGET) {
+                if (accepted()) break;
+                continue;
+            }
+            next = bracketed ? secant_factor(s, target) : node_secant_factor(s, e, ne, nn, target);
+        }
+        // A step that gives no usable factor coarsens instead of dividing the sizes by zero or less.
+        s.f = std::isfinite(next) && next > 0.0 ? next : s.f / COARSEN;
+        // Step R.
+        if (s.it == itmax && s.fbest > 0.0) s.f = s.fbest;
+        ++s.it;
+        s.fprev = s.flast;
+        s.flast = s.f;
+    }
+    r.iterations = s.it;
+    r.factor = s.f;
+    return MESHER_OK;
+}
+
+} // namespace kv::mesher

@@ -1,0 +1,60 @@
+#pragma once
+// The size iteration of QMESHING: the element-size factor F is changed from attempt to attempt (brackets,
+// secant and golden steps) until an attempt's element count lies in the band of -3 % to +5 % around the
+// target, or its node count reaches the node limit first. A larger F gives smaller elements.
+#include <cstdint>
+
+namespace kv::mesher {
+
+// What one fill of the regions produced.
+struct AttemptOutcome {
+    int fill_status = 0; // FILL_DONE, FILL_FAILED or FILL_STOPPED (paving.h)
+    int overflow = 0;    // MESHER_OVERFLOW after the fill
+    int elements = 0;    // NE
+    int nodes = 0;       // NN
+};
+
+// The meshing work the iteration drives; the mesher runs it on its tables, the tests on a model.
+class SizeAttempts {
+  public:
+    virtual ~SizeAttempts() = default;
+    // Every size becomes its base size divided by factor.
+    virtual void scale_sizes(double factor) = 0;
+    // The current sizes become the best sizes, or the best sizes the current ones.
+    virtual void save_best_sizes() = 0;
+    virtual void restore_best_sizes() = 0;
+    // Empties the tables and discretises the boundaries. 0 with even set when every region has an even
+    // number of front edges; a negative status ends the iteration with it.
+    virtual int discretise(bool& even) = 0;
+    // Fills the discretised regions.
+    virtual AttemptOutcome fill() = 0;
+    // Finishes an attempt the iteration accepts (clean-up, smoothing); false when the finished mesh is
+    // not sound, and the iteration then goes on as after a failed fill.
+    virtual bool finish() { return true; }
+};
+
+// Consecutive raises of F by 1 % for an odd front before the attempt is counted as a failed one.
+inline constexpr int PARITY_RETRY_LIMIT = 50;
+
+struct SizeIterationReport {
+    int attempts = 0;       // fills run (final pass included)
+    int parity_retries = 0; // discretisations repeated for an odd front
+    int iterations = 0;     // IT when the iteration ended
+    int unsound = 0;        // accepted attempts whose finished mesh was refused
+    double factor = 0.0;    // F of the accepted attempt
+    int elements = 0;       // NE and NN of the accepted attempt, before the clean-up
+    int nodes = 0;
+    bool final_pass = false;
+};
+
+// ITMAX: 150 with 10 or more size points, else 100.
+int iteration_limit(int size_point_count);
+
+// Runs the iteration from F = 1 towards `target` elements with at most itmax regular attempts, then the
+// final pass with the best sizes. 0: an attempt was accepted and finished, and its mesh stands in the
+// tables;
+// -103 (MESHER_MESH_FAILED) no attempt qualified as the best one, or the final pass failed to fill or
+// overflowed; a negative status of discretise() as it came.
+int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterationReport* report = nullptr);
+
+} // namespace kv::mesher
