@@ -2,7 +2,7 @@
 // Entry point of the deformation solver library Forming. Every argument is passed by address except the
 // two text lengths, which are passed by value right after their texts. A text is a field of 256
 // characters padded with blanks, without a terminating 0. FORMING keeps no pointer to an argument after
-// it returns. Not re-entrant: its storage is static and one call runs at a time in a process.
+// it returns. Its storage is static: calls from several threads run one after the other.
 #include <cstdint>
 
 // Status values of FORMING.
@@ -42,6 +42,7 @@ extern "C" {
 //   mode           word 5: see the modes above
 //   geometry_method word 6: GEOMETRY_METHOD of the job; the data file's own value replaces it inside
 //   status         word 7: in a request code (above; other values are ignored); out 1 or a negative code
+//                  (-100 also when a word it reads is missing)
 //   element_count  word 8: elements of the caller's mesh; element_field holds this many values
 //   node_count     word 9: nodes of the caller's mesh
 //   element_field  word 10 (out): one value per element, the effective stress times the strain rate

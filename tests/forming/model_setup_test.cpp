@@ -201,6 +201,14 @@ TEST(LocalThickness, LargestMeshIsQuick) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_NEAR(SOLVER_STATE.ELEMENT_LOCAL_THICKNESS(2600), 1.02, 1e-9);
     EXPECT_LT(seconds, 1.0);
+
+    // A strip whose boundary has 5402 sides, far more than a fixed list of 1100 per object would hold.
+    clear_solver_state();
+    SOLVER_STATE.OBJECT_COUNT = 1;
+    grid(1, 2700, 1, 0.0, 0.0, 0.01, 0.7);
+    COMPUTE_LOCAL_THICKNESS();
+    for (int e : {1, 1350, 2700})
+        EXPECT_NEAR(SOLVER_STATE.ELEMENT_LOCAL_THICKNESS(e), 0.7, 1e-12) << "element " << e;
 }
 
 } // namespace

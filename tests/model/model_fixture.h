@@ -7,6 +7,7 @@
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
+#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,8 @@ namespace model_test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using kv_test::read_file;
+using kv_test::write_file;
 
 // The records of a text file, without their CR LF.
 inline std::vector<std::string> text_lines(const std::string& text) {

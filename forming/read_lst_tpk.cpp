@@ -1,0 +1,119 @@
+// The solver's reading of the process list and the peak temperatures that the simulation engine writes.
+// The engine may hold either file while it rewrites it, so each is read under an exclusive lock and read
+// again after 100 ms while it is locked or does not parse, up to a bound.
+#include "forming/dat_records.h"
+#include "forming/solver_input.h"
+#include "forming/solver_state.h"
+#include "platform/records/paths.h"
+#include "platform/records/safe_file.h"
+#include "platform/records/text_io.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace kv::forming {
+
+namespace {
+
+SolverState& st = SOLVER_STATE;
+
+constexpr int RETRY_STEP_MS = 100;
+std::atomic<int> g_wait_ms{10000};
+
+enum class Parse { Done, Retry };
+
+// A list-directed read that may meet the end of the file: true to go on with the next group.
+bool group_read(int rc, const TextReader& in, Parse& result) {
+    if (rc == IO_OK) return true;
+    result = (rc == IO_END || in.ended_inside_read()) ? Parse::Done : Parse::Retry;
+    return false;
+}
+
+Parse parse_process_list(TextReader& in) {
+    Parse result = Parse::Done;
+    const int n = std::clamp(st.NODE_COUNT, 0, NODE_CAPACITY);
+    const int m = std::clamp(st.ELEMENT_COUNT, 0, ELEMENT_CAPACITY);
+    const int objects = std::clamp(st.OBJECT_COUNT, 0, OBJECT_CAPACITY);
+    double head[6] = {0, 0, 0, 0, 0, 0};
+    const int rc = in.read({std::span<double>(head)});
+    // The values read before an early end are taken, as the list-directed read assigns them.
+    st.CURRENT_TIME = head[0] / 1000.0;
+    if (!group_read(rc, in, result)) return result;
+    if (!group_read(in.read({std::span<double>(st.NODE_TEMPERATURE.data(), static_cast<std::size_t>(n))}), in,
+                    result))
+        return result;
+    std::vector<int> ints(static_cast<std::size_t>(12 * m));
+    std::vector<double> reals(static_cast<std::size_t>(std::max(12 * m, 2 * objects)));
+    const auto reals_of = [&reals](int count) {
+        return std::span<double>(reals.data(), static_cast<std::size_t>(count));
+    };
+    const auto ints_of = [&ints](int count) {
+        return std::span<int>(ints.data(), static_cast<std::size_t>(count));
+    };
+    if (!group_read(in.read({ints_of(12 * m)}), in, result)) return result;
+    if (!group_read(in.read({reals_of(12 * m)}), in, result)) return result;
+    if (!group_read(in.read({reals_of(2 * objects)}), in, result)) return result;
+    if (!group_read(in.read({reals_of(m)}), in, result)) return result;
+    if (!group_read(in.read({reals_of(m)}), in, result)) return result;
+    if (!group_read(in.read({ints_of(m)}), in, result)) return result;
+    if (!group_read(in.read({reals_of(m)}), in, result)) return result;
+    double reference = st.LST_REFERENCE_TIME;
+    const int last = in.read({reference});
+    st.LST_REFERENCE_TIME = reference;
+    group_read(last, in, result);
+    return result;
+}
+
+Parse parse_peak_temperatures(TextReader& in) {
+    Parse result = Parse::Done;
+    const int n = std::clamp(st.NODE_COUNT, 0, NODE_CAPACITY);
+    group_read(in.read({std::span<double>(st.NODE_PEAK_TEMPERATURE.data(), static_cast<std::size_t>(n))}), in,
+               result);
+    return result;
+}
+
+// Reads one file of the engine with `parse`, waiting while it is locked and reading again while it does
+// not parse. A file that does not exist is skipped. 1, or STATUS_PROCESS_LIST_UNREADABLE past the bound.
+int read_engine_file(const std::string& path, Parse (*parse)(TextReader&)) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const long long bound = std::max(0, g_wait_ms.load());
+    for (;;) {
+        if (!file_exists(path)) return 1;
+        const long long elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+        const long long left = std::max(0LL, bound - elapsed);
+        std::string text;
+        const int rc = read_whole_file(path, text, static_cast<int>(left));
+        if (rc == IO_OK) {
+            TextReader in;
+            in.assign(std::move(text));
+            if (parse(in) == Parse::Done) return 1;
+        } else if (rc == IO_LOCKED) {
+            return STATUS_PROCESS_LIST_UNREADABLE;
+        }
+        const long long now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+        if (now >= bound) return STATUS_PROCESS_LIST_UNREADABLE;
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::min<long long>(RETRY_STEP_MS, bound - now)));
+    }
+}
+
+} // namespace
+
+int set_process_file_wait(int ms) {
+    return g_wait_ms.exchange(ms);
+}
+
+void READ_LST_AND_TPK(const char* base, int& status) {
+    status = read_engine_file(job_path(base, "lst"), parse_process_list);
+    if (status != 1) return;
+    status = read_engine_file(job_path(base, "tpk"), parse_peak_temperatures);
+}
+
+} // namespace kv::forming

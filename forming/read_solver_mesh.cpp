@@ -1,0 +1,180 @@
+// The solver's reading of the job's mesh file and what it derives from the mesh.
+#include "forming/dat_records.h"
+#include "forming/solver_input.h"
+#include "forming/solver_state.h"
+#include "platform/records/text_io.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace kv::forming {
+
+namespace {
+
+SolverState& st = SOLVER_STATE;
+
+constexpr int MESH_BAD = -109;
+
+// Reads the four sections; false at the first read that fails or ends the file, or at a count or number
+// that does not fit the areas.
+bool read_sections(TextReader& in) {
+    int n = -1;
+    if (in.read({n}) != IO_OK || n < 0 || n > NODE_CAPACITY) return false;
+    st.NODE_COUNT = n;
+    std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        int k = 0;
+        double x = 0.0, y = 0.0;
+        if (in.read({k, x, y}) != IO_OK || k < 1 || k > n || seen[static_cast<std::size_t>(k)]) return false;
+        seen[static_cast<std::size_t>(k)] = 1;
+        st.NODE_COORDS(1, k) = x;
+        st.NODE_COORDS(2, k) = y;
+    }
+
+    int m = -1;
+    if (in.read({m}) != IO_OK || m < 0 || m > ELEMENT_CAPACITY) return false;
+    st.ELEMENT_COUNT = m;
+    seen.assign(static_cast<std::size_t>(m) + 1, 0);
+    for (int i = 1; i <= m; ++i) {
+        int k = 0, c[4] = {0, 0, 0, 0}, object = 0;
+        double width = 0.0;
+        if (in.read({k, c[0], c[1], c[2], c[3], object, width}) != IO_OK || k < 1 || k > m ||
+            seen[static_cast<std::size_t>(k)])
+            return false;
+        seen[static_cast<std::size_t>(k)] = 1;
+        for (int j = 0; j < 4; ++j) {
+            if (c[j] < 1 || c[j] > n) return false;
+            st.ELEMENT_NODES(j + 1, k) = c[j];
+        }
+        st.ELEMENT_NODES(5, k) = object;
+        st.ELEMENT_WIDTH(k) = width;
+    }
+
+    int b = -1;
+    if (in.read({b}) != IO_OK || b < 0 || b > BOUNDARY_EDGE_CAPACITY) return false;
+    st.BOUNDARY_EDGE_COUNT = b;
+    if (b > 0) {
+        std::vector<int> edges(static_cast<std::size_t>(4 * b), 0);
+        if (in.read({std::span<int>(edges)}) != IO_OK) return false;
+        seen.assign(static_cast<std::size_t>(b) + 1, 0);
+        for (int i = 0; i < b; ++i) {
+            const int k = edges[static_cast<std::size_t>(4 * i)];
+            const int p = edges[static_cast<std::size_t>(4 * i + 1)];
+            const int q = edges[static_cast<std::size_t>(4 * i + 2)];
+            const int e = edges[static_cast<std::size_t>(4 * i + 3)];
+            if (k < 1 || k > b || seen[static_cast<std::size_t>(k)] || p < 1 || p > n || q < 1 || q > n ||
+                e < 1 || e > m)
+                return false;
+            seen[static_cast<std::size_t>(k)] = 1;
+            st.BOUNDARY_EDGES(1, k) = p;
+            st.BOUNDARY_EDGES(2, k) = q;
+            st.BOUNDARY_EDGES(3, k) = e;
+        }
+    }
+
+    int tools = -1;
+    if (in.read({tools}) != IO_OK || tools < 0 || tools > TOOL_CAPACITY) return false;
+    st.TOOL_COUNT = tools;
+    for (int t = 1; t <= tools; ++t) {
+        int number = 0, points = -1;
+        if (in.read({number, points}) != IO_OK || points < 0 || points > TOOL_POINT_CAPACITY) return false;
+        st.TOOL_POINT_COUNT(t) = points;
+        // A tool without points has no values to read; an empty point record is passed over by the next read.
+        if (points == 0) continue;
+        std::vector<double> xy(static_cast<std::size_t>(2 * points), 0.0);
+        if (in.read({std::span<double>(xy)}) != IO_OK) return false;
+        for (int j = 1; j <= points; ++j) {
+            st.TOOL_CONTOUR_X(j, t) = xy[static_cast<std::size_t>(2 * j - 2)];
+            st.TOOL_CONTOUR_Y(j, t) = xy[static_cast<std::size_t>(2 * j - 1)];
+        }
+    }
+    return true;
+}
+
+std::int64_t side_key(int first, int second) {
+    return static_cast<std::int64_t>(first) * (NODE_CAPACITY + 1) + second;
+}
+
+// Per boundary edge the element across the side of its element that touches neither edge node: the
+// first other element, in element order, that has that side the other way round.
+void find_inner_neighbours() {
+    st.EDGE_INNER_ELEMENT.fill(0);
+    // Directed side -> the first two elements that have it.
+    std::unordered_map<std::int64_t, std::pair<int, int>> owners;
+    owners.reserve(static_cast<std::size_t>(4 * st.ELEMENT_COUNT));
+    for (int k = 1; k <= st.ELEMENT_COUNT; ++k)
+        for (int i = 1; i <= 4; ++i) {
+            auto& o = owners[side_key(st.ELEMENT_NODES(i, k), st.ELEMENT_NODES(i % 4 + 1, k))];
+            if (o.first == 0)
+                o.first = k;
+            else if (o.second == 0 && o.first != k)
+                o.second = k;
+        }
+    for (int e = 1; e <= st.BOUNDARY_EDGE_COUNT; ++e) {
+        const int a = st.BOUNDARY_EDGES(1, e), b = st.BOUNDARY_EDGES(2, e), el = st.BOUNDARY_EDGES(3, e);
+        int p = 0, q = 0;
+        for (int i = 1; i <= 4; ++i) {
+            const int s = st.ELEMENT_NODES(i, el), t = st.ELEMENT_NODES(i % 4 + 1, el);
+            if (s != a && s != b && t != a && t != b) {
+                p = s;
+                q = t;
+                break;
+            }
+        }
+        if (p == 0) continue;
+        const auto it = owners.find(side_key(q, p));
+        if (it == owners.end()) continue;
+        st.EDGE_INNER_ELEMENT(e) = it->second.first != el ? it->second.first : it->second.second;
+    }
+}
+
+// Per node the element that stands for it: one of an object that is neither coating nor interface when
+// there is one, else a coating element, else an interface element (the last in element order).
+void map_nodes_to_elements() {
+    st.NODE_ELEMENT.fill(0);
+    st.NODE_OBJECT.fill(0);
+    for (int pass = 1; pass <= 3; ++pass)
+        for (int k = 1; k <= st.ELEMENT_COUNT; ++k) {
+            const int o = st.ELEMENT_NODES(5, k);
+            if (!st.OBJECT_MATERIAL_INDEX.in_range(o)) continue;
+            const int index = st.OBJECT_MATERIAL_INDEX(o), kind = st.OBJECT_KIND(o);
+            const bool qualifies = pass == 1   ? index <= 0
+                                   : pass == 2 ? index >= 0 && kind != 1 && kind != 2
+                                               : index >= 0 && kind != 3;
+            if (!qualifies) continue;
+            for (int c = 1; c <= 4; ++c) {
+                const int n = st.ELEMENT_NODES(c, k);
+                st.NODE_ELEMENT(n) = k;
+                st.NODE_OBJECT(n) = o;
+            }
+        }
+}
+
+void measure_object_heights() {
+    for (int o = 1; o <= std::clamp(st.OBJECT_COUNT, 0, OBJECT_CAPACITY); ++o) {
+        double lo = 1e10, hi = -1e10;
+        for (int j = 1; j <= std::clamp(st.OUTLINE_POINT_COUNT(o), 0, OUTLINE_POINT_CAPACITY); ++j) {
+            lo = std::min(lo, st.OBJECT_OUTLINES(j, o, 2));
+            hi = std::max(hi, st.OBJECT_OUTLINES(j, o, 2));
+        }
+        st.OBJECT_HEIGHT(o) = hi - lo;
+    }
+}
+
+} // namespace
+
+void READ_SOLVER_MESH(const char* base, int& status) {
+    status = 1;
+    TextReader in;
+    if (in.open(job_path(base, "msh")) != IO_OK || !read_sections(in)) {
+        status = MESH_BAD;
+        return;
+    }
+    find_inner_neighbours();
+    map_nodes_to_elements();
+    measure_object_heights();
+}
+
+} // namespace kv::forming
