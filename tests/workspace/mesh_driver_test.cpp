@@ -9,6 +9,8 @@
 #include "workspace/standard_tasks.h"
 
 #include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -50,17 +52,18 @@ class MeshDriver : public stack_test::StackTest {
         return t;
     }
 
-    // Checks that the boundary closes: every boundary node starts one edge and ends one. Returns the
-    // number of boundary nodes.
+    // Checks that the boundary closes into loops: every boundary side once, and every node ends as
+    // many sides as it starts (two loops may meet in a node, as where an electrode tip touches a sheet
+    // in one point). Returns the number of boundary nodes.
     static int expect_closed_boundary() {
         std::map<int, int> starts, ends;
+        std::set<std::pair<int, int>> sides;
         for (int e = 1; e <= MESH_COUNTS(kv::MESH_BOUNDARY_COUNT); ++e) {
             ++starts[MESH_BOUNDARY(1, e)];
             ++ends[MESH_BOUNDARY(2, e)];
+            EXPECT_TRUE(sides.insert({MESH_BOUNDARY(1, e), MESH_BOUNDARY(2, e)}).second) << e;
         }
         EXPECT_EQ(starts, ends);
-        for (const auto& [node, n] : starts)
-            EXPECT_EQ(n, 1) << node;
         return static_cast<int>(starts.size());
     }
 
@@ -137,23 +140,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, ContourRun,
                                            ContourCase{"contact_evaluation_failed", 0, -100, -100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The real contour mesher: a mesh whose boundary closes, or its failure shown and no mesh left.
-TEST_F(MeshDriver, RealContourMesherLeavesAClosedMeshOrNone) {
+// The real contour mesher on a standard task: a mesh whose boundary closes, its file with the tools.
+TEST_F(MeshDriver, RealContourMesherLeavesAClosedMesh) {
     ASSERT_TRUE(kv::build_standard_task(1));
+    OBJECT_MODEL.MESH_ELEMENT_TARGET = 400; // a coarse mesh keeps the test short
     mesh_driver_test::ScopedFakes fakes(false);
     kv::ScopedHeadlessAsk ask;
     put_old_mesh();
     int status = 0;
     GENERATE_MESH(0, status);
-    if (status < 0) {
-        EXPECT_TRUE(no_mesh());
-        EXPECT_EQ(ask->shown().size(), 1u);
-        EXPECT_EQ(outcome().forming_calls, 0);
-    } else {
-        EXPECT_EQ(status, 0);
-        EXPECT_GT(MESH_COUNTS(kv::MESH_NODE_COUNT), 0);
-        expect_closed_boundary();
-    }
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(ask->shown().empty());
+    EXPECT_GT(MESH_COUNTS(kv::MESH_NODE_COUNT), 0);
+    EXPECT_EQ(outcome().forming_calls, 1);
+    expect_closed_boundary();
+    EXPECT_EQ(stack_test::read_file(job("msh")).find("old mesh"), std::string::npos);
 }
 
 TEST_F(MeshDriver, ResultsQuestionOnlyWithAProcessList) {
