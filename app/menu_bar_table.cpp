@@ -3,7 +3,9 @@
 
 #include "app/frame_layout.h"
 #include "app/menu_routines.h"
+#include "app/mesh_command.h"
 #include "platform/frame/frame.h"
+#include "view/mesh_view.h"
 
 #include <array>
 
@@ -220,6 +222,7 @@ bool BUILD_MENU_BAR() {
     // The commands of the menu bar that the shell itself carries.
     kv::bind_menu_routine("MENU_CLEAR_SCREEN", MENU_CLEAR_SCREEN);
     kv::bind_simulation_commands();
+    kv::install_mesh_command([](int mode) { DRAW_MESH(mode); });
     if (!kv::build_menu_rows(frame->menus())) return false;
     frame->set_status_bar(false);
     return true;

@@ -1,10 +1,10 @@
-// Writes the data files of the standard weld tasks: make_examples <program folder> <output folder>.
-// The tasks are built from copies of the program folder's starter databases in a scratch folder with
+// Writes the data files and the mesh files of the standard weld tasks: make_examples <program folder> <output
+// folder>. The tasks are built from copies of the program folder's starter databases in a scratch folder with
 // the built-in preferences, so the files do not depend on the preferences of the build's program
 // folder and nothing is written into it but the output.
 #include "app/shell_state.h"
 #include "materials/material_db.h"
-#include "model/save_data_file.h"
+#include "workspace/mesh_driver.h"
 #include "workspace/standard_tasks.h"
 
 #include <cstdio>
@@ -41,11 +41,12 @@ int write_tasks(const fs::path& out) {
             return 1;
         }
         JOB_BASE_NAME = (out / kv::standard_task_name(task)).string();
+        // Saves the data file and meshes the task, leaving a ready job of data file and mesh file.
         int status = 0;
-        SAVE_DATA_FILE(status);
+        GENERATE_MESH(0, status);
         if (status != 0) {
-            std::fprintf(stderr, "make_examples: %s.dat was not written (status %d)\n", JOB_BASE_NAME.c_str(),
-                         status);
+            std::fprintf(stderr, "make_examples: %s was not saved and meshed (status %d)\n",
+                         JOB_BASE_NAME.c_str(), status);
             return 1;
         }
     }

@@ -1,0 +1,72 @@
+#pragma once
+// Generating the mesh of the current weld task, by the mesher of its geometry method, with the initial
+// contact state of the new mesh. The core is Qt-free: the program sets the hooks that clear the graphics
+// area, paint the meshing notice and draw the mesh; without them those steps are skipped (build step,
+// tests).
+#include "forming/forming.h"
+#include "gridlet/gridlet.h"
+#include "meshing/qmeshing.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// What the driver leaves to the program.
+struct MeshDriverHooks {
+    void (*clear_screen)() = nullptr;               // the graphics area cleared (MENU_CLEAR_SCREEN)
+    void (*paint_notice)(int mode) = nullptr;       // the meshing notice painted (SHOW_MESHING_NOTICE)
+    void (*set_drawing_area)(int layout) = nullptr; // SET_DRAWING_AREA
+    void (*draw_mesh)(int mode) = nullptr;          // DRAW_MESH
+};
+
+// The library entries the driver calls; the real ones unless a test puts its own in place.
+struct MeshDriverEntries {
+    decltype(&QMESHING) qmeshing = &QMESHING;
+    decltype(&MESHING) meshing = &MESHING;
+    decltype(&FORMING) forming = &FORMING;
+};
+
+MeshDriverHooks& mesh_driver_hooks();
+MeshDriverEntries& mesh_driver_entries();
+
+// The answer word of the driver: the answer of the last results question (6 Yes, 7 No) or the number
+// of geometry files removed by the last run; never negative.
+int32_t& mesh_answer_word();
+
+// The notice while the contour-line mesher runs: its text and where it starts, in viewport pixels
+// from the viewport's centre rules (x = |width| / 2 - 68, or - 168 with the longer text of wizard
+// step 7; y = |height| / 2 - 38).
+struct MeshingNotice {
+    std::string text;
+    int x = 0;
+    int y = 0;
+};
+MeshingNotice meshing_notice(int viewport_width, int viewport_height);
+
+// Rounds the outline points to 4 decimals and fills GEO_OUTLINE_Y and GEO_TOOL_Y: the model's own y,
+// or with an off time above 1e-6 ms the upper side of the stack raised and the lower side lowered by
+// 0.01 mm (0.02 mm when some object's ELECTRODE_PART_FLAG ends at +1 or -1), ELECTRODE_PART_FLAG moved
+// by each object's side.
+void prepare_geo_heights();
+
+} // namespace kv
+
+// Generates the mesh of the current task and its contact codes. mode 0: the display is left alone; 4:
+// the mesh is shown afterwards (DISPLAY_MODE 4). status: 0 done; -1 the results question was answered
+// No; the negative code of the input check (shown by the check), of the save (-333 silent, -106), of the
+// geometry file (-106), of a mesher (-100, -101, -102, -103, -108, -201), of the mesh file (-108) or of
+// the contact evaluation (FORMING's code), each shown. After the data file is saved a failure leaves no
+// mesh: the mesh areas are empty and the job has no mesh file.
+void GENERATE_MESH(int mode, int& status);
+
+// Paints the notice shown while the contour-line mesher runs (through the program's hook). mode unused.
+void SHOW_MESHING_NOTICE(int mode);
+
+// Runs FORMING in mode 8 on the job's saved data file and mesh file and reads the per-node contact
+// table <base>.tmp into NODE_CONTACT_CODES and NODE_CONTACT_VALUES. flag 0 or more: set to 0, every
+// node's codes cleared and the table read (a short table leaves the later nodes at 0); negative: kept,
+// nothing read. The table is deleted in either case and no table file is ever created. Returns FORMING's
+// status (1 done, else its negative code), or -109 when the table is missing or damaged after a
+// reported success.
+int EVALUATE_CONTACT(int& flag);
