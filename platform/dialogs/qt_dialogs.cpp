@@ -69,11 +69,15 @@ class QtHost : public DialogHost {
             });
             timer.start(static_cast<int>(timeout.count()));
         }
-        while (!done() && !timed_out)
-            loop.exec();
+        // Only wake() (once done() holds) and the timer end this loop; any other return means the
+        // application is ending, which ends every loop at once and each later one before it starts.
+        if (!ending_) loop.exec();
+        if (!done() && !timed_out) ending_ = true;
         waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
         return done();
     }
+
+    bool ending() const override { return ending_; }
 
     void wake() override {
         if (!kv::on_gui_thread()) {
@@ -93,6 +97,7 @@ class QtHost : public DialogHost {
         QEventLoop* loop;
     };
     std::vector<Waiter*> waiters_; // the loops of the openers that wait, innermost last
+    bool ending_ = false;          // the application is quitting (GUI thread only)
     QPointer<QWidget> owner_;
 };
 

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -325,6 +327,35 @@ TEST_F(QtDialogs, ModalDialogInsideTheLoopOfAModelessOne) {
     EXPECT_EQ(editor->run_modeless(), 42);
     EXPECT_EQ(responder->opened(), (std::vector<int>{9001, 9002}));
     EXPECT_TRUE(responder->problems().empty());
+}
+
+// The frame's Exit ends the application loop; every dialog loop then ends as if cancelled, and one
+// that opens later returns at once instead of spinning.
+TEST_F(QtDialogs, QuittingEndsEveryDialogLoop) {
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] { // a spinning loop never serves a timer: end the process instead
+        for (int i = 0; i < 200 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!finished) {
+            std::fputs("a dialog loop kept running after the application quit\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    std::unique_ptr<Dialog> editor = load_dialog(9001);
+    int inner = 0;
+    editor->set_callback(1116, [&](Dialog&, int, DialogEvent) {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        inner = run_modal_dialog(9002, nullptr);
+    });
+    QTimer::singleShot(0, [&] { widget<QPushButton>(*editor, 1116)->click(); });
+    const int outer = editor->run_modeless();
+    const int later = run_modal_dialog(9002, nullptr);
+    finished = true;
+    watchdog.join();
+    EXPECT_EQ(inner, kCancelCommand);
+    EXPECT_EQ(outer, kCancelCommand);
+    EXPECT_EQ(later, kCancelCommand);
+    EXPECT_FALSE(editor->is_open());
 }
 
 TEST_F(QtDialogs, WorkerThreadCallsAreHandedToTheGuiThread) {
