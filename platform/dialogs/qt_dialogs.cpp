@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -39,7 +40,11 @@ class QtHost : public DialogHost {
         if (t.placement == Placement::Screen) {
             w->move(at.x, at.y);
         } else if (t.placement == Placement::Owner && owner_) {
-            w->move(owner_->mapToGlobal(QPoint(at.x, at.y)));
+            // Counted from the owner's client area, so a dialog at y 0 leaves its menu bar free.
+            QWidget* client = owner_;
+            if (auto* main = qobject_cast<QMainWindow*>(owner_.data()); main && main->centralWidget())
+                client = main->centralWidget();
+            w->move(client->mapToGlobal(QPoint(at.x, at.y)));
         }
         w->setWindowModality(d.is_modal() ? Qt::ApplicationModal : Qt::NonModal);
         w->show();
