@@ -19,6 +19,10 @@ if(KV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(KV_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 # kv_folder_wanted(<folder> <out>): true when KV_ONLY is empty or names the folder.
 function(kv_folder_wanted folder out)
