@@ -182,7 +182,7 @@ class Walker {
 
 class Writer : public Walker {
   public:
-    explicit Writer(WeldTaskModel& m) : Walker(m, false) {}
+    Writer(WeldTaskModel& m, std::optional<double> label) : Walker(m, false), label_(label) {}
 
   protected:
     bool at_file_end(int) const override { return false; }
@@ -193,17 +193,20 @@ class Writer : public Walker {
         for (const Slot& s : slots_) {
             enter(r, s, x);
             values_.push_back(written_value(*s.item, m_, x));
+            if (s.item->label && label_) values_.back().d = *label_;
         }
         if (r.group) x.*(r.group->var) = 0;
         return IO_OK;
     }
 
     std::vector<Value> values_;
+    std::optional<double> label_;
 };
 
 class TextLayoutWriter : public Writer {
   public:
-    TextLayoutWriter(WeldTaskModel& m, TextWriter& out) : Writer(m), out_(out) {}
+    TextLayoutWriter(WeldTaskModel& m, TextWriter& out, std::optional<double> label)
+        : Writer(m, label), out_(out) {}
 
   protected:
     int on_record(const Record& r, LoopIndex& x) override {
@@ -238,7 +241,8 @@ class TextLayoutWriter : public Writer {
 
 class BinaryLayoutWriter : public Writer {
   public:
-    BinaryLayoutWriter(WeldTaskModel& m, RecordWriter& out) : Writer(m), out_(out) {}
+    BinaryLayoutWriter(WeldTaskModel& m, RecordWriter& out, std::optional<double> label)
+        : Writer(m, label), out_(out) {}
 
   protected:
     int on_record(const Record& r, LoopIndex& x) override {
@@ -431,8 +435,9 @@ template <class R, class In> ReadOutcome read_layout(const Layout& layout, WeldT
     return out;
 }
 
-template <class W, class Out> int write_layout(const Layout& layout, WeldTaskModel& model, Out& out) {
-    W writer(model, out);
+template <class W, class Out>
+int write_layout(const Layout& layout, WeldTaskModel& model, Out& out, std::optional<double> label) {
+    W writer(model, out, label);
     LoopIndex x;
     try {
         return writer.walk(layout, x);
@@ -501,12 +506,14 @@ class Comparer : public Walker {
 
 } // namespace
 
-int write_text_layout(const Layout& layout, WeldTaskModel& model, TextWriter& out) {
-    return write_layout<TextLayoutWriter>(layout, model, out);
+int write_text_layout(const Layout& layout, WeldTaskModel& model, TextWriter& out,
+                      std::optional<double> label) {
+    return write_layout<TextLayoutWriter>(layout, model, out, label);
 }
 
-int write_binary_layout(const Layout& layout, WeldTaskModel& model, RecordWriter& out) {
-    return write_layout<BinaryLayoutWriter>(layout, model, out);
+int write_binary_layout(const Layout& layout, WeldTaskModel& model, RecordWriter& out,
+                        std::optional<double> label) {
+    return write_layout<BinaryLayoutWriter>(layout, model, out, label);
 }
 
 ReadOutcome read_text_layout(const Layout& layout, WeldTaskModel& model, TextReader& in) {
