@@ -186,9 +186,9 @@ ReadOutcome read_binary_layout(const Layout& layout, WeldTaskModel& model, Recor
 
 // Compares every item that `read` would have taken from a file written from `written` (whose values
 // are taken in file units): empty when all agree, reals within `rel_tol` of their magnitude, else a
-// description of the first item that differs.
+// description of the first item that differs. `label` is the writer's label, when it had one.
 std::string first_difference(const Layout& layout, WeldTaskModel& written, WeldTaskModel& read,
-                             double rel_tol);
+                             double rel_tol, std::optional<double> label = std::nullopt);
 
 } // namespace kv
 

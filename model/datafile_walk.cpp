@@ -450,8 +450,8 @@ int write_layout(const Layout& layout, WeldTaskModel& model, Out& out, std::opti
 
 class Comparer : public Walker {
   public:
-    Comparer(WeldTaskModel& written, WeldTaskModel& read, double tol)
-        : Walker(written, false), read_(read), tol_(tol) {}
+    Comparer(WeldTaskModel& written, WeldTaskModel& read, double tol, std::optional<double> label)
+        : Walker(written, false), read_(read), tol_(tol), label_(label) {}
     const std::string& difference() const { return difference_; }
 
   protected:
@@ -463,7 +463,8 @@ class Comparer : public Walker {
             const Slot& s = slots_[k];
             const Item& it = *s.item;
             enter(r, s, x);
-            const Value w = written_value(it, m_, x);
+            Value w = written_value(it, m_, x);
+            if (it.label && label_) w.d = *label_;
             if (it.target != Item::Target::Storage) continue;
             std::string expected, got;
             bool same = true;
@@ -501,6 +502,7 @@ class Comparer : public Walker {
   private:
     WeldTaskModel& read_;
     double tol_;
+    std::optional<double> label_;
     std::string difference_;
 };
 
@@ -525,8 +527,8 @@ ReadOutcome read_binary_layout(const Layout& layout, WeldTaskModel& model, Recor
 }
 
 std::string first_difference(const Layout& layout, WeldTaskModel& written, WeldTaskModel& read,
-                             double rel_tol) {
-    Comparer c(written, read, rel_tol);
+                             double rel_tol, std::optional<double> label) {
+    Comparer c(written, read, rel_tol, label);
     LoopIndex x;
     const int st = c.walk(layout, x);
     if (!c.difference().empty()) return c.difference();
