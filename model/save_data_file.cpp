@@ -37,6 +37,14 @@ void normalise_friction(MachineModel& mm) {
     }
 }
 
+// A job without a name (as after a failed load) has no data file: its path would be a hidden ".dat".
+bool job_name_blank() {
+    const std::string_view base = trim_right(JOB_BASE_NAME);
+    const std::size_t slash = base.find_last_of('/');
+    return base.substr(slash == std::string_view::npos ? 0 : slash + 1).find_first_not_of(' ') ==
+           std::string_view::npos;
+}
+
 bool declines_overwrite(const DataFileWriter& writer, int incoming) {
     if (writer.status_8_skips_question && incoming == 8) return false;
     const bool older = VERSION_TABLE(VERSION_OPEN_FILE) < VERSION_TABLE(VERSION_PROGRAM) - 1e-6;
@@ -70,6 +78,10 @@ int write_data_file(const std::string& path, const DataFileVersion& version) {
 
 void write_data_file_version(const DataFileWriter& writer, int& status) {
     const int incoming = status;
+    if (job_name_blank()) {
+        status = SAVE_WRITE_FAILED;
+        return;
+    }
     int32_t& target = OBJECT_MODEL.MESH_ELEMENT_TARGET;
     target = std::min(target, MESH_ELEMENT_TARGET_LIMIT);
     drop_forceless_loading(MACHINE_MODEL);

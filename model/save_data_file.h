@@ -19,6 +19,7 @@ inline constexpr int SAVE_WRITE_FAILED = -106; // the file cannot be opened or w
 // or more, else text). Before writing it limits MESH_ELEMENT_TARGET to 5000, makes tools loaded by force
 // whose profile has no force tools moved by velocity, and asks (Yes / No) before it replaces a data
 // file of an older version whose job has a process list. status: 0 written; -333 declined (nothing
-// written); -106 the file cannot be written, the old file then being left as it was. The model keeps
+// written); -106 the file cannot be written, the old file then being left as it was, or the job has no
+// name (nothing written, the model untouched). The model keeps
 // its own units whatever the outcome.
 void SAVE_DATA_FILE(int& status);

@@ -10,6 +10,7 @@
 #include "workspace/mesh_model.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,11 +60,21 @@ bool read_sections(kv::TextReader& in, bool with_widths, MeshRead& mesh) {
     if (!read_count(in, kv::MESH_ELEMENT_CAPACITY, mesh.elements)) return false;
     mesh.element_words.assign(static_cast<std::size_t>(mesh.elements) * 5, 0);
     if (with_widths) mesh.widths.assign(static_cast<std::size_t>(mesh.elements), 0.0);
+    std::string line;
+    kv::TextReader record;
     for (int e = 0; e < mesh.elements; ++e) {
         int number = 0;
         const std::span<int> words(mesh.element_words.data() + static_cast<std::size_t>(e) * 5, 5);
-        const int rc = with_widths ? in.read({number, words, mesh.widths[static_cast<std::size_t>(e)]})
-                                   : in.read({number, words});
+        int rc;
+        if (with_widths) {
+            // Each element record holds its width: one without it is damage, never a read that
+            // takes the width from the next record and shifts every later value.
+            if (in.read_line(line) != kv::IO_OK) return false;
+            record.assign(std::move(line));
+            rc = record.read({number, words, mesh.widths[static_cast<std::size_t>(e)]});
+        } else {
+            rc = in.read({number, words});
+        }
         if (rc != kv::IO_OK) return false;
         for (int c = 0; c < 4; ++c)
             if (!in_mesh(words[static_cast<std::size_t>(c)], mesh.nodes)) return false;

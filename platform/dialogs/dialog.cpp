@@ -824,7 +824,8 @@ int Dialog::run_blocking(bool modal) {
         Lock l(state_mutex());
         left_open = life->alive && life->open;
     }
-    if (left_open) close(kDialogUnanswered);
+    // A dialog still open when the program quits is closed as if it were cancelled.
+    if (left_open) close(host.ending() ? kCancelCommand : kDialogUnanswered);
     Lock l(state_mutex());
     return life->return_code;
 }

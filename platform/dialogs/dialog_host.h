@@ -27,6 +27,8 @@ class DialogHost {
     virtual bool serve_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) = 0;
     // Something that a serve_until may wait for has happened (any thread).
     virtual void wake() = 0;
+    // True once the program is quitting: serve_until then returns at once (host thread).
+    virtual bool ending() const { return false; }
 };
 
 // Installs a host (not owned); nullptr returns to the headless one. Returns the previous host.

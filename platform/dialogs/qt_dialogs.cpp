@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -39,7 +40,11 @@ class QtHost : public DialogHost {
         if (t.placement == Placement::Screen) {
             w->move(at.x, at.y);
         } else if (t.placement == Placement::Owner && owner_) {
-            w->move(owner_->mapToGlobal(QPoint(at.x, at.y)));
+            // Counted from the owner's client area, so a dialog at y 0 leaves its menu bar free.
+            QWidget* client = owner_;
+            if (auto* main = qobject_cast<QMainWindow*>(owner_.data()); main && main->centralWidget())
+                client = main->centralWidget();
+            w->move(client->mapToGlobal(QPoint(at.x, at.y)));
         }
         w->setWindowModality(d.is_modal() ? Qt::ApplicationModal : Qt::NonModal);
         w->show();
@@ -69,11 +74,15 @@ class QtHost : public DialogHost {
             });
             timer.start(static_cast<int>(timeout.count()));
         }
-        while (!done() && !timed_out)
-            loop.exec();
+        // Only wake() (once done() holds) and the timer end this loop; any other return means the
+        // application is ending, which ends every loop at once and each later one before it starts.
+        if (!ending_) loop.exec();
+        if (!done() && !timed_out) ending_ = true;
         waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
         return done();
     }
+
+    bool ending() const override { return ending_; }
 
     void wake() override {
         if (!kv::on_gui_thread()) {
@@ -93,6 +102,7 @@ class QtHost : public DialogHost {
         QEventLoop* loop;
     };
     std::vector<Waiter*> waiters_; // the loops of the openers that wait, innermost last
+    bool ending_ = false;          // the application is quitting (GUI thread only)
     QPointer<QWidget> owner_;
 };
 

@@ -1,15 +1,11 @@
 #include "display_text.h"
 
-#include <QStringDecoder>
+#include "platform/qt/gui_thread.h"
 
 namespace kv {
 
 QString display_qstring(std::string_view text) {
-    QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8(bytes);
-    if (!utf8.hasError()) return s;
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return qstr(text);
 }
 
 } // namespace kv

@@ -65,11 +65,20 @@ int MouseEvents::wait(int mask, int& key_state, int& x, int& y, int timeout_ms) 
             QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
             timer.start(timeout_ms);
         }
-        while (!w->done) {
+        bool ending = false;
+        while (!w->done && !ending) {
             lock.unlock();
             loop.exec();
             lock.lock();
             if (timeout_ms >= 0 && !timer.isActive()) break;
+            // Neither the event nor the timer ended the loop: the application is quitting, which
+            // ends every local loop at once from now on.
+            ending = !w->done;
+        }
+        if (ending) {
+            waiters_.erase(std::remove(waiters_.begin(), waiters_.end(), w), waiters_.end());
+            w->loop = nullptr;
+            return kMouseWaitCancelled;
         }
     } else if (timeout_ms < 0) {
         cv_.wait(lock, [&] { return w->done; });

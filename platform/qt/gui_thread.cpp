@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QStringDecoder>
 #include <QThread>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace kv {
 
@@ -25,7 +29,29 @@ void call_on_gui_thread(const std::function<void()>& fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+    // A handshake that thread checkers see through, in place of a blocking queued connection.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            fn();
+            std::lock_guard lock(m);
+            done = true;
+            cv.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return done; });
+}
+
+QString qstr(std::string_view s) {
+    QByteArrayView bytes(s.data(), static_cast<qsizetype>(s.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString out = utf8(bytes);
+    if (!utf8.hasError()) return out;
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 } // namespace kv

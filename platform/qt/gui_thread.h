@@ -18,10 +18,10 @@ bool on_gui_thread();
 // Runs `fn` on the GUI thread and returns when it has run. Called on the GUI thread it runs at once.
 void call_on_gui_thread(const std::function<void()>& fn);
 
-// UTF-8 text of the program to and from Qt.
-inline QString qstr(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+// Text of the program to Qt: UTF-8, or Latin-1 when it is not valid UTF-8 (texts read from files may
+// still be single-byte, "700 \xB0C"), the one conversion of every control, menu and message box.
+QString qstr(std::string_view s);
+// Qt text to the program, in UTF-8.
 inline std::string stdstr(const QString& s) {
     return s.toStdString();
 }

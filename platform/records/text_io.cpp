@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace kv {
 
@@ -388,6 +389,27 @@ int TextReader::skip(int n) {
 
 // ---------------------------------------------------------------- TextWriter
 
+namespace {
+
+bool is_control(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+bool has_control(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), is_control);
+}
+
+// A line break or other control character inside a value would split or damage its record, so every
+// one becomes a blank.
+std::string blank_controls(std::string_view text) {
+    std::string s(text);
+    std::replace_if(s.begin(), s.end(), is_control, ' ');
+    return s;
+}
+
+} // namespace
+
 TextWriter::TextWriter(const std::string& path) : out_(path) {}
 
 void TextWriter::flush_if_full() {
@@ -399,7 +421,10 @@ void TextWriter::flush_if_full() {
 void TextWriter::line(std::string_view text) {
     if (failed_) return;
     try {
-        buffer_.append(text);
+        if (has_control(text))
+            buffer_.append(blank_controls(text));
+        else
+            buffer_.append(text);
         buffer_.append("\r\n", 2);
     } catch (...) {
         failed_ = true;
@@ -415,7 +440,20 @@ void TextWriter::write(const Format& format, std::span<const FortranValue> value
         return;
     }
     try {
-        format.write(buffer_, values);
+        const bool clean = std::none_of(values.begin(), values.end(), [](const FortranValue& v) {
+            return v.kind() == FortranValue::Kind::Text && has_control(v.as_text());
+        });
+        if (clean) {
+            format.write(buffer_, values);
+        } else {
+            std::vector<std::string> texts; // the blanked texts, alive while the values point at them
+            texts.reserve(values.size());
+            std::vector<FortranValue> blanked(values.begin(), values.end());
+            for (FortranValue& v : blanked)
+                if (v.kind() == FortranValue::Kind::Text && has_control(v.as_text()))
+                    v = FortranValue(std::string_view(texts.emplace_back(blank_controls(v.as_text()))));
+            format.write(buffer_, blanked);
+        }
     } catch (...) {
         failed_ = true;
         return;

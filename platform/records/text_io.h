@@ -83,6 +83,7 @@ class TextReader {
 };
 
 // Writes a text file by replace-and-rename: nothing replaces the old file until commit() succeeds.
+// Control characters inside a line or a text value are written as blanks, so every record stays one line.
 class TextWriter {
   public:
     explicit TextWriter(const std::string& path);

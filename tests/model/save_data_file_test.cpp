@@ -261,6 +261,30 @@ TEST_F(SaveDataFileTest, AFileThatCannotBeOpenedFails) {
     EXPECT_EQ(save(), kv::SAVE_WRITE_FAILED);
 }
 
+TEST_F(SaveDataFileTest, AJobWithoutANameWritesNothing) {
+    const auto entries = [&] {
+        return std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+    };
+    const auto before = entries();
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    for (const std::string& name : {std::string(), std::string("   "), (dir_ / " ").string()}) {
+        JOB_BASE_NAME = name;
+        EXPECT_EQ(save(), kv::SAVE_WRITE_FAILED) << '"' << name << '"';
+    }
+    fs::current_path(cwd);
+    EXPECT_EQ(entries(), before);
+}
+
+TEST_F(SaveDataFileTest, TextsWithLineBreaksStillReopen) {
+    MODEL_HEADER.PROBLEM_NOTE = "first line\r\nsecond\tline";
+    MODEL_MATERIALS.MATERIAL_NAMES(1) = "DC04\nsheet";
+    ASSERT_EQ(save(), 0);
+    read_back();
+    EXPECT_EQ(MODEL_HEADER.PROBLEM_NOTE, "first line  second line");
+    EXPECT_EQ(MODEL_MATERIALS.MATERIAL_NAMES(1), "DC04 sheet");
+}
+
 TEST_F(SaveDataFileTest, AModelBeyondItsCapacitiesIsNotWritten) {
     ASSERT_EQ(save(), 0);
     const std::string old_file = read_file(job("dat"));

@@ -308,6 +308,7 @@ TEST_F(MeshFile, DamagedFilesAreRefusedWithTheirMessage) {
         {"decimal point in a node's own number", edit("     3  0.1", "   3.0  0.1")},
         {"element names a node beyond the count", edit("    1    2    3    4", "    1    2    3    5")},
         {"element names node 0", edit("    1    2    3    4", "    1    2    3    0")},
+        {"element record without its width", edit("  0.200000E+01", "")},
         {"edge names an element beyond the count", edit("     4    4    1    1", "     4    4    1    2")},
         {"negative node count", "-1\r\n\r\n0\r\n\r\n0\r\n\r\n"},
         {"node count beyond capacity", mesh_text(5501, 1, 1)},

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -325,6 +329,67 @@ TEST_F(QtDialogs, ModalDialogInsideTheLoopOfAModelessOne) {
     EXPECT_EQ(editor->run_modeless(), 42);
     EXPECT_EQ(responder->opened(), (std::vector<int>{9001, 9002}));
     EXPECT_TRUE(responder->problems().empty());
+}
+
+// "place x y owner" counts from the owner's client area, below its menu bar.
+TEST_F(QtDialogs, OwnerPlacementCountsFromTheClientArea) {
+    QMainWindow owner;
+    owner.menuBar()->addMenu("File");
+    owner.setCentralWidget(new QWidget);
+    owner.resize(600, 400);
+    owner.show();
+    set_dialog_owner(&owner);
+    TemplateResult placed =
+        parse_template("dialog 5 100 50 \"Zoom\"\nplace 134 0 owner\nbutton 1 \"OK\" 30 20 40 14\n", "zoom");
+    Dialog zoom(*placed.dialog);
+    ASSERT_TRUE(zoom.show_modeless());
+    const Rect at = to_pixels({134, 0, 0, 0}, font_cell("MS Sans Serif", 8));
+    EXPECT_GT(owner.centralWidget()->y(), 0); // the menu bar takes the top of the window
+    EXPECT_EQ(dialog_widget(zoom)->pos(), owner.centralWidget()->mapToGlobal(QPoint(at.x, at.y)));
+    zoom.close(0);
+    set_dialog_owner(nullptr);
+}
+
+// Controls show texts read from files in Latin-1 as menus and message boxes do; UTF-8 stays UTF-8.
+TEST_F(QtDialogs, ControlsShowLatin1AndUtf8Texts) {
+    std::unique_ptr<Dialog> d = load_dialog(9002);
+    ASSERT_TRUE(d->show_modeless());
+    d->set_text(1105, "1 \xC2\xB5m");
+    EXPECT_EQ(widget<QLineEdit>(*d, 1105)->text(), QString::fromUtf8("1 \xC2\xB5m"));
+    d->set_text(1105, "700 \xB0"
+                      "C");
+    EXPECT_EQ(widget<QLineEdit>(*d, 1105)->text(), QString::fromUtf8("700 \xC2\xB0"
+                                                                     "C"));
+    d->close(0);
+}
+
+// The frame's Exit ends the application loop; every dialog loop then ends as if cancelled, and one
+// that opens later returns at once instead of spinning.
+TEST_F(QtDialogs, QuittingEndsEveryDialogLoop) {
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] { // a spinning loop never serves a timer: end the process instead
+        for (int i = 0; i < 200 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!finished) {
+            std::fputs("a dialog loop kept running after the application quit\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    std::unique_ptr<Dialog> editor = load_dialog(9001);
+    int inner = 0;
+    editor->set_callback(1116, [&](Dialog&, int, DialogEvent) {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        inner = run_modal_dialog(9002, nullptr);
+    });
+    QTimer::singleShot(0, [&] { widget<QPushButton>(*editor, 1116)->click(); });
+    const int outer = editor->run_modeless();
+    const int later = run_modal_dialog(9002, nullptr);
+    finished = true;
+    watchdog.join();
+    EXPECT_EQ(inner, kCancelCommand);
+    EXPECT_EQ(outer, kCancelCommand);
+    EXPECT_EQ(later, kCancelCommand);
+    EXPECT_FALSE(editor->is_open());
 }
 
 TEST_F(QtDialogs, WorkerThreadCallsAreHandedToTheGuiThread) {

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -123,6 +125,25 @@ TEST_F(Mouse, AWaitOnTheGuiThreadKeepsServingEvents) {
     EXPECT_EQ(x, 2);
     EXPECT_EQ(y, 3);
     EXPECT_EQ(mouse.wait(kMouseLeftUp, k, x, y, 10), kMouseWaitTimedOut);
+}
+
+TEST_F(Mouse, QuittingTheApplicationCancelsAWaitOnTheGuiThread) {
+    ensure_gui_application();
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] { // a spinning wait never serves a timer: end the process instead
+        for (int i = 0; i < 200 && !finished; ++i)
+            sleep_ms(50);
+        if (!finished) std::_Exit(1);
+    });
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    int k = -1, x = 0, y = 0;
+    const int during = mouse.wait(kMouseLeftUp, k, x, y);
+    const int later = mouse.wait(kMouseLeftUp, k, x, y, 5000);
+    finished = true;
+    watchdog.join();
+    EXPECT_EQ(during, kMouseWaitCancelled);
+    EXPECT_EQ(later, kMouseWaitCancelled);
+    EXPECT_EQ(mouse.waiting(), 0);
 }
 
 TEST_F(Mouse, UnitNumbersReachTheirUnitsMouse) {
