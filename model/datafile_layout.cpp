@@ -116,6 +116,12 @@ Item Item::not_read() const {
     return it;
 }
 
+Item Item::file_label() const {
+    Item it = *this;
+    it.label = true;
+    return it;
+}
+
 Item Item::index_word(LoopVar source, LoopVar target, int low, int high) {
     Item it;
     it.type = Type::Int;
@@ -185,18 +191,31 @@ Node end_may_follow() {
 
 namespace {
 
-// The list that holds the record and its position in it.
-bool locate(std::vector<Node>& nodes, int number, std::vector<Node>*& list, std::size_t& at) {
+bool is_record(const Node& n, int number) {
+    return n.kind == Node::Kind::Record && n.record.number == number;
+}
+bool has_key(const Node& n, int key) {
+    return n.key == key;
+}
+
+// The list that holds the node that `match` accepts and its position in it.
+bool locate(std::vector<Node>& nodes, int wanted, bool (*match)(const Node&, int), std::vector<Node>*& list,
+            std::size_t& at) {
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         Node& n = nodes[k];
-        if (n.kind == Node::Kind::Record && n.record.number == number) {
+        if (match(n, wanted)) {
             list = &nodes;
             at = k;
             return true;
         }
-        if (locate(n.body, number, list, at) || locate(n.otherwise, number, list, at)) return true;
+        if (locate(n.body, wanted, match, list, at) || locate(n.otherwise, wanted, match, list, at))
+            return true;
     }
     return false;
+}
+
+bool locate(std::vector<Node>& nodes, int number, std::vector<Node>*& list, std::size_t& at) {
+    return locate(nodes, number, is_record, list, at);
 }
 
 } // namespace
@@ -227,6 +246,28 @@ bool insert_after(Layout& layout, int number, Node node) {
     std::size_t at = 0;
     if (!locate(layout, number, list, at)) return false;
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(at + 1), std::move(node));
+    return true;
+}
+
+Node keyed(int key, Node node) {
+    node.key = key;
+    return node;
+}
+
+bool replace_node(Layout& layout, int key, Node replacement) {
+    std::vector<Node>* list = nullptr;
+    std::size_t at = 0;
+    if (key == 0 || !locate(layout, key, has_key, list, at)) return false;
+    replacement.key = key;
+    (*list)[at] = std::move(replacement);
+    return true;
+}
+
+bool remove_node(Layout& layout, int key) {
+    std::vector<Node>* list = nullptr;
+    std::size_t at = 0;
+    if (key == 0 || !locate(layout, key, has_key, list, at)) return false;
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(at));
     return true;
 }
 

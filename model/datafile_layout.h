@@ -82,6 +82,7 @@ struct Item {
     bool checked = false;           // the value read must lie in lo .. hi
     int lo = 0;
     int hi = 0;
+    bool label = false; // the writer writes its version label here, when it is given one
 
     static Item integer(IntRef ref);
     static Item real(RealRef ref);
@@ -95,6 +96,8 @@ struct Item {
     Item written_from(RealRef ref) const;
     Item within(int low, int high) const; // a read value outside low .. high refuses the file
     Item not_read() const;
+    // The version item of the first record: a writer given a label writes the label in its place.
+    Item file_label() const;
     // The value read (range-checked) becomes the loop index `target` for the rest of the pass; the
     // writer writes the index `source` and sets `target` to it. Ends its record.
     static Item index_word(LoopVar source, LoopVar target, int low, int high);
@@ -140,6 +143,7 @@ struct Node {
     std::vector<Node> body;          // Loop, Branch (when the condition holds)
     std::vector<Node> otherwise;     // Branch
     Derivation derivation = nullptr; // Derive (reading only)
+    int key = 0;                     // names a node that is not a record for the editing routines; 0 none
 };
 using Layout = std::vector<Node>;
 
@@ -157,10 +161,17 @@ Node* find_record(Layout& layout, int number);
 bool replace_record(Layout& layout, int number, Node replacement);
 bool remove_record(Layout& layout, int number);
 bool insert_after(Layout& layout, int number, Node node);
+// The node with the key, so that derivations, ends, loops and branches can be edited like records.
+Node keyed(int key, Node node);
+bool replace_node(Layout& layout, int key, Node replacement);
+bool remove_node(Layout& layout, int key);
 
 // Writing: IO_OK or IO_CAPACITY (a count of the model beyond its capacity; nothing is committed).
-int write_text_layout(const Layout& layout, WeldTaskModel& model, TextWriter& out);
-int write_binary_layout(const Layout& layout, WeldTaskModel& model, RecordWriter& out);
+// `label`, when given, is written in place of the items marked file_label().
+int write_text_layout(const Layout& layout, WeldTaskModel& model, TextWriter& out,
+                      std::optional<double> label = std::nullopt);
+int write_binary_layout(const Layout& layout, WeldTaskModel& model, RecordWriter& out,
+                        std::optional<double> label = std::nullopt);
 
 // Reading into the model, values in the units of the file. IO_OK (also when the file ends where
 // end_may_follow() allows it; `ended_early` then says so), else IO_END (the file ends early),
@@ -175,9 +186,9 @@ ReadOutcome read_binary_layout(const Layout& layout, WeldTaskModel& model, Recor
 
 // Compares every item that `read` would have taken from a file written from `written` (whose values
 // are taken in file units): empty when all agree, reals within `rel_tol` of their magnitude, else a
-// description of the first item that differs.
+// description of the first item that differs. `label` is the writer's label, when it had one.
 std::string first_difference(const Layout& layout, WeldTaskModel& written, WeldTaskModel& read,
-                             double rel_tol);
+                             double rel_tol, std::optional<double> label = std::nullopt);
 
 } // namespace kv
 

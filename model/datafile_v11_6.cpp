@@ -45,21 +45,11 @@ void limit_pulse_ranges(WeldTaskModel& m, const LoopIndex&) {
     }
 }
 
-void range_step(ProcedureRange& r) {
-    const double span = std::fabs(r.end - r.start);
-    if (r.count > 1) {
-        r.step = std::max(0.0001, span / (r.count - 1));
-    } else {
-        r.count = 1;
-        r.step = std::max(0.0001, span);
-    }
-}
-
 void procedure_steps(WeldTaskModel& m, const LoopIndex&) {
     auto& p = m.SIM_CONTROL.PROCEDURE_PARAMETERS;
-    range_step(p.current);
-    range_step(p.force);
-    range_step(p.weld_time);
+    procedure_range_step(p.current);
+    procedure_range_step(p.force);
+    procedure_range_step(p.weld_time);
 }
 
 // ---------------------------------------------------------------- the layout
@@ -287,7 +277,8 @@ Layout build_layout() {
     Layout layout = {
         record(1, "(F5.2)",
                {KV_REAL(VERSION_TABLE(VERSION_OPEN_FILE))
-                    .written_from(KV_REAL(VERSION_TABLE(VERSION_PROGRAM)).real_ref)}),
+                    .written_from(KV_REAL(VERSION_TABLE(VERSION_PROGRAM)).real_ref)
+                    .file_label()}),
         record(2, "(A)", {KV_TEXT(PROBLEM_TEXT_LENGTH, M.MODEL_HEADER.PROBLEM_ID)}, TextForm::Line),
         record(3, "(A)", {KV_TEXT(PROBLEM_TEXT_LENGTH, M.MODEL_HEADER.PROBLEM_NOTE)}, TextForm::Line),
         record(4, "(I6,10I6)",
@@ -358,7 +349,7 @@ Layout build_layout() {
                 KV_INT(M.SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_TO, RANGE_FORCE)),
                 KV_INT(M.SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_FORCE)),
                 KV_INT(M.SIM_CONTROL.PROCEDURE_PARAMETERS.force.count)}),
-        derive(limit_pulse_ranges),
+        keyed(NODE_LIMIT_PULSE_RANGES, derive(limit_pulse_ranges)),
         record(38, "(15E14.6)",
                {KV_REAL(M.SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size),
                 KV_REAL(M.SIM_CONTROL.PROCEDURE_PARAMETERS.splash_modifier),
@@ -371,7 +362,7 @@ Layout build_layout() {
                 KV_REAL(M.SIM_CONTROL.PROCEDURE_PARAMETERS.nugget_min_diameter),
                 KV_REAL(M.SIM_CONTROL.PROCEDURE_PARAMETERS.nugget_max_diameter),
                 KV_REAL(M.SIM_CONTROL.PROCEDURE_PARAMETERS.nugget_min_height)}),
-        derive(procedure_steps),
+        keyed(NODE_PROCEDURE_STEPS, derive(procedure_steps)),
         record(39, "(I6,10I6)", {KV_INT(M.SIM_CONTROL.CONTACT_LIST(0)), KV_INT(M.SIM_CONTROL.CONTACT_MODE)}),
         loop(&LoopIndex::entry, KV_COUNT(M.SIM_CONTROL.CONTACT_LIST(0), INTERFACE_ID_CAPACITY),
              {record(40, "(I6,10I6)", {KV_INT(interface_id(M.SIM_CONTROL, X.entry))})}),
@@ -442,7 +433,7 @@ Layout build_layout() {
                        KV_REAL(M.WELD_TASK_INPUT.FORCE_PROFILE.hold_time(X.entry)),
                        KV_REAL(M.WELD_TASK_INPUT.FORCE_PROFILE.force(X.entry)).in_file_units(U::Force)}}),
         // The sheet-stack records of the squeeze-out and the adhesive layers may be missing.
-        end_may_follow(),
+        keyed(NODE_END_BEFORE_SQUEEZE, end_may_follow()),
         loop(&LoopIndex::sheet, KV_COUNT(M.WELD_TASK_INPUT.SHEET_COUNT, SHEET_CAPACITY),
              {record(64, "(2I6,3E14.6)",
                      {KV_INT(M.WELD_TASK_INPUT.COATING_SQUEEZE.words(1, X.sheet)),
@@ -479,12 +470,33 @@ const Layout& layout_v11_6() {
     return layout;
 }
 
+namespace {
+double program_version() {
+    return VERSION_TABLE(VERSION_PROGRAM);
+}
+} // namespace
+
+const DataFileVersion& data_file_v11_6() {
+    static const DataFileVersion version{layout_v11_6, program_version, derive_after_reading};
+    return version;
+}
+
 bool data_file_is_binary(const WeldTaskModel& model) {
     const ModelMaterials& mm = model.MODEL_MATERIALS;
     const int n = std::min(mm.MATERIAL_COUNT, MATERIAL_CAPACITY);
     for (int m = 1; m <= n; ++m)
         if (mm.MATERIAL_IDS(m) >= USER_MATERIAL_ID_START) return true;
     return false;
+}
+
+void procedure_range_step(ProcedureRange& r) {
+    const double span = std::fabs(r.end - r.start);
+    if (r.count > 1) {
+        r.step = std::max(0.0001, span / (r.count - 1));
+    } else {
+        r.count = 1;
+        r.step = std::max(0.0001, span);
+    }
 }
 
 std::string data_file_path() {
@@ -510,29 +522,5 @@ void derive_after_reading(WeldTaskModel& model) {
 } // namespace kv
 
 void READ_DAT_V11_6(int& status, int& binary) {
-    using namespace kv;
-    status = 1;
-    MODEL_EDITABLE = 1;
-    const std::string path = job_file(trim_right(JOB_BASE_NAME), "dat");
-    ReadOutcome r;
-    if (binary == 0) {
-        TextReader in;
-        if (in.open(path) != IO_OK) {
-            status = -1;
-            return;
-        }
-        r = read_text_layout(layout_v11_6(), WELD_TASK_MODEL, in);
-    } else {
-        RecordReader in;
-        if (in.open(path) != IO_OK) {
-            status = -1;
-            return;
-        }
-        r = read_binary_layout(layout_v11_6(), WELD_TASK_MODEL, in);
-    }
-    if (r.status != IO_OK) {
-        status = -1;
-        return;
-    }
-    derive_after_reading(WELD_TASK_MODEL);
+    kv::read_data_file_version(kv::data_file_v11_6(), status, binary);
 }

@@ -3,14 +3,22 @@
 // task is below 9000, else binary. Forces are held in newtons in the file, pulse-profile values under
 // current or power control in A (x 1000), a capacitor-discharge capacitance in F (/ 1000); the loader
 // converts them back after reading.
-#include "model/datafile_layout.h"
+#include "model/datafile_family.h"
 
 #include <string>
 
 namespace kv {
 
+// Keys of the nodes of the 11.6 layout that are not records, for the layouts derived from it.
+inline constexpr int NODE_LIMIT_PULSE_RANGES = 1001; // after record 37: pulse ranges within the counts
+inline constexpr int NODE_PROCEDURE_STEPS = 1002;    // after record 38: the increments of the ranges
+inline constexpr int NODE_END_BEFORE_SQUEEZE = 1003; // before record 64: the file may end here
+
 // The layout of version 11.6, built once.
 const Layout& layout_v11_6();
+
+// Version 11.6 as one of the family: its layout, the program's version as label, derive_after_reading.
+const DataFileVersion& data_file_v11_6();
 
 // True when the task is written in the binary form: one of MATERIAL_IDS(1 .. MATERIAL_COUNT) is 9000
 // or more.
@@ -18,6 +26,10 @@ bool data_file_is_binary(const WeldTaskModel& model);
 
 // The data file of the job: JOB_BASE_NAME without trailing blanks followed by ".dat".
 std::string data_file_path();
+
+// The increment of a procedure range: the span over count - 1 steps, the whole span for a count of
+// 1 or less (the count then becoming 1), never below 0.0001.
+void procedure_range_step(ProcedureRange& r);
 
 // The derivations that follow the last record: each object's (or, for a block model, each block's)
 // material id from its material index, and the fixing-in-X word 1 becoming 2.

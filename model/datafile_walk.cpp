@@ -182,7 +182,7 @@ class Walker {
 
 class Writer : public Walker {
   public:
-    explicit Writer(WeldTaskModel& m) : Walker(m, false) {}
+    Writer(WeldTaskModel& m, std::optional<double> label) : Walker(m, false), label_(label) {}
 
   protected:
     bool at_file_end(int) const override { return false; }
@@ -193,17 +193,20 @@ class Writer : public Walker {
         for (const Slot& s : slots_) {
             enter(r, s, x);
             values_.push_back(written_value(*s.item, m_, x));
+            if (s.item->label && label_) values_.back().d = *label_;
         }
         if (r.group) x.*(r.group->var) = 0;
         return IO_OK;
     }
 
     std::vector<Value> values_;
+    std::optional<double> label_;
 };
 
 class TextLayoutWriter : public Writer {
   public:
-    TextLayoutWriter(WeldTaskModel& m, TextWriter& out) : Writer(m), out_(out) {}
+    TextLayoutWriter(WeldTaskModel& m, TextWriter& out, std::optional<double> label)
+        : Writer(m, label), out_(out) {}
 
   protected:
     int on_record(const Record& r, LoopIndex& x) override {
@@ -238,7 +241,8 @@ class TextLayoutWriter : public Writer {
 
 class BinaryLayoutWriter : public Writer {
   public:
-    BinaryLayoutWriter(WeldTaskModel& m, RecordWriter& out) : Writer(m), out_(out) {}
+    BinaryLayoutWriter(WeldTaskModel& m, RecordWriter& out, std::optional<double> label)
+        : Writer(m, label), out_(out) {}
 
   protected:
     int on_record(const Record& r, LoopIndex& x) override {
@@ -431,8 +435,9 @@ template <class R, class In> ReadOutcome read_layout(const Layout& layout, WeldT
     return out;
 }
 
-template <class W, class Out> int write_layout(const Layout& layout, WeldTaskModel& model, Out& out) {
-    W writer(model, out);
+template <class W, class Out>
+int write_layout(const Layout& layout, WeldTaskModel& model, Out& out, std::optional<double> label) {
+    W writer(model, out, label);
     LoopIndex x;
     try {
         return writer.walk(layout, x);
@@ -445,8 +450,8 @@ template <class W, class Out> int write_layout(const Layout& layout, WeldTaskMod
 
 class Comparer : public Walker {
   public:
-    Comparer(WeldTaskModel& written, WeldTaskModel& read, double tol)
-        : Walker(written, false), read_(read), tol_(tol) {}
+    Comparer(WeldTaskModel& written, WeldTaskModel& read, double tol, std::optional<double> label)
+        : Walker(written, false), read_(read), tol_(tol), label_(label) {}
     const std::string& difference() const { return difference_; }
 
   protected:
@@ -458,7 +463,8 @@ class Comparer : public Walker {
             const Slot& s = slots_[k];
             const Item& it = *s.item;
             enter(r, s, x);
-            const Value w = written_value(it, m_, x);
+            Value w = written_value(it, m_, x);
+            if (it.label && label_) w.d = *label_;
             if (it.target != Item::Target::Storage) continue;
             std::string expected, got;
             bool same = true;
@@ -496,17 +502,20 @@ class Comparer : public Walker {
   private:
     WeldTaskModel& read_;
     double tol_;
+    std::optional<double> label_;
     std::string difference_;
 };
 
 } // namespace
 
-int write_text_layout(const Layout& layout, WeldTaskModel& model, TextWriter& out) {
-    return write_layout<TextLayoutWriter>(layout, model, out);
+int write_text_layout(const Layout& layout, WeldTaskModel& model, TextWriter& out,
+                      std::optional<double> label) {
+    return write_layout<TextLayoutWriter>(layout, model, out, label);
 }
 
-int write_binary_layout(const Layout& layout, WeldTaskModel& model, RecordWriter& out) {
-    return write_layout<BinaryLayoutWriter>(layout, model, out);
+int write_binary_layout(const Layout& layout, WeldTaskModel& model, RecordWriter& out,
+                        std::optional<double> label) {
+    return write_layout<BinaryLayoutWriter>(layout, model, out, label);
 }
 
 ReadOutcome read_text_layout(const Layout& layout, WeldTaskModel& model, TextReader& in) {
@@ -518,8 +527,8 @@ ReadOutcome read_binary_layout(const Layout& layout, WeldTaskModel& model, Recor
 }
 
 std::string first_difference(const Layout& layout, WeldTaskModel& written, WeldTaskModel& read,
-                             double rel_tol) {
-    Comparer c(written, read, rel_tol);
+                             double rel_tol, std::optional<double> label) {
+    Comparer c(written, read, rel_tol, label);
     LoopIndex x;
     const int st = c.walk(layout, x);
     if (!c.difference().empty()) return c.difference();

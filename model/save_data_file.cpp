@@ -45,7 +45,8 @@ bool job_name_blank() {
            std::string_view::npos;
 }
 
-bool declines_overwrite() {
+bool declines_overwrite(const DataFileWriter& writer, int incoming) {
+    if (writer.status_8_skips_question && incoming == 8) return false;
     const bool older = VERSION_TABLE(VERSION_OPEN_FILE) < VERSION_TABLE(VERSION_PROGRAM) - 1e-6;
     if (!older || !file_exists(job_file(trim_right(JOB_BASE_NAME), "lst"))) return false;
     return message_box(OVERWRITE_CAPTION, OVERWRITE_TEXT, BoxButtons::YesNo, BoxIcon::Warning,
@@ -53,29 +54,30 @@ bool declines_overwrite() {
 }
 
 // Writes the whole file or, when a record fails, nothing.
-template <class Out> int write_whole(Out& out, int (*write)(const Layout&, WeldTaskModel&, Out&)) {
+template <class Out>
+int write_whole(Out& out, const DataFileVersion& version,
+                int (*write)(const Layout&, WeldTaskModel&, Out&, std::optional<double>)) {
     if (!out.ok()) return IO_WRITE;
-    if (const int st = write(layout_v11_6(), WELD_TASK_MODEL, out); st != IO_OK) {
+    if (const int st = write(version.table(), WELD_TASK_MODEL, out, version.label()); st != IO_OK) {
         out.discard();
         return st;
     }
     return out.commit();
 }
 
-int write_data_file(const std::string& path) {
+int write_data_file(const std::string& path, const DataFileVersion& version) {
     if (data_file_is_binary(WELD_TASK_MODEL)) {
         RecordWriter out(path);
-        return write_whole(out, write_binary_layout);
+        return write_whole(out, version, write_binary_layout);
     }
     TextWriter out(path);
-    return write_whole(out, write_text_layout);
+    return write_whole(out, version, write_text_layout);
 }
 
 } // namespace
-} // namespace kv
 
-void SAVE_DATA_FILE(int& status) {
-    using namespace kv;
+void write_data_file_version(const DataFileWriter& writer, int& status) {
+    const int incoming = status;
     if (job_name_blank()) {
         status = SAVE_WRITE_FAILED;
         return;
@@ -83,18 +85,25 @@ void SAVE_DATA_FILE(int& status) {
     int32_t& target = OBJECT_MODEL.MESH_ELEMENT_TARGET;
     target = std::min(target, MESH_ELEMENT_TARGET_LIMIT);
     drop_forceless_loading(MACHINE_MODEL);
-    if (declines_overwrite()) {
+    if (declines_overwrite(writer, incoming)) {
         status = SAVE_DECLINED;
         return;
     }
     normalise_friction(MACHINE_MODEL);
     SIM_CONTROL.NUGGET_TARGET.stop_at_melting = PREFERENCES.PREF_STOP_AT_MELTING;
     status = 0;
-    if (write_data_file(data_file_path()) != IO_OK) {
+    if (write_data_file(data_file_path(), *writer.version) != IO_OK) {
         status = SAVE_WRITE_FAILED;
         return;
     }
-    // The file on disk now has the program version.
-    VERSION_TABLE(VERSION_OPEN_FILE) = VERSION_TABLE(VERSION_PROGRAM);
+    // The file on disk now has the writer's version.
+    VERSION_TABLE(VERSION_OPEN_FILE) = writer.version->label();
     if (WIZARD_STEP != 1) NEW_INPUT_FLAG = 0;
+}
+
+} // namespace kv
+
+void SAVE_DATA_FILE(int& status) {
+    static const kv::DataFileWriter current{&kv::data_file_v11_6(), false};
+    kv::write_data_file_version(current, status);
 }
