@@ -1,5 +1,5 @@
 // The molten part of every element of a temperature state, and the melting limits of the elements.
-#include "results/nugget_pieces.h"
+#include "results/nugget_parts.h"
 #include "results/result_files.h"
 #include "results/weld_nugget.h"
 

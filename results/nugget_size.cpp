@@ -1,5 +1,5 @@
 // The extents of the molten zone and the choice of the reported nugget size.
-#include "results/nugget_pieces.h"
+#include "results/nugget_parts.h"
 #include "results/result_files.h"
 #include "results/weld_nugget.h"
 

@@ -1,5 +1,5 @@
 // The nugget size of every sheet from the peak temperatures and the side records.
-#include "results/nugget_pieces.h"
+#include "results/nugget_parts.h"
 #include "results/peak_temperatures.h"
 #include "results/result_files.h"
 #include "results/weld_nugget.h"

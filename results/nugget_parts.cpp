@@ -1,5 +1,5 @@
 // Element triangles and their molten pieces.
-#include "results/nugget_pieces.h"
+#include "results/nugget_parts.h"
 
 #include <algorithm>
 
