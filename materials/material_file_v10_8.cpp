@@ -2,7 +2,6 @@
 #include "materials/material_files.h"
 #include "materials/material_layout.h"
 
-#include "platform/records/binary_io.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
 
@@ -12,35 +11,6 @@
 namespace kv {
 
 namespace {
-
-using G = ValueGroup;
-
-// Per material: [R4], [R5], [R6.k] and [R7.k] for the ten two-column curves, [R8] and the [R9]s,
-// [R10] to [R16].
-constexpr MaterialRecord kRecords10_8[] = {
-    id_name_record(),
-    values_record({G::Constants, 1, 4}, {}, "(4E14.6)"),
-    curve_record(CURVE_TC),
-    curve_record(CURVE_HC),
-    curve_record(CURVE_MD),
-    curve_record(CURVE_RE),
-    curve_record(CURVE_SC),
-    curve_record(CURVE_R),
-    curve_record(CURVE_RC),
-    curve_record(CURVE_TEC),
-    curve_record(CURVE_E),
-    curve_record(CURVE_PR),
-    flow_stress_record(),
-    values_record({G::Metallurgy, 1, 3}, {G::AutoMetallurgy, 1, 1}, "(3E14.6,I6)"),
-    values_record({G::Metallurgy, 4, 4}, {}, "(4E14.6)"),
-    values_record({G::Metallurgy, 8, 3}, {}, "(3E14.6)"),
-    values_record({}, {G::Codes, 1, 6}, "(6I6)"),
-    values_record({G::Mechanics, 1, 4}, {}, "(4E14.6)"),
-    values_record({G::StrengthFactors, 1, 3}, {}, "(3E14.6)"),
-    values_record({G::Composition, 1, 7}, {}, "(7E14.6)"),
-};
-
-static_assert(records_fit(kRecords10_8));
 
 std::string database_file(std::string_view suffix) {
     std::string folder(trim_right(without_leading_blanks(MATERIAL_DB_FOLDER)));
@@ -62,16 +32,10 @@ bool older_than(const std::string& a, const std::string& b) {
     return !ea && !eb && ta < tb;
 }
 
-// The file ended before the first material: nothing counts as read.
-void no_materials(MaterialDb& db) {
-    db.DB_MATERIAL_COUNT = 0;
-    if (db.DB_CATEGORY_COUNT >= 1 && db.DB_CATEGORY_COUNT <= DB_MAX_CATEGORIES)
-        db.DB_CATEGORY_LAST(db.DB_CATEGORY_COUNT) = 0;
-}
-
 } // namespace
 
-const MaterialLayout MATERIAL_LAYOUT_10_8{MATERIAL_DB_VERSION, 4, kRecords10_8};
+const MaterialLayout MATERIAL_LAYOUT_10_8{MATERIAL_DB_VERSION, 4, MATERIAL_RECORDS_10_8};
+const MaterialReading READING_10_8{&MATERIAL_LAYOUT_10_8, MaterialForms::Both, MaterialLoop::ToEnd};
 
 std::string material_db_path() {
     return database_file(".dbs");
@@ -112,45 +76,7 @@ void WRITE_MATERIAL_NAMES() {
 }
 
 void READ_MATERIAL_DB_V10_8(int& status) {
-    MaterialDb& db = MATERIAL_DB;
-    try {
-        RecordReader binary;
-        TextReader text;
-        std::unique_ptr<MaterialRecordSource> in;
-        double version = 0.0;
-        int categories = 0, materials = 0, next_id = 0;
-
-        if (db.DB_FORM == 2 && binary.open(material_db_path()) == IO_OK) {
-            in = binary_material_source(binary);
-            if (in->header(version, categories, materials, next_id) != IO_OK) in.reset(); // try the text form
-        }
-        if (!in) {
-            if (text.open(material_text_source()) != IO_OK) {
-                status = -1;
-                return;
-            }
-            in = text_material_source(text);
-            const int s = in->header(version, categories, materials, next_id);
-            if (s == IO_END) {
-                no_materials(db);
-                return;
-            }
-            if (s != IO_OK) {
-                status = -1;
-                return;
-            }
-        }
-        db.DB_CATEGORY_COUNT = categories;
-        db.DB_MATERIAL_COUNT = materials;
-        db.DB_NEXT_ID = next_id;
-        if (read_material_records(*in, MATERIAL_LAYOUT_10_8, db) < 0) {
-            status = -1;
-            return;
-        }
-        left_align_material_names(db);
-    } catch (...) {
-        status = -1;
-    }
+    read_material_db(READING_10_8, status);
 }
 
 } // namespace kv

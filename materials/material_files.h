@@ -5,6 +5,7 @@
 // layout 10.8; Material.nam lists the material names. Every write goes to a new file that replaces the
 // old one only when complete, so a failed write leaves the old database as it was.
 #include "materials/material_db.h"
+#include "materials/material_layout.h"
 #include "platform/records/f32.h"
 
 #include <string>
@@ -39,6 +40,21 @@ void WRITE_MATERIAL_NAMES();
 // success, sets it to -1 when the file cannot be opened or is damaged or beyond the store's capacity.
 // An end of file is no failure: the materials read completely stay.
 void READ_MATERIAL_DB_V10_8(int& status);
+extern const MaterialReading READING_10_8;
+
+// The reader frame of every layout, for MATERIAL_DB, which the caller has reset and whose DB_FORM tells
+// the form the version was found in. The binary form is Material.dbs; the text form is the file
+// material_text_source() names. A reader of both forms falls back to the text form when the binary
+// header cannot be read; a reader of one form reads only that one and fails (-1) on the other. Status
+// is left unchanged on success and set to -1 when the file cannot be opened, is damaged or exceeds the
+// store. An end of the file is no failure. Names are left-aligned after a successful read.
+void read_material_db(const MaterialReading& reading, int& status);
+
+// The frame of the import readers: the file `path` in the form `form` (1 text, 2 binary) found by the
+// caller, into `db`, which the caller has reset; the next free ID of [R2] is not kept. No other file
+// and no other form is tried, and a form the layout never had fails (-1).
+void read_other_database(const MaterialReading& reading, const std::string& path, int form, MaterialDb& db,
+                         int& status);
 
 // LOAD_MATERIAL_DB results.
 inline constexpr int MATERIAL_DB_LOADED = 0;
@@ -53,10 +69,11 @@ inline constexpr int MATERIAL_DB_WRONG_VERSION = -2;
 // cannot run without its database, so the caller ends the program, after offering to save an open task.
 int LOAD_MATERIAL_DB();
 
-// A row of the version dispatch: the reader's name and the reader, null while that layout has none.
+// A row of the version dispatch: the reader's name, the reader, and its layout, forms and loop.
 struct MaterialReaderRow {
     const char* name;
     void (*reader)(int& status);
+    const MaterialReading* reading;
 };
 
 // The row that reads version v (the versions of the first record, compared in single precision within

@@ -111,6 +111,18 @@ class BinarySource final : public MaterialRecordSource {
         return s;
     }
 
+    int flow_points(std::span<FlowStressPoint> points) override {
+        int s = in_.next();
+        for (FlowStressPoint& p : points) {
+            int32_t j = 0;
+            std::array<double, 5> v{};
+            if (s == IO_OK) s = in_.get(j);
+            if (s == IO_OK) s = in_.get(std::span<double>(v));
+            p = FlowStressPoint{v[0], v[1], v[2], v[3], v[4]};
+        }
+        return s;
+    }
+
   private:
     RecordReader& in_;
 };
@@ -166,6 +178,22 @@ class TextSource final : public MaterialRecordSource {
         std::array<double, 5> v{};
         const int s = ended(in_.read({point_number_, std::span<double>(v)}));
         p = FlowStressPoint{v[0], v[1], v[2], v[3], v[4]};
+        return s;
+    }
+
+    // All groups of six in one read, over as many lines as they fill.
+    int flow_points(std::span<FlowStressPoint> points) override {
+        buffer_.assign(points.size() * 5, 0.0);
+        items_.clear();
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            items_.emplace_back(point_number_);
+            items_.emplace_back(std::span<double>(buffer_.data() + 5 * j, 5));
+        }
+        const int s = ended(in_.read(std::span<const ListItem>(items_)));
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            const double* v = buffer_.data() + 5 * j;
+            points[j] = FlowStressPoint{v[0], v[1], v[2], v[3], v[4]};
+        }
         return s;
     }
 
@@ -232,6 +260,19 @@ int read_material(MaterialRecordSource& in, const MaterialLayout& layout, Materi
                 s = in.flow_point(db.DB_CURVES(m).flow(j));
             break;
         }
+        case RecordKind::FlowStressList: {
+            int n = 0;
+            s = in.count(n);
+            if (s != IO_OK) break;
+            if (n < 0 || n > DB_MAX_POINTS) return IO_CAPACITY;
+            db.DB_CURVE_COUNTS(m, CURVE_FS) = n;
+            std::array<FlowStressPoint, DB_MAX_POINTS> points{};
+            s = in.flow_points(std::span<FlowStressPoint>(points.data(), static_cast<std::size_t>(n)));
+            if (s == IO_OK)
+                for (int j = 1; j <= n; ++j)
+                    db.DB_CURVES(m).flow(j) = points[static_cast<std::size_t>(j - 1)];
+            break;
+        }
         }
         if (s != IO_OK) return s;
     }
@@ -265,7 +306,8 @@ std::unique_ptr<MaterialRecordSource> text_material_source(TextReader& in) {
     return std::make_unique<TextSource>(in);
 }
 
-int read_material_records(MaterialRecordSource& in, const MaterialLayout& layout, MaterialDb& db) {
+int read_material_records(MaterialRecordSource& in, const MaterialLayout& layout, MaterialDb& db,
+                          MaterialLoop loop) {
     const int categories = db.DB_CATEGORY_COUNT;
     if (categories < 0 || categories > DB_MAX_CATEGORIES) return -1;
     if (db.DB_MATERIAL_COUNT < 0 || db.DB_MATERIAL_COUNT > DB_MAX_MATERIALS) return -1;
@@ -283,14 +325,17 @@ int read_material_records(MaterialRecordSource& in, const MaterialLayout& layout
         db.DB_CATEGORY_LAST(i) = last;
     }
 
+    // Only materials read completely count: one cut off by the end of the file keeps nothing of the
+    // count, so no half-read or never-read slot reaches the editor or the next save.
+    const int wanted = loop == MaterialLoop::ToEnd ? DB_MAX_MATERIALS : db.DB_MATERIAL_COUNT;
     int complete = 0;
-    while (s == IO_OK && complete < DB_MAX_MATERIALS) {
+    while (s == IO_OK && complete < wanted) {
         s = read_material(in, layout, db, complete + 1);
         if (s == IO_OK) ++complete;
     }
     if (s != IO_OK && s != IO_END) return -1;
-    // A file that holds more materials than the store is refused, not cut.
-    if (s == IO_OK && !nothing_follows(in)) return -1;
+    // A file that holds more materials than the store is refused, not cut: the next save would lose them.
+    if (loop == MaterialLoop::ToEnd && s == IO_OK && !nothing_follows(in)) return -1;
 
     // The categories end at the last material read, and none ends beyond it.
     db.DB_MATERIAL_COUNT = complete;
@@ -298,6 +343,12 @@ int read_material_records(MaterialRecordSource& in, const MaterialLayout& layout
         db.DB_CATEGORY_LAST(i) = std::min(db.DB_CATEGORY_LAST(i), complete);
     if (categories >= 1) db.DB_CATEGORY_LAST(categories) = complete;
     return 0;
+}
+
+void no_materials_read(MaterialDb& db) {
+    db.DB_MATERIAL_COUNT = 0;
+    if (db.DB_CATEGORY_COUNT >= 1 && db.DB_CATEGORY_COUNT <= DB_MAX_CATEGORIES)
+        db.DB_CATEGORY_LAST(db.DB_CATEGORY_COUNT) = 0;
 }
 
 void left_align_material_names(MaterialDb& db) {
@@ -462,6 +513,8 @@ void write_material(MaterialSink& out, const MaterialLayout& layout, const Mater
                 out.flow_point(j, db.DB_CURVES(m).flow(j));
             break;
         }
+        case RecordKind::FlowStressList: // a layout that is only read; write_material_file refuses it
+            break;
         }
     }
 }
@@ -472,6 +525,8 @@ int write_material_file(const MaterialDb& db, const MaterialLayout& layout, bool
                         const std::string& path) {
     constexpr int kWritten = 1, kFailed = -105;
     if (!writable(db)) return kFailed;
+    for (const MaterialRecord& r : layout.material_records)
+        if (r.kind == RecordKind::FlowStressList) return kFailed;
     try {
         std::unique_ptr<MaterialSink> out;
         if (text)

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"no header after the version", version_only(f32(10.8)), MATERIAL_DB_DAMAGED},
         FailureCase{"too many categories", Records().r8(f32(10.8)).end().i4(51).i4(0).i4(1).end().bytes(),
                     MATERIAL_DB_DAMAGED},
-        FailureCase{"older layout without a reader", with_version(f32(9.9)), MATERIAL_DB_WRONG_VERSION},
+        FailureCase{"binary file of a text-only layout", with_version(f32(3.01)), MATERIAL_DB_WRONG_VERSION},
         FailureCase{"version between layouts", with_version(f32(10.74)), MATERIAL_DB_WRONG_VERSION}),
     test::CaseName());
 
