@@ -42,7 +42,7 @@ enum class RecordKind {
     IdName, // [R4]: I4 ID, C128 name (text: I6, gap, A128)
     Values, // real items (R8 each) followed by integer items (I4 each)
     Curve,  // [R6.k] point count (I4; I6), then [R7.k]: n × (I4 j, R8 T, R8 value), one text line a point
-    FlowStress, // [R8] point count, then one [R9] per point: I4 j, 5 × R8 (T, C, B, n, m)
+    FlowStress,     // [R8] point count, then one [R9] per point: I4 j, 5 × R8 (T, C, B, n, m)
     FlowStressList, // [R8] point count, then all points (j, T, C, B, n, m) in one read: the oldest text
                     // form, whose read of no points still takes a line
 };
@@ -69,7 +69,8 @@ struct MaterialLayout {
 enum class MaterialForms { Text, Binary, Both };
 
 constexpr bool has_form(MaterialForms forms, int form) { // form: 1 text, 2 binary
-    return forms == MaterialForms::Both || (form == 1 ? forms == MaterialForms::Text : forms == MaterialForms::Binary);
+    return forms == MaterialForms::Both ||
+           (form == 1 ? forms == MaterialForms::Text : forms == MaterialForms::Binary);
 }
 
 // How many materials a reader takes: all the file holds (at most the store's 400, and a file with more
@@ -143,7 +144,8 @@ constexpr RecordKey flow_stress_key() {
 constexpr RecordKey key_of(const MaterialRecord& r) {
     if (r.kind == RecordKind::Curve) return curve_key(r.curve);
     if (r.kind == RecordKind::Values)
-        return r.reals.count > 0 ? values_key(r.reals.group, r.reals.first) : values_key(r.ints.group, r.ints.first);
+        return r.reals.count > 0 ? values_key(r.reals.group, r.reals.first)
+                                 : values_key(r.ints.group, r.ints.first);
     return {r.kind, 0, ValueGroup::None, 0};
 }
 constexpr bool same_key(const RecordKey& a, const RecordKey& b) {
@@ -173,7 +175,8 @@ constexpr RecordTable without(const RecordTable& from, std::initializer_list<Rec
 constexpr RecordTable replaced(const RecordTable& from, RecordKey key, MaterialRecord by) {
     RecordTable t = from;
     for (int i = 0; i < t.size; ++i)
-        if (same_key(key_of(t.records[static_cast<std::size_t>(i)]), key)) t.records[static_cast<std::size_t>(i)] = by;
+        if (same_key(key_of(t.records[static_cast<std::size_t>(i)]), key))
+            t.records[static_cast<std::size_t>(i)] = by;
     return t;
 }
 

@@ -96,7 +96,8 @@ int LOAD_MATERIAL_DB() {
     const MaterialReaderRow* row = find_material_reader(version);
     // A version in a form its layout never had (a text database of a binary-only layout, or the reverse)
     // is not that layout: reading it would mean reading another file or form than the one probed.
-    if (row == nullptr || !has_form(row->reading->forms, form)) return fail(*previous, MATERIAL_DB_WRONG_VERSION);
+    if (row == nullptr || !has_form(row->reading->forms, form))
+        return fail(*previous, MATERIAL_DB_WRONG_VERSION);
 
     MATERIAL_DB.DB_FORM = form;
     int status = 0;

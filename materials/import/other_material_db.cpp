@@ -76,8 +76,9 @@ void READ_OTHER_MATERIAL_DB(const std::string& path, int& status) {
     int read_status = 0;
     if (row != nullptr) row->reader(read_status, path, form);
     if (row == nullptr || read_status < 0) {
-        message_box("Error Loading Database", "The database was damaged or wrong version of database file.        ",
-                    BoxButtons::Ok, BoxIcon::Error);
+        message_box("Error Loading Database",
+                    "The database was damaged or wrong version of database file.        ", BoxButtons::Ok,
+                    BoxIcon::Error);
         status = -1;
     }
 }

@@ -12,18 +12,19 @@ namespace {
 using G = ValueGroup;
 
 constexpr RecordTable kTable10_8 = table_of(MATERIAL_RECORDS_10_8);
-constexpr RecordTable kTable10_75 = replaced(kTable10_8, values_key(G::Metallurgy, 1),
-                                             values_record({G::Metallurgy, 1, 3}, {}, "(3E14.6)"));
+constexpr RecordTable kTable10_75 =
+    replaced(kTable10_8, values_key(G::Metallurgy, 1), values_record({G::Metallurgy, 1, 3}, {}, "(3E14.6)"));
 constexpr RecordTable kTable10_7 = without(kTable10_75, {values_key(G::Composition, 1)});
 constexpr RecordTable kTable9_87 = without(kTable10_7, {curve_key(CURVE_RE), curve_key(CURVE_SC)});
 constexpr RecordTable kTable8_0 = without(
     kTable9_87, {values_key(G::Codes, 1), values_key(G::Mechanics, 1), values_key(G::StrengthFactors, 1)});
 constexpr RecordTable kTable7_8 = without(kTable8_0, {values_key(G::Metallurgy, 8)});
-constexpr RecordTable kTableC = without(kTable7_8, {values_key(G::Metallurgy, 1), values_key(G::Metallurgy, 4)});
+constexpr RecordTable kTableC =
+    without(kTable7_8, {values_key(G::Metallurgy, 1), values_key(G::Metallurgy, 4)});
 constexpr RecordTable kTableB = without(kTableC, {curve_key(CURVE_RC)});
-constexpr RecordTable kTableA =
-    without(replaced(kTableB, values_key(G::Constants, 1), values_record({G::Constants, 1, 3}, {}, "(3E14.6)")),
-            {curve_key(CURVE_TEC), curve_key(CURVE_E), curve_key(CURVE_PR)});
+constexpr RecordTable kTableA = without(
+    replaced(kTableB, values_key(G::Constants, 1), values_record({G::Constants, 1, 3}, {}, "(3E14.6)")),
+    {curve_key(CURVE_TEC), curve_key(CURVE_E), curve_key(CURVE_PR)});
 constexpr RecordTable kTable3_01 = replaced(kTableA, flow_stress_key(), flow_stress_list_record());
 
 static_assert(records_fit(kTable10_8.span()) && kTable10_75.size == 20 && kTable10_7.size == 19 &&
