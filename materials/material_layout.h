@@ -180,13 +180,6 @@ constexpr RecordTable replaced(const RecordTable& from, RecordKey key, MaterialR
     return t;
 }
 
-// True when the table holds the record named.
-constexpr bool holds(const RecordTable& t, RecordKey key) {
-    for (const MaterialRecord& r : t.span())
-        if (same_key(key_of(r), key)) return true;
-    return false;
-}
-
 // Layout 10.8 per material: [R4], [R5], [R6.k] and [R7.k] for the ten two-column curves, [R8] and the
 // [R9]s, [R10] to [R16].
 inline constexpr MaterialRecord MATERIAL_RECORDS_10_8[] = {
