@@ -20,9 +20,8 @@ namespace kv::test {
 namespace {
 
 // The program folder that the build lays out: databases, pictures, Sentry.
-const char* const kProgramFiles[] = {"Material.dbs", "Material.nam",  "Kavrons.dll",
-                                     "Kavrona.dll",  "Electrode.dbs", "Workpiece.dbs",
-                                     "Machine.dbs",  "Sentry.exe"};
+const char* const kProgramFiles[] = {"Material.dbs",  "Material.nam",  "Kavrons.dll", "Kavrona.dll",
+                                     "Electrode.dbs", "Workpiece.dbs", "Machine.dbs", "Sentry.exe"};
 
 class StartUp : public ShellFrameTest {
   protected:
