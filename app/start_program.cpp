@@ -31,7 +31,7 @@ namespace kv {
 namespace {
 
 constexpr std::array kRequiredFiles{
-    RequiredFile{"Material_txt.dbs", "Material.dbs",
+    RequiredFile{"Material.dbs", "Material_txt.dbs",
                  "A required database file, MATERIAL.DBS, was not found. "},
     RequiredFile{"Kavrons.dll", nullptr, "A required .DLL file, KAVRONS.DLL, was not found. "},
     RequiredFile{"Electrode.dbs", nullptr, "A required database file, ELECTRODE.DBS, was not found. "},

@@ -1,7 +1,8 @@
 // make_starter_db <source folder> <program folder>
 //
-// Builds the starter material database from its readable source tables and writes Material.dbs,
-// Material_txt.dbs and Material.nam into the program folder with the database's own writers.
+// Builds the starter material database from its readable source tables and writes Material.dbs and
+// Material.nam into the program folder with the database's own writers. The text form is not written:
+// the editor saves only the binary form, so a shipped text form would go stale at the first save.
 //
 // The source folder holds categories.txt (the category names in store order, one a line) and one table
 // per material, <id>_<name>.txt. A table is a list of lines, "#" starting a comment:
@@ -268,12 +269,10 @@ int main(int argc, char** argv) {
         auto scratch = std::make_unique<MaterialDb>();
         build(argv[1], *scratch);
         MATERIAL_DB_FOLDER = argv[2];
-        // The binary form last: the loader then takes the text form only when it is as new.
-        int text = 0, binary = 0;
-        WRITE_MATERIAL_DB_TEXT(text);
+        int binary = 0;
         WRITE_MATERIAL_DB(binary);
         WRITE_MATERIAL_NAMES();
-        if (text != MATERIAL_WRITE_OK || binary != MATERIAL_WRITE_OK) {
+        if (binary != MATERIAL_WRITE_OK) {
             std::cerr << "make_starter_db: cannot write the database into " << argv[2] << "\n";
             return 1;
         }

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* DATABASE_FILES[] = {"Material.dbs",  "Material_txt.dbs", "Material.nam",
-                                          "Electrode.dbs", "Workpiece.dbs",    "Machine.dbs"};
+constexpr const char* DATABASE_FILES[] = {"Material.dbs", "Material.nam", "Electrode.dbs", "Workpiece.dbs",
+                                          "Machine.dbs"};
 
 bool copy_databases(const fs::path& from, const fs::path& to) {
     for (const char* name : DATABASE_FILES) {

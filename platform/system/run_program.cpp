@@ -1,12 +1,13 @@
 #include "run_program.h"
 
-#include "threads.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -126,8 +127,14 @@ int start_program(const std::string& program, const std::vector<std::string>& ar
                   const std::string& working_folder) {
     pid_t pid = spawn(program, args, working_folder, -1, -1);
     if (pid < 0) return kProgramNotStarted;
-    // Without a thread to collect it the child stays a zombie until the program ends, which does no harm.
-    (void)start_thread([pid] { wait_for(pid); });
+    // A detached thread collects its end. It is none of the program's workers: a started program
+    // (a viewer, a helper) may outlive every piece of work, so waiting for the workers must not wait
+    // for it, and a thread that no one joins must not be left over when it ends. Without the thread
+    // the child stays a zombie until the program ends, which does no harm.
+    try {
+        std::thread([pid] { wait_for(pid); }).detach();
+    } catch (const std::system_error&) {
+    }
     return static_cast<int>(pid);
 }
 

@@ -28,7 +28,7 @@ int stream_program(const std::string& program, const std::vector<std::string>& a
                    const std::string& working_folder, const std::function<void(const std::string&)>& on_line);
 
 // Starts `program` and returns at once: its process id (> 0) or kProgramNotStarted. Its end is
-// collected in the background.
+// collected in the background, by a thread that is not one of the workers of threads.h.
 int start_program(const std::string& program, const std::vector<std::string>& args,
                   const std::string& working_folder = "");
 

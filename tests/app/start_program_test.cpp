@@ -20,9 +20,8 @@ namespace kv::test {
 namespace {
 
 // The program folder that the build lays out: databases, pictures, Sentry.
-const char* const kProgramFiles[] = {"Material.dbs",  "Material_txt.dbs", "Material.nam",
-                                     "Kavrons.dll",   "Kavrona.dll",      "Electrode.dbs",
-                                     "Workpiece.dbs", "Machine.dbs",      "Sentry.exe"};
+const char* const kProgramFiles[] = {"Material.dbs",  "Material.nam",  "Kavrons.dll", "Kavrona.dll",
+                                     "Electrode.dbs", "Workpiece.dbs", "Machine.dbs", "Sentry.exe"};
 
 class StartUp : public ShellFrameTest {
   protected:
@@ -36,9 +35,9 @@ class StartUp : public ShellFrameTest {
         JOB_BASE_NAME.clear();
         ShellFrameTest::TearDown();
     }
-    void copy_program_files(const std::set<std::string>& leave_out = {}) {
+    void copy_program_files() {
         for (const char* name : kProgramFiles)
-            if (!leave_out.count(name)) fs::copy_file(fs::path(KV_PROGRAM_DIR) / name, folder.path() / name);
+            fs::copy_file(fs::path(KV_PROGRAM_DIR) / name, folder.path() / name);
     }
     std::vector<MessageBoxRequest> boxes() { return user->boxes(); }
 };
@@ -85,7 +84,7 @@ TEST_F(StartUp, AMissingRequiredFileStopsWithItsOneMessage) {
 }
 
 TEST_F(StartUp, AFullProgramFolderOpensTheFrameTheMenusAndTheWelcomeDialog) {
-    copy_program_files({"Material.dbs"}); // the text database alone passes the check
+    copy_program_files();
     JOB_BASE_NAME = "left over";
     ZOOM_SLIDERS(6) = 5;
     ASSERT_TRUE(start_up());

@@ -48,9 +48,9 @@ class DamagedMaterialDb : public test::MaterialFolderTest {
         EXPECT_EQ(differences, 0) << "the store was not put back";
     }
 
-    // Loads each damaged copy of the program folder's `name` on top of the intact database.
-    void load_damaged(const std::string& name, const std::vector<kv_test::DamagedFile>& cases) {
-        const std::string valid = test::read_file(std::string(KV_PROGRAM_DIR) + "/" + name);
+    // Loads each damaged copy of `valid`, saved as `name`, on top of the intact database.
+    void load_damaged(const std::string& name, const std::string& valid,
+                      const std::vector<kv_test::DamagedFile>& cases) {
         ASSERT_FALSE(valid.empty());
         test::write_file(file(name), valid);
         ASSERT_EQ(LOAD_MATERIAL_DB(), MATERIAL_DB_LOADED);
@@ -80,12 +80,21 @@ class DamagedMaterialDb : public test::MaterialFolderTest {
 
 TEST_F(DamagedMaterialDb, BinaryFormIsReadWithinCapacitiesOrRefused) {
     const std::string valid = test::read_file(std::string(KV_PROGRAM_DIR) + "/Material.dbs");
-    load_damaged("Material.dbs", kv_test::damaged_binary(valid, kv_test::slow_reader()));
+    load_damaged("Material.dbs", valid, kv_test::damaged_binary(valid, kv_test::slow_reader()));
 }
 
 TEST_F(DamagedMaterialDb, TextFormIsReadWithinCapacitiesOrRefused) {
-    const std::string valid = test::read_file(std::string(KV_PROGRAM_DIR) + "/Material_txt.dbs");
-    load_damaged("Material_txt.dbs", kv_test::damaged_text(valid, kv_test::slow_reader()));
+    // The text form is not shipped; the starter database written as text stands in for one written
+    // by other means.
+    std::filesystem::copy_file(std::string(KV_PROGRAM_DIR) + "/Material.dbs", file("Material.dbs"));
+    ASSERT_EQ(LOAD_MATERIAL_DB(), MATERIAL_DB_LOADED);
+    int status = 0;
+    WRITE_MATERIAL_DB_TEXT(status);
+    ASSERT_EQ(status, MATERIAL_WRITE_OK);
+    const std::string valid = test::read_file(material_db_text_path());
+    std::filesystem::remove(material_db_text_path());
+    std::filesystem::remove(material_db_path());
+    load_damaged("Material_txt.dbs", valid, kv_test::damaged_text(valid, kv_test::slow_reader()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/ask/ask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace kv {
@@ -30,24 +31,40 @@ class StarterDb : public test::MaterialFolderTest {
         EXPECT_EQ(db.DB_CURVES(m).pairs(1, k).t, 20.0);
         return db.DB_CURVES(m).pairs(1, k).value;
     }
+    // A two-column curve at temperature T, linear between its points.
+    double at(const MaterialDb& db, int m, int k, double T) const {
+        const int n = db.DB_CURVE_COUNTS(m, k);
+        const auto& c = db.DB_CURVES(m);
+        if (T <= c.pairs(1, k).t) return c.pairs(1, k).value;
+        for (int j = 2; j <= n; ++j)
+            if (T <= c.pairs(j, k).t) {
+                const CurvePoint a = c.pairs(j - 1, k), b = c.pairs(j, k);
+                return a.value + (b.value - a.value) * (T - a.t) / (b.t - a.t);
+            }
+        return c.pairs(n, k).value;
+    }
     ScopedHeadlessAsk ask_;
 };
 
-TEST_F(StarterDb, BothFormsHoldTheSameDatabaseAndRewriteByteForByte) {
+TEST_F(StarterDb, ShipsTheBinaryFormAloneWhichRewritesByteForByteAndReadsBackAsText) {
+    // The editor saves only Material.dbs: a shipped text form would be stale after the first save.
+    EXPECT_FALSE(std::filesystem::exists(std::string(KV_PROGRAM_DIR) + "/Material_txt.dbs"));
     const auto binary = load("Material.dbs");
     EXPECT_EQ(MATERIAL_DB.DB_FORM, 2);
-    const auto text = load("Material_txt.dbs");
-    EXPECT_EQ(MATERIAL_DB.DB_FORM, 1);
-    test::expect_same_store(*binary, *text);
 
     int status = 0;
     WRITE_MATERIAL_DB(status);
     ASSERT_EQ(status, MATERIAL_WRITE_OK);
     EXPECT_EQ(read_file(material_db_path()), read_file(std::string(KV_PROGRAM_DIR) + "/Material.dbs"));
+    std::filesystem::remove(material_db_path());
+
+    // A text form written by other means holds the same database.
     WRITE_MATERIAL_DB_TEXT(status);
     ASSERT_EQ(status, MATERIAL_WRITE_OK);
-    EXPECT_EQ(read_file(material_db_text_path()),
-              read_file(std::string(KV_PROGRAM_DIR) + "/Material_txt.dbs"));
+    reset_material_db(MATERIAL_DB);
+    ASSERT_EQ(LOAD_MATERIAL_DB(), MATERIAL_DB_LOADED);
+    EXPECT_EQ(MATERIAL_DB.DB_FORM, 1);
+    test::expect_same_store(*binary, MATERIAL_DB);
 }
 
 TEST_F(StarterDb, HoldsTheMaterialsOfTheDefaultWeldTask) {
@@ -127,6 +144,64 @@ TEST_F(StarterDb, EveryMaterialIsCompleteAndPlausible) {
         EXPECT_LT(db->DB_METALLURGY(m, MET_AC1), db->DB_METALLURGY(m, MET_AC3));
         EXPECT_GT(db->DB_METALLURGY(m, MET_HARDNESS), 90.0);
     }
+}
+
+TEST_F(StarterDb, RoomTemperatureFlowStressMeetsTheStatedStrengths) {
+    // The flow law C (e + B)^n at 1/s: the 0.2 % yield at a plastic strain of 0.002, the tensile
+    // strength as the engineering stress at the onset of necking (Considere: strain n - B).
+    const auto db = load("Material.dbs");
+    int checked = 0;
+    for (int m = 1; m <= db->DB_MATERIAL_COUNT; ++m) {
+        const double yield = db->DB_MECHANICS(m, MECH_YIELD), uts = db->DB_MECHANICS(m, MECH_UTS);
+        if (yield <= 0) continue; // the adhesive states no strengths
+        SCOPED_TRACE(db->DB_MATERIAL_NAMES(m));
+        const FlowStressPoint f = db->DB_CURVES(m).flow(1);
+        ASSERT_EQ(f.t, 20.0);
+        ASSERT_GT(f.n, f.b);
+        EXPECT_NEAR(f.c * std::pow(0.002 + f.b, f.n), yield, 0.03 * yield);
+        EXPECT_NEAR(f.c * std::pow(f.n, f.n) * std::exp(f.b - f.n), uts, 0.03 * uts);
+        EXPECT_NEAR(db->DB_MECHANICS(m, MECH_HARDENING_N), f.n, 0.01); // the exponent the table states
+        ++checked;
+    }
+    EXPECT_EQ(checked, 11);
+}
+
+TEST_F(StarterDb, YoungsModulusIsTheElasticOneNotTheFireDesignReduction) {
+    // Fire-design factors, which include creep, leave steel 31 % of its modulus at 600 °C and
+    // aluminium nothing at 550 °C; the elastic modulus keeps most of it.
+    const auto db = load("Material.dbs");
+    for (const int id : {25, 26, 27, 28, 29}) {
+        SCOPED_TRACE(id);
+        const int m = position(*db, id);
+        ASSERT_GT(m, 0);
+        EXPECT_NEAR(at(*db, m, CURVE_E, 20), 205, 6);
+        EXPECT_GT(at(*db, m, CURVE_E, 550), 135);
+        EXPECT_LT(at(*db, m, CURVE_E, 550), 170);
+    }
+    for (const int id : {23, 30, 31}) {
+        SCOPED_TRACE(id);
+        const int m = position(*db, id);
+        ASSERT_GT(m, 0);
+        const double solidus = db->DB_CONSTANTS(m, CONST_SOLIDUS);
+        EXPECT_GT(at(*db, m, CURVE_E, solidus) / at(*db, m, CURVE_E, 20), 0.6);
+        for (double T = 20; T < solidus; T += 50) // stiffness falls steadily with temperature
+            EXPECT_GT(at(*db, m, CURVE_E, T), at(*db, m, CURVE_E, T + 50) - 1e-9) << T;
+    }
+}
+
+TEST_F(StarterDb, SteelsTypeTheMartensiteHardnessCoefficientsOfTheAutomaticData) {
+    // The hardness formula takes the cooling rate in °C/h; typed and automatic data must agree.
+    const auto db = load("Material.dbs");
+    auto automatic = std::make_unique<MaterialDb>();
+    reset_material_db(*automatic);
+    for (const int id : {25, 26, 27, 28}) {
+        SCOPED_TRACE(id);
+        const int m = position(*db, id);
+        ASSERT_GT(m, 0);
+        for (const int k : {MET_H0, MET_H1, MET_H2})
+            EXPECT_EQ(db->DB_METALLURGY(m, k), automatic->DB_METALLURGY(1, k));
+    }
+    EXPECT_EQ(automatic->DB_METALLURGY(1, MET_H0), 127.0);
 }
 
 } // namespace

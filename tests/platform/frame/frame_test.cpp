@@ -12,8 +12,11 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kv::test {
 namespace {
@@ -186,6 +189,44 @@ TEST_F(FrameTest, TheGraphicsWindowShowsWhatAWorkerDrewAndReportsTheMouse) {
                                        {kMouseLeftUp, 0, 7, 8},
                                        {kMouseLeftDown | kMouseLeftDoubleClick, kKeyLeftButton, 7, 8},
                                        {kMouseRightDown, kKeyRightButton | kKeyControl, 1, 2}}));
+}
+
+TEST_F(FrameTest, WorkersDrawWhileTheGraphicsWindowPaints) {
+    // Four workers fill their own bands, colour and rectangle kept together as the drawing callers
+    // do, while the GUI thread keeps painting and grabbing the window. Every paint sees whole calls;
+    // at the end each band holds its worker's colour.
+    constexpr int kWorkers = 4, kRounds = 40, kBand = 300 / kWorkers;
+    std::mutex drawing;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            GraphicsUnit& g = frame->graphics();
+            for (int round = 0; round < kRounds; ++round) {
+                std::lock_guard lock(drawing);
+                const RgbWord last = rgb_word(0x10 * (w + 1), 0, 0);
+                g.set_color_rgb(round + 1 == kRounds ? last : 0x808080u);
+                g.rectangle(Paint::Filled, 0, w * kBand, 399, (w + 1) * kBand - 1);
+            }
+            ++finished;
+        });
+    int paints = 0;
+    while (finished.load() < kWorkers || paints < 3) {
+        frame->graphics_window()->repaint();
+        (void)frame->graphics_window()->grab();
+        process_events();
+        ++paints;
+    }
+    for (std::thread& t : workers)
+        t.join();
+    process_events();
+    const QImage shown = frame->graphics_window()->grab().toImage();
+    for (int w = 0; w < kWorkers; ++w) {
+        SCOPED_TRACE(w);
+        const int y = w * kBand + kBand / 2;
+        EXPECT_EQ(frame->graphics().get_pixel(200, y), static_cast<long>(rgb_word(0x10 * (w + 1), 0, 0)));
+        EXPECT_EQ(shown.pixel(200, y) & 0xFFFFFF, qRgb(0x10 * (w + 1), 0, 0) & 0xFFFFFF);
+    }
 }
 
 TEST_F(FrameTest, CopyPutsTheGraphicsImageOnTheClipboard) {

@@ -1,9 +1,15 @@
 #include "platform/system/run_program.h"
+#include "platform/system/threads.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <signal.h>
 
 namespace kv {
 namespace {
@@ -39,6 +45,25 @@ TEST(RunProgram, FailuresAreNegativeStatuses) {
     EXPECT_EQ(run_program("sh", {"-c", "kill -9 $$"}), kProgramSignalled);
     EXPECT_EQ(start_program("kv-no-such-program", {}), kProgramNotStarted);
     EXPECT_GT(start_program("true", {}), 0);
+}
+
+TEST(StartProgram, TheEndIsCollectedWithoutHoldingUpTheWorkers) {
+    // A started program is no worker: waiting for the workers does not wait for it.
+    const int sleeper = start_program("sleep", {"5"});
+    ASSERT_GT(sleeper, 0);
+    EXPECT_EQ(join_all_threads(0), 0);
+    kill(sleeper, SIGKILL);
+
+    // Once it has ended its process is collected, not left a zombie (kill then finds no process).
+    const int pid = start_program("true", {});
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        gone = kill(pid, 0) != 0 && errno == ESRCH;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
 }
 
 TEST(StreamProgram, HandsOverEachLineWhileTheProgramRuns) {
