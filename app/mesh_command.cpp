@@ -15,9 +15,9 @@
 
 namespace {
 
-// Puts the graphics image on the screen at once. The menu command runs on the window thread and the
-// contour mesher then holds that thread until it ends, so a queued repaint would show the notice only
-// after the mesh is done, that is never.
+// Puts the graphics image on the screen at once. The menu command runs on the window thread, which
+// the check, the save, the mesher and the contact evaluation then hold until the mesh is drawn, so a
+// queued repaint would show "Please wait..." and the meshing notice only afterwards, that is never.
 void show_graphics_now() {
     kv::Frame* frame = kv::Frame::instance();
     if (!frame) return;
@@ -52,6 +52,7 @@ void paint_meshing_notice(int) {
 
 void generate_mesh_command(bool& done) {
     SET_DRAWING_AREA(kv::LAYOUT_FULL);
+    show_graphics_now();
     int status = 0;
     GENERATE_MESH(4, status);
     done = true;

@@ -6,8 +6,8 @@
 // under xvfb-run) the screen is saved beside it.
 #include "../app/shell_fixture.h"
 
-#include "app/menu_bar_table.h"
 #include "app/frame_layout.h"
+#include "app/menu_bar_table.h"
 #include "app/menu_enabling.h"
 #include "app/shell_state.h"
 #include "app/start_program.h"
@@ -45,9 +45,9 @@ namespace {
 constexpr RgbWord kWhite = 0xFFFFFF, kBarColour = 0x404040, kBlack = 0x000000, kMeshLine = 0xC0C0C0,
                   kMeshLineOnSilver = 0x808080;
 
-const char* const kProgramFiles[] = {"Material.dbs",  "Material_txt.dbs", "Material.nam", "Kavrons.dll",
-                                     "Kavrona.dll",   "Electrode.dbs",    "Machine.dbs",  "Workpiece.dbs",
-                                     "Sentry.exe"};
+const char* const kProgramFiles[] = {"Material.dbs", "Material_txt.dbs", "Material.nam",
+                                     "Kavrons.dll",  "Kavrona.dll",      "Electrode.dbs",
+                                     "Machine.dbs",  "Workpiece.dbs",    "Sentry.exe"};
 
 class MeshDisplay : public ShellFrameTest {
   protected:
@@ -76,7 +76,8 @@ class MeshDisplay : public ShellFrameTest {
     void open_job(const char* name) {
         for (const char* ext : {".dat", ".msh"})
             fs::copy_file(fs::path(KV_PROGRAM_DIR) / "Work" / (std::string(name) + ext),
-                          fs::path(WORK_FOLDER) / (std::string(name) + ext));
+                          fs::path(WORK_FOLDER) / (std::string(name) + ext),
+                          fs::copy_options::overwrite_existing);
         JOB_BASE_NAME = (fs::path(WORK_FOLDER) / name).string();
         RESET_MODEL();
         int status = 0;
@@ -98,6 +99,56 @@ class MeshDisplay : public ShellFrameTest {
         element_pixels_.clear();
     }
 
+    // A block-model task on the machine and materials of the first standard job: two electrode
+    // blocks, two sheets and the three interface layers between them, as the block page leaves it.
+    void build_block_task() {
+        open_job(standard_task_name(1));
+        const ObjectModel& o = OBJECT_MODEL;
+        int electrode = 0, sheet = 0;
+        std::vector<int> interfaces;
+        for (int i = 1; i <= o.OBJECT_COUNT; ++i) {
+            if (o.OBJECT_KIND(i) == 1 && !electrode) electrode = o.OBJECT_MATERIAL(i);
+            if (o.OBJECT_KIND(i) == 2 && !sheet) sheet = o.OBJECT_MATERIAL(i);
+            if (o.OBJECT_KIND(i) < 0) interfaces.push_back(o.OBJECT_MATERIAL(i));
+        }
+        ASSERT_EQ(interfaces.size(), 3u); // electrode and sheet, sheet and sheet, sheet and electrode
+        struct Block {
+            std::array<PlanePoint, 4> corners; // counter-clockwise
+            int material, kind;
+            int divisions_x, divisions_y; // the block mesher divides sides 2-3 and 4-1 by x, 1-2 and 3-4 by y
+        };
+        const Block blocks[] = {
+            {{{{0, -20}, {8, -20}, {3, 0}, {0, 0}}}, electrode, 1, 10, 6},
+            {{{{0, 0}, {12, 0}, {12, 0.01}, {0, 0.01}}}, interfaces[0], -1, 1, 24},
+            {{{{0, 0.01}, {12, 0.01}, {12, 1.01}, {0, 1.01}}}, sheet, 2, 4, 24},
+            {{{{0, 1.01}, {12, 1.01}, {12, 1.06}, {0, 1.06}}}, interfaces[1], -1, 1, 24},
+            {{{{0, 1.06}, {12, 1.06}, {12, 2.06}, {0, 2.06}}}, sheet, 2, 4, 24},
+            {{{{0, 2.06}, {12, 2.06}, {12, 2.07}, {0, 2.07}}}, interfaces[2], -1, 1, 24},
+            {{{{0, 2.07}, {3, 2.07}, {8, 22.07}, {0, 22.07}}}, electrode, 1, 10, 6},
+        };
+        MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_BLOCKS;
+        BlockModel& bm = BLOCK_MODEL;
+        bm.BLOCK_COUNT = 0;
+        for (const Block& b : blocks) {
+            const int k = ++bm.BLOCK_COUNT;
+            for (int c = 0; c < 4; ++c)
+                bm.BLOCK_CORNERS(c + 1, k) = b.corners[c];
+            bm.BLOCK_ATTRIBUTES.material(k) = b.material;
+            bm.BLOCK_ATTRIBUTES.kind(k) = b.kind;
+            bm.BLOCK_ATTRIBUTES.thickness(k) = 1.0;
+            bm.BLOCK_ATTRIBUTES.divisions_x(k) = b.divisions_x;
+            bm.BLOCK_ATTRIBUTES.divisions_y(k) = b.divisions_y;
+        }
+        BUILD_BLOCK_OUTLINES();
+        BUILD_MATERIAL_LIST();
+        // Each block's material index, as the block page builds it from the material ids.
+        for (int k = 1; k <= bm.BLOCK_COUNT; ++k)
+            for (int i = 1; i <= o.OBJECT_COUNT; ++i)
+                if (o.OBJECT_MATERIAL(i) == bm.BLOCK_ATTRIBUTES.material(k))
+                    bm.BLOCK_ATTRIBUTES.material_index(k) = o.OBJECT_MATERIAL_INDEX(i);
+        JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "Blocks_Steel_2x1.0mm").string();
+    }
+
     // The mesh shown again as Generate Mesh shows it after meshing (the new drawing area and its
     // fit, mesh lines on), without meshing anew.
     void show_mesh() {
@@ -117,7 +168,8 @@ class MeshDisplay : public ShellFrameTest {
         for (int i = 0; i < 20; ++i)
             process_events(); // let the X server show the last repaint
         if (QScreen* screen = QGuiApplication::primaryScreen())
-            screen->grabWindow(0).save(QString::fromStdString(screenshots_folder() + "/" + name + "_screen.png"));
+            screen->grabWindow(0).save(
+                QString::fromStdString(screenshots_folder() + "/" + name + "_screen.png"));
     }
 
     // The image pixel that shows world point (x, y); false outside the drawing viewport.
@@ -153,12 +205,14 @@ class MeshDisplay : public ShellFrameTest {
                 pixel_of(MESH_NODES(1, n), MESH_NODES(2, n), c[k]);
             }
             const auto span = [&](auto coord) {
-                const auto [lo, hi] = std::minmax_element(c.begin(), c.end(), [&](const QPoint& a, const QPoint& b) {
-                    return coord(a) < coord(b);
-                });
+                const auto [lo, hi] =
+                    std::minmax_element(c.begin(), c.end(), [&](const QPoint& a, const QPoint& b) {
+                        return coord(a) < coord(b);
+                    });
                 return coord(*hi) - coord(*lo);
             };
-            if (span([](const QPoint& p) { return p.x(); }) < 8 || span([](const QPoint& p) { return p.y(); }) < 8)
+            if (span([](const QPoint& p) { return p.x(); }) < 8 ||
+                span([](const QPoint& p) { return p.y(); }) < 8)
                 continue;
             ++looked;
             EXPECT_EQ(at(cx, cy), ELEMENT_COLOUR(e)) << "element " << e;
@@ -185,8 +239,8 @@ class MeshDisplay : public ShellFrameTest {
             const double my = (MESH_NODES(2, a) + MESH_NODES(2, b)) / 2;
             if (!pixel_of(mx, my, pm)) continue;
             ++looked;
-            EXPECT_TRUE(near(pm, colour)) << "edge " << i << " (" << a << ", " << b << ") colour " << std::hex
-                                          << colour;
+            EXPECT_TRUE(near(pm, colour))
+                << "edge " << i << " (" << a << ", " << b << ") colour " << std::hex << colour;
         }
         return looked;
     }
@@ -215,8 +269,8 @@ class MeshDisplay : public ShellFrameTest {
                     EXPECT_EQ(rgb_word(image_.pixel(p)), fill) << "tool " << t << " at " << x << "," << y;
                     if (!mirrored) continue;
                     // The mirror image about x = 0 of the viewport's world window.
-                    const WorldPoint w = frame->graphics().viewport_to_world(x - frame->graphics().viewport().x1,
-                                                                              y - frame->graphics().viewport().y1);
+                    const WorldPoint w = frame->graphics().viewport_to_world(
+                        x - frame->graphics().viewport().x1, y - frame->graphics().viewport().y1);
                     EXPECT_EQ(at(-w.x, w.y), fill) << "mirror of tool " << t;
                 }
         }
@@ -278,56 +332,11 @@ class MeshDisplay : public ShellFrameTest {
     mutable std::vector<QRectF> element_pixels_;
 };
 
-// A block-model task on the machine and materials of the first standard job: two electrode
-// blocks, two sheets and the three interface layers between them, meshed by the block mesher through
-// the menu command; also in the full symmetric view.
+// The block-model task meshed by the block mesher through the menu command; also in the full
+// symmetric view.
 TEST_F(MeshDisplay, BlockModelTaskMeshesAndShows) {
-    open_job(standard_task_name(1));
-    const ObjectModel& o = OBJECT_MODEL;
-    int electrode = 0, sheet = 0;
-    std::vector<int> interfaces;
-    for (int i = 1; i <= o.OBJECT_COUNT; ++i) {
-        if (o.OBJECT_KIND(i) == 1 && !electrode) electrode = o.OBJECT_MATERIAL(i);
-        if (o.OBJECT_KIND(i) == 2 && !sheet) sheet = o.OBJECT_MATERIAL(i);
-        if (o.OBJECT_KIND(i) < 0) interfaces.push_back(o.OBJECT_MATERIAL(i));
-    }
-    ASSERT_EQ(interfaces.size(), 3u); // electrode and sheet, sheet and sheet, sheet and electrode
-    struct Block {
-        std::array<PlanePoint, 4> corners; // counter-clockwise
-        int material, kind;
-        int divisions_x, divisions_y; // the block mesher divides sides 2-3 and 4-1 by x, 1-2 and 3-4 by y
-    };
-    const Block blocks[] = {
-        {{{{0, -20}, {8, -20}, {3, 0}, {0, 0}}}, electrode, 1, 10, 6},
-        {{{{0, 0}, {12, 0}, {12, 0.01}, {0, 0.01}}}, interfaces[0], -1, 1, 24},
-        {{{{0, 0.01}, {12, 0.01}, {12, 1.01}, {0, 1.01}}}, sheet, 2, 4, 24},
-        {{{{0, 1.01}, {12, 1.01}, {12, 1.06}, {0, 1.06}}}, interfaces[1], -1, 1, 24},
-        {{{{0, 1.06}, {12, 1.06}, {12, 2.06}, {0, 2.06}}}, sheet, 2, 4, 24},
-        {{{{0, 2.06}, {12, 2.06}, {12, 2.07}, {0, 2.07}}}, interfaces[2], -1, 1, 24},
-        {{{{0, 2.07}, {3, 2.07}, {8, 22.07}, {0, 22.07}}}, electrode, 1, 10, 6},
-    };
-    MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_BLOCKS;
-    BlockModel& bm = BLOCK_MODEL;
-    bm.BLOCK_COUNT = 0;
-    for (const Block& b : blocks) {
-        const int k = ++bm.BLOCK_COUNT;
-        for (int c = 0; c < 4; ++c)
-            bm.BLOCK_CORNERS(c + 1, k) = b.corners[c];
-        bm.BLOCK_ATTRIBUTES.material(k) = b.material;
-        bm.BLOCK_ATTRIBUTES.kind(k) = b.kind;
-        bm.BLOCK_ATTRIBUTES.thickness(k) = 1.0;
-        bm.BLOCK_ATTRIBUTES.divisions_x(k) = b.divisions_x;
-        bm.BLOCK_ATTRIBUTES.divisions_y(k) = b.divisions_y;
-    }
-    BUILD_BLOCK_OUTLINES();
-    BUILD_MATERIAL_LIST();
-    // Each block's material index, as the block page builds it from the material ids.
-    for (int k = 1; k <= bm.BLOCK_COUNT; ++k)
-        for (int i = 1; i <= o.OBJECT_COUNT; ++i)
-            if (o.OBJECT_MATERIAL(i) == bm.BLOCK_ATTRIBUTES.material(k))
-                bm.BLOCK_ATTRIBUTES.material_index(k) = o.OBJECT_MATERIAL_INDEX(i);
-    JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "Blocks_Steel_2x1.0mm").string();
-
+    build_block_task();
+    const BlockModel& bm = BLOCK_MODEL;
     generate_mesh();
     EXPECT_TRUE(fs::exists(JOB_BASE_NAME + ".msh"));
     check_picture("generate_mesh_block_model", false);
@@ -345,8 +354,8 @@ TEST_F(MeshDisplay, BlockModelTaskMeshesAndShows) {
     EXPECT_EQ(at(-0.4, 11.0), colour_of_block(7));
 }
 
-// The meshing notice reaches the screen while the contour mesher runs, although the command holds
-// the window thread all that time: the window is painted with the notice before the mesher starts.
+// What the screen shows while a mesher runs, although the command holds the window thread all that
+// time: the window is painted with "Please wait..." before either mesher starts.
 class PaintWatch : public QObject {
   public:
     explicit PaintWatch(Frame& frame) : frame_(frame) {}
@@ -372,27 +381,44 @@ class PaintWatch : public QObject {
 PaintWatch* g_watch = nullptr;
 int g_paints_when_meshing = -1;
 
-// In place of the contour mesher: notes what the screen had shown by then, and fails.
-void watched_mesher(const char*, const int32_t*, int32_t* status, const int32_t*, const double*) {
+// In place of the meshers: each notes what the screen had shown by then, and fails.
+void watched_contour_mesher(const char*, const int32_t*, int32_t* status, const int32_t*, const double*) {
     g_paints_when_meshing = g_watch->notice_paints;
     *status = -100;
 }
+void watched_block_mesher(int32_t* status, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                          const int32_t*, const double*, const double*, const double*, int32_t* nodes,
+                          int32_t* elements, int32_t* edges, double*, int32_t*, int32_t*, double*,
+                          const double*) {
+    g_paints_when_meshing = g_watch->notice_paints;
+    *status = -101;
+    *nodes = *elements = *edges = 0;
+}
 
-TEST_F(MeshDisplay, NoticeIsOnTheScreenWhileTheMesherRuns) {
-    open_job(standard_task_name(1));
-    PaintWatch watch(*frame);
-    g_watch = &watch;
-    frame->graphics_window()->installEventFilter(&watch);
-    const MeshDriverEntries real = mesh_driver_entries();
-    mesh_driver_entries().qmeshing = watched_mesher;
-    user->answer_box(BoxAnswer::Ok); // the mesher's failure
-    g_paints_when_meshing = -1;
-    EXPECT_TRUE(press_menu(*frame, "Mesh > Generate Mesh"));
-    mesh_driver_entries() = real;
-    frame->graphics_window()->removeEventFilter(&watch);
-    g_watch = nullptr;
-    EXPECT_GE(g_paints_when_meshing, 1);
-    EXPECT_EQ(user->pending(), 0u);
+TEST_F(MeshDisplay, PleaseWaitIsOnTheScreenWhileAMesherRuns) {
+    for (const bool blocks : {false, true}) {
+        SCOPED_TRACE(blocks ? "block mesher" : "contour mesher");
+        if (blocks) {
+            build_block_task();
+        } else {
+            open_job(standard_task_name(1));
+        }
+        PaintWatch watch(*frame);
+        g_watch = &watch;
+        frame->graphics_window()->installEventFilter(&watch);
+        const MeshDriverEntries real = mesh_driver_entries();
+        mesh_driver_entries().qmeshing = watched_contour_mesher;
+        mesh_driver_entries().meshing = watched_block_mesher;
+        user->answer_box(BoxAnswer::Ok); // the mesher's failure
+        g_paints_when_meshing = -1;
+        EXPECT_TRUE(press_menu(*frame, "Mesh > Generate Mesh"));
+        mesh_driver_entries() = real;
+        frame->graphics_window()->removeEventFilter(&watch);
+        g_watch = nullptr;
+        EXPECT_GE(g_paints_when_meshing, 1);
+        EXPECT_EQ(user->pending(), 0u);
+        process_events();
+    }
 }
 
 // The mesh of a job shown plain and then in the full symmetric view: the fit takes in the mirror
@@ -452,7 +478,6 @@ TEST_P(StandardJob, ShowsPlainAndMirrored) {
 
 INSTANTIATE_TEST_SUITE_P(Work, StandardJob, ::testing::Range(1, STANDARD_TASK_COUNT + 1),
                          [](const auto& info) { return "Task" + std::to_string(info.param); });
-
 
 } // namespace
 } // namespace kv::test
