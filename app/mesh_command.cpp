@@ -5,13 +5,26 @@
 #include "app/view_state.h"
 #include "model/program_state.h"
 #include "platform/frame/frame.h"
+#include "platform/frame/graphics_window.h"
 #include "platform/graphics/colour.h"
 #include "platform/graphics/drawing.h"
+#include "platform/qt/gui_thread.h"
 #include "workspace/mesh_driver.h"
 
 #include <cstdlib>
 
 namespace {
+
+// Puts the graphics image on the screen at once. The menu command runs on the window thread, which
+// the check, the save, the mesher and the contact evaluation then hold until the mesh is drawn, so a
+// queued repaint would show "Please wait..." and the meshing notice only afterwards, that is never.
+void show_graphics_now() {
+    kv::Frame* frame = kv::Frame::instance();
+    if (!frame) return;
+    kv::call_on_gui_thread([frame] {
+        if (kv::GraphicsWindow* window = frame->graphics_window()) window->repaint();
+    });
+}
 
 void clear_graphics_area() {
     bool done = false;
@@ -34,11 +47,12 @@ void paint_meshing_notice(int) {
                                            VIEWPORT.pixels(RECT_Y2) - VIEWPORT.pixels(RECT_Y1));
     gfx::move_to(n.x, n.y);
     gfx::out_text(n.text);
-    if (Frame* frame = Frame::instance()) frame->repaint();
+    show_graphics_now();
 }
 
 void generate_mesh_command(bool& done) {
     SET_DRAWING_AREA(kv::LAYOUT_FULL);
+    show_graphics_now();
     int status = 0;
     GENERATE_MESH(4, status);
     done = true;
