@@ -83,6 +83,24 @@ Item Item::running_number(LoopVar index) {
     return it;
 }
 
+Item Item::file_value(IntValue value) {
+    Item it;
+    it.type = Type::Int;
+    it.source = Source::Computed;
+    it.computed_int = value;
+    it.target = Target::Discard;
+    return it;
+}
+
+Item Item::file_value(RealValue value) {
+    Item it;
+    it.type = Type::Real;
+    it.source = Source::Computed;
+    it.computed_real = value;
+    it.target = Target::Discard;
+    return it;
+}
+
 Item Item::in_file_units(FileUnit u) const {
     Item it = *this;
     it.unit = u;
@@ -163,6 +181,15 @@ Node loop(LoopVar var, Count count, std::vector<Node> body) {
     n.kind = Node::Kind::Loop;
     n.var = var;
     n.count = count;
+    n.body = std::move(body);
+    return n;
+}
+
+Node loop_over(LoopVar var, std::vector<int> indices, std::vector<Node> body) {
+    Node n;
+    n.kind = Node::Kind::Loop;
+    n.var = var;
+    n.indices = std::move(indices);
     n.body = std::move(body);
     return n;
 }
