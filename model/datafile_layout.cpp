@@ -281,6 +281,13 @@ Node keyed(int key, Node node) {
     return node;
 }
 
+Node* find_node(Layout& layout, int key) {
+    std::vector<Node>* list = nullptr;
+    std::size_t at = 0;
+    if (key == 0 || !locate(layout, key, has_key, list, at)) return nullptr;
+    return &(*list)[at];
+}
+
 bool replace_node(Layout& layout, int key, Node replacement) {
     std::vector<Node>* list = nullptr;
     std::size_t at = 0;

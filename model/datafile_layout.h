@@ -177,6 +177,7 @@ bool remove_record(Layout& layout, int number);
 bool insert_after(Layout& layout, int number, Node node);
 // The node with the key, so that derivations, ends, loops and branches can be edited like records.
 Node keyed(int key, Node node);
+Node* find_node(Layout& layout, int key); // nullptr when no node has the key (or the key is 0)
 bool replace_node(Layout& layout, int key, Node replacement);
 bool remove_node(Layout& layout, int key);
 

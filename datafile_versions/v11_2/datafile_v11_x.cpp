@@ -161,6 +161,6 @@ void WRITE_DAT_V11_3(int& status) {
     kv::write_data_file_version(writer, status);
 }
 void WRITE_DAT_V11_2(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v11_2(), true, nullptr, false};
+    static const kv::DataFileWriter writer{&kv::data_file_v11_2(), false, nullptr, false};
     kv::write_data_file_version(writer, status);
 }

@@ -7,7 +7,8 @@
 #include "model/datafile_v11_6.h"
 #include "model/save_data_file.h"
 #include "platform/records/text_io.h"
-#include "tests/datafile_versions/typed_file.h"
+#include "tests/datafile_versions/task_files.h"
+#include "tests/datafile_versions/typed_file_test.h"
 #include "tests/model/loader_fixture.h"
 
 #include <cstring>
@@ -19,164 +20,11 @@ using namespace typed_file;
 
 namespace {
 
-T name(const char* s) {
-    return T{s, kv::NAME_TEXT_LENGTH};
-}
-T header(const char* s) {
-    return T{s, kv::PROBLEM_TEXT_LENGTH};
-}
-
-// A contour model of two objects; tools numbered 2 then 1 (the supply and pulses in the second
-// pass); a capacitor discharge (current kind 2) whose first pulse runs through 0.5, 3.2, 1.0; one
-// material whose RE curve is empty and whose flow stress has no points; two sheets.
-File v11_4_file() {
-    File f = {
-        {"R1", {11.4}},
-        {"R2", {header("Fixture task, typed by hand")}, Form::Line},
-        {"R3", {header("two objects, tools 2 then 1")}, Form::Line},
-        {"R4", {1, 1, 0, 0}},
-        {"R5c", {2, 6000, 1, 40, 0.1}},
-        {"R6c", {1, 1, 0, 0, 0, 300.0, 250.0, 1.5, 20.0, 5, 1.0, 0, 0.0, 0}},
-        {"R7c", {3, 1, 0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
-        {"R8c", {0.0, 0.0, 0.0, 5.0, 0.0, 0.0, 5.0, 10.0, 2.5}},
-        {"R6c", {-1, 2, 1, 2, 1, 100.0, 200.0, 2.5, 25.0, 0, 0.5, 1, 50.0, 1}},
-        {"R7c", {4, -1, 1, 2, 1, 1, 0.5, 1.0, 2.0, 3.0, 4.0, 45.0, 6.0}},
-        {"R8c", {0.0, 10.0, 0.0, 8.0, 10.0, 0.0, 8.0, 12.0, 0.0, 0.0, 12.0, 0.0}},
-        {"R9c", {1}},
-        {"R10c", {4.0, 5.0, 0.2, 0.0}},
-        {"R11", {2, 7, 10.0, 20.0, 30.0, 40.0, 50.0, 60.0}},
-        {"R12", {2}},
-        {"R13", {0}},
-        {"R14", {}},
-        {"R15", {3, 0.3, 0.1, 5.0, 20.0, 0.0}},
-        {"R16", {2, 1, 100.0, 1000.0, 1, 0.2}},
-        {"R17", {1, 0.0, 0.0, -1.0}},
-        {"R12", {1}},
-        {"R13", {2}},
-        {"R14", {1, 0.0, 0.0, 2, 8.0, 0.0}},
-        {"R15", {1, 0.4, 0.0, 6.0, 18.0, 0.0}},
-        {"R16", {1, 2, 150.0, 1500.0, 1, 0.25}},
-        {"R17", {1, 0.0, 3000.0, 0.0}},
-        {"R17", {2, 100.0, 3500.0, 0.0}},
-        {"R18", {1, 0.0001, 50.0, 0.0}},
-        {"R19", {2, 2}},
-        {"R20", {3, 10.0, 5.0, 100.0, 8.0}},
-        {"R21", {1, 0.0, 0.5}},
-        {"R21", {2, 1.0, 3.2}},
-        {"R21", {3, 2.0, 1.0}},
-        {"R20", {0, 12.0, 6.0, 90.0, 9.0}},
-        {"R22", {200.0, 300.0, 100.0, 1, 0.0, 0.0}},
-        {"R23", {5, 0.5}},
-        {"R24", {10, 0.1}},
-        {"R25", {5, 0.5, 1, 1.0, 1, 1.0}},
-        {"R26", {1, 0.5}},
-        {"R27", {1, 0.001}},
-        {"R28", {1, 0.002}},
-        {"R29", {1, 0.01, 0, 0, 0}},
-        {"R30", {0, 2, 0.0, 0, 1, 0, 1, 1, 1, 0}},
-        {"R31", {10.0, 20.0, 1.0, 0.0, 120.0, 20.0, 15.0, 5.0, 0.0}},
-        {"R32", {0, 1, 3, 5, 7, 0, 1, 1, 4}},
-        {"R33", {4.0, 16.0, 0.0, 0.0, 200.0, 300.0, 4.0, 6.0, 20.0}},
-        {"R34", {1, 0}},
-        {"R35", {901}},
-        {"R36", {1}},
-        {"R37", {17, name("Steel DC04")}, Form::NumberAndName},
-        {"R38", {700.0, 1450.0, 1500.0, 270.0}},
-        {"R39", {2}}, // TC
-        {"R39'", {1, 20.0, 50.0, 2, 1000.0, 30.0}},
-        {"R39", {1}}, // HC
-        {"R39'", {1, 20.0, 460.0}},
-        {"R39", {1}}, // MD
-        {"R39'", {1, 20.0, 7850.0}},
-        {"R39", {0}}, // RE
-        {"R39'", {}},
-        {"R39", {0}}, // SC
-        {"R39'", {}},
-        {"R39", {1}}, // R
-        {"R39'", {1, 20.0, 0.15}},
-        {"R39", {0}}, // Rc
-        {"R39'", {}},
-        {"R39", {0}}, // TEC
-        {"R39'", {}},
-        {"R39", {1}}, // E
-        {"R39'", {1, 20.0, 210.0}},
-        {"R39", {1}}, // PR
-        {"R39'", {1, 20.0, 0.3}},
-        {"R40", {0}},
-        {"R41", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0}},
-        {"R42", {1, 2, 3, 4, 5, 6}},
-        {"R43", {200.0, 300.0, 40.0, 0.0}},
-        {"R44", {1.0, 2.0, 3.0}},
-        {"R45", {0.05, 0.2, 0.0, 0.0, 0.0, 0.01, 0.0}},
-        {"R46", {2, name("WT-1")}, Form::NumberAndName},
-        {"R47", {1}},
-        {"R47", {2}},
-        {"R48", {1, 0, 2, 1, 1, 0, 0, 0, 0}},
-        {"R49", {17, 0, 0, 1, 0, 0, 0.0}},
-        {"R50", {1.0, 20.0, 0.0}},
-        {"R49", {17, 0, 0, 2, 4, 0, 0.1}},
-        {"R50", {1.2, 20.0, 0.0}},
-        {"R51", {1, 2, 3, 4, 0, 1, 4.0, 4.5, 20.0, 21.0, 0.0, 0.0}},
-        {"R52", {1.0, 2.0, 1.0, 2.0, 3.0, 2.0}},
-        {"R53", {1, 3000.0, 3.0, 1, 200.0, 1}},
-        {"R54", {0, 0, 90.0, 0, 1}},
-        {"R55", {1}},
-        {"R56", {0.0, 100.0, 3000.0}},
-        {"R57", {0, 3, 400.0, 500.0, 0.0}},
-        {"R57", {1, 5, 410.0, 510.0, 1.0}},
-        {"R58", {0, 0, 0, 0.0, 0.0, 0.0, 0.0}},
-        {"R58", {1, 0, 33, 0.2, 1.0, 2.0, 3.0}},
-    };
-    return f;
-}
-
-// 11.2: the heat-loss record holds five numbers, the weld-current record (R54) three.
-File v11_2_file() {
-    File f = v11_4_file();
-    f[find(f, "R1")].values = {11.2};
-    f[find(f, "R31")].values = {10.0, 20.0, 1.0, 0.0, 77.0};
-    f[find(f, "R54")].values = {0, 0, 90.0};
-    return f;
-}
-
-class FixtureTest : public LoaderTest {
+class FixtureTest : public TypedFileTest {
   protected:
     void SetUp() override {
-        LoaderTest::SetUp();
+        TypedFileTest::SetUp();
         kv::register_v11_x_readers();
-    }
-    void put(const File& f, int binary) {
-        if (binary)
-            ASSERT_TRUE(write_binary(f, job("dat").string()));
-        else
-            write_file(job("dat"), as_text(f));
-    }
-    // The reader alone: values in the units of the file.
-    int read(void (*reader)(int&, int&), const File& f, int binary) {
-        put(f, binary);
-        int status = 0, form = binary;
-        reader(status, form);
-        return status;
-    }
-    // Through the loader; the job's name is put back after a failure, which clears it.
-    int load_file(const File& f, int binary) {
-        const std::string job_name = JOB_BASE_NAME;
-        put(f, binary);
-        int status = 0;
-        LOAD_DATA_FILE(status);
-        JOB_BASE_NAME = job_name;
-        return status;
-    }
-    // The model as the current layout writes it, to compare two models item by item.
-    std::string written_form(kv::WeldTaskModel& model) {
-        const std::string path = (dir_ / "snapshot.txt").string();
-        kv::TextWriter out(path);
-        if (kv::write_text_layout(kv::layout_v11_6(), model, out) != kv::IO_OK) {
-            out.discard();
-            return "<beyond capacity>";
-        }
-        EXPECT_EQ(out.commit(), kv::IO_OK);
-        return read_file(path);
     }
 };
 
@@ -245,7 +93,7 @@ TEST_F(FixtureTest, TheHandTyped11_4FileReadsInBothForms) {
     for (const int binary : {0, 1}) {
         SCOPED_TRACE(binary ? "binary" : "text");
         reset_model();
-        ASSERT_EQ(read(READ_DAT_V11_4, v11_4_file(), binary), 1);
+        ASSERT_EQ(read_flag(READ_DAT_V11_4, v11_4_file(), binary), 1);
         EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), 11.4);
         expect_v11_4_values();
     }
@@ -276,7 +124,7 @@ TEST_F(FixtureTest, The11_2FileLeavesWhatItDoesNotCarry) {
         for (int k = 7; k <= 10; ++k)
             MACHINE_MODEL.MACHINE_DATA_COPY(k) = -k;
         WELD_TASK_INPUT.WELD_CURRENT_CHOICE.USE_QUICK_PROFILE = -3;
-        ASSERT_EQ(read(READ_DAT_V11_2, v11_2_file(), binary), 1);
+        ASSERT_EQ(read_flag(READ_DAT_V11_2, v11_2_file(), binary), 1);
         for (int k = 7; k <= 10; ++k)
             EXPECT_EQ(MACHINE_MODEL.MACHINE_DATA_COPY(k), -k) << k;
         EXPECT_EQ(WELD_TASK_INPUT.WELD_CURRENT_CHOICE.USE_QUICK_PROFILE, -3);
@@ -366,7 +214,7 @@ TEST_F(FixtureTest, TheCorrectionsAndConditionsWhileReading) {
             clear_model();
             File f = v11_4_file();
             c.edit(f);
-            ASSERT_EQ(read(c.reader, f, binary), 1);
+            ASSERT_EQ(read_flag(c.reader, f, binary), 1);
             c.check();
         }
 }
@@ -424,7 +272,7 @@ TEST_F(FixtureTest, DamagedFixturesAreRefusedAndTheModelPutBack) {
             edit(f);
             reset_model();
             const std::string before = written_form(WELD_TASK_MODEL);
-            ASSERT_EQ(read(READ_DAT_V11_4, f, binary), -1);
+            ASSERT_EQ(read_flag(READ_DAT_V11_4, f, binary), -1);
             reset_model();
             ASSERT_EQ(load_file(f, binary), -1);
             EXPECT_EQ(written_form(WELD_TASK_MODEL), before);
