@@ -447,3 +447,33 @@ TEST_F(WriterBytes, AFieldTooWideFailsTheSave) {
 }
 
 } // namespace
+
+namespace {
+
+// The question is asked for an open file of 11.4 with results, not for one of 11.6 although an older
+// layout is written; a No leaves the file, but the clamp and the loading change are already made.
+TEST_F(WriterBytes, TheOverwriteQuestionAndWhatADeclinedSaveKeeps) {
+    ASSERT_EQ(load_file(v11_4_file(), 0), 1);
+    const std::string file = read_file(job("dat"));
+    write_file(job("lst"), "results");
+    OBJECT_MODEL.MESH_ELEMENT_TARGET = 6000;
+    auto& mm = MACHINE_MODEL;
+    mm.TOOL_LOADING.kind(1) = kv::LOADING_BY_FORCE;
+    for (int j = 1; j <= mm.TOOL_LOADING.points(1); ++j)
+        mm.TOOL_PROFILES(j, 1).a = mm.TOOL_PROFILES(j, 1).b = 0.0;
+    VERSION_TABLE(kv::VERSION_OPEN_FILE) = f32(11.4);
+    ask_->push_answer(kv::BoxAnswer::No);
+    int status = 0;
+    WRITE_DAT_V11_4(status);
+    EXPECT_EQ(status, kv::SAVE_DECLINED);
+    EXPECT_EQ(ask_->shown().size(), 1u);
+    EXPECT_EQ(read_file(job("dat")), file);
+    EXPECT_EQ(OBJECT_MODEL.MESH_ELEMENT_TARGET, 5000);
+    EXPECT_NE(mm.TOOL_LOADING.kind(1), kv::LOADING_BY_FORCE);
+    VERSION_TABLE(kv::VERSION_OPEN_FILE) = VERSION_TABLE(kv::VERSION_PROGRAM);
+    WRITE_DAT_V11_4(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ask_->shown().size(), 1u);
+}
+
+} // namespace
