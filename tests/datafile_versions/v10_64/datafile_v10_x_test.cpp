@@ -246,6 +246,32 @@ TEST_F(OlderFileTest, The10_71FileMayEndAmongTheSqueezeOutRecords) {
     }
 }
 
+// The binary form the same way: a frame cut inside sheet 2's squeeze-out record ends the file there.
+TEST_F(OlderFileTest, ABinary10_71FileMayEndInsideASqueezeOutRecord) {
+    File f = v10_71_file();
+    put(f, 1);
+    const std::string whole = read_file(job("dat"));
+    std::size_t at = 0;
+    const std::size_t sheet2 = find(f, "R57") + 1;
+    for (std::size_t k = 0; k < sheet2; ++k) {
+        uint32_t n = 0;
+        std::memcpy(&n, whole.data() + at, 4);
+        at += n + 8;
+    }
+    for (const std::size_t into : {std::size_t{0}, std::size_t{6}}) {
+        SCOPED_TRACE(into);
+        reset_model();
+        for (int s = 1; s <= 4; ++s)
+            WELD_TASK_INPUT.COATING_SQUEEZE.values(1, s) = -1.0;
+        write_file(job("dat"), whole.substr(0, at + into));
+        int status = 0, form = 1;
+        READ_DAT_V10_71(status, form);
+        ASSERT_EQ(status, 1);
+        EXPECT_EQ(WELD_TASK_INPUT.COATING_SQUEEZE.values(1, 1), 401.0);
+        EXPECT_EQ(WELD_TASK_INPUT.COATING_SQUEEZE.values(1, 2), -1.0);
+    }
+}
+
 // 10.7 files of both forms load through the loader; a composition record there is damage.
 TEST_F(OlderFileTest, The10_7FileLoadsInBothForms) {
     for (const int binary : {0, 1}) {
