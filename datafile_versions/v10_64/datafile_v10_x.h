@@ -9,9 +9,9 @@
 // that reads the file line for line (their readers report 0 for a read that took values from a later
 // line, 1 for a clean one).
 //
-// Record numbers are those of the 11.6 layout; a record of 10.71 numbered n from 37 on in older
-// descriptions of these files is the record n - 17 here (their curve records 43 to 62 are the curve
-// loop 44/45).
+// Record numbers are those of the 11.6 layout. The 10.71 file counts its records 1 to 82: 1 to 36
+// are the same here, its 37 to 42 are 38 to 43, its curve records 43 to 62 the curve loop 44/45, and
+// its 63 to 82 are 46 to 65.
 #include "model/datafile_family.h"
 
 namespace kv {
