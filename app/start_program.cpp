@@ -7,6 +7,7 @@
 #include "app/shell_state.h"
 #include "app/version_text.h"
 #include "app/view_state.h"
+#include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
@@ -157,6 +158,7 @@ bool start_up() {
     if (!required_files_present()) return false;
     enter_work_folder();
     register_v11_x_readers(); // the loader's readers of the older 11.x data files
+    register_v10_x_readers(); // and of versions 10.64 to 11.1
     RESET_MODEL();
     set_start_values();
     ENABLE_MENUS();

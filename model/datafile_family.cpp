@@ -13,7 +13,7 @@ template <class In>
 ReadOutcome read_whole(const std::string& path, const Layout& layout,
                        ReadOutcome (*read)(const Layout&, WeldTaskModel&, In&)) {
     In in;
-    if (in.open(path) != IO_OK) return ReadOutcome{IO_BAD, 0, false};
+    if (in.open(path) != IO_OK) return ReadOutcome{IO_BAD, 0, false, false};
     return read(layout, WELD_TASK_MODEL, in);
 }
 
@@ -30,6 +30,7 @@ void read_data_file_version(const DataFileVersion& version, int& status, int bin
         return;
     }
     version.after_read(WELD_TASK_MODEL);
+    if (version.reports_borrowed_lines && r.borrowed) status = 0;
 }
 
 } // namespace kv

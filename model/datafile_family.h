@@ -12,11 +12,17 @@ struct DataFileVersion {
     const Layout& (*table)();           // the layout, built once
     double (*label)();                  // the version written into record 1
     void (*after_read)(WeldTaskModel&); // the completion after the whole file was read
+    // One of several layouts that share a version number and are told apart by trying them: a text
+    // read that took values from lines beyond a record's own reports status 0 instead of 1, so that
+    // the loader can prefer a layout that fits the file line for line.
+    bool reports_borrowed_lines;
 };
 
 struct DataFileWriter {
     const DataFileVersion* version;
     bool status_8_skips_question; // an incoming status 8 writes without the overwrite question
+    double (*label)();            // the version written into record 1; nullptr: the layout's own
+    bool text_only;               // the layout has no binary form
 };
 
 // Reads JOB_BASE_NAME + ".dat" in the version's layout into WELD_TASK_MODEL (binary 0 the text form,

@@ -83,6 +83,24 @@ Item Item::running_number(LoopVar index) {
     return it;
 }
 
+Item Item::file_value(IntValue value) {
+    Item it;
+    it.type = Type::Int;
+    it.source = Source::Computed;
+    it.computed_int = value;
+    it.target = Target::Discard;
+    return it;
+}
+
+Item Item::file_value(RealValue value) {
+    Item it;
+    it.type = Type::Real;
+    it.source = Source::Computed;
+    it.computed_real = value;
+    it.target = Target::Discard;
+    return it;
+}
+
 Item Item::in_file_units(FileUnit u) const {
     Item it = *this;
     it.unit = u;
@@ -163,6 +181,15 @@ Node loop(LoopVar var, Count count, std::vector<Node> body) {
     n.kind = Node::Kind::Loop;
     n.var = var;
     n.count = count;
+    n.body = std::move(body);
+    return n;
+}
+
+Node loop_over(LoopVar var, std::vector<int> indices, std::vector<Node> body) {
+    Node n;
+    n.kind = Node::Kind::Loop;
+    n.var = var;
+    n.indices = std::move(indices);
     n.body = std::move(body);
     return n;
 }
@@ -252,6 +279,13 @@ bool insert_after(Layout& layout, int number, Node node) {
 Node keyed(int key, Node node) {
     node.key = key;
     return node;
+}
+
+Node* find_node(Layout& layout, int key) {
+    std::vector<Node>* list = nullptr;
+    std::size_t at = 0;
+    if (key == 0 || !locate(layout, key, has_key, list, at)) return nullptr;
+    return &(*list)[at];
 }
 
 bool replace_node(Layout& layout, int key, Node replacement) {

@@ -47,6 +47,10 @@ using RealRef = double& (*)(WeldTaskModel&, const LoopIndex&);
 using TextRef = std::string& (*)(WeldTaskModel&, const LoopIndex&);
 using Condition = bool (*)(WeldTaskModel&, const LoopIndex&);
 using Derivation = void (*)(WeldTaskModel&, const LoopIndex&);
+// A value the writer computes for the file from the model and the loop indices, leaving the model
+// as it is (a value an older layout holds where the model has none, or holds differently).
+using IntValue = int32_t (*)(WeldTaskModel&, const LoopIndex&);
+using RealValue = double (*)(WeldTaskModel&, const LoopIndex&);
 
 // How a value is held in the file when it differs from the model's unit.
 enum class FileUnit : uint8_t {
@@ -64,8 +68,8 @@ double to_file_units(FileUnit unit, double value, WeldTaskModel& model, const Lo
 // One value of a record.
 struct Item {
     enum class Type : uint8_t { Int, Real, Text };
-    enum class Source : uint8_t { Storage, Constant, Index };         // what the writer writes
-    enum class Target : uint8_t { Storage, Discard, NotRead, Index }; // what the reader does with it
+    enum class Source : uint8_t { Storage, Constant, Index, Computed }; // what the writer writes
+    enum class Target : uint8_t { Storage, Discard, NotRead, Index };   // what the reader does with it
 
     Type type = Type::Int;
     IntRef int_ref = nullptr;
@@ -74,9 +78,11 @@ struct Item {
     int text_length = 0; // characters of a text item
     FileUnit unit = FileUnit::None;
     Source source = Source::Storage;
-    double constant = 0.0;          // Source::Constant
-    LoopVar source_index = nullptr; // Source::Index
-    RealRef write_real = nullptr;   // the writer takes a real from here instead of real_ref
+    double constant = 0.0;             // Source::Constant
+    LoopVar source_index = nullptr;    // Source::Index
+    RealRef write_real = nullptr;      // the writer takes a real from here instead of real_ref
+    IntValue computed_int = nullptr;   // Source::Computed, an integer item
+    RealValue computed_real = nullptr; // Source::Computed, a real item
     Target target = Target::Storage;
     LoopVar target_index = nullptr; // Target::Index; the writer sets it to the value it writes
     bool checked = false;           // the value read must lie in lo .. hi
@@ -90,6 +96,10 @@ struct Item {
     static Item int_constant(int value);       // written as the value, read and discarded
     static Item real_constant(double value);   // written as the value, not read
     static Item running_number(LoopVar index); // written as the loop index, read and discarded
+    // Written as the value computed for the file, read and discarded: the model is not changed by
+    // writing it, and a reader of the layout takes nothing from it.
+    static Item file_value(IntValue value);
+    static Item file_value(RealValue value);
 
     Item in_file_units(FileUnit u) const;
     Item written_as(int value) const; // a stored integer that the writer writes as a constant
@@ -143,6 +153,7 @@ struct Node {
     std::vector<Node> body;          // Loop, Branch (when the condition holds)
     std::vector<Node> otherwise;     // Branch
     Derivation derivation = nullptr; // Derive (reading only)
+    std::vector<int> indices;        // Loop over a list: the values the loop index takes, in order
     int key = 0;                     // names a node that is not a record for the editing routines; 0 none
 };
 using Layout = std::vector<Node>;
@@ -150,6 +161,9 @@ using Layout = std::vector<Node>;
 Node record(int number, std::string_view format, std::vector<Item> items, TextForm form = TextForm::List);
 Node group_record(int number, std::string_view format, std::vector<Item> prefix, Group group);
 Node loop(LoopVar var, Count count, std::vector<Node> body);
+// A loop whose index takes the listed values in turn (for example the property curves a version
+// carries, in its file order).
+Node loop_over(LoopVar var, std::vector<int> indices, std::vector<Node> body);
 Node branch(Condition condition, std::vector<Node> body, std::vector<Node> otherwise = {});
 Node derive(Derivation derivation);
 // From here on the file may end: the records after this node are then left as they were.
@@ -163,10 +177,13 @@ bool remove_record(Layout& layout, int number);
 bool insert_after(Layout& layout, int number, Node node);
 // The node with the key, so that derivations, ends, loops and branches can be edited like records.
 Node keyed(int key, Node node);
+Node* find_node(Layout& layout, int key); // nullptr when no node has the key (or the key is 0)
 bool replace_node(Layout& layout, int key, Node replacement);
 bool remove_node(Layout& layout, int key);
 
-// Writing: IO_OK or IO_CAPACITY (a count of the model beyond its capacity; nothing is committed).
+// Writing: IO_OK, IO_CAPACITY (a count of the model beyond its capacity) or, for the text form,
+// IO_WRITE (a value too wide for its field, which the file would hold as asterisks that no reader
+// takes back); nothing is committed after a failure.
 // `label`, when given, is written in place of the items marked file_label().
 int write_text_layout(const Layout& layout, WeldTaskModel& model, TextWriter& out,
                       std::optional<double> label = std::nullopt);
@@ -180,6 +197,9 @@ struct ReadOutcome {
     int status = IO_OK;
     int record = 0; // number of the layout record being read when the reading stopped
     bool ended_early = false;
+    // Text form: a record took values from a line beyond the lines its format writes, as when the file
+    // has a shorter record of another layout there (the read may then have gone on from wrong lines).
+    bool borrowed = false;
 };
 ReadOutcome read_text_layout(const Layout& layout, WeldTaskModel& model, TextReader& in);
 ReadOutcome read_binary_layout(const Layout& layout, WeldTaskModel& model, RecordReader& in);
@@ -211,3 +231,11 @@ std::string first_difference(const Layout& layout, WeldTaskModel& written, WeldT
     []([[maybe_unused]] ::kv::WeldTaskModel& M, [[maybe_unused]] const ::kv::LoopIndex& X) -> bool {         \
         return (expr);                                                                                       \
     }
+#define KV_FILE_INT(expr)                                                                                    \
+    ::kv::Item::file_value(                                                                                  \
+        ::kv::IntValue{[]([[maybe_unused]] ::kv::WeldTaskModel& M,                                           \
+                          [[maybe_unused]] const ::kv::LoopIndex& X) -> int32_t { return (expr); }})
+#define KV_FILE_REAL(expr)                                                                                   \
+    ::kv::Item::file_value(                                                                                  \
+        ::kv::RealValue{[]([[maybe_unused]] ::kv::WeldTaskModel& M,                                          \
+                           [[maybe_unused]] const ::kv::LoopIndex& X) -> double { return (expr); }})

@@ -44,9 +44,11 @@ std::vector<ReaderSlot>& reader_slots() {
               "READ_DAT_V9_66",    "READ_DAT_V9_67",    "READ_DAT_V9_68",  "READ_DAT_V9_71",
               "READ_DAT_V9_87",    "READ_DAT_V9_88",    "READ_DAT_V9_89",  "READ_DAT_V10_2",
               "READ_DAT_V10_3",    "READ_DAT_V10_6",    "READ_DAT_V10_64", "READ_DAT_V10_65",
-              "READ_DAT_V10_65_B", "READ_DAT_V10_65_C", "READ_DAT_V10_69", "READ_DAT_V10_7"})
+              "READ_DAT_V10_65_B", "READ_DAT_V10_65_C", "READ_DAT_V10_69"})
             s.push_back({name, false});
-        for (const char* name : {"READ_DAT_V10_71", "READ_DAT_V11_2", "READ_DAT_V11_3", "READ_DAT_V11_4"})
+        // 10.7 files exist in both forms.
+        for (const char* name :
+             {"READ_DAT_V10_7", "READ_DAT_V10_71", "READ_DAT_V11_2", "READ_DAT_V11_3", "READ_DAT_V11_4"})
             s.push_back({name, true});
         s.push_back({"READ_DAT_V11_6", true, nullptr, &READ_DAT_V11_6});
         return s;
@@ -139,9 +141,10 @@ const std::vector<RangeRow>& range_rows() {
 
 // ---------------------------------------------------------------- the version gate
 
-// Text files from 6.0 on; binary files exist from 10.71 on.
+// Text files from 6.0 on; binary files exist from 10.71 on, and as version 10.7.
 constexpr double OLDEST_TEXT_VERSION = 6.0;
 constexpr double OLDEST_BINARY_VERSION = f32(10.709);
+constexpr double BINARY_VERSION_10_7 = f32(10.7);
 constexpr double NEWEST_VERSION_MARGIN = 0.001;
 
 enum class LoadFailure { None, CannotOpen, InvalidVersion, Damaged };
@@ -149,6 +152,11 @@ enum class LoadFailure { None, CannotOpen, InvalidVersion, Damaged };
 bool within_gate(double v, double oldest) {
     return std::isfinite(v) && std::fabs(v) >= oldest &&
            std::fabs(v) <= VERSION_TABLE(VERSION_PROGRAM) + NEWEST_VERSION_MARGIN;
+}
+
+bool within_binary_gate(double v) {
+    return within_gate(v, OLDEST_BINARY_VERSION) ||
+           (std::isfinite(v) && std::fabs(std::fabs(v) - BINARY_VERSION_10_7) < 1e-6);
 }
 
 // The version from the first record, first read as text, then as a binary record.
@@ -166,7 +174,7 @@ LoadFailure read_version(const std::string& path, double& version, int& unformat
     RecordReader binary;
     binary.assign(std::move(bytes));
     v = 0.0;
-    if (binary.read({v}) != IO_OK || !within_gate(v, OLDEST_BINARY_VERSION)) return LoadFailure::Damaged;
+    if (binary.read({v}) != IO_OK || !within_binary_gate(v)) return LoadFailure::Damaged;
     version = v;
     unformatted = 1;
     return LoadFailure::None;
@@ -234,11 +242,21 @@ int load(const std::string& path, std::unique_ptr<ModelSnapshot>& before) {
         if (const ReaderSlot* s = find_slot(name); s != nullptr && s->registered()) readers.push_back(s);
     if (readers.empty()) return fail(path, LoadFailure::InvalidVersion, nullptr);
 
+    // The readers of a row are tried in order, each on the model as it was before the first: the first
+    // that reads the file line for line (1) wins; a read that took values from later lines (0) is kept
+    // aside while a later reader may still fit the file, and wins when none does.
     before = std::make_unique<ModelSnapshot>();
     int status = -1;
-    for (std::size_t k = 0; k < readers.size() && status < 0; ++k) {
+    std::unique_ptr<ModelSnapshot> borrowed; // the model of the first read with status 0
+    for (std::size_t k = 0; k < readers.size(); ++k) {
         if (k > 0) before->restore(); // a reader that failed part way leaves a half-filled model
         status = call_reader(*readers[k], unformatted);
+        if (status > 0) break;
+        if (status == 0 && !borrowed) borrowed = std::make_unique<ModelSnapshot>();
+    }
+    if (status <= 0 && borrowed) {
+        borrowed->restore();
+        status = 0;
     }
     if (status < 0) return fail(path, LoadFailure::Damaged, before.get());
     normalise_loaded_model(version);

@@ -157,13 +157,14 @@ Layout build_layout() {
                          KV_REAL(M.MACHINE_MODEL.WELD_PULSES.cool(X.pulse)),
                          KV_REAL(M.MACHINE_MODEL.WELD_PULSES.conduction_angle(X.pulse)),
                          KV_REAL(M.MACHINE_MODEL.WELD_PULSES.set_value(X.pulse))}),
-                 loop(&LoopIndex::point,
-                      KV_COUNT(M.MACHINE_MODEL.PULSE_POINT_COUNT(X.pulse), PULSE_POINT_CAPACITY),
-                      {record(25, "(I12,2E14.6)",
-                              {Item::running_number(&LoopIndex::point),
-                               KV_REAL(M.MACHINE_MODEL.PULSE_CURVES(X.pulse)(X.point).x),
-                               KV_REAL(M.MACHINE_MODEL.PULSE_CURVES(X.pulse)(X.point).y)
-                                   .in_file_units(U::PulseValue)})}),
+                 keyed(NODE_PULSE_POINTS,
+                       loop(&LoopIndex::point,
+                            KV_COUNT(M.MACHINE_MODEL.PULSE_POINT_COUNT(X.pulse), PULSE_POINT_CAPACITY),
+                            {record(25, "(I12,2E14.6)",
+                                    {Item::running_number(&LoopIndex::point),
+                                     KV_REAL(M.MACHINE_MODEL.PULSE_CURVES(X.pulse)(X.point).x),
+                                     KV_REAL(M.MACHINE_MODEL.PULSE_CURVES(X.pulse)(X.point).y)
+                                         .in_file_units(U::PulseValue)})})),
              }),
     };
 
@@ -190,13 +191,16 @@ Layout build_layout() {
                 KV_REAL(M.MACHINE_MODEL.MACHINE_LIMITS(1)), KV_REAL(M.MACHINE_MODEL.MACHINE_LIMITS(2)),
                 KV_INT(M.MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT)),
                 KV_REAL(M.MACHINE_MODEL.WELD_PULSES.machine_value)}),
-        loop(&LoopIndex::point, KV_COUNT(M.MACHINE_MODEL.TOOL_LOADING.points(X.tool), TOOL_PROFILE_CAPACITY),
-             {record(
-                 21, "(I12,3E14.6)",
-                 {Item::running_number(&LoopIndex::point),
-                  KV_REAL(M.MACHINE_MODEL.TOOL_PROFILES(X.point, X.tool).t),
-                  KV_REAL(M.MACHINE_MODEL.TOOL_PROFILES(X.point, X.tool).a).in_file_units(U::ToolForce),
-                  KV_REAL(M.MACHINE_MODEL.TOOL_PROFILES(X.point, X.tool).b).in_file_units(U::ToolForce)})}),
+        keyed(NODE_PROFILE_POINTS,
+              loop(&LoopIndex::point,
+                   KV_COUNT(M.MACHINE_MODEL.TOOL_LOADING.points(X.tool), TOOL_PROFILE_CAPACITY),
+                   {record(
+                       21, "(I12,3E14.6)",
+                       {Item::running_number(&LoopIndex::point),
+                        KV_REAL(M.MACHINE_MODEL.TOOL_PROFILES(X.point, X.tool).t),
+                        KV_REAL(M.MACHINE_MODEL.TOOL_PROFILES(X.point, X.tool).a).in_file_units(U::ToolForce),
+                        KV_REAL(M.MACHINE_MODEL.TOOL_PROFILES(X.point, X.tool).b)
+                            .in_file_units(U::ToolForce)})})),
         // The power supply and the pulses follow the records of tool 1.
         branch(KV_WHEN(X.tool == 1), supply),
     };
@@ -213,30 +217,35 @@ Layout build_layout() {
                 KV_REAL(M.MODEL_MATERIALS.MATERIAL_CONSTANTS(X.material, 4))}),
         // The ten (temperature, value) curves in the order of CurveIndex: TC, HC, MD, RE, SC, R, Rc,
         // TEC, E, PR.
-        loop(
-            &LoopIndex::curve, fixed_count(DB_PAIR_CURVES),
-            {
-                record(44, "(I8,3I6)",
-                       {KV_INT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.material, X.curve))}),
-                group_record(
-                    45, "(I12,2E14.6)", {},
-                    {KV_COUNT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.material, X.curve),
-                              CURVE_POINT_CAPACITY),
-                     &LoopIndex::point,
-                     {Item::running_number(&LoopIndex::point),
-                      KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).pairs(X.point, X.curve).t),
-                      KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).pairs(X.point, X.curve).value)}}),
-            }),
+        keyed(
+            NODE_MATERIAL_CURVES,
+            loop(
+                &LoopIndex::curve, fixed_count(DB_PAIR_CURVES),
+                {
+                    record(44, "(I8,3I6)",
+                           {KV_INT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.material, X.curve))}),
+                    group_record(
+                        45, "(I12,2E14.6)", {},
+                        {KV_COUNT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.material, X.curve),
+                                  CURVE_POINT_CAPACITY),
+                         &LoopIndex::point,
+                         {Item::running_number(&LoopIndex::point),
+                          KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).pairs(X.point, X.curve).t),
+                          KV_REAL(
+                              M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).pairs(X.point, X.curve).value)}}),
+                })),
         record(46, "(I8,3I6)", {KV_INT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.material, CURVE_FS))}),
-        loop(&LoopIndex::point,
-             KV_COUNT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.material, CURVE_FS), CURVE_POINT_CAPACITY),
-             {record(47, "(I12,5E14.6)",
-                     {Item::running_number(&LoopIndex::point),
-                      KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).t),
-                      KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).c),
-                      KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).b),
-                      KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).n),
-                      KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).m)})}),
+        keyed(NODE_FLOW_POINTS,
+              loop(&LoopIndex::point,
+                   KV_COUNT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.material, CURVE_FS),
+                            CURVE_POINT_CAPACITY),
+                   {record(47, "(I12,5E14.6)",
+                           {Item::running_number(&LoopIndex::point),
+                            KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).t),
+                            KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).c),
+                            KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).b),
+                            KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).n),
+                            KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.material).flow(X.point).m)})})),
         record(48, "(15E14.6)",
                {KV_REAL(M.MODEL_MATERIALS.MATERIAL_METALLURGY.values(X.material, 1)),
                 KV_REAL(M.MODEL_MATERIALS.MATERIAL_METALLURGY.values(X.material, 2)),
@@ -434,22 +443,24 @@ Layout build_layout() {
                        KV_REAL(M.WELD_TASK_INPUT.FORCE_PROFILE.force(X.entry)).in_file_units(U::Force)}}),
         // The sheet-stack records of the squeeze-out and the adhesive layers may be missing.
         keyed(NODE_END_BEFORE_SQUEEZE, end_may_follow()),
-        loop(&LoopIndex::sheet, KV_COUNT(M.WELD_TASK_INPUT.SHEET_COUNT, SHEET_CAPACITY),
-             {record(64, "(2I6,3E14.6)",
-                     {KV_INT(M.WELD_TASK_INPUT.COATING_SQUEEZE.words(1, X.sheet)),
-                      KV_INT(M.WELD_TASK_INPUT.COATING_SQUEEZE.words(2, X.sheet)),
-                      KV_REAL(M.WELD_TASK_INPUT.COATING_SQUEEZE.values(1, X.sheet)),
-                      KV_REAL(M.WELD_TASK_INPUT.COATING_SQUEEZE.values(2, X.sheet)),
-                      KV_REAL(M.WELD_TASK_INPUT.COATING_SQUEEZE.values(3, X.sheet))})}),
-        loop(&LoopIndex::sheet, KV_COUNT(M.WELD_TASK_INPUT.SHEET_COUNT, SHEET_CAPACITY),
-             {record(65, "(3I6,4E14.6)",
-                     {KV_INT(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.words(1, X.sheet)),
-                      KV_INT(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.words(2, X.sheet)),
-                      KV_INT(M.WELD_TASK_INPUT.SHEET_MATERIALS(X.sheet, 3)),
-                      KV_REAL(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.first(X.sheet)),
-                      KV_REAL(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.values(1, X.sheet)),
-                      KV_REAL(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.values(2, X.sheet)),
-                      KV_REAL(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.values(3, X.sheet))})}),
+        keyed(NODE_SQUEEZE_RECORDS,
+              loop(&LoopIndex::sheet, KV_COUNT(M.WELD_TASK_INPUT.SHEET_COUNT, SHEET_CAPACITY),
+                   {record(64, "(2I6,3E14.6)",
+                           {KV_INT(M.WELD_TASK_INPUT.COATING_SQUEEZE.words(1, X.sheet)),
+                            KV_INT(M.WELD_TASK_INPUT.COATING_SQUEEZE.words(2, X.sheet)),
+                            KV_REAL(M.WELD_TASK_INPUT.COATING_SQUEEZE.values(1, X.sheet)),
+                            KV_REAL(M.WELD_TASK_INPUT.COATING_SQUEEZE.values(2, X.sheet)),
+                            KV_REAL(M.WELD_TASK_INPUT.COATING_SQUEEZE.values(3, X.sheet))})})),
+        keyed(NODE_ADHESIVE_RECORDS,
+              loop(&LoopIndex::sheet, KV_COUNT(M.WELD_TASK_INPUT.SHEET_COUNT, SHEET_CAPACITY),
+                   {record(65, "(3I6,4E14.6)",
+                           {KV_INT(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.words(1, X.sheet)),
+                            KV_INT(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.words(2, X.sheet)),
+                            KV_INT(M.WELD_TASK_INPUT.SHEET_MATERIALS(X.sheet, 3)),
+                            KV_REAL(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.first(X.sheet)),
+                            KV_REAL(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.values(1, X.sheet)),
+                            KV_REAL(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.values(2, X.sheet)),
+                            KV_REAL(M.WELD_TASK_INPUT.ADHESIVE_LAYERS.values(3, X.sheet))})})),
     };
     return layout;
 }
@@ -477,7 +488,7 @@ double program_version() {
 } // namespace
 
 const DataFileVersion& data_file_v11_6() {
-    static const DataFileVersion version{layout_v11_6, program_version, derive_after_reading};
+    static const DataFileVersion version{layout_v11_6, program_version, derive_after_reading, false};
     return version;
 }
 

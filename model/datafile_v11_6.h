@@ -13,6 +13,14 @@ namespace kv {
 inline constexpr int NODE_LIMIT_PULSE_RANGES = 1001; // after record 37: pulse ranges within the counts
 inline constexpr int NODE_PROCEDURE_STEPS = 1002;    // after record 38: the increments of the ranges
 inline constexpr int NODE_END_BEFORE_SQUEEZE = 1003; // before record 64: the file may end here
+inline constexpr int NODE_MATERIAL_CURVES = 1004;    // the loop over the ten curves (records 44, 45)
+// The loops that hold one record per point: tool profile (21), pulse curve (25), flow stress (47).
+inline constexpr int NODE_PROFILE_POINTS = 1005;
+inline constexpr int NODE_PULSE_POINTS = 1006;
+inline constexpr int NODE_FLOW_POINTS = 1007;
+// The loops over the sheets of the squeeze-out records (64) and the adhesive records (65).
+inline constexpr int NODE_SQUEEZE_RECORDS = 1008;
+inline constexpr int NODE_ADHESIVE_RECORDS = 1009;
 
 // The layout of version 11.6, built once.
 const Layout& layout_v11_6();

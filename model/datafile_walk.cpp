@@ -78,6 +78,12 @@ Value written_value(const Item& it, WeldTaskModel& m, LoopIndex& x) {
         v.i = x.*(it.source_index);
         if (it.target_index) x.*(it.target_index) = v.i;
         break;
+    case Item::Source::Computed:
+        if (it.type == Item::Type::Int)
+            v.i = it.computed_int(m, x);
+        else
+            v.d = to_file_units(it.unit, it.computed_real(m, x), m, x);
+        break;
     case Item::Source::Storage:
         switch (it.type) {
         case Item::Type::Int:
@@ -137,6 +143,14 @@ class Walker {
                 }
                 break;
             case Node::Kind::Loop: {
+                if (!n.indices.empty()) {
+                    for (std::size_t k = 0; st == IO_OK && k < n.indices.size() && !ended_; ++k) {
+                        x.*(n.var) = n.indices[k];
+                        st = walk(n.body, x);
+                    }
+                    x.*(n.var) = 0;
+                    break;
+                }
                 int count = 0;
                 st = repetitions(n.count, m_, x, count);
                 for (int k = 1; st == IO_OK && k <= count && !ended_; ++k) {
@@ -163,6 +177,8 @@ class Walker {
 
     int record() const { return record_; }
     bool ended() const { return ended_; }
+    // A text record took values from a line after the lines its format writes.
+    bool borrowed() const { return borrowed_; }
 
   protected:
     virtual int on_record(const Record& r, LoopIndex& x) = 0;
@@ -170,6 +186,7 @@ class Walker {
 
     WeldTaskModel& m_;
     std::vector<Slot> slots_;
+    bool borrowed_ = false;
 
   private:
     bool reading_;
@@ -231,11 +248,38 @@ class TextLayoutWriter : public Writer {
                 break;
             }
         }
-        out_.write(r.format, std::span<const FortranValue>(fv));
+        if (!r.format.ok()) return IO_WRITE;
+        const std::vector<std::string> lines = r.format.records(std::span<const FortranValue>(fv));
+        if (too_wide(r, lines, fv)) return IO_WRITE;
+        for (const std::string& line : lines)
+            out_.line(line);
         return IO_OK;
     }
 
   private:
+    // A number that does not fit its field is written as asterisks, which no reader takes back as
+    // the value. Asterisks a text value brings with it are no sign of that: the lines are then formed
+    // again with the texts blanked, which leaves every numeric field where it was.
+    bool too_wide(const Record& r, const std::vector<std::string>& lines, std::vector<FortranValue>& fv) {
+        const auto starred = [](const std::vector<std::string>& ls) {
+            for (const std::string& l : ls)
+                if (l.find('*') != std::string::npos) return true;
+            return false;
+        };
+        if (!starred(lines)) return false;
+        bool text_starred = false;
+        std::vector<std::string> blanks;
+        blanks.reserve(values_.size());
+        for (std::size_t k = 0; k < values_.size(); ++k) {
+            if (values_[k].type != Item::Type::Text) continue;
+            if (values_[k].s.find('*') == std::string::npos) continue;
+            text_starred = true;
+            blanks.emplace_back(values_[k].s.size(), ' ');
+            fv[k] = FortranValue(std::string_view(blanks.back()));
+        }
+        return !text_starred || starred(r.format.records(std::span<const FortranValue>(fv)));
+    }
+
     TextWriter& out_;
 };
 
@@ -316,8 +360,11 @@ class TextLayoutReader : public Walker {
                 items_.emplace_back(reals_[k]);
             }
         }
+        const int first_line = in_.record_number();
         const int st = in_.read(std::span<const ListItem>(items_));
         if (st != IO_OK) return st;
+        if (in_.record_number() - first_line > 1 && in_.record_number() - first_line > lines_written(r))
+            borrowed_ = true;
         for (std::size_t k = 0; k < items_.size(); ++k) {
             const Slot& s = slots_[k];
             enter(r, s, x);
@@ -338,15 +385,19 @@ class TextLayoutReader : public Walker {
         return IO_OK;
     }
 
-    // Columns 1 to 4 the integer (blank reads as 0), 5 to 8 skipped, from 9 the text.
+    // Columns 1 to 4 the integer (blank reads as 0), then the text: from column 9 when columns 5 to 8
+    // hold the four blanks every writer puts there, else from column 5 (a file whose text starts
+    // right after the number).
     int read_number_and_name(const Record& r, LoopIndex& x) {
         std::string line;
         if (const int st = in_.read_line(line); st != IO_OK) return st;
         (void)r;
+        const std::string_view gap = std::string_view(line).substr(std::min<std::size_t>(4, line.size()), 4);
+        const std::size_t from = gap.find_first_not_of(' ') == std::string_view::npos ? 8 : 4;
         for (const Slot& s : slots_) {
             const Item& it = *s.item;
             if (it.type == Item::Type::Text) {
-                store_text(it, line, 8, x);
+                store_text(it, line, from, x);
                 continue;
             }
             const std::string field = line.substr(0, std::min<std::size_t>(4, line.size()));
@@ -366,6 +417,19 @@ class TextLayoutReader : public Walker {
         if (from < line.size())
             field = std::string_view(line).substr(from, static_cast<std::size_t>(it.text_length));
         if (it.target == Item::Target::Storage) it.text_ref(m_, x) = model_text(field);
+    }
+
+    // The lines the record takes as a writer writes it: its format applied to as many values as its
+    // slots (the values themselves do not change the count).
+    int lines_written(const Record& r) {
+        std::vector<FortranValue> fv;
+        fv.reserve(slots_.size());
+        for (const Slot& s : slots_)
+            if (s.item->type == Item::Type::Int)
+                fv.emplace_back(0);
+            else
+                fv.emplace_back(0.0);
+        return static_cast<int>(r.format.records(std::span<const FortranValue>(fv)).size());
     }
 
     TextReader& in_;
@@ -432,6 +496,7 @@ template <class R, class In> ReadOutcome read_layout(const Layout& layout, WeldT
     }
     out.record = reader.record();
     out.ended_early = reader.ended();
+    out.borrowed = reader.borrowed();
     return out;
 }
 

@@ -54,24 +54,28 @@ bool declines_overwrite(const DataFileWriter& writer, int incoming) {
 }
 
 // Writes the whole file or, when a record fails, nothing.
+double label_of(const DataFileWriter& writer) {
+    return writer.label ? writer.label() : writer.version->label();
+}
+
 template <class Out>
-int write_whole(Out& out, const DataFileVersion& version,
+int write_whole(Out& out, const DataFileWriter& writer,
                 int (*write)(const Layout&, WeldTaskModel&, Out&, std::optional<double>)) {
     if (!out.ok()) return IO_WRITE;
-    if (const int st = write(version.table(), WELD_TASK_MODEL, out, version.label()); st != IO_OK) {
+    if (const int st = write(writer.version->table(), WELD_TASK_MODEL, out, label_of(writer)); st != IO_OK) {
         out.discard();
         return st;
     }
     return out.commit();
 }
 
-int write_data_file(const std::string& path, const DataFileVersion& version) {
-    if (data_file_is_binary(WELD_TASK_MODEL)) {
+int write_data_file(const std::string& path, const DataFileWriter& writer) {
+    if (!writer.text_only && data_file_is_binary(WELD_TASK_MODEL)) {
         RecordWriter out(path);
-        return write_whole(out, version, write_binary_layout);
+        return write_whole(out, writer, write_binary_layout);
     }
     TextWriter out(path);
-    return write_whole(out, version, write_text_layout);
+    return write_whole(out, writer, write_text_layout);
 }
 
 } // namespace
@@ -92,18 +96,18 @@ void write_data_file_version(const DataFileWriter& writer, int& status) {
     normalise_friction(MACHINE_MODEL);
     SIM_CONTROL.NUGGET_TARGET.stop_at_melting = PREFERENCES.PREF_STOP_AT_MELTING;
     status = 0;
-    if (write_data_file(data_file_path(), *writer.version) != IO_OK) {
+    if (write_data_file(data_file_path(), writer) != IO_OK) {
         status = SAVE_WRITE_FAILED;
         return;
     }
     // The file on disk now has the writer's version.
-    VERSION_TABLE(VERSION_OPEN_FILE) = writer.version->label();
+    VERSION_TABLE(VERSION_OPEN_FILE) = label_of(writer);
     if (WIZARD_STEP != 1) NEW_INPUT_FLAG = 0;
 }
 
 } // namespace kv
 
 void SAVE_DATA_FILE(int& status) {
-    static const kv::DataFileWriter current{&kv::data_file_v11_6(), false};
+    static const kv::DataFileWriter current{&kv::data_file_v11_6(), false, nullptr, false};
     kv::write_data_file_version(current, status);
 }

@@ -122,15 +122,15 @@ const Layout& layout_v11_2() {
 }
 
 const DataFileVersion& data_file_v11_4() {
-    static const DataFileVersion v{layout_v11_4, label_11_4, derive_after_reading};
+    static const DataFileVersion v{layout_v11_4, label_11_4, derive_after_reading, false};
     return v;
 }
 const DataFileVersion& data_file_v11_3() {
-    static const DataFileVersion v{layout_v11_3, label_11_3, derive_after_reading};
+    static const DataFileVersion v{layout_v11_3, label_11_3, derive_after_reading, false};
     return v;
 }
 const DataFileVersion& data_file_v11_2() {
-    static const DataFileVersion v{layout_v11_2, label_11_2, derive_after_reading};
+    static const DataFileVersion v{layout_v11_2, label_11_2, derive_after_reading, false};
     return v;
 }
 
@@ -153,14 +153,14 @@ void READ_DAT_V11_2(int& status, int& binary) {
 }
 
 void WRITE_DAT_V11_4(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v11_4(), true};
+    static const kv::DataFileWriter writer{&kv::data_file_v11_4(), true, nullptr, false};
     kv::write_data_file_version(writer, status);
 }
 void WRITE_DAT_V11_3(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v11_3(), true};
+    static const kv::DataFileWriter writer{&kv::data_file_v11_3(), true, nullptr, false};
     kv::write_data_file_version(writer, status);
 }
 void WRITE_DAT_V11_2(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v11_2(), true};
+    static const kv::DataFileWriter writer{&kv::data_file_v11_2(), false, nullptr, false};
     kv::write_data_file_version(writer, status);
 }

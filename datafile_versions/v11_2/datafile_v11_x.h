@@ -35,8 +35,9 @@ void READ_DAT_V11_4(int& status, int& binary);
 void READ_DAT_V11_3(int& status, int& binary);
 void READ_DAT_V11_2(int& status, int& binary);
 
-// Writers: status 8 on entry skips the overwrite question; on return 0 written, -333 declined, -106
-// the file cannot be written (the old file kept). Text unless a material id is 9000 or more.
+// Writers: status 8 on entry skips the overwrite question of 11.4 and 11.3 (11.2 does not read the
+// status it is given); on return 0 written, -333 declined, -106 the file cannot be written, or a
+// value does not fit its text field (the old file kept). Text unless a material id is 9000 or more.
 void WRITE_DAT_V11_4(int& status);
 void WRITE_DAT_V11_3(int& status);
 void WRITE_DAT_V11_2(int& status);

@@ -16,9 +16,11 @@ class DamagedDataFileTest : public LoaderTest {
     std::string written_form(kv::WeldTaskModel& model) {
         const std::string path = (dir_ / "snapshot.txt").string();
         kv::TextWriter out(path);
-        if (kv::write_text_layout(kv::layout_v11_6(), model, out) != kv::IO_OK) {
+        const int st = kv::write_text_layout(kv::layout_v11_6(), model, out);
+        if (st != kv::IO_OK) {
             out.discard();
-            return {};
+            // A value of a damaged file too wide for its field is no count beyond a capacity.
+            return st == kv::IO_CAPACITY ? std::string() : "<a value too wide for its field>";
         }
         EXPECT_EQ(out.commit(), kv::IO_OK);
         return read_file(path);

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"too_new_text", [] { return fixture("too_new.dat"); }, -1, DAMAGED},
         OutcomeCase{"too_new_binary", [] { return binary_file_of_version(12.0); }, -1, DAMAGED},
         OutcomeCase{"too_old_text", [] { return fixture("too_old.dat"); }, -1, DAMAGED},
-        OutcomeCase{"binary_older_than_binary_files", [] { return binary_file_of_version(10.7); }, -1,
+        OutcomeCase{"binary_older_than_binary_files", [] { return binary_file_of_version(10.6); }, -1,
                     DAMAGED},
         OutcomeCase{"damaged", [] { return fixture("damaged.dat"); }, -1, DAMAGED},
         OutcomeCase{"beyond_the_object_capacity", [] { return fixture("oversized.dat"); }, -1, DAMAGED},
@@ -202,6 +202,45 @@ TEST_F(LoaderReaderTest, PutsTheModelBackWhenEveryLayoutFails) {
     EXPECT_EQ(MODEL_HEADER.PROBLEM_ID, before->MODEL_HEADER.PROBLEM_ID);
     EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), version);
     EXPECT_EQ(JOB_BASE_NAME, "");
+}
+
+// Readers whose outcome a test sets: each marks the model and returns its outcome.
+int scripted_outcomes[3] = {-1, -1, -1};
+template <int K> void scripted_reader(int& status) {
+    calls.push_back(std::to_string(K));
+    MODEL_HEADER.PROBLEM_ID = "read by " + std::to_string(K);
+    status = scripted_outcomes[K];
+}
+
+// Of the readers of one row the first that reads the file line for line (1) wins; else the first
+// whose read took values from later lines (0); the model is the winner's.
+TEST_F(LoaderReaderTest, TakesTheFirstCleanReadElseTheFirstThatBorrowedLines) {
+    ASSERT_TRUE(kv::register_data_file_reader("READ_DAT_V10_65", &scripted_reader<0>));
+    ASSERT_TRUE(kv::register_data_file_reader("READ_DAT_V10_65_B", &scripted_reader<1>));
+    ASSERT_TRUE(kv::register_data_file_reader("READ_DAT_V10_65_C", &scripted_reader<2>));
+    const struct {
+        int outcomes[3];
+        int status;
+        const char* model;
+        std::size_t tries;
+    } cases[] = {
+        {{0, 1, -1}, 1, "read by 1", 2},
+        {{0, -1, -1}, 0, "read by 0", 3},
+        {{1, 0, 0}, 1, "read by 0", 1},
+        {{-1, 0, 1}, 1, "read by 2", 3},
+        {{-1, 0, 0}, 0, "read by 1", 3},
+    };
+    const std::string job_name = JOB_BASE_NAME;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outcomes[0] << c.outcomes[1] << c.outcomes[2]);
+        std::copy(std::begin(c.outcomes), std::end(c.outcomes), scripted_outcomes);
+        calls.clear();
+        JOB_BASE_NAME = job_name;
+        EXPECT_EQ(load("10.65\r\nthree layouts\r\n"), c.status);
+        EXPECT_EQ(MODEL_HEADER.PROBLEM_ID, c.model);
+        EXPECT_EQ(calls.size(), c.tries);
+        EXPECT_TRUE(ask_->shown().empty());
+    }
 }
 
 TEST_F(LoaderReaderTest, TriesOnlyTheLayoutsThatExist) {

@@ -84,15 +84,16 @@ struct WriterCase {
     const char* first_line;
     double label;
     int heat_loss_values;
+    bool status_8_skips_question; // the 11.2 writer does not read the status it is given
 };
 inline std::ostream& operator<<(std::ostream& os, const WriterCase& c) {
     return os << c.name;
 }
 
 const WriterCase WRITERS[] = {
-    {"v11_4", WRITE_DAT_V11_4, READ_DAT_V11_4, kv::layout_v11_4, "11.40", 11.399999618530273, 9},
-    {"v11_3", WRITE_DAT_V11_3, READ_DAT_V11_3, kv::layout_v11_3, "11.30", 11.300000190734863, 5},
-    {"v11_2", WRITE_DAT_V11_2, READ_DAT_V11_2, kv::layout_v11_2, "11.20", 11.199999809265137, 5},
+    {"v11_4", WRITE_DAT_V11_4, READ_DAT_V11_4, kv::layout_v11_4, "11.40", 11.399999618530273, 9, true},
+    {"v11_3", WRITE_DAT_V11_3, READ_DAT_V11_3, kv::layout_v11_3, "11.30", 11.300000190734863, 5, true},
+    {"v11_2", WRITE_DAT_V11_2, READ_DAT_V11_2, kv::layout_v11_2, "11.20", 11.199999809265137, 5, false},
 };
 
 class OlderWriter : public ModelTest, public ::testing::WithParamInterface<WriterCase> {
@@ -202,7 +203,7 @@ TEST_P(OlderWriter, KeepsTheOldFileWhenAWriteFails) {
     EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), VERSION_TABLE(kv::VERSION_PROGRAM));
 }
 
-TEST_P(OlderWriter, AsksBeforeReplacingAnOlderFileWithResultsUnlessTold8) {
+TEST_P(OlderWriter, AsksBeforeReplacingAnOlderFileWithResults) {
     write_file(job("dat"), "older file");
     write_file(job("lst"), "results");
     VERSION_TABLE(kv::VERSION_OPEN_FILE) = f32(11.4);
@@ -211,8 +212,10 @@ TEST_P(OlderWriter, AsksBeforeReplacingAnOlderFileWithResultsUnlessTold8) {
     EXPECT_EQ(write(), kv::SAVE_DECLINED);
     EXPECT_EQ(ask_->shown().size(), 1u);
     EXPECT_EQ(read_file(job("dat")), "older file");
+    // 11.4 and 11.3 write without the question when told 8; 11.2 asks whatever it is told.
+    ask_->push_answer(kv::BoxAnswer::Yes);
     EXPECT_EQ(write(8), 0);
-    EXPECT_EQ(ask_->shown().size(), 1u);
+    EXPECT_EQ(ask_->shown().size(), GetParam().status_8_skips_question ? 1u : 2u);
     EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 3);
 }
 
