@@ -90,15 +90,16 @@ TEST_F(ContactModes, TableOfAFreshlyMeshedJob) {
     EXPECT_FALSE(fs::exists(dir_ / "job.lsg"));
     const std::vector<NodeContact> table = read_contact_table(read_file(dir_ / "job.tmp"));
     ASSERT_EQ(table.size(), 14u);
-    // Hand-checked: the bottom nodes of the strip lie on the block's top face. The middle and left ones
-    // take the top edge 7 -> 8; the right corner lies in the block's top element, whose side 5 -> 7
-    // comes first in the list and passes the angle screen, so it takes that side. The block's corner 7
-    // is then given the contact back by the mutual completion (nodes 9 and 10 share its edge). The top
-    // face lies on the tool's bottom segment; the rest is free.
-    const int code2[] = {0, 0, 0, 0, 0, 0, 2, 0, 2, 2, 2, 3, 3, 3};
+    // Hand-checked: the bottom nodes 9, 10 and 11 of the strip lie on the block's top face, edge 7 -> 8.
+    // Node 11 (0.8, 1) also lies on the boundary of the block's top element, whose side 5 -> 7 comes
+    // first in the list and passes the angle screen; that side is 0.2 mm away, and the top face the
+    // node lies on is nearer, so the top face it is. The block's corner 7 (1, 1) lies 0.2 mm beyond
+    // the strip's corner: free, although nodes 9, 10 and 11 all lie on the edge that starts at it. The
+    // strip's top face lies on the tool's bottom segment; the rest is free.
+    const int code2[] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 3, 3, 3};
     const int tool[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
-    const int partners[][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 11},
-                               {0, 0}, {7, 8}, {7, 8}, {5, 7}, {0, 0}, {0, 0}, {0, 0}};
+    const int partners[][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+                               {0, 0}, {7, 8}, {7, 8}, {7, 8}, {0, 0}, {0, 0}, {0, 0}};
     for (int n = 1; n <= 14; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(table[n - 1].code2, code2[n - 1]);
