@@ -1,6 +1,7 @@
 // The contact evaluation through FORMING: mode 8 writes the contact table of a freshly meshed job and
 // mode 0 the same contact state into the state file.
 #include "contact_fixture.h"
+#include "contact_table.h"
 #include "dat_builder.h"
 #include "forming/contact.h"
 #include "forming/forming.h"
@@ -21,6 +22,8 @@ using namespace kv::forming;
 using forming_test::build_records;
 using forming_test::DatSpec;
 namespace fs = std::filesystem;
+using forming_test::NodeContact;
+using forming_test::read_contact_table;
 using forming_test::render;
 using kv_test::read_file;
 using kv_test::write_file;
@@ -43,22 +46,6 @@ const char* const MESH = "14\n"
                          "2\n"
                          "1 4\n0 1.3 1 1.3 1 3 0 3\n"
                          "2 2\n5 5 6 5\n";
-
-struct NodeContact {
-    int code1, code2, tool;
-};
-
-// The contact table: one record of three integers per node.
-std::vector<NodeContact> read_contact_table(const std::string& bytes) {
-    std::vector<NodeContact> table;
-    for (std::size_t at = 0; at + 20 <= bytes.size(); at += 20) {
-        int32_t words[5];
-        std::memcpy(words, bytes.data() + at, sizeof words);
-        EXPECT_EQ(words[0], 12);
-        table.push_back({words[1], words[2], words[3]});
-    }
-    return table;
-}
 
 class ContactModes : public forming_test::JobFolder {
   protected:

@@ -20,6 +20,7 @@
 // - a node on a tool contour, from -10 T outside to 50 T inside, touches the first tool in order: a
 //   cooling channel marks it with code 9, a ram puts it into tool contact (code 3);
 // - first code 1 holds every node with x below 1e-6.
+#include "contact_table.h"
 #include "dat_builder.h"
 #include "forming/forming.h"
 #include "forming/load_solver_model.h"
@@ -43,21 +44,7 @@ namespace fs = std::filesystem;
 constexpr double T = 0.0005;     // mm
 constexpr double BAND = 1.5 * T; // the widest gap an object contact bridges, mm
 
-struct NodeCodes {
-    int code1, code2, tool;
-};
-
-std::vector<NodeCodes> read_contact_table(const fs::path& file) {
-    const std::string bytes = kv_test::read_file(file);
-    std::vector<NodeCodes> table;
-    for (std::size_t at = 0; at + 20 <= bytes.size(); at += 20) {
-        int32_t words[5];
-        std::memcpy(words, bytes.data() + at, sizeof words);
-        EXPECT_EQ(words[0], 12);
-        table.push_back({words[1], words[2], words[3]});
-    }
-    return table;
-}
+using NodeCodes = forming_test::NodeContact;
 
 double x_of(int n) {
     return SOLVER_STATE.NODE_COORDS(1, n);
@@ -151,7 +138,8 @@ class StandardTaskContact : public forming_test::JobFolder {
 
 TEST_F(StandardTaskContact, TableOfTheMeshedTaskMatchesTheGeometry) {
     ASSERT_EQ(run(FORMING_CONTACT_TABLE), FORMING_DONE);
-    const std::vector<NodeCodes> table = read_contact_table(dir_ / "job.tmp");
+    const std::vector<NodeCodes> table =
+        forming_test::read_contact_table(kv_test::read_file(dir_ / "job.tmp"));
     const SolverState& s = SOLVER_STATE; // the model as the call loaded and evaluated it
     ASSERT_EQ(static_cast<int>(table.size()), s.NODE_COUNT);
     ASSERT_EQ(s.OBJECT_COUNT, 7);
