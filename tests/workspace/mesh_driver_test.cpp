@@ -43,6 +43,17 @@ class MeshDriver : public stack_test::StackTest {
     // A mesh file of an earlier geometry, which no failure may leave standing for the new one.
     void put_old_mesh() const { std::ofstream(job("msh")) << "old mesh\n"; }
 
+    // Meshes the task in mode 0 over a mesh file of an earlier geometry; the run must end cleanly,
+    // without a message.
+    void mesh_over_an_old_mesh() const {
+        kv::ScopedHeadlessAsk ask;
+        put_old_mesh();
+        int status = 0;
+        GENERATE_MESH(0, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(ask->shown().empty());
+    }
+
     // True when the job has neither a mesh file nor a mesh in memory.
     bool no_mesh() const { return !fs::is_regular_file(job("msh")) && MESH_COUNTS(kv::MESH_NODE_COUNT) == 0; }
 
@@ -154,12 +165,7 @@ TEST_F(MeshDriver, RealContourMesherLeavesAClosedMesh) {
     ASSERT_TRUE(kv::build_standard_task(1));
     OBJECT_MODEL.MESH_ELEMENT_TARGET = 400; // a coarse mesh keeps the test short
     mesh_driver_test::ScopedFakes fakes(false);
-    kv::ScopedHeadlessAsk ask;
-    put_old_mesh();
-    int status = 0;
-    GENERATE_MESH(0, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_TRUE(ask->shown().empty());
+    ASSERT_NO_FATAL_FAILURE(mesh_over_an_old_mesh());
     EXPECT_GT(MESH_COUNTS(kv::MESH_NODE_COUNT), 0);
     EXPECT_EQ(outcome().forming_calls, 1);
     expect_closed_boundary();
@@ -385,12 +391,7 @@ TEST_F(MeshDriver, BlockTaskMeshesWithTheSolversContact) {
         m.TOOL_POINTS(4, t) = {3.1, rams[t - 1][1]};
     }
     BUILD_BLOCK_OUTLINES();
-    kv::ScopedHeadlessAsk ask;
-    put_old_mesh();
-    int status = 0;
-    GENERATE_MESH(0, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_TRUE(ask->shown().empty());
+    ASSERT_NO_FATAL_FAILURE(mesh_over_an_old_mesh());
     EXPECT_FALSE(fs::exists(job("tmp")));
     expect_closed_boundary();
     // The mesh file holds the mesh and the two ram contours.
