@@ -116,11 +116,15 @@ class StandardTaskContact : public forming_test::JobFolder {
   protected:
     void SetUp() override {
         JobFolder::SetUp();
+        copy_task("Task1_Steel_2x1.0mm");
+    }
+    // The data file and the mesh file of a standard task as the build leaves them in Work.
+    void copy_task(const std::string& name) {
         const fs::path work = fs::path(KV_PROGRAM_DIR) / "Work";
         for (const char* ext : {".dat", ".msh"}) {
-            const fs::path from = work / (std::string("Task1_Steel_2x1.0mm") + ext);
+            const fs::path from = work / (name + ext);
             ASSERT_TRUE(fs::exists(from)) << "the build meshes the standard tasks into " << work;
-            fs::copy_file(from, dir_ / (std::string("job") + ext));
+            fs::copy_file(from, dir_ / (std::string("job") + ext), fs::copy_options::overwrite_existing);
         }
     }
     int run(int mode) {
@@ -224,6 +228,43 @@ TEST_F(StandardTaskContact, TableOfTheMeshedTaskMatchesTheGeometry) {
         EXPECT_EQ(s.CONTACT_CODES(1, n), got.code1);
         EXPECT_EQ(s.CONTACT_CODES(2, n), got.code2);
         EXPECT_EQ(s.CONTACT_TOOL(n), got.tool);
+    }
+}
+
+// Every standard task as the build meshes it: the solver loads it, its boundary closes into loops
+// (each side once, every node ending as many sides as it starts) and the table has a record per node.
+TEST_F(StandardTaskContact, EveryMeshedTaskLoadsWithClosedBoundaries) {
+    for (const char* name : {"Task1_Steel_2x1.0mm", "Task2_Galvanised_3_sheets", "Task3_DP600_2x1.5mm"}) {
+        SCOPED_TRACE(name);
+        copy_task(name);
+        ASSERT_EQ(run(FORMING_CONTACT_TABLE), FORMING_DONE);
+        const SolverState& s = SOLVER_STATE;
+        EXPECT_EQ(
+            static_cast<int>(forming_test::read_contact_table(kv_test::read_file(dir_ / "job.tmp")).size()),
+            s.NODE_COUNT);
+        EXPECT_GE(s.TOOL_COUNT, 4); // the rams and the cooling channels
+        std::vector<int> balance(static_cast<std::size_t>(s.NODE_COUNT) + 1, 0);
+        std::set<std::pair<int, int>> sides;
+        for (int i = 1; i <= s.BOUNDARY_EDGE_COUNT; ++i) {
+            ++balance[static_cast<std::size_t>(s.BOUNDARY_EDGES(1, i))];
+            --balance[static_cast<std::size_t>(s.BOUNDARY_EDGES(2, i))];
+            EXPECT_TRUE(sides.insert({s.BOUNDARY_EDGES(1, i), s.BOUNDARY_EDGES(2, i)}).second) << i;
+        }
+        for (int n = 1; n <= s.NODE_COUNT; ++n)
+            EXPECT_EQ(balance[static_cast<std::size_t>(n)], 0) << n;
+        // The stored chains close: each loop ends at the first node of its first edge, and within a
+        // loop every edge starts where the one before it ends.
+        int start = 1;
+        for (int i = 1; i <= s.BOUNDARY_EDGE_COUNT; ++i) {
+            const int end = s.BOUNDARY_EDGES(2, i);
+            if (end == s.BOUNDARY_EDGES(1, start)) {
+                start = i + 1;
+                continue;
+            }
+            ASSERT_LT(i, s.BOUNDARY_EDGE_COUNT);
+            EXPECT_EQ(end, s.BOUNDARY_EDGES(1, i + 1)) << i;
+        }
+        EXPECT_EQ(start, s.BOUNDARY_EDGE_COUNT + 1);
     }
 }
 
