@@ -148,8 +148,14 @@ bool inside_behind_face(const BoundaryChain& chain, const ElementFaces& faces, i
     return faces.none_nearer(E2, n, distance) && faces.none_nearer(inner, n, distance);
 }
 
-// The band test of the search for node n of element E against the edge c -> d of element E2.
-bool within_search_band(int n, int E, int c, int d, int E2);
+// The search band of node n (of element E) whose projection falls on the edge c -> d (of element E2):
+// at most (f + 1.5) T outside the partner and 30 T inside it.
+bool within_search_band(int n, int E, int c, int d, int E2) {
+    const double T = SOLVER_STATE.CONTACT_TOLERANCE;
+    const double f = coating_factor(E, E2, 0.5, 2.0);
+    const double d0 = node_line_distance(n, c, d);
+    return d0 >= -(f + 1.5) * T && std::fabs(d0) <= 30.0 * T;
+}
 
 // Whether node u lies on the stored boundary edge m as the search accepts a partner: within the end
 // radius of one of its ends, or with its projection on the edge inside the search band (or inside the
@@ -170,15 +176,6 @@ void settle_object_corner(int n, int a, int b, int c, bool before = true) {
         before ? set_object_contact(n, a, b) : set_object_contact(n, b, c);
     else if (r2 == 2 || r2 == 3)
         CHOOSE_OBJECT_SEGMENT(n, a, b, c);
-}
-
-// The search band of node n (of element E) whose projection falls on the edge c -> d (of element E2):
-// at most (f + 1.5) T outside the partner and 30 T inside it.
-bool within_search_band(int n, int E, int c, int d, int E2) {
-    const double T = SOLVER_STATE.CONTACT_TOLERANCE;
-    const double f = coating_factor(E, E2, 0.5, 2.0);
-    const double d0 = node_line_distance(n, c, d);
-    return d0 >= -(f + 1.5) * T && std::fabs(d0) <= 30.0 * T;
 }
 
 // Searches the partner edge of node n, the first node of edge i; returns when a rule has decided.
