@@ -51,8 +51,9 @@ void CHOOSE_TOOL_SEGMENT(int n, int a, int b, int c, int j);
 void RELEASE_OBJECT_CONTACTS();
 
 // Step 5 of the update: object contacts are searched again for every boundary node not in tool contact;
-// a contact not found again is restored, so only the release ends one. Also completes mutual contacts
-// and fills in the sides of interface objects (INTERFACE_SIDES).
+// a contact not found again is restored, so only the release ends one. A node inside a partner's
+// element beyond the band is held against the face of that element nearest to it. Also completes
+// mutual contacts and fills in the sides of interface objects (INTERFACE_SIDES).
 void DETECT_OBJECT_CONTACT();
 
 // 1 when node p lies inside quadrilateral e (not one of its corners), else 0; 0 for e outside the mesh.
@@ -63,7 +64,8 @@ int POINT_IN_ELEMENT(int p, int e);
 void CHOOSE_OBJECT_SEGMENT(int n, int a, int b, int c);
 
 // Gives the partner nodes of an object contact the contact back where the edge they bound is met by the
-// contact of the next node.
+// contact of the next node, when the partner node lies on the edge it is given (as the search accepts
+// a partner); nodes in tool contact or paired inside a tool keep their codes.
 void COMPLETE_MUTUAL_CONTACTS();
 
 // Step 6 of the update: a node marked by a tool of loading kind 7 is paired (code 7) with the first edge

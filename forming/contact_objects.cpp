@@ -103,6 +103,71 @@ int locate_nodes(int n, int a, int b) {
     return LOCATE_ON_SEGMENT(1, node_x(n), node_y(n), node_x(a), node_y(a), node_x(b), node_y(b));
 }
 
+// Distance of node n from the segment a -> b (from its nearer end when the projection falls beyond it).
+double segment_distance(int n, int a, int b) {
+    if (projection_product(n, a, b) <= 0.0) return std::fabs(node_line_distance(n, a, b));
+    return std::min(node_distance(n, a), node_distance(n, b));
+}
+
+// The boundary edges of every element, so that the faces of an element can be compared.
+class ElementFaces {
+  public:
+    explicit ElementFaces(const BoundaryChain& chain) : chain_(chain) {
+        const int elements = std::clamp(SOLVER_STATE.ELEMENT_COUNT, 0, ELEMENT_CAPACITY);
+        first_.assign(static_cast<std::size_t>(elements) + 1, 0);
+        next_.assign(static_cast<std::size_t>(chain.count()) + 1, 0);
+        for (int m = chain.count(); m >= 1; --m) {
+            const int e = chain.element(m);
+            if (e < 1 || e > elements) continue;
+            next_[static_cast<std::size_t>(m)] = first_[static_cast<std::size_t>(e)];
+            first_[static_cast<std::size_t>(e)] = m;
+        }
+    }
+
+    // True when no boundary edge of element e lies nearer to node n than `distance`.
+    bool none_nearer(int e, int n, double distance) const {
+        if (e < 1 || e >= static_cast<int>(first_.size())) return true;
+        for (int k = first_[static_cast<std::size_t>(e)]; k != 0; k = next_[static_cast<std::size_t>(k)])
+            if (segment_distance(n, chain_.first(k), chain_.second(k)) < distance) return false;
+        return true;
+    }
+
+  private:
+    const BoundaryChain& chain_;
+    std::vector<int> first_, next_; // first edge by element, next edge of the same element by edge
+};
+
+// A node that lies inside the element of the candidate edge m (or inside the element behind it) has
+// gone into the partner through one of that element's faces: it is held against the candidate only
+// when the candidate is the face nearest to it. A side face, or the far face of a thin element, is
+// never the one the node came through while a nearer face exists.
+bool inside_behind_face(const BoundaryChain& chain, const ElementFaces& faces, int n, int m) {
+    const int E2 = chain.element(m), inner = SOLVER_STATE.EDGE_INNER_ELEMENT(m);
+    if (POINT_IN_ELEMENT(n, E2) != 1 && POINT_IN_ELEMENT(n, inner) != 1) return false;
+    const double distance = segment_distance(n, chain.first(m), chain.second(m));
+    return faces.none_nearer(E2, n, distance) && faces.none_nearer(inner, n, distance);
+}
+
+// The search band of node n (of element E) whose projection falls on the edge c -> d (of element E2):
+// at most (f + 1.5) T outside the partner and 30 T inside it.
+bool within_search_band(int n, int E, int c, int d, int E2) {
+    const double T = SOLVER_STATE.CONTACT_TOLERANCE;
+    const double f = coating_factor(E, E2, 0.5, 2.0);
+    const double d0 = node_line_distance(n, c, d);
+    return d0 >= -(f + 1.5) * T && std::fabs(d0) <= 30.0 * T;
+}
+
+// Whether node u lies on the stored boundary edge m as the search accepts a partner: within the end
+// radius of one of its ends, or with its projection on the edge inside the search band (or inside the
+// edge's element behind that face).
+bool lies_on_edge(const BoundaryChain& chain, const ElementFaces& faces, int u, int m) {
+    const int c = chain.first(m), d = chain.second(m);
+    const int r = locate_nodes(u, c, d);
+    if (r == 5 || r == 6) return true;
+    return r == 1 && (within_search_band(u, SOLVER_STATE.NODE_ELEMENT(u), c, d, chain.element(m)) ||
+                      inside_behind_face(chain, faces, u, m));
+}
+
 // Node n beyond the corner node b of the edges a -> b and b -> c: on the neighbour edge (a -> b when
 // `before`, else b -> c) within its end radius it takes that edge, beyond it the velocity chooses.
 void settle_object_corner(int n, int a, int b, int c, bool before = true) {
@@ -114,9 +179,7 @@ void settle_object_corner(int n, int a, int b, int c, bool before = true) {
 }
 
 // Searches the partner edge of node n, the first node of edge i; returns when a rule has decided.
-void search_partner(const BoundaryChain& chain, const NearEdges& near, int i) {
-    const SolverState& s = SOLVER_STATE;
-    const double T = s.CONTACT_TOLERANCE;
+void search_partner(const BoundaryChain& chain, const NearEdges& near, const ElementFaces& faces, int i) {
     const int n = chain.first(i), q = chain.second(i), p = chain.predecessor(i);
     const int E = chain.element(i);
     const bool on_axis = code1(n) == 1;
@@ -131,12 +194,8 @@ void search_partner(const BoundaryChain& chain, const NearEdges& near, int i) {
         if (r == 4) continue;
         const int pc = chain.predecessor(m), sd = chain.successor(m);
         if (!passes_angle_screen(on_axis, p, q, pc, c, d, sd)) continue;
-        const double f = coating_factor(E, E2, 0.5, 2.0);
-        const double d0 = node_line_distance(n, c, d);
         if (r == 1) {
-            const bool in_band = d0 >= -(f + 1.5) * T && std::fabs(d0) <= 30.0 * T;
-            if (in_band || POINT_IN_ELEMENT(n, E2) == 1 ||
-                POINT_IN_ELEMENT(n, s.EDGE_INNER_ELEMENT(m)) == 1) {
+            if (within_search_band(n, E, c, d, E2) || inside_behind_face(chain, faces, n, m)) {
                 set_object_contact(n, c, d);
                 return;
             }
@@ -379,6 +438,7 @@ void CHOOSE_OBJECT_SEGMENT(int n, int a, int b, int c) {
 void COMPLETE_MUTUAL_CONTACTS() {
     SolverState& s = SOLVER_STATE;
     const BoundaryChain chain;
+    const ElementFaces faces(chain);
     for (int i = 1; i <= chain.count(); ++i) {
         const int n = chain.first(i), m = chain.second(i);
         if (!is_node(n) || s.CONTACT_TOOL(n) != 0 || code2(n) != 2) continue;
@@ -388,23 +448,27 @@ void COMPLETE_MUTUAL_CONTACTS() {
             continue;
         }
         if (code2(u) == 2 || code2(m) != 2) continue;
+        // Tool contact and the pairs inside tools take precedence over object contact, as in the
+        // search.
+        if (s.CONTACT_TOOL(u) != 0 || (code2(u) >= 6 && code2(u) <= 10)) continue;
+        // The partner corner u takes the edge that the pattern of the neighbouring contacts points to
+        // only where it lies on that edge, as the search would have found it there.
         const int x = s.CONTACT_PARTNER(2, m);
         if (x == u) {
-            set_object_contact(u, n, m);
+            if (lies_on_edge(chain, faces, u, i)) set_object_contact(u, n, m);
         } else if (u == s.CONTACT_PARTNER(1, m)) {
-            const int sm = chain.successor(i);
-            if (is_node(sm) && code2(sm) == 2 && s.CONTACT_PARTNER(2, sm) == w) set_object_contact(u, m, sm);
+            const int next = chain.next_edge(i), sm = chain.second(next);
+            if (is_node(sm) && code2(sm) == 2 && s.CONTACT_PARTNER(2, sm) == w &&
+                lies_on_edge(chain, faces, u, next))
+                set_object_contact(u, m, sm);
         } else {
+            // The nodes before u along the partner keep their own codes: without partners of their own
+            // a code 2 would only be released again by the consistency check, and a node in tool
+            // contact would lose it.
             const int pu = chain.partner_predecessor(u, w);
             if (!is_node(pu)) continue;
-            if (pu == x) {
-                set_object_contact(u, n, m);
-                s.CONTACT_CODES(2, pu) = 2;
-            } else if (chain.partner_predecessor(pu, u) == x && is_node(x)) {
-                set_object_contact(u, n, m);
-                s.CONTACT_CODES(2, pu) = 2;
-                s.CONTACT_CODES(2, x) = 2;
-            }
+            const bool two_back = pu != x && chain.partner_predecessor(pu, u) == x && is_node(x);
+            if ((pu == x || two_back) && lies_on_edge(chain, faces, u, i)) set_object_contact(u, n, m);
         }
     }
 }
@@ -425,13 +489,14 @@ void DETECT_OBJECT_CONTACT() {
     }
 
     const NearEdges near(chain);
+    const ElementFaces faces(chain);
     for (int i = 1; i <= chain.count(); ++i) {
         const int n = chain.first(i);
         if (!is_node(n)) continue;
         const int code = code2(n);
         if ((code >= 6 && code <= 10) || s.CONTACT_TOOL(n) != 0) continue;
         if (code1(n) == 1 && code1(chain.predecessor(i)) == 1 && code1(chain.second(i)) == 1) continue;
-        search_partner(chain, near, i);
+        search_partner(chain, near, faces, i);
     }
     fill_gaps(chain);
     COMPLETE_MUTUAL_CONTACTS();

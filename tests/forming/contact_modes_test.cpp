@@ -1,6 +1,7 @@
 // The contact evaluation through FORMING: mode 8 writes the contact table of a freshly meshed job and
 // mode 0 the same contact state into the state file.
 #include "contact_fixture.h"
+#include "contact_table.h"
 #include "dat_builder.h"
 #include "forming/contact.h"
 #include "forming/forming.h"
@@ -21,6 +22,8 @@ using namespace kv::forming;
 using forming_test::build_records;
 using forming_test::DatSpec;
 namespace fs = std::filesystem;
+using forming_test::NodeContact;
+using forming_test::read_contact_table;
 using forming_test::render;
 using kv_test::read_file;
 using kv_test::write_file;
@@ -43,22 +46,6 @@ const char* const MESH = "14\n"
                          "2\n"
                          "1 4\n0 1.3 1 1.3 1 3 0 3\n"
                          "2 2\n5 5 6 5\n";
-
-struct NodeContact {
-    int code1, code2, tool;
-};
-
-// The contact table: one record of three integers per node.
-std::vector<NodeContact> read_contact_table(const std::string& bytes) {
-    std::vector<NodeContact> table;
-    for (std::size_t at = 0; at + 20 <= bytes.size(); at += 20) {
-        int32_t words[5];
-        std::memcpy(words, bytes.data() + at, sizeof words);
-        EXPECT_EQ(words[0], 12);
-        table.push_back({words[1], words[2], words[3]});
-    }
-    return table;
-}
 
 class ContactModes : public forming_test::JobFolder {
   protected:
@@ -90,15 +77,16 @@ TEST_F(ContactModes, TableOfAFreshlyMeshedJob) {
     EXPECT_FALSE(fs::exists(dir_ / "job.lsg"));
     const std::vector<NodeContact> table = read_contact_table(read_file(dir_ / "job.tmp"));
     ASSERT_EQ(table.size(), 14u);
-    // Hand-checked: the bottom nodes of the strip lie on the block's top face. The middle and left ones
-    // take the top edge 7 -> 8; the right corner lies in the block's top element, whose side 5 -> 7
-    // comes first in the list and passes the angle screen, so it takes that side. The block's corner 7
-    // is then given the contact back by the mutual completion (nodes 9 and 10 share its edge). The top
-    // face lies on the tool's bottom segment; the rest is free.
-    const int code2[] = {0, 0, 0, 0, 0, 0, 2, 0, 2, 2, 2, 3, 3, 3};
+    // Hand-checked: the bottom nodes 9, 10 and 11 of the strip lie on the block's top face, edge 7 -> 8.
+    // Node 11 (0.8, 1) also lies on the boundary of the block's top element, whose side 5 -> 7 comes
+    // first in the list and passes the angle screen; that side is 0.2 mm away, and the top face the
+    // node lies on is nearer, so the top face it is. The block's corner 7 (1, 1) lies 0.2 mm beyond
+    // the strip's corner: free, although nodes 9, 10 and 11 all lie on the edge that starts at it. The
+    // strip's top face lies on the tool's bottom segment; the rest is free.
+    const int code2[] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 3, 3, 3};
     const int tool[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
-    const int partners[][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 11},
-                               {0, 0}, {7, 8}, {7, 8}, {5, 7}, {0, 0}, {0, 0}, {0, 0}};
+    const int partners[][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+                               {0, 0}, {7, 8}, {7, 8}, {7, 8}, {0, 0}, {0, 0}, {0, 0}};
     for (int n = 1; n <= 14; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(table[n - 1].code2, code2[n - 1]);

@@ -17,7 +17,7 @@ using namespace contact_fixture;
 // 7, 8, 9) lies `gap` above the block (negative: inside it). Node 8 is the node under test.
 constexpr int MIDDLE = 8, TOP_RIGHT = 6, TOP_LEFT = 5;
 
-void two_blocks(double top, double gap, int columns = 2) {
+void two_blocks(double top, double gap, int columns = 2, double strip_end = 0.8, double strip_height = 1.0) {
     reset();
     for (double y : {0.0, top / 2, top}) {
         add_node(0.0, y);
@@ -25,7 +25,7 @@ void two_blocks(double top, double gap, int columns = 2) {
     }
     add_element(1, 2, 4, 3, 1);
     add_element(3, 4, 6, 5, 1);
-    add_strip(0.2, top + gap, 0.8, top + 1.0, columns, 2);
+    add_strip(0.2, top + gap, strip_end, top + gap + strip_height, columns, 2);
     finish_mesh();
 }
 
@@ -52,6 +52,37 @@ TEST(ObjectContact, SearchBand) {
             EXPECT_EQ(s.CONTACT_PARTNER(1, MIDDLE), TOP_RIGHT);
             EXPECT_EQ(s.CONTACT_PARTNER(2, MIDDLE), TOP_LEFT);
         }
+        expect_no_stray_index();
+    }
+}
+
+TEST(ObjectContact, NodeInsideThePartnerTakesTheFaceItCameThrough) {
+    // Beyond the band of 30 T a node inside the partner's element is held against the face of that
+    // element nearest to it, never against a side face or the far face of a thin element that the
+    // list holds first.
+    {
+        SCOPED_TRACE("a corner 0.02 mm inside, the side 0.2 mm away");
+        two_blocks(1.0, -0.02, 2, 0.8, 0.3);
+        DETECT_OBJECT_CONTACT();
+        const SolverState& s = SOLVER_STATE;
+        const int corner = 9; // (0.8, 0.98), the strip's corner: both faces pass the angle screen
+        EXPECT_EQ(s.CONTACT_CODES(2, corner), 2);
+        EXPECT_EQ(s.CONTACT_PARTNER(1, corner), TOP_RIGHT);
+        EXPECT_EQ(s.CONTACT_PARTNER(2, corner), TOP_LEFT);
+        expect_no_stray_index();
+    }
+    {
+        SCOPED_TRACE("0.02 mm inside a layer 0.1 mm thick");
+        reset();
+        add_strip(0.0, 0.0, 1.0, 0.1, 1, 1);   // nodes 1 to 4, its top face from node 4 to node 3
+        add_strip(0.2, 0.08, 0.8, 1.08, 2, 2); // bottom nodes 5, 6, 7
+        finish_mesh();
+        ASSERT_LT(edge_of(1, 2), edge_of(4, 3)); // the far face comes first
+        DETECT_OBJECT_CONTACT();
+        const SolverState& s = SOLVER_STATE;
+        EXPECT_EQ(s.CONTACT_CODES(2, 6), 2);
+        EXPECT_EQ(s.CONTACT_PARTNER(1, 6), 4);
+        EXPECT_EQ(s.CONTACT_PARTNER(2, 6), 3);
         expect_no_stray_index();
     }
 }
@@ -108,19 +139,24 @@ TEST(ObjectContact, GapBetweenTwoContactsIsFilled) {
 TEST(ObjectContact, MutualCompletion) {
     struct Case {
         const char* name;
+        double strip_end;   // x of the strip's right end; the block's corner 6 lies at x = 1
         int next_a, next_b; // partners of node 9, the node after the middle one
         int u_code;         // code 2 of the top right node afterwards
         int u_a, u_b;
     };
+    // The middle node 8 lies on the block's top edge 6 -> 5; the partners of node 9 point the completion
+    // at the block's corner 6, which gets the strip's edge 8 -> 9 only where it lies on that edge.
     const Case cases[] = {
-        {"the next node ends on the partner", 5, TOP_RIGHT, 2, MIDDLE, 9},
-        {"the next node starts on it", TOP_RIGHT, 99, 0, 0, 0},
-        {"the next node ends at the node before the partner", 1, 4, 2, MIDDLE, 9},
-        {"unrelated partners", 1, 3, 0, 0, 0},
+        {"the next node ends on the partner", 1.2, 4, TOP_RIGHT, 2, MIDDLE, 9},
+        {"the next node ends on the partner, corner beyond the strip", 0.8, 4, TOP_RIGHT, 0, 0, 0},
+        {"the next node starts on it", 1.2, TOP_RIGHT, 99, 0, 0, 0},
+        {"the next node ends at the node before the partner", 1.2, 1, 4, 2, MIDDLE, 9},
+        {"the node before the partner, corner beyond the strip", 0.8, 1, 4, 0, 0, 0},
+        {"unrelated partners", 1.2, 1, 3, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        two_blocks(1.0, 0.0);
+        two_blocks(1.0, 0.0, 2, c.strip_end);
         const SolverState& s = SOLVER_STATE;
         set_contact(MIDDLE, 2, TOP_RIGHT, TOP_LEFT);
         set_contact(9, 2, c.next_a, c.next_b);
@@ -128,8 +164,26 @@ TEST(ObjectContact, MutualCompletion) {
         EXPECT_EQ(s.CONTACT_CODES(2, TOP_RIGHT), c.u_code);
         EXPECT_EQ(s.CONTACT_PARTNER(1, TOP_RIGHT), c.u_a);
         EXPECT_EQ(s.CONTACT_PARTNER(2, TOP_RIGHT), c.u_b);
+        // The node before the partner keeps its own code.
+        EXPECT_EQ(s.CONTACT_CODES(2, 4), 0);
         expect_no_stray_index();
     }
+    // Three strip nodes on the block's top edge point the completion at its corner 6, which lies
+    // 0.2 mm beyond the strip: free.
+    two_blocks(1.0, 0.0, 3);
+    set_contact(7, 2, TOP_RIGHT, TOP_LEFT);
+    set_contact(8, 2, TOP_RIGHT, TOP_LEFT);
+    set_contact(9, 2, TOP_RIGHT, TOP_LEFT);
+    COMPLETE_MUTUAL_CONTACTS();
+    EXPECT_EQ(SOLVER_STATE.CONTACT_CODES(2, TOP_RIGHT), 0);
+    // A corner in tool contact keeps it.
+    two_blocks(1.0, 0.0, 2, 1.2);
+    set_contact(MIDDLE, 2, TOP_RIGHT, TOP_LEFT);
+    set_contact(9, 2, 4, TOP_RIGHT);
+    SOLVER_STATE.CONTACT_CODES(2, TOP_RIGHT) = 3;
+    SOLVER_STATE.CONTACT_TOOL(TOP_RIGHT) = 1;
+    COMPLETE_MUTUAL_CONTACTS();
+    EXPECT_EQ(SOLVER_STATE.CONTACT_CODES(2, TOP_RIGHT), 3);
     // Partners that name no node end the contact.
     two_blocks(1.0, 0.0);
     set_contact(MIDDLE, 2, 0, TOP_LEFT);
@@ -310,6 +364,51 @@ TEST(ObjectContact, EdgesLeftOutOfTheSearchAreFar) {
                     << x << " " << y << " edge " << m;
             }
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ObjectContact, PartnerEdgeOnTheAxisMovesOffIt) {
+    // A block of two elements against the axis (nodes 1 to 6, its top face from node 6 to node 5 and
+    // its side on the axis from node 5 down to node 1) under a strip whose corner on the axis lies
+    // 0.00005 mm beyond the block's corner 5, within the small end radius of the top face: the corner
+    // rule gives it the block's axis side 5 -> 3, which holds nothing, and the contact moves to the
+    // top face next to it, as the axis goes on below node 3.
+    reset();
+    for (double y : {0.0, 0.5, 1.0}) {
+        add_node(0.0, y);
+        add_node(1.0, y);
+    }
+    add_element(1, 2, 4, 3, 1);
+    add_element(3, 4, 6, 5, 1);
+    const int corner = add_strip(-0.00005, 1.0, 0.6, 1.3, 2, 2);
+    finish_mesh();
+    SolverState& s = SOLVER_STATE;
+    s.SYMMETRY_LINES = 1;
+    UPDATE_CONTACT(0);
+    EXPECT_EQ(s.CONTACT_CODES(1, corner), 1);
+    EXPECT_EQ(s.CONTACT_CODES(2, corner), 2);
+    EXPECT_EQ(s.CONTACT_PARTNER(1, corner), 6);
+    EXPECT_EQ(s.CONTACT_PARTNER(2, corner), 5);
+    // The other bottom nodes of the strip lie on the top face itself.
+    for (int n : {corner + 1, corner + 2}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(s.CONTACT_CODES(2, n), 2);
+        EXPECT_EQ(s.CONTACT_PARTNER(1, n), 6);
+        EXPECT_EQ(s.CONTACT_PARTNER(2, n), 5);
+    }
+    // The block's corner on the axis lies on the strip's bottom edge, just past its first node; the
+    // block's other axis nodes are held in x and searched no further.
+    EXPECT_EQ(s.CONTACT_CODES(2, 5), 2);
+    EXPECT_EQ(s.CONTACT_PARTNER(1, 5), corner);
+    EXPECT_EQ(s.CONTACT_PARTNER(2, 5), corner + 1);
+    for (int n : {1, 3, 5})
+        EXPECT_EQ(s.CONTACT_CODES(1, n), 1) << n;
+    EXPECT_EQ(s.CONTACT_CODES(2, 1), 0);
+    EXPECT_EQ(s.CONTACT_CODES(2, 3), 0);
+    expect_no_stray_index();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/status_table.h"
 #include "app/view_state.h"
 #include "mesh_driver_fakes.h"
+#include "model/save_data_file.h"
 #include "sheet_stack_fixture.h"
 #include "workspace/block_outlines.h"
 #include "workspace/mesh_driver.h"
@@ -42,6 +43,17 @@ class MeshDriver : public stack_test::StackTest {
     // A mesh file of an earlier geometry, which no failure may leave standing for the new one.
     void put_old_mesh() const { std::ofstream(job("msh")) << "old mesh\n"; }
 
+    // Meshes the task in mode 0 over a mesh file of an earlier geometry; the run must end cleanly,
+    // without a message.
+    void mesh_over_an_old_mesh() const {
+        kv::ScopedHeadlessAsk ask;
+        put_old_mesh();
+        int status = 0;
+        GENERATE_MESH(0, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(ask->shown().empty());
+    }
+
     // True when the job has neither a mesh file nor a mesh in memory.
     bool no_mesh() const { return !fs::is_regular_file(job("msh")) && MESH_COUNTS(kv::MESH_NODE_COUNT) == 0; }
 
@@ -67,6 +79,17 @@ class MeshDriver : public stack_test::StackTest {
         return static_cast<int>(starts.size());
     }
 
+  public:
+    // The corners of a rectangular block as the block page lays them out: counter-clockwise from the
+    // top left, so that the divisions in x lie along x.
+    static void set_block_corners(int k, double x0, double y0, double x1, double y1) {
+        kv::BlockModel& b = BLOCK_MODEL;
+        b.BLOCK_CORNERS(1, k) = {x0, y1};
+        b.BLOCK_CORNERS(2, k) = {x0, y0};
+        b.BLOCK_CORNERS(3, k) = {x1, y0};
+        b.BLOCK_CORNERS(4, k) = {x1, y1};
+    }
+
     // Two blocks of one sheet material side by side, plane strain.
     static void set_block_model(int columns, int rows, int blocks = 2) {
         MODEL_HEADER.GEOMETRY_METHOD = kv::GEOMETRY_BLOCKS;
@@ -75,10 +98,7 @@ class MeshDriver : public stack_test::StackTest {
         b.BLOCK_COUNT = blocks;
         for (int k = 1; k <= blocks; ++k) {
             const double x0 = 2.0 * (k - 1);
-            b.BLOCK_CORNERS(1, k) = {x0, 0.0};
-            b.BLOCK_CORNERS(2, k) = {x0 + 2.0, 0.0};
-            b.BLOCK_CORNERS(3, k) = {x0 + 2.0, 1.0};
-            b.BLOCK_CORNERS(4, k) = {x0, 1.0};
+            set_block_corners(k, x0, 0.0, x0 + 2.0, 1.0);
             b.BLOCK_ATTRIBUTES.material(k) = kv::LOW_CARBON_STEEL;
             b.BLOCK_ATTRIBUTES.kind(k) = 2;
             b.BLOCK_ATTRIBUTES.thickness(k) = 1.0;
@@ -145,12 +165,7 @@ TEST_F(MeshDriver, RealContourMesherLeavesAClosedMesh) {
     ASSERT_TRUE(kv::build_standard_task(1));
     OBJECT_MODEL.MESH_ELEMENT_TARGET = 400; // a coarse mesh keeps the test short
     mesh_driver_test::ScopedFakes fakes(false);
-    kv::ScopedHeadlessAsk ask;
-    put_old_mesh();
-    int status = 0;
-    GENERATE_MESH(0, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_TRUE(ask->shown().empty());
+    ASSERT_NO_FATAL_FAILURE(mesh_over_an_old_mesh());
     EXPECT_GT(MESH_COUNTS(kv::MESH_NODE_COUNT), 0);
     EXPECT_EQ(outcome().forming_calls, 1);
     expect_closed_boundary();
@@ -305,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, BlockRun,
     ::testing::Values(BlockCase{"meshed", 2, 2, 2, 0},
                       BlockCase{"too_many_elements", 60, 50, 2, kv::STATUS_MESH_ELEMENT_LIMIT},
-                      BlockCase{"too_many_nodes", 5, 99, 10, kv::STATUS_MESH_NODE_LIMIT}),
+                      BlockCase{"too_many_nodes", 99, 5, 10, kv::STATUS_MESH_NODE_LIMIT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeshDriver, BlockWithoutThicknessIsRefused) {
@@ -318,6 +333,175 @@ TEST_F(MeshDriver, BlockWithoutThicknessIsRefused) {
     EXPECT_EQ(status, -1);
     ASSERT_EQ(ask->shown().size(), 1u);
     EXPECT_EQ(ask->shown()[0].text.rfind("ERR100", 0), 0u);
+}
+
+// The divisions in x of a block lie along x, those in y along y, with the corners as the block page
+// lays them out.
+TEST_F(MeshDriver, BlockDivisionsFollowTheirAxes) {
+    set_block_model(3, 2, 1);
+    kv::ScopedHeadlessAsk ask;
+    int status = 0;
+    GENERATE_MESH(0, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(MESH_COUNTS(kv::MESH_ELEMENT_COUNT), 6);
+    std::set<double> xs, ys;
+    for (int n = 1; n <= MESH_COUNTS(kv::MESH_NODE_COUNT); ++n) {
+        xs.insert(MESH_NODES(1, n));
+        ys.insert(MESH_NODES(2, n));
+    }
+    EXPECT_EQ(xs.size(), 4u); // 3 elements across the 2 mm
+    EXPECT_EQ(ys.size(), 3u); // 2 elements up the 1 mm
+}
+
+// A block task of electrodes and sheets meshed by the block mesher, with the contact codes of the
+// deformation solver: the electrode blocks are divided more coarsely along x than the sheets, so
+// their faces meet the sheets' faces in a node only at the ends, and each face's nodes lie on the
+// other's edges.
+TEST_F(MeshDriver, BlockTaskMeshesWithTheSolversContact) {
+    ASSERT_TRUE(kv::build_standard_task(1)); // materials, machine and schedule of a real task
+    MODEL_HEADER.GEOMETRY_METHOD = kv::GEOMETRY_BLOCKS;
+    kv::BlockModel& b = BLOCK_MODEL;
+    struct Block {
+        double y0, y1;
+        int material, kind, divisions_x;
+    };
+    const Block blocks[] = {{-2.0, 0.0, kv::ELECTRODE_COPPER, 1, 2},
+                            {0.0, 1.0, kv::LOW_CARBON_STEEL, 2, 3},
+                            {1.0, 2.0, kv::LOW_CARBON_STEEL, 2, 3},
+                            {2.0, 4.0, kv::ELECTRODE_COPPER, 1, 2}};
+    b.BLOCK_COUNT = 4;
+    for (int k = 1; k <= 4; ++k) {
+        const Block& o = blocks[k - 1];
+        set_block_corners(k, 0.0, o.y0, 3.0, o.y1);
+        b.BLOCK_ATTRIBUTES.material(k) = o.material;
+        b.BLOCK_ATTRIBUTES.kind(k) = o.kind;
+        b.BLOCK_ATTRIBUTES.thickness(k) = 1.0;
+        b.BLOCK_ATTRIBUTES.divisions_x(k) = o.divisions_x;
+        b.BLOCK_ATTRIBUTES.divisions_y(k) = 2;
+    }
+    // The rams on the electrodes' end faces: tool 1 above, tool 2 below, counter-clockwise.
+    kv::MachineModel& m = MACHINE_MODEL;
+    m.TOOL_COUNT = 2;
+    const double rams[2][2] = {{4.0, 5.0}, {-3.0, -2.0}};
+    for (int t = 1; t <= 2; ++t) {
+        m.TOOL_POINT_COUNT(t) = 4;
+        m.TOOL_POINTS(1, t) = {-0.1, rams[t - 1][1]};
+        m.TOOL_POINTS(2, t) = {-0.1, rams[t - 1][0]};
+        m.TOOL_POINTS(3, t) = {3.1, rams[t - 1][0]};
+        m.TOOL_POINTS(4, t) = {3.1, rams[t - 1][1]};
+    }
+    BUILD_BLOCK_OUTLINES();
+    ASSERT_NO_FATAL_FAILURE(mesh_over_an_old_mesh());
+    EXPECT_FALSE(fs::exists(job("tmp")));
+    expect_closed_boundary();
+    // The mesh file holds the mesh and the two ram contours.
+    const std::string msh = stack_test::read_file(job("msh"));
+    EXPECT_EQ(msh.find("old mesh"), std::string::npos);
+    EXPECT_NE(msh.find("\r\n   2\r\n    1    4\r\n"), std::string::npos);
+
+    int on_ram[3] = {0, 0, 0}, in_contact = 0;
+    for (int n = 1; n <= MESH_COUNTS(kv::MESH_NODE_COUNT); ++n) {
+        SCOPED_TRACE(n);
+        const double x = MESH_NODES(1, n), y = MESH_NODES(2, n);
+        const bool axis = x < 1e-6;
+        const bool end_face = std::fabs(y - 4.0) < 1e-9 || std::fabs(y + 2.0) < 1e-9;
+        // The faces where an electrode meets a sheet, away from the nodes they share at the ends.
+        const bool face = (std::fabs(y) < 1e-9 || std::fabs(y - 2.0) < 1e-9) && x > 1e-6 && x < 3.0 - 1e-6;
+        if (axis) {
+            EXPECT_EQ(NODE_CONTACT_CODES(1, n), 1);
+        }
+        if (end_face) {
+            EXPECT_EQ(NODE_CONTACT_CODES(2, n), 3);
+            const int tool = y > 0.0 ? 1 : 2;
+            EXPECT_EQ(NODE_CONTACT_VALUES(n), tool);
+            ++on_ram[tool];
+        } else if (face) {
+            EXPECT_EQ(NODE_CONTACT_CODES(2, n), 2);
+            ++in_contact;
+        } else if (std::fabs(x - 3.0) < 1e-9 || axis) {
+            EXPECT_EQ(NODE_CONTACT_CODES(2, n), 0); // the free sides and the axis
+        }
+    }
+    EXPECT_EQ(on_ram[1], 3); // the electrodes' end faces of 2 elements each
+    EXPECT_EQ(on_ram[2], 3);
+    EXPECT_EQ(in_contact, 2 * (1 + 2)); // per face: one electrode node and two sheet nodes
+}
+
+struct InputCase {
+    const char* name;
+    void (*set_up)();
+    const char* message; // the start of the one message shown
+};
+
+class InputCheckRun : public MeshDriver, public ::testing::WithParamInterface<InputCase> {};
+
+// Each failure of the input check ends the run with -1 and its one message, before anything is saved.
+TEST_P(InputCheckRun, EndsBeforeTheSave) {
+    GetParam().set_up();
+    mesh_driver_test::ScopedFakes fakes;
+    kv::ScopedHeadlessAsk ask;
+    int status = 0;
+    GENERATE_MESH(0, status);
+    EXPECT_EQ(status, -1);
+    ASSERT_EQ(ask->shown().size(), 1u);
+    EXPECT_EQ(ask->shown()[0].text.rfind(GetParam().message, 0), 0u) << ask->shown()[0].text;
+    EXPECT_FALSE(fs::exists(job("dat")));
+    EXPECT_EQ(outcome().forming_calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InputCheckRun,
+    ::testing::Values(InputCase{"object_without_area",
+                                [] {
+                                    ASSERT_TRUE(kv::build_standard_task(1));
+                                    for (int j = 1; j <= OBJECT_MODEL.OUTLINE_POINT_COUNT(3); ++j)
+                                        OBJECT_MODEL.OBJECT_OUTLINES(j, 3).y = 0.5;
+                                },
+                                "ERR1003: Coordinates error detected in object no.          3"},
+                      InputCase{"block_without_area",
+                                [] {
+                                    MeshDriver::set_block_model(2, 2);
+                                    for (int c = 1; c <= 4; ++c)
+                                        BLOCK_MODEL.BLOCK_CORNERS(c, 2) = {2.0 + c, 0.0};
+                                },
+                                "ERR1003: Coordinates error detected in object no.          2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The check's ERR1002 (fewer than two density points) cannot stop the driver: with at most four
+// density points it places the automatic ones before the check.
+TEST_F(MeshDriver, TooFewDensityPointsArePlacedAgain) {
+    ASSERT_TRUE(kv::build_standard_task(1));
+    OBJECT_MODEL.DENSITY_POINT_COUNT = 1;
+    mesh_driver_test::ScopedFakes fakes;
+    kv::ScopedHeadlessAsk ask;
+    int status = 0;
+    GENERATE_MESH(0, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ask->shown().empty());
+    EXPECT_GE(OBJECT_MODEL.DENSITY_POINT_COUNT, 2);
+}
+
+// Refusing to overwrite an older data file with results ends the run silently: the job keeps its
+// data file and its mesh of the old geometry.
+TEST_F(MeshDriver, DeclinedOverwriteIsSilent) {
+    ASSERT_TRUE(kv::build_standard_task(1));
+    mesh_driver_test::ScopedFakes fakes;
+    std::ofstream(job("lst")) << "results\n";
+    std::ofstream(job("dat")) << "older data file\n";
+    put_old_mesh();
+    VERSION_TABLE(kv::VERSION_OPEN_FILE) = 11.0;
+    kv::ScopedHeadlessAsk ask;
+    ask->push_answer(kv::BoxAnswer::Yes); // regenerate the mesh of a job with results
+    ask->push_answer(kv::BoxAnswer::No);  // but keep the older data file
+    int status = 0;
+    GENERATE_MESH(0, status);
+    EXPECT_EQ(status, kv::STATUS_DECLINED);
+    ASSERT_EQ(ask->shown().size(), 2u);
+    EXPECT_EQ(ask->shown()[1].caption, kv::OVERWRITE_CAPTION);
+    EXPECT_EQ(stack_test::read_file(job("dat")), "older data file\n");
+    EXPECT_EQ(stack_test::read_file(job("msh")), "old mesh\n");
+    EXPECT_FALSE(fs::exists(job("geo")));
+    EXPECT_EQ(outcome().forming_calls, 0);
 }
 
 TEST(MeshingNotice, TextAndPlace) {
