@@ -90,19 +90,33 @@ double node_secant_factor(const State& s, double e, int ne, int nn, int target) 
     return golden_factor(s, e, ne, nn, target);
 }
 
-enum class Acceptance { Finished, Raised, Unsound };
+enum class Acceptance { Finished, Raised, Unsound, Rejected };
+// Why an attempt is taken: its paved count lies in the band, a little above it, or it is taken as it is
+// (the node limit reached first, the final pass).
+enum class Taken { Band, Above, AsItIs };
+
+// The clean-up removes a few per cent of the paved elements; a paved count up to this error above the
+// band can still be written inside it.
+const double ABOVE_BAND = f32(0.17);
 
 // An attempt accepted on its paved count is judged by what is written: it is cleaned up, and when the
 // clean-up (which only removes elements) takes an attempt accepted for the band below the band of
 // `target`, the count aimed at is raised by the share the clean-up removed (at most TARGET_RAISE_LIMIT
-// times in one call) and the caller steps on; otherwise the attempt is finished. r gets the written counts.
-Acceptance accept_written(SizeAttempts& attempts, const AttemptOutcome& out, bool band, int target, int& aim,
+// times in one call) and the caller steps on; an attempt paved above the count aimed at and not accepted
+// for the band is taken only when it is written inside the band (else Rejected); otherwise the attempt
+// is finished. r gets the written counts.
+Acceptance accept_written(SizeAttempts& attempts, const AttemptOutcome& out, Taken taken, int target, int& aim,
                           SizeIterationReport& r) {
     AttemptOutcome written = out;
     const bool clean = attempts.clean(written);
     r.elements = written.elements;
     r.nodes = written.nodes;
-    if (clean && band && written.elements > 0 && r.target_raises < TARGET_RAISE_LIMIT &&
+    if (taken == Taken::Above) {
+        // A paved count above the band stands only when it is written inside the band.
+        const double e = relative_error(written.elements, target);
+        if (!clean || e < BAND_LOW || e > BAND_HIGH) return Acceptance::Rejected;
+    }
+    if (clean && taken == Taken::Band && written.elements > 0 && r.target_raises < TARGET_RAISE_LIMIT &&
         relative_error(written.elements, target) < BAND_LOW) {
         ++r.target_raises;
         const double share = static_cast<double>(out.elements) / written.elements;
@@ -191,7 +205,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             r.final_pass = true;
             if (!filled || ne <= 0) return MESHER_MESH_FAILED;
             int fixed_aim = aim;
-            return accept_written(attempts, out, false, target, fixed_aim, r) == Acceptance::Finished
+            return accept_written(attempts, out, Taken::AsItIs, target, fixed_aim, r) == Acceptance::Finished
                        ? MESHER_OK
                        : MESHER_MESH_FAILED;
         }
@@ -228,10 +242,11 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
         }
         // Acceptance by what is written. An unsound finished mesh is refined by 1 % like a failed fill; a
         // clean-up that takes the count below the band raises the count aimed at, and the factor follows.
-        auto accepted = [&](bool band) {
-            switch (accept_written(attempts, out, band, target, aim, r)) {
+        // 1 finished, 0 the factor was stepped (go to A), -1 refused as it stands (step on as usual).
+        auto accepted = [&](Taken taken) {
+            switch (accept_written(attempts, out, taken, target, aim, r)) {
             case Acceptance::Finished:
-                return true;
+                return 1;
             case Acceptance::Raised:
                 s.f = area_factor(s.f, ne, aim);
                 s.eprev = 0.0;
@@ -239,20 +254,28 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             case Acceptance::Unsound:
                 s.f *= RAISE;
                 break;
+            case Acceptance::Rejected:
+                return -1;
             }
             ++s.it;
             s.fprev = s.flast;
             s.flast = s.f;
-            return false;
+            return 0;
         };
         // Step M.
         if (ne < aim && nn >= NODE_BAND_LOW && nn <= NODE_BAND_HIGH) {
-            if (accepted(false)) break;
+            if (accepted(Taken::AsItIs) == 1) break;
             continue;
         }
         const bool bracketed = s.elo < aim && aim < s.ehi;
         double next = 0.0;
         if (e < BAND_LOW || e > BAND_HIGH) { // step N
+            // A paved count a little above the band may be written inside it.
+            if (e > BAND_HIGH && e <= ABOVE_BAND && nn <= NODE_TARGET) {
+                const int taken = accepted(Taken::Above);
+                if (taken == 1) break;
+                if (taken == 0) continue;
+            }
             if (bracketed)
                 next = secant_factor(s, aim);
             else if (nn > NODE_BRACKET)
@@ -261,7 +284,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
                 next = golden_factor(s, e, ne, nn, aim);
         } else {
             if (nn <= NODE_TARGET) {
-                if (accepted(true)) break;
+                if (accepted(Taken::Band) == 1) break;
                 continue;
             }
             next = bracketed ? secant_factor(s, aim) : node_secant_factor(s, e, ne, nn, aim);
@@ -326,7 +349,7 @@ int run_remesh_iteration(SizeAttempts& attempts, int target, SizeIterationReport
             r.final_pass = true;
             if (!filled || out.elements <= 0) return MESHER_MESH_FAILED;
             int fixed_aim = aim;
-            return accept_written(attempts, out, false, target, fixed_aim, r) == Acceptance::Finished
+            return accept_written(attempts, out, Taken::AsItIs, target, fixed_aim, r) == Acceptance::Finished
                        ? MESHER_OK
                        : MESHER_MESH_FAILED;
         }
@@ -353,12 +376,15 @@ int run_remesh_iteration(SizeAttempts& attempts, int target, SizeIterationReport
             attempts.save_best_sizes();
         }
         if (e >= BAND_LOW && e <= BAND_HIGH) {
-            const Acceptance a = accept_written(attempts, out, true, target, aim, r);
+            const Acceptance a = accept_written(attempts, out, Taken::Band, target, aim, r);
             if (a == Acceptance::Finished) return MESHER_OK;
             f = a == Acceptance::Raised ? area_factor(f, out.elements, aim) : f * RAISE;
             ++it;
             continue;
         }
+        if (e > BAND_HIGH && e <= ABOVE_BAND &&
+            accept_written(attempts, out, Taken::Above, target, aim, r) == Acceptance::Finished)
+            return MESHER_OK;
         const double g = out.elements > 0 ? static_cast<double>(static_cast<float>(aim - out.elements) /
                                                                  static_cast<float>(out.elements))
                                           : 1.0;
