@@ -82,7 +82,8 @@ void BM_Qmeshing(benchmark::State& state) {
     state.SetLabel(name);
     state.counters["attempts"] = report.attempts;
     state.counters["unsound"] = report.unsound;
-    state.counters["paved"] = report.elements;
+    state.counters["raises"] = report.target_raises;
+    state.counters["paved"] = report.paved;
     state.counters["elements"] = km::MESHER_ELEMENTS.count();
     state.counters["min_angle"] = f.min_angle;
     state.counters["max_angle"] = f.max_angle;

@@ -3,6 +3,7 @@
 // division into boundary nodes, front edges and closed front loops in every attempt of the size iteration.
 #include "meshing/geo_objects.h"
 
+#include <functional>
 #include <string>
 
 namespace kv::mesher {
@@ -20,6 +21,9 @@ struct BoundarySegment {
     int32_t first_edge = 0, last_edge = 0;
 };
 extern MeshTable<BoundarySegment, BOUNDARY_SEGMENT_CAPACITY> BOUNDARY_SEGMENTS;
+// True when record g is record r run the other way: the same kind, g's end at r's start, the same
+// middle and g's start at r's end, each coordinate within 1e-5.
+bool runs_reversed(const BoundarySegment& g, const BoundarySegment& r);
 
 // The front of one region: its first loop and the number of its front edges. Every region keeps its own
 // count (REGION_EDGE_COUNT holds only the last region's); paving can close a front only when every count
@@ -43,6 +47,16 @@ void WRITE_BRY_FILE(const std::string& path, int& status);
 // the size iteration coarsens). Returns -100 when the file cannot be read, holds a count beyond a capacity
 // or a segment that cannot be divided, or its segments run an edge twice in the same direction.
 int DISCRETISE_BOUNDARIES(const std::string& path);
+
+// Builds the closed front loop of records first_record .. first_record + n - 1 (segments 1 .. n of object
+// `object`, solid flag `solid`) as the next loop of MESHER_LOOPS. A record that `reuse` builds from a
+// shared side (it returns true and its status) is not divided. 0 (also when MESHER_OVERFLOW stops it), or
+// the first failing status.
+using SharedRecordBuilder = std::function<bool(int s, int& status)>;
+int build_object_loop(int first_record, int n, int object, int solid, const SharedRecordBuilder& reuse);
+// After the last loop: BOUNDARY_NODE_COUNT, the regions with their front counts (REGION_FRONTS,
+// REGION_EDGE_COUNT) and the layer start nodes.
+void finish_boundary_loops();
 
 // Divide record s, segment m of object `object`, into nodes and edges, honouring its thin layer, and store
 // its first and last edge. 0 done (or MESHER_OVERFLOW set), -100 a segment that cannot be divided.

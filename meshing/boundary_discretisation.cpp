@@ -18,20 +18,21 @@ bool region_fronts_even() {
     return true;
 }
 
-namespace {
-
-bool same(double a, double b) {
-    return std::fabs(a - b) <= 1e-5;
+bool runs_reversed(const BoundarySegment& g, const BoundarySegment& r) {
+    auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-5; };
+    return g.kind == r.kind && same(g.end_x, r.start_x) && same(g.end_y, r.start_y) &&
+           same(g.middle_x, r.middle_x) && same(g.middle_y, r.middle_y) && same(g.start_x, r.end_x) &&
+           same(g.start_y, r.end_y);
 }
+
+namespace {
 
 // The first divided record before s that is record s run the other way; 0 none.
 int shared_record(int s) {
     const BoundarySegment& r = BOUNDARY_SEGMENTS(s);
     for (int i = 1; i < s; ++i) {
         const BoundarySegment& g = BOUNDARY_SEGMENTS(i);
-        if (g.first_edge > 0 && g.kind == r.kind && same(g.end_x, r.start_x) && same(g.end_y, r.start_y) &&
-            same(g.middle_x, r.middle_x) && same(g.middle_y, r.middle_y) && same(g.start_x, r.end_x) &&
-            same(g.start_y, r.end_y))
+        if (g.first_edge > 0 && runs_reversed(g, r))
             return i;
     }
     return 0;
@@ -53,8 +54,6 @@ int reuse_record(int s, int g) {
 }
 
 int divide_record(int s, int m, int object) {
-    const int shared = shared_record(s);
-    if (shared != 0) return reuse_record(s, shared);
     const BoundarySegment r = BOUNDARY_SEGMENTS(s);
     if (r.kind == 1) return DIVIDE_LINE_SEGMENT(s, r.start_x, r.start_y, r.end_x, r.end_y, m, object);
     const double start[2] = {r.start_x, r.start_y};
@@ -142,32 +141,50 @@ int DISCRETISE_BOUNDARIES(const std::string& path) {
         if (in.read({solid, n}) != IO_OK || n < 0 || n > OBJECT_SEGMENT_CAPACITY) return MESHER_INVALID_INPUT;
         const int first_record = BOUNDARY_SEGMENTS.count() + 1;
         if (!read_segments(in, n)) return MESHER_INVALID_INPUT;
-        const int loop =
-            MESHER_LOOPS.append(MeshLoop{MESHER_LOOPS.count() + 2, MESHER_EDGES.count() + 1, solid, 0});
-        if (loop == 0) {
-            MESHER_OVERFLOW = 1;
-            return MESHER_OK;
-        }
-        for (int m = 1; m <= n; ++m) {
-            const int status = divide_record(first_record + m - 1, m, l);
-            if (status != MESHER_OK) return status;
-            if (MESHER_OVERFLOW != 0) return MESHER_OK;
-        }
-        MeshLoop& made = MESHER_LOOPS(loop);
-        const int last_edge = MESHER_EDGES.count();
-        if (last_edge < made.start_edge) {
-            made.start_edge = 0; // an object without segments has an empty loop
-        } else {
-            MESHER_EDGES(made.start_edge).prev = last_edge;
-            MESHER_EDGES(last_edge).next = made.start_edge;
-        }
+        // A side shared with an earlier object runs that object's edges the other way.
+        const int status = build_object_loop(first_record, n, l, solid, [](int s, int& result) {
+            const int shared = shared_record(s);
+            if (shared == 0) return false;
+            result = reuse_record(s, shared);
+            return true;
+        });
+        if (status != MESHER_OK || MESHER_OVERFLOW != 0) return status;
     }
+    finish_boundary_loops();
+    return MESHER_OK;
+}
+
+int build_object_loop(int first_record, int n, int object, int solid, const SharedRecordBuilder& reuse) {
+    const int loop =
+        MESHER_LOOPS.append(MeshLoop{MESHER_LOOPS.count() + 2, MESHER_EDGES.count() + 1, solid, 0});
+    if (loop == 0) {
+        MESHER_OVERFLOW = 1;
+        return MESHER_OK;
+    }
+    for (int m = 1; m <= n; ++m) {
+        const int s = first_record + m - 1;
+        int status = MESHER_OK;
+        if (!reuse(s, status)) status = divide_record(s, m, object);
+        if (status != MESHER_OK) return status;
+        if (MESHER_OVERFLOW != 0) return MESHER_OK;
+    }
+    MeshLoop& made = MESHER_LOOPS(loop);
+    const int last_edge = MESHER_EDGES.count();
+    if (last_edge < made.start_edge) {
+        made.start_edge = 0; // an object without segments has an empty loop
+    } else {
+        MESHER_EDGES(made.start_edge).prev = last_edge;
+        MESHER_EDGES(last_edge).next = made.start_edge;
+    }
+    return MESHER_OK;
+}
+
+void finish_boundary_loops() {
     BOUNDARY_NODE_COUNT = MESHER_NODES.count();
     if (MESHER_LOOPS.count() > 0) MESHER_LOOPS(MESHER_LOOPS.count()).link = 0;
     build_regions();
-    if (MESHER_OVERFLOW != 0) return MESHER_OK;
+    if (MESHER_OVERFLOW != 0) return;
     RECORD_LAYER_START_NODES();
-    return MESHER_OK;
 }
 
 } // namespace kv::mesher

@@ -29,8 +29,11 @@ void REPAIR_VALENCE3_NODES(int& changed);
 // node without positive area is not made. Returns the number of sweeps.
 int SMOOTH_NODES();
 
-// The whole clean-up as the mesher runs it: BUILD_ADJACENCY, then the rebuild and the three passes until
-// none changes anything, then SMOOTH_NODES. Returns the number of smoothing sweeps.
+// The clean-up of the connections: BUILD_ADJACENCY, then the rebuild and the three passes until none
+// changes anything.
+void clean_up_connections();
+// The whole clean-up as the mesher runs it: the connections, then SMOOTH_NODES.
+// Returns the number of smoothing sweeps.
 int clean_up_mesh();
 
 // Helpers shared by the passes.

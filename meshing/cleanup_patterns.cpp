@@ -223,7 +223,7 @@ void REPAIR_VALENCE3_NODES(int& changed) {
     }
 }
 
-int clean_up_mesh() {
+void clean_up_connections() {
     BUILD_ADJACENCY();
     int removed = 1, collapsed = 1, repaired = 1;
     while ((removed > 0 || collapsed > 0 || repaired > 0) && MESHER_OVERFLOW == 0) {
@@ -233,6 +233,10 @@ int clean_up_mesh() {
         REPAIR_VALENCE3_NODES(repaired);
         BUILD_ADJACENCY();
     }
+}
+
+int clean_up_mesh() {
+    clean_up_connections();
     return SMOOTH_NODES();
 }
 

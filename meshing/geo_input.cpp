@@ -192,15 +192,7 @@ int READ_GEO_FILE(const std::string& path) {
     clear_geo_objects();
     SIZE_POINTS.clear();
     TextReader in;
-    const bool ok = in.open(path) == IO_OK && read_geo(in);
-    if (!ok) {
-        clear_geo_objects();
-        SIZE_POINTS.clear();
-        return MESHER_INVALID_INPUT;
-    }
-    THIN_LAYERS.resize(GEO_OBJECTS.count());
-    LAYER_START_NODES.resize(GEO_OBJECTS.count());
-    return MESHER_OK;
+    return end_geometry_read(in.open(path) == IO_OK && read_geo(in));
 }
 
 void REORDER_OBJECTS() {

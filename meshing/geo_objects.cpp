@@ -1,6 +1,8 @@
 // Storage of the mesher's geometry: header words, meshing parameters, objects and thin-layer records.
 #include "meshing/geo_objects.h"
 
+#include "meshing/mesher_status.h"
+
 namespace kv::mesher {
 
 int GEO_METHOD_WORD = 0;
@@ -20,6 +22,17 @@ void clear_geo_objects() {
     GEO_OBJECTS.clear();
     THIN_LAYERS.clear();
     LAYER_START_NODES.clear();
+}
+
+int end_geometry_read(bool ok) {
+    if (!ok) {
+        clear_geo_objects();
+        SIZE_POINTS.clear();
+        return MESHER_INVALID_INPUT;
+    }
+    THIN_LAYERS.resize(GEO_OBJECTS.count());
+    LAYER_START_NODES.resize(GEO_OBJECTS.count());
+    return MESHER_OK;
 }
 
 } // namespace kv::mesher

@@ -63,5 +63,8 @@ extern MeshTable<LayerStartNodes, OBJECT_CAPACITY> LAYER_START_NODES;
 
 // Empties the objects and zeroes the thin-layer records and layer start nodes (sized to no object).
 void clear_geo_objects();
+// The end of reading a geometry: when ok, THIN_LAYERS and LAYER_START_NODES are sized to the objects
+// (all zero) and 0 is returned; otherwise the objects and size points are emptied and -100 returned.
+int end_geometry_read(bool ok);
 
 } // namespace kv::mesher

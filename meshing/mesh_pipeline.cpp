@@ -8,6 +8,7 @@
 #include "meshing/mesh_output.h"
 #include "meshing/mesher_status.h"
 #include "meshing/paving.h"
+#include "meshing/remesh.h"
 
 #include <vector>
 
@@ -41,28 +42,72 @@ bool elements_sound() {
     return true;
 }
 
-// One attempt: the sizes of SIZE_POINTS scaled from the sizes the geometry file gave (BASE_SIZES),
-// discretisation of the segment file and paving.
-class TableAttempts final : public SizeAttempts {
+} // namespace
+
+PavingAttempts::PavingAttempts() {
+    base_.resize(static_cast<std::size_t>(SIZE_POINTS.count()));
+    for (int i = 1; i <= SIZE_POINTS.count(); ++i)
+        base_[static_cast<std::size_t>(i - 1)] = SIZE_POINTS(i).s;
+    best_ = base_;
+}
+
+void PavingAttempts::scale_sizes(double factor) {
+    for (int i = 1; i <= SIZE_POINTS.count(); ++i)
+        SIZE_POINTS(i).s = base_[static_cast<std::size_t>(i - 1)] / factor;
+}
+
+void PavingAttempts::save_best_sizes() {
+    for (int i = 1; i <= SIZE_POINTS.count(); ++i)
+        best_[static_cast<std::size_t>(i - 1)] = SIZE_POINTS(i).s;
+}
+
+void PavingAttempts::restore_best_sizes() {
+    for (int i = 1; i <= SIZE_POINTS.count(); ++i)
+        SIZE_POINTS(i).s = best_[static_cast<std::size_t>(i - 1)];
+}
+
+AttemptOutcome PavingAttempts::fill() {
+    cleaned_ = false;
+    AttemptOutcome out;
+    if (MESHER_OVERFLOW == 0) {
+        for (int l = 1; l <= MESHER_LOOPS.count(); ++l) {
+            double length = 0.0;
+            PICK_LOOP_START(l, length);
+        }
+        FILL_FRONT_LOOPS(out.fill_status);
+    } else {
+        out.fill_status = FILL_STOPPED;
+    }
+    out.overflow = MESHER_OVERFLOW;
+    out.elements = MESHER_ELEMENTS.count();
+    out.nodes = MESHER_NODES.count();
+    return out;
+}
+
+bool PavingAttempts::clean(AttemptOutcome& out) {
+    keep_boundary();
+    set_node_flags();
+    clean_up_connections();
+    cleaned_ = true;
+    out.elements = MESHER_ELEMENTS.count();
+    out.nodes = MESHER_NODES.count();
+    return MESHER_OVERFLOW == 0;
+}
+
+bool PavingAttempts::finish() {
+    AttemptOutcome out;
+    if (!cleaned_ && !clean(out)) return false;
+    SMOOTH_NODES();
+    return MESHER_OVERFLOW == 0 && elements_sound();
+}
+
+namespace {
+
+// One attempt of the size iteration: the sizes of SIZE_POINTS scaled from the sizes the geometry file
+// gave (BASE_SIZES), discretisation of the segment file and paving.
+class TableAttempts final : public PavingAttempts {
   public:
-    explicit TableAttempts(const std::string& bry) : bry_(bry) {
-        base_.resize(static_cast<std::size_t>(SIZE_POINTS.count()));
-        for (int i = 1; i <= SIZE_POINTS.count(); ++i)
-            base_[static_cast<std::size_t>(i - 1)] = SIZE_POINTS(i).s;
-        best_ = base_;
-    }
-    void scale_sizes(double factor) override {
-        for (int i = 1; i <= SIZE_POINTS.count(); ++i)
-            SIZE_POINTS(i).s = base_[static_cast<std::size_t>(i - 1)] / factor;
-    }
-    void save_best_sizes() override {
-        for (int i = 1; i <= SIZE_POINTS.count(); ++i)
-            best_[static_cast<std::size_t>(i - 1)] = SIZE_POINTS(i).s;
-    }
-    void restore_best_sizes() override {
-        for (int i = 1; i <= SIZE_POINTS.count(); ++i)
-            SIZE_POINTS(i).s = best_[static_cast<std::size_t>(i - 1)];
-    }
+    explicit TableAttempts(const std::string& bry) : bry_(bry) {}
     int discretise(bool& even) override {
         RESET_MESH_TABLES();
         const int status = DISCRETISE_BOUNDARIES(bry_);
@@ -71,46 +116,33 @@ class TableAttempts final : public SizeAttempts {
         even = MESHER_OVERFLOW != 0 || region_fronts_even();
         return MESHER_OK;
     }
-    AttemptOutcome fill() override {
-        AttemptOutcome out;
-        if (MESHER_OVERFLOW == 0) {
-            for (int l = 1; l <= MESHER_LOOPS.count(); ++l) {
-                double length = 0.0;
-                PICK_LOOP_START(l, length);
-            }
-            FILL_FRONT_LOOPS(out.fill_status);
-        } else {
-            out.fill_status = FILL_STOPPED;
-        }
-        out.overflow = MESHER_OVERFLOW;
-        out.elements = MESHER_ELEMENTS.count();
-        out.nodes = MESHER_NODES.count();
-        return out;
-    }
-
-    bool finish() override {
-        set_node_flags();
-        clean_up_mesh();
-        return MESHER_OVERFLOW == 0 && elements_sound();
-    }
 
   private:
+    // The remesh of one object rebuilds its shared sides from the boundary as discretised.
+    void keep_boundary() override { save_boundary_copies(); }
     std::string bry_;
-    std::vector<double> base_, best_;
 };
 
 } // namespace
 
-int mesh_and_write(const MesherFiles& files, SizeIterationReport* report) {
+int mesh_and_write(const MesherFiles& files, SizeIterationReport* report, SizeIterationReport* remesh) {
     const int target = MESH_TARGET;
     TableAttempts attempts(files.bry);
     int status = run_size_iteration(attempts, target, iteration_limit(SIZE_POINTS.count()), report);
     if (status != MESHER_OK) return status;
     if (GEO_PROBLEM_TYPE == 0) COMPUTE_ELEMENT_WIDTHS();
+    int remeshed = MESHER_OK;
+    if (REFINE_OBJECT > 0) {
+        remeshed = REMESH_OBJECT(files, remesh);
+        // A merge beyond the reader's capacities is refused; any other failed remesh leaves the accepted
+        // mesh of all objects, which is written, and its status is returned.
+        if (remeshed == MESHER_ELEMENT_LIMIT || remeshed == MESHER_NODE_LIMIT) return remeshed;
+    }
     MeshOutput out;
     status = build_mesh_output(out);
     if (status != MESHER_OK) return status;
-    return write_mesh_file(files.msh, out);
+    status = write_mesh_file(files.msh, out);
+    return status != MESHER_OK ? status : remeshed;
 }
 
 } // namespace kv::mesher

@@ -12,5 +12,9 @@ inline constexpr int MESHER_ARC_NOT_BUILT = -201;   // an arc of a contour canno
 // No acceptable mesh: no attempt filled every region, the last pass failed, or the mesh is beyond what
 // the program's mesh reader takes. No mesh file is written.
 inline constexpr int MESHER_MESH_FAILED = -103;
+// The mesh has more elements, or more nodes or boundary edges, than the program's mesh reader takes
+// (the single-object remesh merged with the other objects' elements). No mesh file is written.
+inline constexpr int MESHER_ELEMENT_LIMIT = -101;
+inline constexpr int MESHER_NODE_LIMIT = -102;
 
 } // namespace kv::mesher

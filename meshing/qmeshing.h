@@ -11,8 +11,11 @@ extern "C" {
 //   length    the length of that field, 256 (the field is always taken as 256 characters)
 //   status    in: must be 8; out: 0 done, -100 status was not 8, or the geometry file does not exist or
 //             cannot be used (damaged, beyond a capacity, a target or density of 0, a segment of zero
-//             length; nothing written), -108 the mesh file cannot be written, -201 an arc of an
-//             outline cannot be built
+//             length; nothing written), -108 the mesh file cannot be written (an older one is kept),
+//             -201 an arc of an outline cannot be built, -103 no acceptable mesh was found (nothing
+//             written) or the wanted remesh of one object failed (the mesh of all objects as the size
+//             iteration accepted it is written), -101 / -102 the mesh with the remeshed object has more
+//             elements / nodes than the program reads (nothing written)
 //   word      an option word; the program passes 0
 //   versions  the caller's VERSION_TABLE (4 doubles); not read
 void QMESHING(const char* base, const int32_t* length, int32_t* status, const int32_t* word,

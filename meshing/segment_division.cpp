@@ -128,17 +128,11 @@ int facing_segment(int m, int a, int b, int n) {
     return f;
 }
 
-bool same(double a, double b) {
-    return std::fabs(a - b) <= 1e-5;
-}
-
 // The first of records 1 .. s-1 that is record r run the other way; 0 none.
 int reversed_record(const BoundarySegment& r, int s) {
     for (int i = 1; i < s; ++i) {
         const BoundarySegment& g = BOUNDARY_SEGMENTS(i);
-        if (g.kind == r.kind && same(g.end_x, r.start_x) && same(g.end_y, r.start_y) &&
-            same(g.middle_x, r.middle_x) && same(g.middle_y, r.middle_y) && same(g.start_x, r.end_x) &&
-            same(g.start_y, r.end_y))
+        if (runs_reversed(g, r))
             return i;
     }
     return 0;

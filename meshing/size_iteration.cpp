@@ -3,6 +3,7 @@
 
 #include "meshing/mesher_status.h"
 #include "meshing/paving.h"
+#include "meshing/remesh.h"
 #include "platform/records/f32.h"
 
 #include <algorithm>
@@ -55,16 +56,21 @@ struct State {
     bool final_pass = false;
 };
 
+// The golden multiplier of the factor from the element error e and the relative gap g to the count
+// aimed at: 1 + c |e| sign(g) |g|^a, the step shorter the nearer the count.
+double element_step(double e, double g) {
+    const double ae = std::fabs(e);
+    const double c = ae < TENTH ? GOLDEN_SHORT : GOLDEN;
+    const double a = ae < GOLDEN_SHORT ? GOLDEN : GOLDEN_SHORT;
+    return 1.0 + c * ae * sign(g) * std::pow(std::fabs(g), a);
+}
+
 // Step Q: the golden step from the element error, or from the node count when that is nearer its limit.
 double golden_factor(const State& s, double e, int ne, int nn, int target) {
     const double u = std::fabs(static_cast<double>(static_cast<float>(nn - NODE_TARGET) / 5500.0f));
     double m = 1.0;
     if (u >= std::fabs(GOLDEN * e)) {
-        const double ae = std::fabs(e);
-        const double g = (TARGET_OVERSHOOT * target - ne) / ne;
-        const double c = ae < TENTH ? GOLDEN_SHORT : GOLDEN;
-        const double a = ae < GOLDEN_SHORT ? GOLDEN : GOLDEN_SHORT;
-        m = 1.0 + c * ae * sign(g) * std::pow(std::fabs(g), a);
+        m = element_step(e, (TARGET_OVERSHOOT * target - ne) / ne);
     } else {
         const double h = (NODE_GOLDEN_TARGET - nn) / nn;
         const double c = u < TENTH ? GOLDEN : 1.0;
@@ -84,6 +90,49 @@ double node_secant_factor(const State& s, double e, int ne, int nn, int target) 
     return golden_factor(s, e, ne, nn, target);
 }
 
+enum class Acceptance { Finished, Raised, Unsound, Rejected };
+// Why an attempt is taken: its paved count lies in the band, a little above it, or it is taken as it is
+// (the node limit reached first, the final pass).
+enum class Taken { Band, Above, AsItIs };
+
+// The clean-up removes a few per cent of the paved elements; a paved count up to this error above the
+// band can still be written inside it.
+const double ABOVE_BAND = f32(0.17);
+
+// An attempt accepted on its paved count is judged by what is written: it is cleaned up, and when the
+// clean-up (which only removes elements) takes an attempt accepted for the band below the band of
+// `target`, the count aimed at is raised by the share the clean-up removed (at most TARGET_RAISE_LIMIT
+// times in one call) and the caller steps on; an attempt paved above the count aimed at and not accepted
+// for the band is taken only when it is written inside the band (else Rejected); otherwise the attempt
+// is finished. r gets the written counts.
+Acceptance accept_written(SizeAttempts& attempts, const AttemptOutcome& out, Taken taken, int target, int& aim,
+                          SizeIterationReport& r) {
+    AttemptOutcome written = out;
+    const bool clean = attempts.clean(written);
+    r.elements = written.elements;
+    r.nodes = written.nodes;
+    if (taken == Taken::Above) {
+        // A paved count above the band stands only when it is written inside the band.
+        const double e = relative_error(written.elements, target);
+        if (!clean || e < BAND_LOW || e > BAND_HIGH) return Acceptance::Rejected;
+    }
+    if (clean && taken == Taken::Band && written.elements > 0 && r.target_raises < TARGET_RAISE_LIMIT &&
+        relative_error(written.elements, target) < BAND_LOW) {
+        ++r.target_raises;
+        const double share = static_cast<double>(out.elements) / written.elements;
+        aim = std::max(aim + 1, static_cast<int>(std::ceil(aim * share)));
+        return Acceptance::Raised;
+    }
+    if (attempts.finish()) return Acceptance::Finished;
+    ++r.unsound;
+    return Acceptance::Unsound;
+}
+
+// The factor that takes `elements` to `aim` when the count grows with the square of the factor.
+double area_factor(double f, int elements, int aim) {
+    return elements > 0 ? f * std::sqrt(static_cast<double>(aim) / elements) : f;
+}
+
 } // namespace
 
 int iteration_limit(int size_point_count) {
@@ -96,6 +145,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
     r = SizeIterationReport{};
     if (target <= 0) return MESHER_INVALID_INPUT;
     State s;
+    int aim = target; // the paved count aimed at (raised when the clean-up takes the written one below)
     int parity = 0;
     bool rescale = true; // step A before B; the final pass starts at B with the best sizes
     // Step G: out of attempts, the best attempt is meshed once more; false when none qualified (FBEST is
@@ -129,29 +179,35 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
         const AttemptOutcome out = attempts.fill();
         ++r.attempts;
         const int ne = out.elements, nn = out.nodes;
-        r.elements = ne;
+        r.paved = r.elements = ne;
         r.nodes = nn;
-        // Step E: brackets.
-        if (ne < target && nn < NODE_BRACKET) {
+        const bool filled = out.fill_status != FILL_FAILED && out.overflow == 0;
+        // Step E: brackets, towards the count aimed at. Each count stays paired with the factor that gave
+        // it, and only a mesh that filled every region brackets the element count: the count where paving
+        // stopped on a full table says nothing about the factors above it.
+        if (filled && ne < aim && nn < NODE_BRACKET && s.f >= s.flo) {
             s.elo = ne;
             s.nlo = nn;
-            s.flo = std::max(s.flo, s.f);
+            s.flo = s.f;
         }
-        if (ne > target) {
+        if (filled && ne > aim && s.f <= s.fhi) {
             s.ehi = ne;
-            s.fhi = std::min(s.fhi, s.f);
+            s.fhi = s.f;
         }
-        if (nn > NODE_BRACKET) {
+        if (nn > NODE_BRACKET && s.f <= s.fno) {
             s.nhi = nn;
-            s.fno = std::min(s.fno, s.f);
+            s.fno = s.f;
         }
-        const bool filled = out.fill_status != FILL_FAILED && out.overflow == 0;
         // Step F: the final pass stands only when it filled every region.
         if (s.final_pass) {
             r.iterations = s.it;
             r.factor = s.f;
             r.final_pass = true;
-            return filled && ne > 0 && attempts.finish() ? MESHER_OK : MESHER_MESH_FAILED;
+            if (!filled || ne <= 0) return MESHER_MESH_FAILED;
+            int fixed_aim = aim;
+            return accept_written(attempts, out, Taken::AsItIs, target, fixed_aim, r) == Acceptance::Finished
+                       ? MESHER_OK
+                       : MESHER_MESH_FAILED;
         }
         if (s.it > itmax) {
             if (start_final_pass()) continue;
@@ -168,7 +224,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             continue;
         }
         // Step J.
-        const double e = relative_error(ne, target);
+        const double e = relative_error(ne, aim);
         const double eprev = s.eprev;
         s.eprev = e;
         if (std::fabs(e) < std::fabs(s.ebest) && ne < BEST_ELEMENT_LIMIT) { // step K
@@ -184,34 +240,54 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             s.flast = s.f;
             continue;
         }
-        // An accepted attempt whose finished mesh is unsound is refined by 1 % like a failed fill.
-        auto accepted = [&]() {
-            if (attempts.finish()) return true;
-            ++r.unsound;
-            s.f *= RAISE;
+        // Acceptance by what is written. An unsound finished mesh is refined by 1 % like a failed fill; a
+        // clean-up that takes the count below the band raises the count aimed at, and the factor follows.
+        // 1 finished, 0 the factor was stepped (go to A), -1 refused as it stands (step on as usual).
+        auto accepted = [&](Taken taken) {
+            switch (accept_written(attempts, out, taken, target, aim, r)) {
+            case Acceptance::Finished:
+                return 1;
+            case Acceptance::Raised:
+                s.f = area_factor(s.f, ne, aim);
+                s.eprev = 0.0;
+                break;
+            case Acceptance::Unsound:
+                s.f *= RAISE;
+                break;
+            case Acceptance::Rejected:
+                return -1;
+            }
             ++s.it;
-            return false;
+            s.fprev = s.flast;
+            s.flast = s.f;
+            return 0;
         };
         // Step M.
-        if (ne < target && nn >= NODE_BAND_LOW && nn <= NODE_BAND_HIGH) {
-            if (accepted()) break;
+        if (ne < aim && nn >= NODE_BAND_LOW && nn <= NODE_BAND_HIGH) {
+            if (accepted(Taken::AsItIs) == 1) break;
             continue;
         }
-        const bool bracketed = s.elo < target && target < s.ehi;
+        const bool bracketed = s.elo < aim && aim < s.ehi;
         double next = 0.0;
         if (e < BAND_LOW || e > BAND_HIGH) { // step N
+            // A paved count a little above the band may be written inside it.
+            if (e > BAND_HIGH && e <= ABOVE_BAND && nn <= NODE_TARGET) {
+                const int taken = accepted(Taken::Above);
+                if (taken == 1) break;
+                if (taken == 0) continue;
+            }
             if (bracketed)
-                next = secant_factor(s, target);
+                next = secant_factor(s, aim);
             else if (nn > NODE_BRACKET)
-                next = node_secant_factor(s, e, ne, nn, target);
+                next = node_secant_factor(s, e, ne, nn, aim);
             else
-                next = golden_factor(s, e, ne, nn, target);
+                next = golden_factor(s, e, ne, nn, aim);
         } else {
             if (nn <= NODE_TARGET) {
-                if (accepted()) break;
+                if (accepted(Taken::Band) == 1) break;
                 continue;
             }
-            next = bracketed ? secant_factor(s, target) : node_secant_factor(s, e, ne, nn, target);
+            next = bracketed ? secant_factor(s, aim) : node_secant_factor(s, e, ne, nn, aim);
         }
         // A step that gives no usable factor coarsens instead of dividing the sizes by zero or less.
         s.f = std::isfinite(next) && next > 0.0 ? next : s.f / COARSEN;
@@ -224,6 +300,98 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
     r.iterations = s.it;
     r.factor = s.f;
     return MESHER_OK;
+}
+
+int run_remesh_iteration(SizeAttempts& attempts, int target, SizeIterationReport* report) {
+    SizeIterationReport local;
+    SizeIterationReport& r = report != nullptr ? *report : local;
+    r = SizeIterationReport{};
+    if (target <= 0) return MESHER_INVALID_INPUT;
+    const double grow = f32(1.1), shrink = f32(1.05);
+    double f = f32(0.62), fbest = 0.0, ebest = 999.0;
+    int aim = target;
+    bool have_best = false, final_pass = false, rescale = true;
+    int it = 1, parity = 0;
+    // Past the limit the best attempt is meshed once more; none qualified: no remesh.
+    auto start_final_pass = [&]() {
+        if (!have_best) return false;
+        f = fbest;
+        attempts.restore_best_sizes();
+        final_pass = true;
+        rescale = false;
+        return true;
+    };
+    for (;;) {
+        if (rescale) attempts.scale_sizes(f);
+        rescale = true;
+        bool even = true;
+        const int status = attempts.discretise(even);
+        if (status < 0) return status;
+        r.iterations = it;
+        if (!even) {
+            // An odd front raises the factor by 10 %; a front that stays odd counts as a failed attempt.
+            f *= grow;
+            ++r.parity_retries;
+            if (++parity < REMESH_PARITY_LIMIT) continue;
+            if (final_pass) return MESHER_MESH_FAILED;
+            parity = 0;
+            if (++it <= REMESH_ITERATION_LIMIT || start_final_pass()) continue;
+            return MESHER_MESH_FAILED;
+        }
+        parity = 0;
+        const AttemptOutcome out = attempts.fill();
+        ++r.attempts;
+        r.paved = r.elements = out.elements;
+        r.nodes = out.nodes;
+        r.factor = f;
+        const bool filled = out.fill_status != FILL_FAILED && out.overflow == 0;
+        if (final_pass) {
+            r.final_pass = true;
+            if (!filled || out.elements <= 0) return MESHER_MESH_FAILED;
+            int fixed_aim = aim;
+            return accept_written(attempts, out, Taken::AsItIs, target, fixed_aim, r) == Acceptance::Finished
+                       ? MESHER_OK
+                       : MESHER_MESH_FAILED;
+        }
+        if (it > REMESH_ITERATION_LIMIT) {
+            if (start_final_pass()) continue;
+            return MESHER_MESH_FAILED;
+        }
+        if (out.overflow != 0) {
+            ++it;
+            f /= shrink;
+            continue;
+        }
+        // A front that could not be closed is no mesh: it neither counts as the best nor is accepted.
+        if (out.fill_status == FILL_FAILED) {
+            ++it;
+            f *= RAISE;
+            continue;
+        }
+        const double e = relative_error(out.elements, aim);
+        if (std::fabs(e) < std::fabs(ebest)) {
+            ebest = e;
+            fbest = f;
+            have_best = true;
+            attempts.save_best_sizes();
+        }
+        if (e >= BAND_LOW && e <= BAND_HIGH) {
+            const Acceptance a = accept_written(attempts, out, Taken::Band, target, aim, r);
+            if (a == Acceptance::Finished) return MESHER_OK;
+            f = a == Acceptance::Raised ? area_factor(f, out.elements, aim) : f * RAISE;
+            ++it;
+            continue;
+        }
+        if (e > BAND_HIGH && e <= ABOVE_BAND &&
+            accept_written(attempts, out, Taken::Above, target, aim, r) == Acceptance::Finished)
+            return MESHER_OK;
+        const double g = out.elements > 0 ? static_cast<double>(static_cast<float>(aim - out.elements) /
+                                                                 static_cast<float>(out.elements))
+                                          : 1.0;
+        const double next = f * std::max(MIN_STEP, element_step(e, g));
+        f = it == REMESH_ITERATION_LIMIT ? fbest : next;
+        ++it;
+    }
 }
 
 } // namespace kv::mesher

@@ -1,7 +1,8 @@
 #pragma once
 // The size iteration of QMESHING: the element-size factor F is changed from attempt to attempt (brackets,
 // secant and golden steps) until an attempt's element count lies in the band of -3 % to +5 % around the
-// target, or its node count reaches the node limit first. A larger F gives smaller elements.
+// target, or its node count reaches the node limit first. A larger F gives smaller elements. An attempt
+// is accepted on the element count of the mesh as written, after its clean-up.
 #include <cstdint>
 
 namespace kv::mesher {
@@ -28,22 +29,33 @@ class SizeAttempts {
     virtual int discretise(bool& even) = 0;
     // Fills the discretised regions.
     virtual AttemptOutcome fill() = 0;
-    // Finishes an attempt the iteration accepts (clean-up, smoothing); false when the finished mesh is
-    // not sound, and the iteration then goes on as after a failed fill.
+    // Cleans up a filled attempt (the repairs of badly connected nodes, no smoothing) and sets out's
+    // element and node counts to those of the mesh as it will be written; false when it overflowed.
+    virtual bool clean(AttemptOutcome& out) {
+        (void)out;
+        return true;
+    }
+    // Finishes an attempt the iteration accepts (clean-up unless clean() ran on it, smoothing); false
+    // when the finished mesh is not sound, and the iteration then goes on as after a failed fill.
     virtual bool finish() { return true; }
 };
 
 // Consecutive raises of F by 1 % for an odd front before the attempt is counted as a failed one.
 inline constexpr int PARITY_RETRY_LIMIT = 50;
 
+// Raises of the count aimed at when the clean-up takes an accepted attempt below the band.
+inline constexpr int TARGET_RAISE_LIMIT = 5;
+
 struct SizeIterationReport {
     int attempts = 0;       // fills run (final pass included)
     int parity_retries = 0; // discretisations repeated for an odd front
     int iterations = 0;     // IT when the iteration ended
     int unsound = 0;        // accepted attempts whose finished mesh was refused
+    int target_raises = 0;  // raises of the count aimed at
     double factor = 0.0;    // F of the accepted attempt
-    int elements = 0;       // NE and NN of the accepted attempt, before the clean-up
-    int nodes = 0;
+    int paved = 0;          // elements of the last attempt as paved
+    int elements = 0;       // elements and nodes of the last attempt: as written once it was accepted
+    int nodes = 0;          // (after its clean-up), as paved otherwise
     bool final_pass = false;
 };
 

@@ -24,6 +24,7 @@ struct GeoObjectText {
 struct GeoText {
     int target = 100;
     int refine = 0;
+    int refine_target = 50;
     double threshold = 0.1;
     std::vector<GeoObjectText> objects;
     std::vector<std::array<double, 4>> density = {{0.0, 0.0, 1.0, 0.0}}; // x, y, density, influence
@@ -34,7 +35,8 @@ inline std::string geo_text(const GeoText& g) {
     std::ostringstream out;
     out.precision(17);
     out << "11.60\r\nTest task \r\n \r\n     1     0     1     0\r\n";
-    out << g.objects.size() << " " << g.target << " " << g.refine << " 50 " << g.threshold << "\r\n";
+    out << g.objects.size() << " " << g.target << " " << g.refine << " " << g.refine_target << " "
+        << g.threshold << "\r\n";
     for (const GeoObjectText& o : g.objects) {
         out << "1 " << o.kind << " 0 0 0 -1 -1 1 20 0\r\n";
         out << o.points.size() << " " << o.solid << " " << o.ends[0] << " " << o.ends[1] << " 0 0 " << o.bulk

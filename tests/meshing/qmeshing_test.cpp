@@ -144,7 +144,7 @@ int mesh_file_elements(const std::string& text) {
 }
 
 TEST_F(Qmeshing, MeshesWithinTheBandReplacingAnOlderMeshAndRemovesItsTemporaryFiles) {
-    for (const int target : {100, 400}) {
+    for (const int target : {150, 400}) {
         mesher_test::GeoText g = two_blocks();
         g.target = target;
         put("job.geo", geo_text(g));
@@ -156,8 +156,8 @@ TEST_F(Qmeshing, MeshesWithinTheBandReplacingAnOlderMeshAndRemovesItsTemporaryFi
         std::ifstream in(path("job.msh"), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const int elements = mesh_file_elements(text);
-        // The band of -3 % to +5 % holds for the paved mesh; its clean-up merges badly connected elements.
-        EXPECT_GE(elements, target * 0.97 * 0.9) << target;
+        // The band of -3 % to +5 % holds for the mesh as written, after its clean-up.
+        EXPECT_GE(elements, target * 0.97) << target;
         EXPECT_LE(elements, target * 1.05) << target;
         EXPECT_NE(text.find("\r\n"), std::string::npos);
     }

@@ -2,12 +2,15 @@
 // factor, so the figures of every attempt are known.
 #include "meshing/mesher_status.h"
 #include "meshing/paving.h"
+#include "meshing/remesh.h"
 #include "meshing/size_iteration.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace km = kv::mesher;
@@ -21,6 +24,9 @@ struct ModelAttempts : km::SizeAttempts {
     double factor = 0.0, best = 0.0;
     int discretisations = 0, restores = 0;
     std::vector<double> filled_at; // the factor of every fill
+    // The share of the paved elements that the clean-up keeps.
+    double kept = 1.0;
+    int cleanups = 0, finishes = 0;
 
     void scale_sizes(double f) override { factor = f; }
     void save_best_sizes() override { best = factor; }
@@ -36,7 +42,22 @@ struct ModelAttempts : km::SizeAttempts {
         filled_at.push_back(factor);
         return model(factor);
     }
+    bool clean(km::AttemptOutcome& out) override {
+        ++cleanups;
+        out.elements = static_cast<int>(std::lround(out.elements * kept));
+        return true;
+    }
+    bool finish() override {
+        ++finishes;
+        return true;
+    }
 };
+
+// The figures of the n-th fill (1-based) from a list; the last entry repeats.
+std::function<km::AttemptOutcome(double)> sequence(std::vector<km::AttemptOutcome> list) {
+    auto n = std::make_shared<std::size_t>(0);
+    return [list, n](double) { return list[std::min((*n)++, list.size() - 1)]; };
+}
 
 km::AttemptOutcome grown(double f, double elements_at_1, double nodes_per_element) {
     const int ne = static_cast<int>(std::lround(elements_at_1 * f * f));
@@ -156,6 +177,129 @@ TEST(SizeIteration, NodeLimitDecidesBesideTheElementBand) {
     const km::AttemptOutcome last = above.model(above.filled_at.back());
     EXPECT_GE(last.nodes, 5201);
     EXPECT_LE(last.nodes, 5499);
+}
+
+TEST(SizeIteration, AcceptsOnTheCountAsWrittenAfterTheCleanUp) {
+    // The clean-up removes 6 % of the elements: a paved count inside the band is written below it, so
+    // the count aimed at is raised until the written count lies in the band.
+    for (const int target : {500, 2000}) {
+        ModelAttempts m;
+        m.kept = 0.94;
+        m.model = [](double f) { return grown(f, 300, 1.1); };
+        km::SizeIterationReport r;
+        ASSERT_EQ(km::run_size_iteration(m, target, 100, &r), km::MESHER_OK) << target;
+        const double e = error(r.elements, target);
+        EXPECT_GE(e, -0.03) << r.elements << " written of " << r.paved << " paved";
+        EXPECT_LE(e, 0.05) << r.elements;
+        EXPECT_GE(r.target_raises, 1);
+        EXPECT_EQ(r.elements, static_cast<int>(std::lround(m.model(r.factor).elements * 0.94)));
+        EXPECT_EQ(m.finishes, 1);
+    }
+}
+
+TEST(SizeIteration, ANodeCountOfExactly5400BracketsNothing) {
+    // Three attempts below a target of 1000 with a growing error (the third falls back by averaging
+    // instead of being accepted at the node limit), then one above it: the secant that follows starts
+    // from the third attempt when it had 5399 nodes, and from the second when it had exactly 5400.
+    for (const int nodes : {5399, 5400}) {
+        ModelAttempts m;
+        m.model = sequence({{km::FILL_DONE, 0, 500, 600},
+                            {km::FILL_DONE, 0, 400, 500},
+                            {km::FILL_DONE, 0, 300, nodes},
+                            {km::FILL_DONE, 0, 1200, 1300},
+                            {km::FILL_DONE, 0, 1000, 1100}});
+        ASSERT_EQ(km::run_size_iteration(m, 1000, 100), km::MESHER_OK);
+        ASSERT_EQ(m.filled_at.size(), 5u);
+        const double flo = nodes == 5399 ? m.filled_at[2] : m.filled_at[1];
+        const double elo = nodes == 5399 ? 300.0 : 400.0;
+        const double fhi = m.filled_at[3];
+        EXPECT_DOUBLE_EQ(m.filled_at[4], fhi - (1200.0 - 1000.0) * (fhi - flo) / (1200.0 - elo)) << nodes;
+    }
+}
+
+TEST(SizeIteration, AGrowingErrorAveragesOnlyAfterTwoRegularUpdates) {
+    // The error grows from the first attempt to the second and again to the third. After one regular
+    // update there is no factor before the last one, so the golden step goes on; after two the factor
+    // falls back to (9 x the one before the last + the last) / 10.
+    ModelAttempts m;
+    m.model = sequence({{km::FILL_DONE, 0, 400, 500},
+                        {km::FILL_DONE, 0, 300, 400},
+                        {km::FILL_DONE, 0, 200, 300},
+                        {km::FILL_DONE, 0, 1000, 1100}});
+    ASSERT_EQ(km::run_size_iteration(m, 1000, 100), km::MESHER_OK);
+    ASSERT_EQ(m.filled_at.size(), 4u);
+    EXPECT_GT(m.filled_at[2], m.filled_at[1]) << "no averaging with one regular update";
+    EXPECT_DOUBLE_EQ(m.filled_at[3], (9.0 * m.filled_at[1] + m.filled_at[2]) / 10.0);
+}
+
+TEST(SizeIteration, AnOverflowIsNoUpperBracket) {
+    // A fill that stops on a full table at a count far beyond its factor's (a paving that ran away) must
+    // not cap the factors above it: the iteration still reaches the band past it.
+    ModelAttempts m;
+    m.model = [](double f) {
+        if (f > 2.735 && f < 2.742) return km::AttemptOutcome{km::FILL_STOPPED, 1, 4500, 5401};
+        return grown(f, 250, 1.1);
+    };
+    km::SizeIterationReport r;
+    ASSERT_EQ(km::run_size_iteration(m, 2000, 150, &r), km::MESHER_OK);
+    EXPECT_TRUE(std::any_of(m.filled_at.begin(), m.filled_at.end(),
+                            [](double f) { return f > 2.735 && f < 2.742; }))
+        << "the iteration passes through the runaway";
+    EXPECT_FALSE(r.final_pass);
+    EXPECT_GE(error(r.elements, 2000), -0.03);
+    EXPECT_LE(error(r.elements, 2000), 0.05);
+}
+
+TEST(RemeshIteration, StartsAtItsOwnFactorAndReachesTheBand) {
+    ModelAttempts m;
+    m.model = [](double f) { return grown(f, 50, 1.1); };
+    km::SizeIterationReport r;
+    ASSERT_EQ(km::run_remesh_iteration(m, 120, &r), km::MESHER_OK);
+    EXPECT_DOUBLE_EQ(m.filled_at.front(), static_cast<double>(0.62f));
+    EXPECT_GE(error(r.elements, 120), -0.03);
+    EXPECT_LE(error(r.elements, 120), 0.05);
+    EXPECT_FALSE(r.final_pass);
+}
+
+TEST(RemeshIteration, AnOddFrontRaisesTheFactorByATenthWithoutCounting) {
+    ModelAttempts m;
+    m.model = [](double f) { return grown(f, 300 / (0.62 * 0.62 * 1.4641), 1.1); }; // 300 after two raises
+    m.even = [](int n) { return n > 2; };
+    km::SizeIterationReport r;
+    ASSERT_EQ(km::run_remesh_iteration(m, 300, &r), km::MESHER_OK);
+    EXPECT_EQ(r.parity_retries, 2);
+    ASSERT_EQ(m.filled_at.size(), 1u);
+    EXPECT_NEAR(m.filled_at[0], 0.62 * 1.1 * 1.1, 1e-6);
+    EXPECT_EQ(r.iterations, 1);
+
+    // A front that stays odd ends with a failure in bounded time.
+    ModelAttempts odd;
+    odd.model = m.model;
+    odd.even = [](int) { return false; };
+    EXPECT_EQ(km::run_remesh_iteration(odd, 300), km::MESHER_MESH_FAILED);
+    EXPECT_TRUE(odd.filled_at.empty());
+    EXPECT_EQ(odd.discretisations, km::REMESH_ITERATION_LIMIT * km::REMESH_PARITY_LIMIT);
+}
+
+TEST(RemeshIteration, AnUnreachableCountEndsAfterTwentyAttemptsWithTheFinalPass) {
+    ModelAttempts m;
+    m.model = [](double f) {
+        const int ne = f < 1.0 ? 40 : 90;
+        return km::AttemptOutcome{km::FILL_DONE, 0, ne, ne + 10};
+    };
+    km::SizeIterationReport r;
+    ASSERT_EQ(km::run_remesh_iteration(m, 60, &r), km::MESHER_OK);
+    EXPECT_TRUE(r.final_pass);
+    EXPECT_EQ(m.restores, 1);
+    ASSERT_EQ(m.filled_at.size(), 22u) << "20 attempts, the one at the best factor, the final pass";
+    EXPECT_EQ(m.filled_at[20], m.best);
+    EXPECT_EQ(m.filled_at[21], m.best);
+
+    // Fills that never close leave no best attempt: no remesh.
+    ModelAttempts failing;
+    failing.model = [](double) { return km::AttemptOutcome{km::FILL_FAILED, 0, 30, 40}; };
+    EXPECT_EQ(km::run_remesh_iteration(failing, 60), km::MESHER_MESH_FAILED);
+    EXPECT_EQ(failing.restores, 0);
 }
 
 } // namespace

@@ -33,12 +33,12 @@ TEST_P(StandardMesh, MeetsTheTargetAndReadsBackWithClosedBoundaryLoops) {
     const int elements = MESH_COUNTS(kv::MESH_ELEMENT_COUNT);
     const int edges = MESH_COUNTS(kv::MESH_BOUNDARY_COUNT);
     ASSERT_GT(elements, 0) << "the reader refused the mesh file";
-    // The band holds for the paved count; the clean-up then merges badly connected elements.
-    const double e = static_cast<double>(report.elements - target) / target;
-    EXPECT_TRUE((e >= -0.03 && e <= 0.05) || (report.elements < target && report.nodes >= 5201))
-        << report.elements << " elements for " << target << " after " << report.attempts << " attempts";
-    EXPECT_LE(elements, report.elements);
-    EXPECT_GE(elements, 0.9 * report.elements);
+    // The band holds for the mesh as written, after its clean-up.
+    const double e = static_cast<double>(elements - target) / target;
+    EXPECT_TRUE((e >= -0.03 && e <= 0.05) || (elements < target && report.nodes >= 5201))
+        << elements << " elements for " << target << " after " << report.attempts << " attempts";
+    EXPECT_EQ(elements, report.elements);
+    EXPECT_LE(elements, report.paved);
     EXPECT_EQ(elements, km::MESHER_ELEMENTS.count());
     EXPECT_EQ(nodes, km::MESHER_NODES.count());
     // The mesh as the file holds it goes back into the tables for the checks of its elements.
