@@ -45,9 +45,8 @@ namespace {
 constexpr RgbWord kWhite = 0xFFFFFF, kBarColour = 0x404040, kBlack = 0x000000, kMeshLine = 0xC0C0C0,
                   kMeshLineOnSilver = 0x808080;
 
-const char* const kProgramFiles[] = {"Material.dbs", "Material_txt.dbs", "Material.nam",
-                                     "Kavrons.dll",  "Kavrona.dll",      "Electrode.dbs",
-                                     "Machine.dbs",  "Workpiece.dbs",    "Sentry.exe"};
+const char* const kProgramFiles[] = {"Material.dbs",  "Material.nam", "Kavrons.dll",   "Kavrona.dll",
+                                     "Electrode.dbs", "Machine.dbs",  "Workpiece.dbs", "Sentry.exe"};
 
 class MeshDisplay : public ShellFrameTest {
   protected:
