@@ -119,6 +119,21 @@ void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (
     }
 }
 
+void HeatSolver::link_terms(const std::vector<double>& t, std::vector<double>& r, bool assemble) {
+    for (std::size_t k = 0; k < link_g_.size() && k < mesh_->links.size(); ++k) {
+        if (!(link_g_[k] > 0.0)) continue;
+        int nodes[3];
+        double w[3];
+        link_weights(mesh_->links[k], nodes, w);
+        double jump = 0.0;
+        for (int i = 0; i < 3; ++i)
+            jump += w[i] * t[nodes[i]];
+        for (int i = 0; i < 3; ++i)
+            r[nodes[i]] -= link_g_[k] * w[i] * jump;
+        if (assemble) system_.add_link(static_cast<int>(k), link_g_[k]);
+    }
+}
+
 int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>& q, double dt,
                      std::vector<double>& t, HeatStepReport& report, int max_passes, double tolerance) {
     const FeMesh& mesh = *mesh_;
@@ -154,6 +169,7 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
                 system_.add_element(e, k, f);
             }
         }
+        link_terms(t, r, refactor);
         // The films: their loss in the residual, its tangent beside the capacity.
         std::vector<double> film_slope(films_.size(), 0.0);
         for (std::size_t f = 0; f < films_.size(); ++f)
@@ -198,6 +214,10 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
                     residual[c[a]] += k[a * 4 + b] * t[c[b]];
             }
         }
+        std::vector<double> tie(static_cast<std::size_t>(nn), 0.0);
+        link_terms(t, tie, false);
+        for (int n = 0; n < nn; ++n)
+            residual[n] -= tie[n];
         for (int n = 0; n < nn; ++n)
             if (fixed_[n]) report.fixed_inflow += (node_heat(n, t[n]) - h_old[n]) + residual[n] * dt;
     }
