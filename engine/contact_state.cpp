@@ -78,7 +78,8 @@ double softer_yield(const PropertyTable& props, int a, int b, double t) {
 } // namespace
 
 void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std::vector<int>& table_code,
-                   const std::vector<std::array<int, 2>>& layer_sides, ContactState& state) {
+                   const std::vector<std::array<int, 2>>& layer_sides,
+                   const std::vector<std::array<double, 2>>& faces, ContactState& state) {
     state = ContactState{};
     mesh.links.clear();
     const int nn = mesh.node_count();
@@ -170,6 +171,12 @@ void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std:
         const int n = mesh.links[k].node;
         const bool coded = n < static_cast<int>(table_code.size()) && table_code[n] == 2;
         if (state.gap[k] < 1e-9 || (coded && state.gap[k] == nearest[n])) state.closed[k] = 1;
+        const ContactPair& p = state.pairs[state.link_pair[k]];
+        for (int o : {p.object_a, p.object_b}) {
+            if (object_kind[o] != 1 || static_cast<std::size_t>(o) >= faces.size()) continue;
+            const auto [lo, hi] = faces[o];
+            if (lo <= hi && mesh.x[n] >= lo - 1e-9 && mesh.x[n] <= hi + 1e-9) state.closed[k] = 1;
+        }
     }
 
     // Widths and the shared nodes of each pair.

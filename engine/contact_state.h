@@ -7,11 +7,17 @@
 // interface at the axis) is split beforehand, so the objects meet there through a tie as well.
 //
 // The closed contacts at the start are those of the deformation solver's initial contact table (code 2)
-// and the points where the objects touch. Under the electrode force an electrode face spreads its
-// contact over the facing surface in the order of the initial gaps until the pressed area carries the
-// force at the mean indentation pressure of a fully plastic contact, Tabor's 3 sigma_s of the softer
-// side at the temperature of the contact (D. Tabor, The Hardness of Metals, 1951: H ~ 2.8 .. 3 Y). A
-// plastic indentation does not spring back, so a contact once closed stays closed.
+// and the points where the objects touch. Until the deformation solver is stepped, the squeeze is
+// taken to have pressed each electrode face onto the stack: its contact is closed over the face (the
+// flat or slightly crowned end of the electrode), the contact radius of the electro-thermal models
+// without a mechanical solution (H. S. Wei and C. Y. Ho, Axisymmetric nugget growth during resistance
+// spot welding, J. Heat Transfer 112 (1990); the contact resistivities of data/materials are derived
+// for the same face contact). An electrode whose face is not known (a block model) spreads its contact
+// under the force over the facing surface in the order of the initial gaps until the pressed area
+// carries the force at the mean indentation pressure of a fully plastic contact, Tabor's 3 sigma_s of
+// the softer side at the mean temperature of the contact (D. Tabor, The Hardness of Metals, 1951:
+// H ~ 2.8 .. 3 Y); on a known face the same rule lets a contact grow beyond it once the face no longer
+// carries the force. A plastic indentation does not spring back: a contact once closed stays closed.
 #include "engine/fe_mesh.h"
 #include "engine/material_properties.h"
 
@@ -57,9 +63,11 @@ struct ContactState {
 // Finds the links of every pair of objects whose boundaries face each other within CONTACT_SEARCH_GAP
 // and puts them into mesh.links; `object_kind` per object index, `table_code` the second contact code
 // of each node of the contact table (shorter than the node count: the nodes beyond have none).
-// Closes the links of the table's contact nodes and of touching points.
+// Closes the links of the table's contact nodes, of touching points and, for an electrode with a face
+// (`faces`: per object the x range of its face, m; lo > hi none), of the nodes over its face.
 void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std::vector<int>& table_code,
-                   const std::vector<std::array<int, 2>>& layer_sides, ContactState& state);
+                   const std::vector<std::array<int, 2>>& layer_sides,
+                   const std::vector<std::array<double, 2>>& faces, ContactState& state);
 
 // Spreads the electrode contacts for the force (N) at the node temperatures t (°C) and renews the
 // pressed areas of the layers. True when a link closed.

@@ -112,7 +112,11 @@ void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (
     std::fill(std::begin(k), std::end(k), 0.0);
     for (int p = 0; p < 4; ++p) {
         const GaussPoint& gp = g.gp[p];
-        const double w = props_->conductivity(mesh_->object[e], tg[p]) * gp.volume;
+        const int o = mesh_->object[e];
+        const double kt = static_cast<std::size_t>(o) < pressure_.size()
+                             ? props_->contact_conductivity(o, tg[p], pressure_[o])
+                             : props_->conductivity(o, tg[p]);
+        const double w = kt * gp.volume;
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b)
                 k[a * 4 + b] += w * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
@@ -139,6 +143,19 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
     const FeMesh& mesh = *mesh_;
     const int nn = mesh.node_count();
     report = {};
+    // A mesh at one temperature, with no source and surroundings at that same temperature, stays as
+    // it is (the squeeze before the current): nothing to solve.
+    {
+        const double t0 = nn > 0 ? t_old[0] : 0.0;
+        bool still = std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0; }) &&
+                     std::all_of(t_old.begin(), t_old.end(), [&](double v) { return v == t0; });
+        for (const SurfaceFilm& f : films_)
+            still = still && f.ambient == t0;
+        if (still) {
+            t = t_old;
+            return 0;
+        }
+    }
     std::vector<double> h_old(static_cast<std::size_t>(nn)), h(h_old.size()), cap(h_old.size()),
         r(h_old.size());
     for (int n = 0; n < nn; ++n)

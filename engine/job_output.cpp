@@ -126,10 +126,11 @@ int JobOutput::save_step(const RunTask& task, const RunState& s) {
         xy.push_back(s.y[n]);
     }
     steps_[4].add_step(time, xy);
-    if (const int st = write_list(s); st != 0) return st;
-    // The initial state: the peak temperatures and the deformation solver's state file, which the
-    // result commands and the final results need.
+    // The initial state: the list, the peak temperatures and the deformation solver's state file,
+    // which the result commands and the final results need. While the deformation solver is not
+    // stepped nothing reads the list during the run: it is written again at the end.
     if (s.saved == 1) {
+        if (const int st = write_list(s); st != 0) return st;
         if (const int st = write_peaks(task, s); st != 0) return st;
         return write_state_file();
     }

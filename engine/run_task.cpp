@@ -111,6 +111,32 @@ void split_touching_points(FeMesh& mesh) {
     }
 }
 
+// The x range (m) of the face of electrode object o of the contour model: the outline segments that
+// leave the point of the electrode nearest the stack (its highest point for an electrode below the
+// sheets, else its lowest) and run across rather than along the axis (slope below 1 in 2, so a crowned
+// or flat end qualifies and the side of a dome does not). lo > hi when there is none.
+std::array<double, 2> electrode_face(int o, bool below) {
+    std::array<double, 2> face{1.0, 0.0};
+    if (block_mesh() || o < 1 || o > std::min(OBJECT_MODEL.OBJECT_COUNT, OBJECT_CAPACITY)) return face;
+    const int n = std::clamp(OBJECT_MODEL.OUTLINE_POINT_COUNT(o), 0, OUTLINE_POINT_CAPACITY);
+    if (n < 2) return face;
+    double tip = below ? -INFINITY : INFINITY;
+    for (int j = 1; j <= n; ++j)
+        tip = below ? std::max(tip, OBJECT_MODEL.OBJECT_OUTLINES(j, o).y) : std::min(tip, OBJECT_MODEL.OBJECT_OUTLINES(j, o).y);
+    double lo = INFINITY, hi = -INFINITY;
+    for (int j = 1; j <= n; ++j) {
+        const auto& p = OBJECT_MODEL.OBJECT_OUTLINES(j, o);
+        const auto& q = OBJECT_MODEL.OBJECT_OUTLINES(j % n + 1, o);
+        if (std::fabs(p.y - tip) > 1e-6 && std::fabs(q.y - tip) > 1e-6) continue;
+        const double dx = std::fabs(q.x - p.x), dy = std::fabs(q.y - p.y);
+        if (!(dx > 1e-9) || dy > 0.5 * dx) continue;
+        lo = std::min({lo, p.x, q.x});
+        hi = std::max({hi, p.x, q.x});
+    }
+    if (lo <= hi) face = {lo * 1e-3, hi * 1e-3};
+    return face;
+}
+
 // The supply face of the highest (upper) or lowest conductor: the mesh boundary edges of that object
 // lying at its extreme height. Electrodes are the conductors when the task has any.
 std::vector<int> supply_face(const RunTask& task, bool upper) {
@@ -285,7 +311,25 @@ int build_run_task(RunTask& task) {
     std::vector<int> table_code(static_cast<std::size_t>(nodes), 0);
     for (int n = 1; n <= nodes; ++n)
         table_code[static_cast<std::size_t>(n - 1)] = NODE_CONTACT_CODES(2, n);
-    find_contacts(mesh, task.object_kind, table_code, layer_sides, task.contact);
+    // The faces of the electrodes, each facing the stack of the work pieces.
+    double stack_lo = INFINITY, stack_hi = -INFINITY;
+    std::vector<double> object_lo(static_cast<std::size_t>(objects), INFINITY),
+        object_hi(static_cast<std::size_t>(objects), -INFINITY);
+    for (int e = 0; e < mesh.element_count(); ++e)
+        for (int n : mesh.corners[e]) {
+            const int o = mesh.object[e];
+            object_lo[o] = std::min(object_lo[o], mesh.y[n]);
+            object_hi[o] = std::max(object_hi[o], mesh.y[n]);
+            if (task.object_kind[o] != 1) {
+                stack_lo = std::min(stack_lo, mesh.y[n]);
+                stack_hi = std::max(stack_hi, mesh.y[n]);
+            }
+        }
+    std::vector<std::array<double, 2>> faces(static_cast<std::size_t>(objects), {1.0, 0.0});
+    for (int o = 0; o < objects; ++o)
+        if (task.object_kind[o] == 1)
+            faces[o] = electrode_face(task.object_number[o], object_hi[o] <= 0.5 * (stack_lo + stack_hi));
+    find_contacts(mesh, task.object_kind, table_code, layer_sides, faces, task.contact);
     task.upper = supply_face(task, true);
     task.lower = supply_face(task, false);
     if (task.upper.empty() || task.lower.empty()) return STATUS_NO_CONDUCTION;

@@ -30,8 +30,7 @@ void conductivities(const RunTask& task, const ContactState& contact, const std:
         const int o = mesh.object[e];
         const auto tg = at_gauss_points(mesh, task.geometry[e], e, t);
         const bool layer = task.object_kind[o] < 0;
-        const double area = contact.layer_area[o];
-        const double pressure = layer && area > 0 ? force / area : 0.0;
+        const double pressure = layer && contact.layer_area[o] > 0 ? force / contact.layer_area[o] : 0.0;
         for (int p = 0; p < 4; ++p) {
             const double rho =
                 layer ? task.props.contact_resistivity(o, tg[p], pressure) : task.props.resistivity(o, tg[p]);
@@ -119,6 +118,13 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     if (const int st = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps); st != 0) return st;
     if (steps.empty()) return STATUS_INVALID_INPUT;
     ContactState contact = task.contact;
+    // The nominal contact pressure of each layer: the force over the area it presses on.
+    auto layer_pressure = [&](double force) {
+        std::vector<double> p(task.object_kind.size(), 0.0);
+        for (std::size_t o = 0; o < p.size(); ++o)
+            if (task.object_kind[o] < 0 && contact.layer_area[o] > 0.0) p[o] = force / contact.layer_area[o];
+        return p;
+    };
     ElectricSolver electric;
     auto close_ties = [&] {
         return electric.setup(task.mesh, task.geometry, task.upper, task.lower,
@@ -196,6 +202,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         }
         s.seconds_electric += seconds_since(clock);
         old = s.temperature;
+        heat.set_layer_pressure(layer_pressure(s.force));
         HeatStepReport report;
         if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
         s.heat_loss += report.surface_loss;
