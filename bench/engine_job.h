@@ -35,8 +35,10 @@ inline EngineRequest copy_standard_task(const fs::path& program, int task) {
 }
 
 // Gives the job of `r` the weld current `ka` (kA RMS) with the rest of task `task`'s schedule and saves
-// its data file. False when the file cannot be loaded or saved.
-inline bool set_weld_current(const EngineRequest& r, int task, double ka) {
+// its data file. `coarse` shortens the squeeze and the hold (no current flows in either) and takes 2 ms
+// steps in the weld, so that a whole weld runs quickly under the sanitizers. False when the file
+// cannot be loaded or saved.
+inline bool set_weld_current(const EngineRequest& r, int task, double ka, bool coarse = false) {
     ScopedHeadlessAsk ask;
     PROGRAM_FOLDER = r.program_folder;
     MATERIAL_DB_FOLDER = r.program_folder;
@@ -48,7 +50,20 @@ inline bool set_weld_current(const EngineRequest& r, int task, double ka) {
     if (status < 0) return false;
     SinglePulseSchedule s = standard_task_schedule(task);
     s.current = ka;
+    if (coarse) {
+        s.squeeze = 20.0;
+        s.hold = 40.0;
+    }
     set_single_pulse_schedule(s);
+    if (coarse) {
+        SimControl& sim = SIM_CONTROL;
+        sim.SIM_TIME_STEPS(2) = 10.0; // squeeze
+        sim.SIM_TIME_STEPS(3) = 2.0;  // weld
+        sim.SIM_TIME_STEPS(4) = 10.0; // hold
+        sim.SIM_SAVE_STEPS(1) = 2;
+        sim.SIM_SAVE_STEPS(2) = 10;
+        sim.SIM_SAVE_STEPS(3) = 2;
+    }
     SAVE_DATA_FILE(status);
     return status == 0;
 }

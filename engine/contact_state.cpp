@@ -162,7 +162,8 @@ void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std:
         state.gap.push_back(c.gap);
         mesh.links.push_back(c.link);
     }
-    // Closed at the start: the table's contact nodes on their nearest edge, and the points that touch.
+    // Closed at the start: the table's contact nodes on their nearest edge (a point where two objects
+    // merely touch is not in contact unless the table says so).
     state.closed.assign(mesh.links.size(), 0);
     std::vector<double> nearest(static_cast<std::size_t>(nn), INFINITY);
     for (std::size_t k = 0; k < mesh.links.size(); ++k)
@@ -170,7 +171,7 @@ void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std:
     for (std::size_t k = 0; k < mesh.links.size(); ++k) {
         const int n = mesh.links[k].node;
         const bool coded = n < static_cast<int>(table_code.size()) && table_code[n] == 2;
-        if (state.gap[k] < 1e-9 || (coded && state.gap[k] == nearest[n])) state.closed[k] = 1;
+        if (coded && state.gap[k] == nearest[n]) state.closed[k] = 1;
         const ContactPair& p = state.pairs[state.link_pair[k]];
         for (int o : {p.object_a, p.object_b}) {
             if (object_kind[o] != 1 || static_cast<std::size_t>(o) >= faces.size()) continue;

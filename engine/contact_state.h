@@ -6,8 +6,9 @@
 // current nor heat. A node that two objects share without a common edge (an electrode touching its
 // interface at the axis) is split beforehand, so the objects meet there through a tie as well.
 //
-// The closed contacts at the start are those of the deformation solver's initial contact table (code 2)
-// and the points where the objects touch. Until the deformation solver is stepped, the squeeze is
+// The closed contacts at the start are those of the deformation solver's initial contact table (code 2:
+// the node lies on a boundary edge of another object); a node that merely touches another object is
+// not in contact unless the table says so. Until the deformation solver is stepped, the squeeze is
 // taken to have pressed each electrode face onto the stack: its contact is closed over the face (the
 // flat or slightly crowned end of the electrode), the contact radius of the electro-thermal models
 // without a mechanical solution (H. S. Wei and C. Y. Ho, Axisymmetric nugget growth during resistance
@@ -63,7 +64,7 @@ struct ContactState {
 // Finds the links of every pair of objects whose boundaries face each other within CONTACT_SEARCH_GAP
 // and puts them into mesh.links; `object_kind` per object index, `table_code` the second contact code
 // of each node of the contact table (shorter than the node count: the nodes beyond have none).
-// Closes the links of the table's contact nodes, of touching points and, for an electrode with a face
+// Closes the links of the table's contact nodes and, for an electrode with a face
 // (`faces`: per object the x range of its face, m; lo > hi none), of the nodes over its face.
 void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std::vector<int>& table_code,
                    const std::vector<std::array<int, 2>>& layer_sides,

@@ -62,7 +62,9 @@ Edge edge_of(const std::array<int, 4>& c, int a) {
 // Elements that meet at a node without an edge there, and belong to different objects, touch only at
 // that point: every such group of elements but the first gets a node of its own (appended), so that the
 // objects meet through their contact there and not through a shared unknown.
-void split_touching_points(FeMesh& mesh) {
+// Returns the node each appended copy was made from.
+std::vector<int> split_touching_points(FeMesh& mesh) {
+    std::vector<int> origin;
     const int nodes = mesh.node_count();
     std::vector<std::vector<int>> around(static_cast<std::size_t>(nodes));
     for (int e = 0; e < mesh.element_count(); ++e)
@@ -104,11 +106,13 @@ void split_touching_points(FeMesh& mesh) {
             if (added) {
                 mesh.x.push_back(mesh.x[n]);
                 mesh.y.push_back(mesh.y[n]);
+                origin.push_back(n);
             }
             for (int& c : mesh.corners[els[i]])
                 if (c == n) c = it->second;
         }
     }
+    return origin;
 }
 
 // The x range (m) of the face of electrode object o of the contour model: the outline segments that
@@ -255,7 +259,7 @@ int build_run_task(RunTask& task) {
         for (int n : mesh.corners[e])
             node_objects[n].insert(mesh.object[e]);
     task.file_nodes = nodes;
-    split_touching_points(mesh);
+    const std::vector<int> copies = split_touching_points(mesh);
     if (const int s = mesh_geometry(mesh, task.geometry); s != 0) return s;
 
     // Materials of the bulk objects, each slot once.
@@ -308,9 +312,12 @@ int build_run_task(RunTask& task) {
         task.props.objects[o] = {a, b};
         layer_sides[o] = {ranked[0].second, ranked.size() > 1 ? ranked[1].second : -1};
     }
+    // A copy of a touching point is in contact where the table says its node is.
     std::vector<int> table_code(static_cast<std::size_t>(nodes), 0);
     for (int n = 1; n <= nodes; ++n)
         table_code[static_cast<std::size_t>(n - 1)] = NODE_CONTACT_CODES(2, n);
+    for (int n : copies)
+        table_code.push_back(table_code[static_cast<std::size_t>(n)]);
     // The faces of the electrodes, each facing the stack of the work pieces.
     double stack_lo = INFINITY, stack_hi = -INFINITY;
     std::vector<double> object_lo(static_cast<std::size_t>(objects), INFINITY),
