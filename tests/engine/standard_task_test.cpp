@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 struct Weld {
     int status = 0;
     RunState last;
-    double electrode_peak = 0.0; // °C, the hottest electrode node of the run
 };
 
 class StandardTask1 : public ::testing::Test {
@@ -62,6 +61,13 @@ TEST_F(StandardTask1, NuggetGrowsWithTheCurrentAndSplashesWhenFarTooHigh) {
     // Far too high: splash during the weld time (after the squeeze of 20 ms).
     EXPECT_GT(welds[4].last.splash.time, 20.0);
     EXPECT_GT(welds[4].last.splash.value, 0.0);
+    // Every joule of each whole weld stays in the mesh or leaves through its surfaces and channels,
+    // across the contact ties as well.
+    for (const Weld& w : welds) {
+        if (w.status != 1) continue;
+        EXPECT_GT(w.last.joule_energy, 100.0);
+        EXPECT_NEAR((w.last.heat_gain + w.last.heat_loss) / w.last.joule_energy, 1.0, 0.01);
+    }
 }
 
 TEST_F(StandardTask1, RunLeavesEveryFileForTheResultReaders) {
