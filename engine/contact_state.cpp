@@ -165,6 +165,15 @@ void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std:
     // Closed at the start: the table's contact nodes on their nearest edge (a point where two objects
     // merely touch is not in contact unless the table says so).
     state.closed.assign(mesh.links.size(), 0);
+    // The band the electrode faces press: where every face with a known extent reaches.
+    double band_lo = -INFINITY, band_hi = INFINITY;
+    bool band = false;
+    for (std::size_t o = 0; o < faces.size() && o < object_kind.size(); ++o) {
+        if (object_kind[o] != 1 || !(faces[o][0] <= faces[o][1])) continue;
+        band = true;
+        band_lo = std::max(band_lo, faces[o][0]);
+        band_hi = std::min(band_hi, faces[o][1]);
+    }
     std::vector<double> nearest(static_cast<std::size_t>(nn), INFINITY);
     for (std::size_t k = 0; k < mesh.links.size(); ++k)
         nearest[mesh.links[k].node] = std::min(nearest[mesh.links[k].node], state.gap[k]);
@@ -173,6 +182,10 @@ void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std:
         const bool coded = n < static_cast<int>(table_code.size()) && table_code[n] == 2;
         if (coded && state.gap[k] == nearest[n]) state.closed[k] = 1;
         const ContactPair& p = state.pairs[state.link_pair[k]];
+        // Between the work pieces the force closes what lies under the faces (a gap left between
+        // sheets is pressed shut there).
+        if (!p.electrode && band && mesh.x[n] >= band_lo - 1e-9 && mesh.x[n] <= band_hi + 1e-9)
+            state.closed[k] = 1;
         for (int o : {p.object_a, p.object_b}) {
             if (object_kind[o] != 1 || static_cast<std::size_t>(o) >= faces.size()) continue;
             const auto [lo, hi] = faces[o];

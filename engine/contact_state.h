@@ -13,7 +13,8 @@
 // flat or slightly crowned end of the electrode), the contact radius of the electro-thermal models
 // without a mechanical solution (H. S. Wei and C. Y. Ho, Axisymmetric nugget growth during resistance
 // spot welding, J. Heat Transfer 112 (1990); the contact resistivities of data/materials are derived
-// for the same face contact). An electrode whose face is not known (a block model) spreads its contact
+// for the same face contact), and the work pieces are pressed together over the band that the faces
+// cover (a gap left between two sheets closes there). An electrode whose face is not known (a block model) spreads its contact
 // under the force over the facing surface in the order of the initial gaps until the pressed area
 // carries the force at the mean indentation pressure of a fully plastic contact, Tabor's 3 sigma_s of
 // the softer side at the mean temperature of the contact (D. Tabor, The Hardness of Metals, 1951:
@@ -65,7 +66,8 @@ struct ContactState {
 // and puts them into mesh.links; `object_kind` per object index, `table_code` the second contact code
 // of each node of the contact table (shorter than the node count: the nodes beyond have none).
 // Closes the links of the table's contact nodes and, for an electrode with a face
-// (`faces`: per object the x range of its face, m; lo > hi none), of the nodes over its face.
+// (`faces`: per object the x range of its face, m; lo > hi none), of the nodes over its face, and
+// between other objects those over the band all known faces cover.
 void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std::vector<int>& table_code,
                    const std::vector<std::array<int, 2>>& layer_sides,
                    const std::vector<std::array<double, 2>>& faces, ContactState& state);

@@ -162,6 +162,11 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         h_old[n] = node_heat(n, t_old[n]);
     const std::vector<double> no_fixed_values(h_old.size(), 0.0);
     std::vector<double> delta;
+    double floor = INFINITY;
+    for (int n = 0; n < nn; ++n)
+        floor = std::min(floor, t_old[n]);
+    for (const SurfaceFilm& f : films_)
+        floor = std::min(floor, f.ambient);
     bool refactor = true;
     double previous_change = INFINITY;
     for (int pass = 1; pass <= max_passes; ++pass) {
@@ -204,7 +209,11 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         for (int n = 0; n < nn; ++n) {
             if (fixed_[n]) continue;
             if (!std::isfinite(delta[n])) return STATUS_TEMPERATURE_UNREALISTIC;
-            const double next = temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]);
+            // Sources only heat and the surroundings are no colder than `floor`, so no node can end
+            // below it; a pass that overshoots there (a node crossing a narrow melting range on an
+            // old factorisation) is held at it and the next pass goes on from a physical state.
+            const double next =
+                std::max(floor, temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]));
             if (!std::isfinite(next)) return STATUS_TEMPERATURE_UNREALISTIC;
             change = std::max(change, std::fabs(next - t[n]));
             t[n] = next;
