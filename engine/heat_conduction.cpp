@@ -167,6 +167,15 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         floor = std::min(floor, t_old[n]);
     for (const SurfaceFilm& f : films_)
         floor = std::min(floor, f.ambient);
+    // Without sources no node can get hotter than the hottest of them either.
+    double ceiling = INFINITY;
+    if (std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0; })) {
+        ceiling = -INFINITY;
+        for (int n = 0; n < nn; ++n)
+            ceiling = std::max(ceiling, t_old[n]);
+        for (const SurfaceFilm& f : films_)
+            ceiling = std::max(ceiling, f.ambient);
+    }
     bool refactor = true;
     double previous_change = INFINITY;
     for (int pass = 1; pass <= max_passes; ++pass) {
@@ -210,10 +219,11 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
             if (fixed_[n]) continue;
             if (!std::isfinite(delta[n])) return STATUS_TEMPERATURE_UNREALISTIC;
             // Sources only heat and the surroundings are no colder than `floor`, so no node can end
-            // below it; a pass that overshoots there (a node crossing a narrow melting range on an
-            // old factorisation) is held at it and the next pass goes on from a physical state.
-            const double next =
-                std::max(floor, temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]));
+            // below it, nor, in a step without sources, above `ceiling`; a pass that overshoots (a
+            // node crossing a narrow melting range on an old factorisation) is held at the bound and
+            // the next pass goes on from a physical state.
+            const double next = std::clamp(temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]),
+                                           floor, ceiling);
             if (!std::isfinite(next)) return STATUS_TEMPERATURE_UNREALISTIC;
             change = std::max(change, std::fabs(next - t[n]));
             t[n] = next;
