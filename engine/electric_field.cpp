@@ -9,8 +9,8 @@ namespace kv {
 
 namespace {
 
-// Connected parts of the element graph: a part label per node.
-std::vector<int> node_parts(const FeMesh& mesh) {
+// Connected parts of the element graph and the closed links: a part label per node.
+std::vector<int> node_parts(const FeMesh& mesh, const std::vector<double>& link_g) {
     std::vector<int> parent(static_cast<std::size_t>(mesh.node_count()));
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int a) {
@@ -21,6 +21,12 @@ std::vector<int> node_parts(const FeMesh& mesh) {
     for (const auto& c : mesh.corners)
         for (int a = 1; a < 4; ++a)
             parent[find(c[a])] = find(c[0]);
+    for (std::size_t k = 0; k < link_g.size() && k < mesh.links.size(); ++k) {
+        if (!(link_g[k] > 0.0)) continue;
+        const MeshLink& l = mesh.links[k];
+        parent[find(l.a)] = find(l.node);
+        parent[find(l.b)] = find(l.node);
+    }
     for (int n = 0; n < mesh.node_count(); ++n)
         parent[n] = find(n);
     return parent;
@@ -29,11 +35,14 @@ std::vector<int> node_parts(const FeMesh& mesh) {
 } // namespace
 
 int ElectricSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry,
-                          const std::vector<int>& upper, const std::vector<int>& lower) {
+                          const std::vector<int>& upper, const std::vector<int>& lower,
+                          const std::vector<double>& link_conductance) {
     mesh_ = &mesh;
     geometry_ = &geometry;
+    link_g_ = link_conductance;
+    link_g_.resize(mesh.links.size(), 0.0);
     const int nn = mesh.node_count();
-    const std::vector<int> part = node_parts(mesh);
+    const std::vector<int> part = node_parts(mesh, link_g_);
     std::vector<char> upper_part(static_cast<std::size_t>(nn), 0),
         lower_part(static_cast<std::size_t>(nn), 0);
     fixed_.assign(static_cast<std::size_t>(nn), 0);
@@ -85,6 +94,8 @@ int ElectricSolver::solve(const std::vector<double>& sigma, ElectricField& out) 
         }
         system_.add_element(e, k, f);
     }
+    for (std::size_t k = 0; k < link_g_.size(); ++k)
+        if (link_g_[k] > 0.0) system_.add_link(static_cast<int>(k), link_g_[k]);
     if (const int s = system_.solve(out.phi); s != 0) return s;
     out.joule.assign(static_cast<std::size_t>(mesh.node_count()), 0.0);
     out.element_heat.assign(static_cast<std::size_t>(mesh.element_count()), 0.0);
@@ -105,6 +116,21 @@ int ElectricSolver::solve(const std::vector<double>& sigma, ElectricField& out) 
                 out.joule[c[a]] += gp.n[a] * q;
         }
         out.conductance += out.element_heat[e];
+    }
+    // A closed tie dissipates g (phi_node - phi_edge)^2; half goes to the node, half to the edge.
+    for (std::size_t k = 0; k < link_g_.size(); ++k) {
+        if (!(link_g_[k] > 0.0)) continue;
+        int nodes[3];
+        double w[3];
+        link_weights(mesh.links[k], nodes, w);
+        double jump = 0.0;
+        for (int i = 0; i < 3; ++i)
+            jump += w[i] * out.phi[nodes[i]];
+        const double q = link_g_[k] * jump * jump;
+        out.joule[nodes[0]] += 0.5 * q;
+        out.joule[nodes[1]] -= 0.5 * q * w[1];
+        out.joule[nodes[2]] -= 0.5 * q * w[2];
+        out.conductance += q;
     }
     // At unit voltage the dissipated power equals the current, so it is the conductance.
     if (!(out.conductance > 0.0) || !std::isfinite(out.conductance)) return STATUS_NO_CONDUCTION;

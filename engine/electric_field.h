@@ -14,15 +14,18 @@ namespace kv {
 struct ElectricField {
     std::vector<double> phi;          // potential at unit voltage, V per node
     double conductance = 0.0;         // S: the current at unit voltage
-    std::vector<double> joule;        // Joule heat at unit voltage, W per node (consistent load)
+    std::vector<double> joule;        // Joule heat at unit voltage, W per node (consistent load; the heat
+                                      // of a contact tie goes to its nodes by their weights)
     std::vector<double> element_heat; // W per element at unit voltage
 };
 
 class ElectricSolver {
   public:
-    // status: 0, -32 when no element path joins the upper and the lower supply nodes.
+    // `link_conductance` (S per link of the mesh, empty: none) ties the nodes of closed contacts; a link
+    // of 0 is an open gap. A change of the closed links needs a new setup (the parts that carry current
+    // follow from them). status: 0, -32 when no path joins the upper and the lower supply nodes.
     int setup(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry, const std::vector<int>& upper,
-              const std::vector<int>& lower);
+              const std::vector<int>& lower, const std::vector<double>& link_conductance = {});
     // Solves with the conductivity at the Gauss points (S/m, 4 per element). status: 0, -9, or -32
     // when the conductance is not positive.
     int solve(const std::vector<double>& sigma, ElectricField& out);
@@ -34,6 +37,7 @@ class ElectricSolver {
     std::vector<char> fixed_;
     std::vector<double> fixed_values_;
     std::vector<char> active_; // per element: in a part joined to a supply
+    std::vector<double> link_g_;
     SpdSystem system_;
 };
 

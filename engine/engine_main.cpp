@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
             double peak = 0;
             for (double t : s.temperature)
                 peak = peak > t ? peak : t;
-            std::printf("step %d time %.3f ms phase %d current %.4f kA peak %.1f C\n", s.step, s.time,
-                        s.phase, s.current * 1e-3, peak);
+            std::printf("step %d time %.3f ms phase %d current %.4f kA peak %.1f C nugget %.3f mm\n", s.step,
+                        s.time, s.phase, s.current * 1e-3, peak, s.nugget);
             std::fflush(stdout);
         };
         kv::JobOutput output;

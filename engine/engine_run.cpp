@@ -8,6 +8,7 @@
 #include "model/reset_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/text_io.h"
+#include "workspace/mesh_driver.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
 
@@ -57,6 +58,11 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
     JOB_BASE_NAME = request.job;
     clear_stop_file(request.program_folder);
     int status = load_job();
+    // The initial contact state from the deformation solver's contact table (mode 8).
+    if (status == 0) {
+        int flag = 0;
+        if (const int s = EVALUATE_CONTACT(flag); s < 0) status = s;
+    }
     if (status == 0) {
         RunTask task;
         status = build_run_task(task);

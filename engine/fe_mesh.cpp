@@ -4,6 +4,15 @@
 
 namespace kv {
 
+void link_weights(const MeshLink& link, int (&nodes)[3], double (&w)[3]) {
+    nodes[0] = link.node;
+    nodes[1] = link.a;
+    nodes[2] = link.b;
+    w[0] = 1.0;
+    w[1] = -(1.0 - link.s);
+    w[2] = -link.s;
+}
+
 FeMesh structured_mesh(double x0, double y0, double lx, double ly, int nx, int ny, double width,
                        bool axisymmetric) {
     FeMesh m;

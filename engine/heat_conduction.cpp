@@ -112,10 +112,29 @@ void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (
     std::fill(std::begin(k), std::end(k), 0.0);
     for (int p = 0; p < 4; ++p) {
         const GaussPoint& gp = g.gp[p];
-        const double w = props_->conductivity(mesh_->object[e], tg[p]) * gp.volume;
+        const int o = mesh_->object[e];
+        const double kt = static_cast<std::size_t>(o) < pressure_.size()
+                             ? props_->contact_conductivity(o, tg[p], pressure_[o])
+                             : props_->conductivity(o, tg[p]);
+        const double w = kt * gp.volume;
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b)
                 k[a * 4 + b] += w * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
+    }
+}
+
+void HeatSolver::link_terms(const std::vector<double>& t, std::vector<double>& r, bool assemble) {
+    for (std::size_t k = 0; k < link_g_.size() && k < mesh_->links.size(); ++k) {
+        if (!(link_g_[k] > 0.0)) continue;
+        int nodes[3];
+        double w[3];
+        link_weights(mesh_->links[k], nodes, w);
+        double jump = 0.0;
+        for (int i = 0; i < 3; ++i)
+            jump += w[i] * t[nodes[i]];
+        for (int i = 0; i < 3; ++i)
+            r[nodes[i]] -= link_g_[k] * w[i] * jump;
+        if (assemble) system_.add_link(static_cast<int>(k), link_g_[k]);
     }
 }
 
@@ -124,12 +143,39 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
     const FeMesh& mesh = *mesh_;
     const int nn = mesh.node_count();
     report = {};
+    // A mesh at one temperature, with no source and surroundings at that same temperature, stays as
+    // it is (the squeeze before the current): nothing to solve.
+    {
+        const double t0 = nn > 0 ? t_old[0] : 0.0;
+        bool still = std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0; }) &&
+                     std::all_of(t_old.begin(), t_old.end(), [&](double v) { return v == t0; });
+        for (const SurfaceFilm& f : films_)
+            still = still && f.ambient == t0;
+        if (still) {
+            t = t_old;
+            return 0;
+        }
+    }
     std::vector<double> h_old(static_cast<std::size_t>(nn)), h(h_old.size()), cap(h_old.size()),
         r(h_old.size());
     for (int n = 0; n < nn; ++n)
         h_old[n] = node_heat(n, t_old[n]);
     const std::vector<double> no_fixed_values(h_old.size(), 0.0);
     std::vector<double> delta;
+    double floor = INFINITY;
+    for (int n = 0; n < nn; ++n)
+        floor = std::min(floor, t_old[n]);
+    for (const SurfaceFilm& f : films_)
+        floor = std::min(floor, f.ambient);
+    // Without sources no node can get hotter than the hottest of them either.
+    double ceiling = INFINITY;
+    if (std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0; })) {
+        ceiling = -INFINITY;
+        for (int n = 0; n < nn; ++n)
+            ceiling = std::max(ceiling, t_old[n]);
+        for (const SurfaceFilm& f : films_)
+            ceiling = std::max(ceiling, f.ambient);
+    }
     bool refactor = true;
     double previous_change = INFINITY;
     for (int pass = 1; pass <= max_passes; ++pass) {
@@ -154,6 +200,7 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
                 system_.add_element(e, k, f);
             }
         }
+        link_terms(t, r, refactor);
         // The films: their loss in the residual, its tangent beside the capacity.
         std::vector<double> film_slope(films_.size(), 0.0);
         for (std::size_t f = 0; f < films_.size(); ++f)
@@ -171,7 +218,12 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         for (int n = 0; n < nn; ++n) {
             if (fixed_[n]) continue;
             if (!std::isfinite(delta[n])) return STATUS_TEMPERATURE_UNREALISTIC;
-            const double next = temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]);
+            // Sources only heat and the surroundings are no colder than `floor`, so no node can end
+            // below it, nor, in a step without sources, above `ceiling`; a pass that overshoots (a
+            // node crossing a narrow melting range on an old factorisation) is held at the bound and
+            // the next pass goes on from a physical state.
+            const double next = std::clamp(temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]),
+                                           floor, ceiling);
             if (!std::isfinite(next)) return STATUS_TEMPERATURE_UNREALISTIC;
             change = std::max(change, std::fabs(next - t[n]));
             t[n] = next;
@@ -198,6 +250,10 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
                     residual[c[a]] += k[a * 4 + b] * t[c[b]];
             }
         }
+        std::vector<double> tie(static_cast<std::size_t>(nn), 0.0);
+        link_terms(t, tie, false);
+        for (int n = 0; n < nn; ++n)
+            residual[n] -= tie[n];
         for (int n = 0; n < nn; ++n)
             if (fixed_[n]) report.fixed_inflow += (node_heat(n, t[n]) - h_old[n]) + residual[n] * dt;
     }

@@ -52,6 +52,12 @@ class HeatSolver {
     int step(const std::vector<double>& t_old, const std::vector<double>& q, double dt,
              std::vector<double>& t, HeatStepReport& report, int max_passes = 8, double tolerance = 0.01);
 
+    // The contact pressure of each object (Pa; used for the interface layers, whose conductivity
+    // follows their contact resistivity: PropertyTable::contact_conductivity). Empty: the layers take
+    // the mean of their sides.
+    void set_layer_pressure(std::vector<double> p) { pressure_ = std::move(p); }
+    // The thermal conductance of each link of the mesh, W/K (0 an open gap; empty: none).
+    void set_link_conductance(std::vector<double> g) { link_g_ = std::move(g); }
     // The films of the free surfaces and cooled channels (replacing any before).
     void set_films(std::vector<SurfaceFilm> films) { films_ = std::move(films); }
     // The heat flow a film loses at temperature t, W, and its derivative, W/K.
@@ -74,6 +80,11 @@ class HeatSolver {
     const PropertyTable* props_ = nullptr;
     std::vector<char> fixed_;
     std::vector<SurfaceFilm> films_;
+    std::vector<double> link_g_;
+    std::vector<double> pressure_;
+    // Adds the conduction across the closed links at temperatures t to the residual r (and, when
+    // `assemble`, to the matrix).
+    void link_terms(const std::vector<double>& t, std::vector<double>& r, bool assemble);
     // Per node, the objects around it and the volume of each: entries share_start_[n] .. [n + 1] - 1.
     std::vector<int> share_start_;
     std::vector<int> share_object_;

@@ -5,13 +5,46 @@
 #include "model/weld_task_model.h"
 #include "results/node_fields.h"
 #include "results/results_list.h"
+#include "app/shell_state.h"
+#include "forming/forming.h"
+#include "model/weld_task_model.h"
+#include "results/result_areas.h"
 #include "workspace/job_files.h"
+#include "workspace/mesh_model.h"
 
 #include <algorithm>
 
 namespace kv {
 
 namespace {
+
+// The values of the job's own nodes (the run appends copies of touching points after them).
+std::vector<double> job_nodes(const RunTask& task, const std::vector<double>& v, int per_node = 1) {
+    const std::size_t n = std::min(v.size(), static_cast<std::size_t>(task.file_nodes * per_node));
+    return {v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+// A text argument of FORMING: 256 characters padded with blanks.
+std::string forming_text(const std::string& text) {
+    std::string field = text.substr(0, JOB_NAME_FIELD_LENGTH);
+    field.resize(JOB_NAME_FIELD_LENGTH, ' ');
+    return field;
+}
+
+// The deformation solver's contact evaluation with the state file (mode 0) on the job as its files
+// stand: the job's .lsg. status: 0, or FORMING's negative status.
+int write_state_file() {
+    const int32_t elements = std::clamp(MESH_COUNTS(MESH_ELEMENT_COUNT), 0, MESH_ELEMENT_CAPACITY);
+    const int32_t nodes = std::clamp(MESH_COUNTS(MESH_NODE_COUNT), 0, MESH_NODE_CAPACITY);
+    std::vector<double> field(static_cast<std::size_t>(elements) + 1, 0.0);
+    const std::string base = forming_text(JOB_BASE_NAME), folder = forming_text(PROGRAM_FOLDER);
+    const int32_t mode = FORMING_CONTACT_WITH_STATE, method = MODEL_HEADER.GEOMETRY_METHOD, first = 1;
+    int32_t status = 0;
+    const double no_hold = 0.0;
+    FORMING(base.data(), JOB_NAME_FIELD_LENGTH, folder.data(), JOB_NAME_FIELD_LENGTH, &mode, &method, &status,
+            &elements, &nodes, field.data(), &first, &first, &no_hold, &VERSION_TABLE(1), &SOLVER_THREADS);
+    return status < 0 ? status : 0;
+}
 
 constexpr StepQuantity WRITTEN[] = {StepQuantity::Temperature, StepQuantity::CurrentDensity,
                                     StepQuantity::Potential, StepQuantity::TemperatureRate,
@@ -28,15 +61,22 @@ int JobOutput::begin(const RunTask&) {
     return 0;
 }
 
-int JobOutput::write_list(const RunState& s) const {
+// The list holds the state of the result areas, which the nugget evaluation of the run keeps current
+// (weld_nugget_tracking.h): final time, node temperatures, side records, sheet sizes, molten volumes,
+// the nugget size and the splash record.
+int JobOutput::write_list(const RunState&) const {
     std::string path;
     if (!new_job_file("lst", path)) return STATUS_RESULT_FILES_WRITE;
-    ResultsList list;
-    size_results_list(list, current_list_shape());
-    list.head[0] = s.time;
-    for (std::size_t n = 0; n < list.node_values.size() && n < s.temperature.size(); ++n)
-        list.node_values[n] = s.temperature[n];
+    const ResultsList list = results_list_from_areas();
     return write_results_list(path, version_, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
+}
+
+int JobOutput::write_peaks(const RunTask& task, const RunState& s) const {
+    std::string path;
+    if (!new_job_file(node_field_extension(NodeField::PeakTemperature), path) ||
+        write_node_field(path, job_nodes(task, s.peak)) != IO_OK)
+        return STATUS_RESULT_FILES_WRITE;
+    return 0;
 }
 
 // One record of the process parameters: the process values, the peak temperature of each material of
@@ -50,6 +90,8 @@ void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
     row[2] = s.current;
     row[3] = s.power;
     row[4] = s.resistance * 1e6;
+    row[5] = s.molten_volume;
+    if (p >= 11) row[6] = s.nugget;
     row[p - 4] = s.force; // both tools carry the electrode force
     row[p - 3] = s.force;
     std::vector<double> workpieces(static_cast<std::size_t>(shape.workpieces), 0.0);
@@ -70,24 +112,32 @@ void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
 
 int JobOutput::save_step(const RunTask& task, const RunState& s) {
     add_process_row(task, s);
-    StepTime time;
+    StepTime time = step_time_from_areas();
     time.time = s.time;
-    time.weld_number = 1;
-    steps_[0].add_step(time, s.temperature);
-    steps_[1].add_step(time, s.current_density);
-    steps_[2].add_step(time, s.potential);
-    steps_[3].add_step(time, s.heating_rate);
+    time.weld_number = std::max(time.weld_number, 1);
+    steps_[0].add_step(time, job_nodes(task, s.temperature));
+    steps_[1].add_step(time, job_nodes(task, s.current_density));
+    steps_[2].add_step(time, job_nodes(task, s.potential));
+    steps_[3].add_step(time, job_nodes(task, s.heating_rate));
     std::vector<double> xy;
     xy.reserve(2 * s.x.size());
-    for (std::size_t n = 0; n < s.x.size(); ++n) {
+    for (std::size_t n = 0; n < s.x.size() && n < static_cast<std::size_t>(task.file_nodes); ++n) {
         xy.push_back(s.x[n]);
         xy.push_back(s.y[n]);
     }
     steps_[4].add_step(time, xy);
-    return write_list(s);
+    // The initial state: the list, the peak temperatures and the deformation solver's state file,
+    // which the result commands and the final results need. While the deformation solver is not
+    // stepped nothing reads the list during the run: it is written again at the end.
+    if (s.saved == 1) {
+        if (const int st = write_list(s); st != 0) return st;
+        if (const int st = write_peaks(task, s); st != 0) return st;
+        return write_state_file();
+    }
+    return 0;
 }
 
-int JobOutput::finish(const RunTask&, const RunState& s, int) {
+int JobOutput::finish(const RunTask& task, const RunState& s, int) {
     int status = write_list(s);
     for (std::size_t k = 0; k < steps_.size(); ++k) {
         std::string path;
@@ -104,7 +154,8 @@ int JobOutput::finish(const RunTask&, const RunState& s, int) {
         {NodeField::Martensite, &m.mar},       {NodeField::Bainite, &m.bai},
         {NodeField::Pearlite, &m.pel},         {NodeField::Hardness, &m.hdv}};
     for (const auto& [field, values] : fields)
-        if (!new_job_file(node_field_extension(field), path) || write_node_field(path, *values) != IO_OK)
+        if (!new_job_file(node_field_extension(field), path) ||
+            write_node_field(path, job_nodes(task, *values)) != IO_OK)
             status = STATUS_RESULT_FILES_WRITE;
     return status;
 }

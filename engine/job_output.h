@@ -2,8 +2,9 @@
 // The files a run leaves in the job's folder, written through the result-data writers for the data
 // version of the open job: the results list .lst after every saved step (both solvers and the views
 // read it while the run goes on), and at the end the step files .tem, .cud, .vol, .trt and .frm and
-// the process parameters .par with every saved step, and the peak temperatures .tpk. Each file is
-// written whole and renamed into place.
+// the process parameters .par with every saved step, and the peak temperatures .tpk. After the initial
+// state it writes .tpk and has the deformation solver write the state file .lsg (FORMING mode 0). Each
+// file is written whole and renamed into place.
 #include "engine/run_output.h"
 #include "results/process_parameters.h"
 #include "results/step_files.h"
@@ -20,6 +21,7 @@ class JobOutput : public RunOutput {
 
   private:
     int write_list(const RunState& state) const;
+    int write_peaks(const RunTask& task, const RunState& state) const;
     void add_process_row(const RunTask& task, const RunState& state);
     double version_ = 0.0;
     std::vector<StepFileWriter> steps_;

@@ -112,6 +112,13 @@ double PropertyTable::conductivity(int object, double t) const {
     return 0.5 * (materials[o.side_a].conductivity.at(t) + materials[o.side_b].conductivity.at(t));
 }
 
+double PropertyTable::contact_conductivity(int object, double t, double pressure) const {
+    const double k = conductivity(object, t);
+    if (!objects[object].interface()) return k;
+    const double rho = contact_resistivity(object, t, pressure);
+    return rho > 0.0 ? std::min(k, LORENZ_NUMBER * (t + 273.15) / rho) : k;
+}
+
 double PropertyTable::enthalpy(int object, double t) const {
     const ObjectMaterials& o = objects[object];
     if (!o.interface()) return materials[o.side_a].enthalpy(t);

@@ -70,6 +70,9 @@ struct ObjectMaterials {
     bool interface() const { return side_b >= 0; }
 };
 
+// The Lorenz number of the Wiedemann-Franz law, W Ohm / K^2 (its theoretical value pi^2 k^2 / 3 e^2).
+inline constexpr double LORENZ_NUMBER = 2.443e-8;
+
 struct PropertyTable {
     std::vector<Material> materials;
     std::vector<ObjectMaterials> objects; // by 0-based object index of FeMesh::object
@@ -85,6 +88,11 @@ struct PropertyTable {
     // the film resistivity of the softer side (the factor 1 without a positive pressure); the bulk
     // mean once either side passes its solidus. For a bulk object its resistivity.
     double contact_resistivity(int object, double t, double pressure) const;
+    // The thermal conductivity of an interface layer at the contact pressure: heat crosses a contact
+    // through the same constrictions as the current, so by the Wiedemann-Franz-Lorenz law its
+    // conductivity is L T / rho_i (R. Holm, Electric Contacts, 4th ed. 1967, sec. 13), never above
+    // the mean of its two sides. For a bulk object its conductivity.
+    double contact_conductivity(int object, double t, double pressure) const;
 };
 
 } // namespace kv

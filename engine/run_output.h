@@ -3,6 +3,7 @@
 // the file layouts out of its own code; the writer behind this interface writes each file whole and
 // renames it into place.
 #include "engine/run_task.h"
+#include "results/result_areas.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ struct RunState {
     std::vector<double> peak_by_object;     // highest temperature of each object so far, °C
     std::vector<double> contact_resistance; // per interface layer object, Ohm (0 for other objects)
     MetallurgyFields metallurgy;            // per node, in the units of the node-field files
+    double nugget = 0.0;                    // nugget size of the run so far, mm
+    double molten_volume = 0.0;             // largest molten volume of the run so far, mm^3
+    SplashResult splash;                    // time 0: none yet
+    // Seconds spent so far in the electrical solution, the thermal solution, the nugget evaluation and
+    // the output (file writing and the deformation solver's calls).
+    double seconds_electric = 0.0, seconds_thermal = 0.0, seconds_nugget = 0.0, seconds_output = 0.0;
 };
 
 class RunOutput {

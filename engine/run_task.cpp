@@ -59,27 +59,86 @@ Edge edge_of(const std::array<int, 4>& c, int a) {
     return {std::min(p, q), std::max(p, q)};
 }
 
-// Objects that share a node must share an element edge too.
-bool touching_only_at_nodes(const FeMesh& mesh) {
-    std::set<Edge> edge_pairs;
-    std::map<Edge, int> edge_object;
-    for (int e = 0; e < mesh.element_count(); ++e) {
-        for (int a = 0; a < 4; ++a) {
-            const auto [it, added] = edge_object.emplace(edge_of(mesh.corners[e], a), mesh.object[e]);
-            if (!added && it->second != mesh.object[e])
-                edge_pairs.emplace(std::min(it->second, mesh.object[e]),
-                                   std::max(it->second, mesh.object[e]));
-        }
-    }
-    std::vector<std::set<int>> node_objects(static_cast<std::size_t>(mesh.node_count()));
+// Elements that meet at a node without an edge there, and belong to different objects, touch only at
+// that point: every such group of elements but the first gets a node of its own (appended), so that the
+// objects meet through their contact there and not through a shared unknown.
+// Returns the node each appended copy was made from.
+std::vector<int> split_touching_points(FeMesh& mesh) {
+    std::vector<int> origin;
+    const int nodes = mesh.node_count();
+    std::vector<std::vector<int>> around(static_cast<std::size_t>(nodes));
     for (int e = 0; e < mesh.element_count(); ++e)
         for (int n : mesh.corners[e])
-            node_objects[n].insert(mesh.object[e]);
-    for (const auto& s : node_objects)
-        for (auto a = s.begin(); a != s.end(); ++a)
-            for (auto b = std::next(a); b != s.end(); ++b)
-                if (!edge_pairs.count({*a, *b})) return true;
-    return false;
+            around[n].push_back(e);
+    auto neighbours = [&](int e, int n, int& p, int& q) {
+        const auto& c = mesh.corners[e];
+        const int a = static_cast<int>(std::find(c.begin(), c.end(), n) - c.begin());
+        p = c[(a + 1) % 4];
+        q = c[(a + 3) % 4];
+    };
+    for (int n = 0; n < nodes; ++n) {
+        const std::vector<int>& els = around[n];
+        if (els.size() < 2) continue;
+        std::vector<int> group(els.size());
+        for (std::size_t i = 0; i < els.size(); ++i)
+            group[i] = static_cast<int>(i);
+        auto root = [&](int i) {
+            while (group[i] != i)
+                i = group[i] = group[group[i]];
+            return i;
+        };
+        for (std::size_t i = 0; i < els.size(); ++i) {
+            int pi, qi;
+            neighbours(els[i], n, pi, qi);
+            for (std::size_t j = i + 1; j < els.size(); ++j) {
+                int pj, qj;
+                neighbours(els[j], n, pj, qj);
+                const bool edge = pi == pj || pi == qj || qi == pj || qi == qj;
+                if (edge || mesh.object[els[i]] == mesh.object[els[j]])
+                    group[root(static_cast<int>(j))] = root(static_cast<int>(i));
+            }
+        }
+        std::map<int, int> copy_of_group;
+        for (std::size_t i = 0; i < els.size(); ++i) {
+            const int g = root(static_cast<int>(i));
+            if (g == root(0)) continue;
+            auto [it, added] = copy_of_group.emplace(g, mesh.node_count());
+            if (added) {
+                mesh.x.push_back(mesh.x[n]);
+                mesh.y.push_back(mesh.y[n]);
+                origin.push_back(n);
+            }
+            for (int& c : mesh.corners[els[i]])
+                if (c == n) c = it->second;
+        }
+    }
+    return origin;
+}
+
+// The x range (m) of the face of electrode object o of the contour model: the outline segments that
+// leave the point of the electrode nearest the stack (its highest point for an electrode below the
+// sheets, else its lowest) and run across rather than along the axis (slope below 1 in 2, so a crowned
+// or flat end qualifies and the side of a dome does not). lo > hi when there is none.
+std::array<double, 2> electrode_face(int o, bool below) {
+    std::array<double, 2> face{1.0, 0.0};
+    if (block_mesh() || o < 1 || o > std::min(OBJECT_MODEL.OBJECT_COUNT, OBJECT_CAPACITY)) return face;
+    const int n = std::clamp(OBJECT_MODEL.OUTLINE_POINT_COUNT(o), 0, OUTLINE_POINT_CAPACITY);
+    if (n < 2) return face;
+    double tip = below ? -INFINITY : INFINITY;
+    for (int j = 1; j <= n; ++j)
+        tip = below ? std::max(tip, OBJECT_MODEL.OBJECT_OUTLINES(j, o).y) : std::min(tip, OBJECT_MODEL.OBJECT_OUTLINES(j, o).y);
+    double lo = INFINITY, hi = -INFINITY;
+    for (int j = 1; j <= n; ++j) {
+        const auto& p = OBJECT_MODEL.OBJECT_OUTLINES(j, o);
+        const auto& q = OBJECT_MODEL.OBJECT_OUTLINES(j % n + 1, o);
+        if (std::fabs(p.y - tip) > 1e-6 && std::fabs(q.y - tip) > 1e-6) continue;
+        const double dx = std::fabs(q.x - p.x), dy = std::fabs(q.y - p.y);
+        if (!(dx > 1e-9) || dy > 0.5 * dx) continue;
+        lo = std::min({lo, p.x, q.x});
+        hi = std::max({hi, p.x, q.x});
+    }
+    if (lo <= hi) face = {lo * 1e-3, hi * 1e-3};
+    return face;
 }
 
 // The supply face of the highest (upper) or lowest conductor: the mesh boundary edges of that object
@@ -194,8 +253,14 @@ int build_run_task(RunTask& task) {
         mesh.object.push_back(it->second);
         mesh.width.push_back(MESH_ELEMENT_WIDTH(e) * 1e-3);
     }
+    // The objects around each node of the job's mesh, before the touching points are split.
+    std::vector<std::set<int>> node_objects(static_cast<std::size_t>(nodes));
+    for (int e = 0; e < mesh.element_count(); ++e)
+        for (int n : mesh.corners[e])
+            node_objects[n].insert(mesh.object[e]);
+    task.file_nodes = nodes;
+    const std::vector<int> copies = split_touching_points(mesh);
     if (const int s = mesh_geometry(mesh, task.geometry); s != 0) return s;
-    if (touching_only_at_nodes(mesh)) return STATUS_NOT_AVAILABLE;
 
     // Materials of the bulk objects, each slot once.
     const int objects = static_cast<int>(task.object_number.size());
@@ -225,17 +290,15 @@ int build_run_task(RunTask& task) {
         task.props.objects[o].side_a = it->second;
     }
     // An interface lies between the two bulk objects that share the most nodes with it.
-    std::vector<std::set<int>> node_objects(static_cast<std::size_t>(nodes));
-    for (int e = 0; e < mesh.element_count(); ++e)
-        for (int n : mesh.corners[e])
-            node_objects[n].insert(mesh.object[e]);
-    task.pressed_area.assign(static_cast<std::size_t>(objects), 0.0);
+    std::vector<std::array<int, 2>> layer_sides(static_cast<std::size_t>(objects), {-1, -1});
     for (int o = 0; o < objects; ++o) {
         if (task.object_kind[o] >= 0) continue;
         std::map<int, int> shared;
         std::set<int> layer_nodes;
         for (int e = 0; e < mesh.element_count(); ++e)
-            if (mesh.object[e] == o) layer_nodes.insert(mesh.corners[e].begin(), mesh.corners[e].end());
+            if (mesh.object[e] == o)
+                for (int n : mesh.corners[e])
+                    if (n < nodes) layer_nodes.insert(n);
         for (int n : layer_nodes)
             for (int other : node_objects[n])
                 if (task.object_kind[other] >= 0) ++shared[other];
@@ -247,28 +310,40 @@ int build_run_task(RunTask& task) {
         const int a = task.props.objects[ranked[0].second].side_a;
         const int b = ranked.size() > 1 ? task.props.objects[ranked[1].second].side_a : a;
         task.props.objects[o] = {a, b};
-        // The area the layer presses on: its extent across the axis (the radius) or the plane width.
-        double x0 = INFINITY, x1 = -INFINITY, width = 0;
-        int count = 0;
-        for (int e = 0; e < mesh.element_count(); ++e) {
-            if (mesh.object[e] != o) continue;
-            width += mesh.width[e];
-            ++count;
-        }
-        for (int n : layer_nodes) {
-            x0 = std::min(x0, mesh.x[n]);
-            x1 = std::max(x1, mesh.x[n]);
-        }
-        task.pressed_area[o] = mesh.axisymmetric ? std::numbers::pi * (x1 * x1 - x0 * x0)
-                                                 : (x1 - x0) * width / std::max(count, 1);
+        layer_sides[o] = {ranked[0].second, ranked.size() > 1 ? ranked[1].second : -1};
     }
+    // A copy of a touching point is in contact where the table says its node is.
+    std::vector<int> table_code(static_cast<std::size_t>(nodes), 0);
+    for (int n = 1; n <= nodes; ++n)
+        table_code[static_cast<std::size_t>(n - 1)] = NODE_CONTACT_CODES(2, n);
+    for (int n : copies)
+        table_code.push_back(table_code[static_cast<std::size_t>(n)]);
+    // The faces of the electrodes, each facing the stack of the work pieces.
+    double stack_lo = INFINITY, stack_hi = -INFINITY;
+    std::vector<double> object_lo(static_cast<std::size_t>(objects), INFINITY),
+        object_hi(static_cast<std::size_t>(objects), -INFINITY);
+    for (int e = 0; e < mesh.element_count(); ++e)
+        for (int n : mesh.corners[e]) {
+            const int o = mesh.object[e];
+            object_lo[o] = std::min(object_lo[o], mesh.y[n]);
+            object_hi[o] = std::max(object_hi[o], mesh.y[n]);
+            if (task.object_kind[o] != 1) {
+                stack_lo = std::min(stack_lo, mesh.y[n]);
+                stack_hi = std::max(stack_hi, mesh.y[n]);
+            }
+        }
+    std::vector<std::array<double, 2>> faces(static_cast<std::size_t>(objects), {1.0, 0.0});
+    for (int o = 0; o < objects; ++o)
+        if (task.object_kind[o] == 1)
+            faces[o] = electrode_face(task.object_number[o], object_hi[o] <= 0.5 * (stack_lo + stack_hi));
+    find_contacts(mesh, task.object_kind, table_code, layer_sides, faces, task.contact);
     task.upper = supply_face(task, true);
     task.lower = supply_face(task, false);
     if (task.upper.empty() || task.lower.empty()) return STATUS_NO_CONDUCTION;
 
     // Initial temperatures: each node that of a bulk object around it (the last in element order).
-    task.initial_temperature.assign(static_cast<std::size_t>(nodes), 20.0);
-    task.node_material.assign(static_cast<std::size_t>(nodes), -1);
+    task.initial_temperature.assign(static_cast<std::size_t>(mesh.node_count()), 20.0);
+    task.node_material.assign(static_cast<std::size_t>(mesh.node_count()), -1);
     for (int e = 0; e < mesh.element_count(); ++e) {
         const int o = mesh.object[e];
         if (task.object_kind[o] < 0) continue;

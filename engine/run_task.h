@@ -2,6 +2,7 @@
 // The weld task of a run in the engine's own form: the mesh in SI units, the properties of each object,
 // the supply faces and the interface layers, built from the mesh areas (mesh_model.h) and the weld-task
 // model after the job has been loaded.
+#include "engine/contact_state.h"
 #include "engine/fe_mesh.h"
 #include "engine/material_properties.h"
 #include "engine/metallurgy.h"
@@ -20,7 +21,9 @@ struct RunTask {
     std::vector<int> object_slot;     // object index -> material slot (> 0) or interface position (< 0)
     std::vector<int> upper;           // nodes of the upper supply face (1 V at unit voltage)
     std::vector<int> lower;           // nodes of the lower supply face (0 V)
-    std::vector<double> pressed_area; // object index -> m^2 an interface layer presses on (0 for others)
+    ContactState contact;             // the links of mesh, which are closed, the layers' pressed areas
+    int file_nodes = 0;               // nodes of the job's mesh: the first ones of mesh (the rest are
+                                      // copies of points where objects touch without a common edge)
     std::vector<double> initial_temperature; // per node, °C
     std::vector<MetallurgyData> metallurgy;  // per material of props.materials
     std::vector<int> node_material;          // per node: index in props.materials of its bulk object, -1 none
@@ -30,9 +33,9 @@ struct RunTask {
 // of the contour model, or the blocks of a block model, with the materials of MODEL_MATERIALS. status:
 // 0; -109 no mesh; -100 an element of an unknown object or one without a material; -301 .. -304 a
 // material of the task without resistivity, conductivity, heat capacity or density; -22 a material
-// whose liquidus is not above its solidus; -308 a flat or folded element; -32 no supply faces; -104
-// objects that touch without sharing an element edge (they would conduct through single nodes; their
-// contact state is not modelled in this build).
+// whose liquidus is not above its solidus; -308 a flat or folded element; -32 no supply faces. The
+// contact state (contact_state.h) starts from the second codes of NODE_CONTACT_CODES, the deformation
+// solver's initial contact table.
 int build_run_task(RunTask& task);
 
 // The properties of material slot m of MODEL_MATERIALS in SI units. status: 0, -301 .. -304, -22.

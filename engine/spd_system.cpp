@@ -21,6 +21,14 @@ void SpdSystem::build(const FeMesh& mesh, const std::vector<char>& fixed) {
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b)
                 if (dof_[c[a]] >= 0 && dof_[c[b]] >= 0) t.emplace_back(dof_[c[a]], dof_[c[b]], 0.0);
+    for (const MeshLink& link : mesh.links) {
+        int nodes[3];
+        double w[3];
+        link_weights(link, nodes, w);
+        for (int i : nodes)
+            for (int j : nodes)
+                if (dof_[i] >= 0 && dof_[j] >= 0) t.emplace_back(dof_[i], dof_[j], 0.0);
+    }
     a_.resize(free, free);
     a_.setFromTriplets(t.begin(), t.end());
     a_.makeCompressed();
@@ -36,6 +44,16 @@ void SpdSystem::build(const FeMesh& mesh, const std::vector<char>& fixed) {
             for (int b = 0; b < 4; ++b)
                 if (dof_[c[a]] >= 0 && dof_[c[b]] >= 0)
                     slot_[e * 16 + a * 4 + b] = position(dof_[c[a]], dof_[c[b]]);
+    }
+    link_slot_.assign(mesh.links.size() * 9, -1);
+    for (std::size_t k = 0; k < mesh.links.size(); ++k) {
+        int nodes[3];
+        double w[3];
+        link_weights(mesh.links[k], nodes, w);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (dof_[nodes[i]] >= 0 && dof_[nodes[j]] >= 0)
+                    link_slot_[k * 9 + i * 3 + j] = position(dof_[nodes[i]], dof_[nodes[j]]);
     }
     diag_.assign(static_cast<std::size_t>(nn), -1);
     for (int n = 0; n < nn; ++n)
@@ -68,6 +86,24 @@ void SpdSystem::add_element(int e, const double (&k)[16], const double (&f)[4]) 
                 load -= k[a * 4 + b] * fixed_values_[c[b]];
         }
         rhs_[row] += load;
+    }
+}
+
+void SpdSystem::add_link(int k, double g) {
+    int nodes[3];
+    double w[3];
+    link_weights(mesh_->links[static_cast<std::size_t>(k)], nodes, w);
+    double* v = a_.valuePtr();
+    for (int i = 0; i < 3; ++i) {
+        const int row = dof_[nodes[i]];
+        if (row < 0) continue;
+        for (int j = 0; j < 3; ++j) {
+            const int s = link_slot_[static_cast<std::size_t>(k) * 9 + i * 3 + j];
+            if (s >= 0)
+                v[s] += g * w[i] * w[j];
+            else
+                rhs_[row] -= g * w[i] * w[j] * fixed_values_[nodes[j]];
+        }
     }
 }
 

@@ -14,7 +14,7 @@ namespace kv {
 
 class SpdSystem {
   public:
-    // The pattern of `mesh` with the nodes flagged in `fixed` (one flag per node) eliminated.
+    // The pattern of `mesh` (its elements and links) with the nodes flagged in `fixed` (one flag per node) eliminated.
     void build(const FeMesh& mesh, const std::vector<char>& fixed);
 
     // Starts an assembly: matrix and right-hand side to zero. `fixed_values` (per node) are the values
@@ -22,6 +22,9 @@ class SpdSystem {
     void begin(const std::vector<double>& fixed_values);
     // Adds the 4x4 element matrix k (row-major) and the element load f of element e.
     void add_element(int e, const double (&k)[16], const double (&f)[4]);
+    // Adds g w w^T of mesh link k (a conductance g across the tie, fe_mesh.h), the fixed values moved
+    // to the right-hand side.
+    void add_link(int k, double g);
     // Adds a diagonal term and a load at one node.
     void add_node(int node, double diagonal, double load);
     // Replaces the right-hand side by one load per node (the fixed nodes' loads are not used), keeping
@@ -39,6 +42,7 @@ class SpdSystem {
     std::vector<int> dof_;  // node -> free unknown, -1 fixed
     std::vector<int> slot_; // 16 per element: position of (a, b) in the value array, -1 fixed
     std::vector<int> diag_; // node -> position of its diagonal, -1 fixed
+    std::vector<int> link_slot_; // 9 per mesh link: position of (i, j) in the value array, -1 fixed
     std::vector<double> fixed_values_;
     Eigen::SparseMatrix<double> a_;
     Eigen::VectorXd rhs_;

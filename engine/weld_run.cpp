@@ -6,9 +6,11 @@
 #include "engine/heat_conduction.h"
 #include "engine/run_schedule.h"
 #include "engine/surface_losses.h"
+#include "engine/weld_nugget_tracking.h"
 #include "engine/weld_supply.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace kv {
@@ -19,22 +21,29 @@ constexpr double NEWTONS_PER_KN = 1000.0;
 constexpr double NEWTONS_PER_POUND = 4.4492;
 
 // Gauss-point conductivities at temperatures t: 1 / rho(T), interface layers by their contact
-// resistivity at the nominal pressure (force over the area the layer presses on).
-void conductivities(const RunTask& task, const std::vector<double>& t, double force,
-                    std::vector<double>& sigma) {
+// resistivity at the nominal pressure (force over the area the layer presses on now).
+void conductivities(const RunTask& task, const ContactState& contact, const std::vector<double>& t,
+                    double force, std::vector<double>& sigma) {
     const FeMesh& mesh = task.mesh;
     sigma.resize(4 * mesh.corners.size());
     for (int e = 0; e < mesh.element_count(); ++e) {
         const int o = mesh.object[e];
         const auto tg = at_gauss_points(mesh, task.geometry[e], e, t);
         const bool layer = task.object_kind[o] < 0;
-        const double pressure = layer && task.pressed_area[o] > 0 ? force / task.pressed_area[o] : 0.0;
+        const double pressure = layer && contact.layer_area[o] > 0 ? force / contact.layer_area[o] : 0.0;
         for (int p = 0; p < 4; ++p) {
             const double rho =
                 layer ? task.props.contact_resistivity(o, tg[p], pressure) : task.props.resistivity(o, tg[p]);
             sigma[4 * e + p] = 1.0 / rho;
         }
     }
+}
+
+double seconds_since(std::chrono::steady_clock::time_point& t) {
+    const auto now = std::chrono::steady_clock::now();
+    const double s = std::chrono::duration<double>(now - t).count();
+    t = now;
+    return s;
 }
 
 void start_state(const RunTask& task, RunState& s) {
@@ -108,11 +117,24 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     std::vector<TimeStep> steps;
     if (const int st = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps); st != 0) return st;
     if (steps.empty()) return STATUS_INVALID_INPUT;
+    ContactState contact = task.contact;
+    // The nominal contact pressure of each layer: the force over the area it presses on.
+    auto layer_pressure = [&](double force) {
+        std::vector<double> p(task.object_kind.size(), 0.0);
+        for (std::size_t o = 0; o < p.size(); ++o)
+            if (task.object_kind[o] < 0 && contact.layer_area[o] > 0.0) p[o] = force / contact.layer_area[o];
+        return p;
+    };
     ElectricSolver electric;
-    if (const int st = electric.setup(task.mesh, task.geometry, task.upper, task.lower); st != 0) return st;
+    auto close_ties = [&] {
+        return electric.setup(task.mesh, task.geometry, task.upper, task.lower,
+                              tie_conductances(task.mesh, contact, TIE_ELECTRIC_CONDUCTANCE));
+    };
     HeatSolver heat;
     heat.setup(task.mesh, task.geometry, task.props);
     heat.set_films(surface_films(task));
+    heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
+    if (const int st = close_ties(); st != 0) return st;
     const double initial_heat = heat.stored_heat(s.temperature);
     NodeMetallurgy metallurgy;
     {
@@ -123,11 +145,16 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         s.metallurgy = metallurgy.fields();
     }
 
+    WeldNuggetTracker nugget;
+    nugget.begin(task);
+    nugget.update(task, contact, s);
+    auto clock = std::chrono::steady_clock::now();
     int status = output.begin(task);
     if (status == 0) {
         s.saved = 1;
         status = output.save_step(task, s);
     }
+    s.seconds_output += seconds_since(clock);
     const bool stop_at_melting = SIM_CONTROL.NUGGET_TARGET.stop_at_melting == 1;
     const int nodes = task.mesh.node_count();
     std::vector<double> sigma, q(static_cast<std::size_t>(nodes)), old;
@@ -138,6 +165,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             break;
         }
         const TimeStep& step = steps[k];
+        seconds_since(clock);
         const double dt = (step.t1 - step.t0) * 1e-3;
         s.force = electrode_force(step.t1);
         std::fill(q.begin(), q.end(), 0.0);
@@ -145,8 +173,13 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         std::fill(s.current_density.begin(), s.current_density.end(), 0.0);
         std::fill(s.contact_resistance.begin(), s.contact_resistance.end(), 0.0);
         s.current = s.voltage = s.power = s.resistance = 0.0;
+        // The electrode faces settle into the force at the start-of-step temperatures.
+        if (grow_contacts(task.mesh, task.props, s.temperature, s.force, contact)) {
+            heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
+            if ((status = close_ties()) != 0) break;
+        }
         if (supply.active(step.t0, step.t1)) {
-            conductivities(task, s.temperature, s.force, sigma);
+            conductivities(task, contact, s.temperature, s.force, sigma);
             if ((status = electric.solve(sigma, field)) != 0) break;
             const double g = field.conductance;
             const double i2 = supply.mean_square_current(step.t0, step.t1, 1.0 / g);
@@ -167,7 +200,9 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             s.power = i2 / g;
             s.resistance = 1.0 / g;
         }
+        s.seconds_electric += seconds_since(clock);
         old = s.temperature;
+        heat.set_layer_pressure(layer_pressure(s.force));
         HeatStepReport report;
         if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
         s.heat_loss += report.surface_loss;
@@ -183,16 +218,22 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         s.phase = step.phase;
         s.time = step.t1;
         update_peaks(task, s);
+        s.seconds_thermal += seconds_since(clock);
+        nugget.update(task, contact, s);
+        s.seconds_nugget += seconds_since(clock);
         // A melting electrode ends the run when the task asks, with this step saved.
         const bool melting = stop_at_melting && electrode_melting(task, s.temperature);
         if (step.save || melting) {
             ++s.saved;
             status = output.save_step(task, s);
         }
+        s.seconds_output += seconds_since(clock);
         if (control.on_step) control.on_step(s);
         if (melting && status == 0) status = STATUS_ELECTRODE_MELTING;
     }
+    seconds_since(clock);
     const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);
+    s.seconds_output += seconds_since(clock);
     if (status == 0) status = finished;
     return status == 0 ? RUN_FINISHED : status;
 }

@@ -133,7 +133,8 @@ double WeldSupply::mean_square_current(double t0, double t1, double r_weld) {
         const double p = kind_ == SOURCE_AC ? std::sqrt(pulses_->mean_square(t0, t1)) : pulses_->mean(t0, t1);
         i2 = std::max(0.0, p) / r_weld;
     }
-    return limited(i2, r_weld);
+    // The closed-form means of a window that barely conducts can round below zero.
+    return limited(std::max(0.0, i2), r_weld);
 }
 
 // L di/dt + R i + v = 0 and C dv/dt = i with v the voltage over the capacitor (here taken as the

@@ -1,0 +1,71 @@
+#pragma once
+// A standard task of the program's Work folder copied into a fresh folder with the databases, so that
+// the engine can run it there at another weld current without touching the build's own files.
+#include "app/shell_state.h"
+#include "engine/engine_run.h"
+#include "model/datafile_loader.h"
+#include "model/program_state.h"
+#include "model/reset_model.h"
+#include "model/save_data_file.h"
+#include "platform/ask/ask.h"
+#include "workspace/mesh_model.h"
+#include "workspace/standard_tasks.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace kv::bench {
+
+namespace fs = std::filesystem;
+
+// Copies task `task` and the databases from `program` into a new folder; the request runs it there.
+inline EngineRequest copy_standard_task(const fs::path& program, int task) {
+    static int serial = 0;
+    const fs::path dir =
+        fs::temp_directory_path() / ("kv_engine_job_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    fs::create_directories(dir);
+    for (const char* db :
+         {"Material.dbs", "Material_txt.dbs", "Material.nam", "Electrode.dbs", "Workpiece.dbs", "Machine.dbs"})
+        if (fs::exists(program / db)) fs::copy_file(program / db, dir / db, fs::copy_options::overwrite_existing);
+    const std::string name = standard_task_name(task);
+    for (const char* ext : {".dat", ".msh"})
+        fs::copy_file(program / "Work" / (name + ext), dir / (name + ext), fs::copy_options::overwrite_existing);
+    return {(dir / name).string(), dir.string(), 0, 0, 0, ""};
+}
+
+// Gives the job of `r` the weld current `ka` (kA RMS) with the rest of task `task`'s schedule and saves
+// its data file. `coarse` shortens the squeeze and the hold (no current flows in either) and takes 2 ms
+// steps in the weld, so that a whole weld runs quickly under the sanitizers. False when the file
+// cannot be loaded or saved.
+inline bool set_weld_current(const EngineRequest& r, int task, double ka, bool coarse = false) {
+    ScopedHeadlessAsk ask;
+    PROGRAM_FOLDER = r.program_folder;
+    MATERIAL_DB_FOLDER = r.program_folder;
+    JOB_BASE_NAME = r.job;
+    RESET_MODEL();
+    clear_mesh();
+    int status = 0;
+    LOAD_DATA_FILE(status);
+    if (status < 0) return false;
+    SinglePulseSchedule s = standard_task_schedule(task);
+    s.current = ka;
+    if (coarse) {
+        s.squeeze = 20.0;
+        s.hold = 40.0;
+    }
+    set_single_pulse_schedule(s);
+    if (coarse) {
+        SimControl& sim = SIM_CONTROL;
+        sim.SIM_TIME_STEPS(2) = 10.0; // squeeze
+        sim.SIM_TIME_STEPS(3) = 2.0;  // weld
+        sim.SIM_TIME_STEPS(4) = 10.0; // hold
+        sim.SIM_SAVE_STEPS(1) = 2;
+        sim.SIM_SAVE_STEPS(2) = 10;
+        sim.SIM_SAVE_STEPS(3) = 2;
+    }
+    SAVE_DATA_FILE(status);
+    return status == 0;
+}
+
+} // namespace kv::bench

@@ -1,0 +1,307 @@
+#include "engine/contact_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+
+namespace kv {
+
+namespace {
+
+using Edge = std::pair<int, int>;
+
+struct BoundaryEdge {
+    int a = 0, b = 0, element = 0;
+};
+
+// Edges used by one element only, in element order.
+std::vector<BoundaryEdge> boundary_edges(const FeMesh& mesh) {
+    std::map<Edge, int> uses;
+    for (const auto& c : mesh.corners)
+        for (int a = 0; a < 4; ++a)
+            ++uses[{std::min(c[a], c[(a + 1) % 4]), std::max(c[a], c[(a + 1) % 4])}];
+    std::vector<BoundaryEdge> out;
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const auto& c = mesh.corners[e];
+        for (int a = 0; a < 4; ++a) {
+            const int p = c[a], q = c[(a + 1) % 4];
+            if (uses[{std::min(p, q), std::max(p, q)}] == 1) out.push_back({p, q, e});
+        }
+    }
+    return out;
+}
+
+// The contact area of an x range [lo, hi] (m): an annulus when axisymmetric, a strip of `width` else.
+double extent_area(const FeMesh& mesh, double lo, double hi, double width) {
+    if (!(hi > lo)) return 0.0;
+    return mesh.axisymmetric ? std::numbers::pi * (hi * hi - lo * lo) : (hi - lo) * width;
+}
+
+void widen(double& lo, double& hi, double x) {
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+}
+
+// The x range of the closed links of pair p, widened into [lo, hi].
+void closed_extent(const FeMesh& mesh, const ContactState& s, const ContactPair& p, double& lo, double& hi) {
+    for (int k : p.links) {
+        if (!s.closed[k]) continue;
+        const MeshLink& l = mesh.links[k];
+        widen(lo, hi, mesh.x[l.node]);
+        widen(lo, hi, mesh.x[l.a] + l.s * (mesh.x[l.b] - mesh.x[l.a]));
+    }
+}
+
+double pair_area(const FeMesh& mesh, const ContactState& s, const ContactPair& p) {
+    double lo = p.shared_lo, hi = p.shared_hi;
+    if (lo > hi) {
+        lo = INFINITY;
+        hi = -INFINITY;
+    }
+    closed_extent(mesh, s, p, lo, hi);
+    return extent_area(mesh, lo, hi, p.width);
+}
+
+// The yield stress of the softer of the materials of objects a and b at t, Pa.
+double softer_yield(const PropertyTable& props, int a, int b, double t) {
+    double y = INFINITY;
+    for (int o : {a, b}) {
+        const ObjectMaterials& m = props.objects[o];
+        for (int side : {m.side_a, m.side_b})
+            if (side >= 0) y = std::min(y, props.materials[side].yield_stress(t));
+    }
+    return y;
+}
+
+} // namespace
+
+void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std::vector<int>& table_code,
+                   const std::vector<std::array<int, 2>>& layer_sides,
+                   const std::vector<std::array<double, 2>>& faces, ContactState& state) {
+    state = ContactState{};
+    mesh.links.clear();
+    const int nn = mesh.node_count();
+    const int objects = static_cast<int>(object_kind.size());
+    std::vector<std::set<int>> node_objects(static_cast<std::size_t>(nn));
+    for (int e = 0; e < mesh.element_count(); ++e)
+        for (int n : mesh.corners[e])
+            node_objects[n].insert(mesh.object[e]);
+    const std::vector<BoundaryEdge> edges = boundary_edges(mesh);
+
+    // Each boundary node: its object (the first whose boundary passes it) and the surface it stands for.
+    std::vector<int> node_object(static_cast<std::size_t>(nn), -1);
+    std::vector<double> node_area(static_cast<std::size_t>(nn), 0.0);
+    for (const BoundaryEdge& be : edges) {
+        const int o = mesh.object[be.element];
+        const double len = std::hypot(mesh.x[be.b] - mesh.x[be.a], mesh.y[be.b] - mesh.y[be.a]);
+        for (const auto& [n, other] : {std::pair{be.a, be.b}, std::pair{be.b, be.a}}) {
+            if (node_object[n] < 0) node_object[n] = o;
+            if (node_object[n] != o) continue;
+            // The integral of the node's shape function over the edge.
+            node_area[n] += mesh.axisymmetric
+                                ? 2.0 * std::numbers::pi * len * (2.0 * mesh.x[n] + mesh.x[other]) / 6.0
+                                : 0.5 * len * mesh.width[be.element];
+        }
+    }
+
+    // The nearest edge of every other object that a boundary node faces.
+    struct Candidate {
+        double gap;
+        MeshLink link;
+        int pair;
+    };
+    std::map<std::pair<int, int>, int> pair_of;
+    std::vector<Candidate> found;
+    std::vector<std::map<int, std::size_t>> best(static_cast<std::size_t>(nn)); // node -> object -> found
+    for (const BoundaryEdge& be : edges) {
+        const int ob = mesh.object[be.element];
+        const double ax = mesh.x[be.a], ay = mesh.y[be.a];
+        const double dx = mesh.x[be.b] - ax, dy = mesh.y[be.b] - ay;
+        const double l2 = dx * dx + dy * dy;
+        if (!(l2 > 0.0)) continue;
+        for (int n = 0; n < nn; ++n) {
+            const int oa = node_object[n];
+            if (oa < 0 || oa == ob || node_objects[n].count(ob) || n == be.a || n == be.b) continue;
+            if (std::fabs(mesh.x[n] - ax) > CONTACT_SEARCH_GAP + std::fabs(dx) ||
+                std::fabs(mesh.y[n] - ay) > CONTACT_SEARCH_GAP + std::fabs(dy))
+                continue;
+            double s = ((mesh.x[n] - ax) * dx + (mesh.y[n] - ay) * dy) / l2;
+            if (s < -1e-9 || s > 1.0 + 1e-9) continue;
+            s = std::clamp(s, 0.0, 1.0);
+            const double gap = std::hypot(mesh.x[n] - (ax + s * dx), mesh.y[n] - (ay + s * dy));
+            if (gap > CONTACT_SEARCH_GAP) continue;
+            const std::pair<int, int> key{std::min(oa, ob), std::max(oa, ob)};
+            auto [pit, added] = pair_of.emplace(key, static_cast<int>(state.pairs.size()));
+            if (added) {
+                ContactPair p;
+                p.object_a = key.first;
+                p.object_b = key.second;
+                p.electrode = object_kind[key.first] == 1 || object_kind[key.second] == 1;
+                state.pairs.push_back(p);
+            }
+            // A node touching an edge end is tied to that node alone.
+            MeshLink link{n, be.a, be.b, s, node_area[n]};
+            if (s == 0.0) link.b = be.a;
+            if (s == 1.0) link = {n, be.b, be.b, 0.0, node_area[n]};
+            const auto known = best[n].find(ob);
+            if (known == best[n].end()) {
+                best[n][ob] = found.size();
+                found.push_back({gap, link, pit->second});
+            } else if (gap < found[known->second].gap) {
+                found[known->second] = {gap, link, pit->second};
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.gap < b.gap; });
+    for (const Candidate& c : found) {
+        state.pairs[c.pair].links.push_back(static_cast<int>(mesh.links.size()));
+        state.link_pair.push_back(c.pair);
+        state.gap.push_back(c.gap);
+        mesh.links.push_back(c.link);
+    }
+    // Closed at the start: the table's contact nodes on their nearest edge (a point where two objects
+    // merely touch is not in contact unless the table says so).
+    state.closed.assign(mesh.links.size(), 0);
+    // The band the electrode faces press: where every face with a known extent reaches.
+    double band_lo = -INFINITY, band_hi = INFINITY;
+    bool band = false;
+    for (std::size_t o = 0; o < faces.size() && o < object_kind.size(); ++o) {
+        if (object_kind[o] != 1 || !(faces[o][0] <= faces[o][1])) continue;
+        band = true;
+        band_lo = std::max(band_lo, faces[o][0]);
+        band_hi = std::min(band_hi, faces[o][1]);
+    }
+    std::vector<double> nearest(static_cast<std::size_t>(nn), INFINITY);
+    for (std::size_t k = 0; k < mesh.links.size(); ++k)
+        nearest[mesh.links[k].node] = std::min(nearest[mesh.links[k].node], state.gap[k]);
+    for (std::size_t k = 0; k < mesh.links.size(); ++k) {
+        const int n = mesh.links[k].node;
+        const bool coded = n < static_cast<int>(table_code.size()) && table_code[n] == 2;
+        if (coded && state.gap[k] == nearest[n]) state.closed[k] = 1;
+        const ContactPair& p = state.pairs[state.link_pair[k]];
+        // Between the work pieces the force closes what lies under the faces (a gap left between
+        // sheets is pressed shut there).
+        if (!p.electrode && band && mesh.x[n] >= band_lo - 1e-9 && mesh.x[n] <= band_hi + 1e-9)
+            state.closed[k] = 1;
+        for (int o : {p.object_a, p.object_b}) {
+            if (object_kind[o] != 1 || static_cast<std::size_t>(o) >= faces.size()) continue;
+            const auto [lo, hi] = faces[o];
+            if (lo <= hi && mesh.x[n] >= lo - 1e-9 && mesh.x[n] <= hi + 1e-9) state.closed[k] = 1;
+        }
+    }
+
+    // Widths and the shared nodes of each pair.
+    state.layer_width.assign(static_cast<std::size_t>(objects), 0.0);
+    std::vector<int> count(static_cast<std::size_t>(objects), 0);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        state.layer_width[mesh.object[e]] += mesh.width[e];
+        ++count[mesh.object[e]];
+    }
+    for (int o = 0; o < objects; ++o)
+        if (count[o] > 0) state.layer_width[o] /= count[o];
+    for (ContactPair& p : state.pairs) {
+        p.width = state.layer_width[p.object_a];
+        double lo = INFINITY, hi = -INFINITY;
+        for (int n = 0; n < nn; ++n)
+            if (node_objects[n].count(p.object_a) && node_objects[n].count(p.object_b)) widen(lo, hi, mesh.x[n]);
+        if (lo <= hi) {
+            p.shared_lo = lo;
+            p.shared_hi = hi;
+        }
+    }
+    state.layer_sides = layer_sides;
+    state.layer_sides.resize(static_cast<std::size_t>(objects), {-1, -1});
+    // The layers' own shared ranges are those of pairs too; a side without a pair has none.
+    for (std::size_t o = 0; o < state.layer_sides.size(); ++o) {
+        for (int side : state.layer_sides[o]) {
+            if (side < 0) continue;
+            const std::pair<int, int> key{std::min<int>(static_cast<int>(o), side),
+                                          std::max<int>(static_cast<int>(o), side)};
+            if (pair_of.count(key)) continue;
+            ContactPair p;
+            p.object_a = key.first;
+            p.object_b = key.second;
+            p.width = state.layer_width[p.object_a];
+            double lo = INFINITY, hi = -INFINITY;
+            for (int n = 0; n < nn; ++n)
+                if (node_objects[n].count(p.object_a) && node_objects[n].count(p.object_b))
+                    widen(lo, hi, mesh.x[n]);
+            if (lo <= hi) {
+                p.shared_lo = lo;
+                p.shared_hi = hi;
+            }
+            pair_of.emplace(key, static_cast<int>(state.pairs.size()));
+            state.pairs.push_back(p);
+        }
+    }
+    update_layer_areas(mesh, state);
+}
+
+void update_layer_areas(const FeMesh& mesh, ContactState& state) {
+    state.layer_area.assign(state.layer_sides.size(), 0.0);
+    state.layer_reach.assign(state.layer_sides.size(), -INFINITY);
+    for (std::size_t o = 0; o < state.layer_sides.size(); ++o) {
+        const auto [sa, sb] = state.layer_sides[o];
+        if (sa < 0) continue;
+        // The layer presses where it conducts to both of its sides.
+        double lo = -INFINITY, hi = INFINITY;
+        for (int side : {sa, sb < 0 ? sa : sb}) {
+            double slo = INFINITY, shi = -INFINITY;
+            for (const ContactPair& p : state.pairs) {
+                const bool match = (p.object_a == static_cast<int>(o) && p.object_b == side) ||
+                                   (p.object_b == static_cast<int>(o) && p.object_a == side);
+                if (!match) continue;
+                if (p.shared_lo <= p.shared_hi) {
+                    widen(slo, shi, p.shared_lo);
+                    widen(slo, shi, p.shared_hi);
+                }
+                closed_extent(mesh, state, p, slo, shi);
+            }
+            lo = std::max(lo, slo);
+            hi = std::min(hi, shi);
+        }
+        state.layer_area[o] = extent_area(mesh, lo, hi, state.layer_width[o]);
+        if (hi > lo) state.layer_reach[o] = hi;
+    }
+}
+
+bool grow_contacts(const FeMesh& mesh, const PropertyTable& props, const std::vector<double>& t, double force,
+                   ContactState& state) {
+    bool grew = false;
+    for (ContactPair& p : state.pairs) {
+        if (!p.electrode || p.links.empty()) continue;
+        // The flow stress at the mean temperature of the closed contact.
+        double sum = 0.0;
+        int closed = 0;
+        for (int k : p.links)
+            if (state.closed[k]) {
+                sum += t[mesh.links[k].node];
+                ++closed;
+            }
+        if (closed == 0) continue; // nothing touches: only the deformation solver could close the faces
+        const double yield = softer_yield(props, p.object_a, p.object_b, sum / closed);
+        if (!(yield > 0.0) || !std::isfinite(yield)) continue;
+        const double needed = force / (INDENTATION_CONSTRAINT * yield);
+        while (pair_area(mesh, state, p) < needed && p.grown < static_cast<int>(p.links.size())) {
+            const int k = p.links[p.grown++];
+            if (!state.closed[k]) {
+                state.closed[k] = 1;
+                grew = true;
+            }
+        }
+    }
+    if (grew) update_layer_areas(mesh, state);
+    return grew;
+}
+
+std::vector<double> tie_conductances(const FeMesh& mesh, const ContactState& state, double per_area) {
+    std::vector<double> g(mesh.links.size(), 0.0);
+    for (std::size_t k = 0; k < g.size(); ++k)
+        if (state.closed[k]) g[k] = per_area * mesh.links[k].area;
+    return g;
+}
+
+} // namespace kv

@@ -1,0 +1,86 @@
+#pragma once
+// The contact between the objects of a run while the deformation solver is not stepped. Objects that
+// share element edges are bonded (an interface layer and the sheet it lies on). Everything else meets
+// only through contact: a boundary node of one object lying on a boundary edge of another is tied to
+// that edge (a mesh link, fe_mesh.h) once the contact is closed, and an open gap carries neither
+// current nor heat. A node that two objects share without a common edge (an electrode touching its
+// interface at the axis) is split beforehand, so the objects meet there through a tie as well.
+//
+// The closed contacts at the start are those of the deformation solver's initial contact table (code 2:
+// the node lies on a boundary edge of another object); a node that merely touches another object is
+// not in contact unless the table says so. Until the deformation solver is stepped, the squeeze is
+// taken to have pressed each electrode face onto the stack: its contact is closed over the face (the
+// flat or slightly crowned end of the electrode), the contact radius of the electro-thermal models
+// without a mechanical solution (H. S. Wei and C. Y. Ho, Axisymmetric nugget growth during resistance
+// spot welding, J. Heat Transfer 112 (1990); the contact resistivities of data/materials are derived
+// for the same face contact), and the work pieces are pressed together over the band that the faces
+// cover (a gap left between two sheets closes there). An electrode whose face is not known (a block model) spreads its contact
+// under the force over the facing surface in the order of the initial gaps until the pressed area
+// carries the force at the mean indentation pressure of a fully plastic contact, Tabor's 3 sigma_s of
+// the softer side at the mean temperature of the contact (D. Tabor, The Hardness of Metals, 1951:
+// H ~ 2.8 .. 3 Y); on a known face the same rule lets a contact grow beyond it once the face no longer
+// carries the force. A plastic indentation does not spring back: a contact once closed stays closed.
+#include "engine/fe_mesh.h"
+#include "engine/material_properties.h"
+
+#include <array>
+#include <vector>
+
+namespace kv {
+
+// Conductance per unit area of a closed tie: a perfect contact next to the interface layers, which
+// carry the contact resistance (the stiffest layer, 0.01 mm at the bulk resistivity of copper, has
+// about 5e12 S/m^2 and 4e7 W/(m^2 K); the ties are 200 and 25 times stiffer and keep the system well
+// conditioned).
+inline constexpr double TIE_ELECTRIC_CONDUCTANCE = 1e15; // S/m^2
+inline constexpr double TIE_THERMAL_CONDUCTANCE = 1e9;   // W/(m^2 K)
+// Tabor's constraint factor of a fully plastic indentation: mean pressure over flow stress.
+inline constexpr double INDENTATION_CONSTRAINT = 3.0;
+// Facing surfaces farther apart than this never make contact without the deformation solver, m.
+inline constexpr double CONTACT_SEARCH_GAP = 0.5e-3;
+
+// The contact of two objects: their links in the order of the initial gap.
+struct ContactPair {
+    int object_a = -1;      // object indices (FeMesh::object)
+    int object_b = -1;
+    bool electrode = false; // one side is an electrode: its face spreads under the force
+    std::vector<int> links; // mesh links, ascending gap
+    int grown = 0;          // links[0 .. grown) closed by the force
+    double width = 0.0;     // mean out-of-plane width of the elements of object_a, m
+    double shared_lo = 1.0, shared_hi = 0.0; // x range of the nodes both objects share, m (lo > hi: none)
+};
+
+struct ContactState {
+    std::vector<double> gap;        // initial gap of each mesh link, m
+    std::vector<int> link_pair;     // pair of each mesh link
+    std::vector<char> closed;       // per mesh link
+    std::vector<ContactPair> pairs;
+    // Interface layers: object index -> its two side objects (-1 none, and for other objects).
+    std::vector<std::array<int, 2>> layer_sides;
+    std::vector<double> layer_area;  // the pressed area of each layer now, m^2 (0 for other objects)
+    std::vector<double> layer_reach; // the outer x of that area, m (-inf when it presses nowhere)
+    std::vector<double> layer_width; // mean out-of-plane width of each object's elements, m
+};
+
+// Finds the links of every pair of objects whose boundaries face each other within CONTACT_SEARCH_GAP
+// and puts them into mesh.links; `object_kind` per object index, `table_code` the second contact code
+// of each node of the contact table (shorter than the node count: the nodes beyond have none).
+// Closes the links of the table's contact nodes and, for an electrode with a face
+// (`faces`: per object the x range of its face, m; lo > hi none), of the nodes over its face, and
+// between other objects those over the band all known faces cover.
+void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std::vector<int>& table_code,
+                   const std::vector<std::array<int, 2>>& layer_sides,
+                   const std::vector<std::array<double, 2>>& faces, ContactState& state);
+
+// Spreads the electrode contacts for the force (N) at the node temperatures t (°C) and renews the
+// pressed areas of the layers. True when a link closed.
+bool grow_contacts(const FeMesh& mesh, const PropertyTable& props, const std::vector<double>& t, double force,
+                   ContactState& state);
+
+// The tie conductances of the closed links: electric S, thermal W/K.
+std::vector<double> tie_conductances(const FeMesh& mesh, const ContactState& state, double per_area);
+
+// The pressed areas of the layers from the closed links.
+void update_layer_areas(const FeMesh& mesh, ContactState& state);
+
+} // namespace kv

@@ -1,0 +1,134 @@
+#include "engine/weld_nugget_tracking.h"
+
+#include "engine/run_output.h"
+#include "model/weld_task_model.h"
+#include "results/result_areas.h"
+#include "results/weld_nugget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace kv {
+
+void WeldNuggetTracker::begin(const RunTask& task) {
+    clear_nugget_tables();
+    SPLASH_RESULT = {};
+    NUGGET_CHOICE = {};
+    STEP_TIME = 0.0;
+    const FeMesh& mesh = task.mesh;
+    const int nn = mesh.node_count();
+    lowest_solidus_ = INFINITY;
+    for (const Material& m : task.props.materials)
+        lowest_solidus_ = std::min(lowest_solidus_, m.solidus);
+    if (!std::isfinite(lowest_solidus_)) lowest_solidus_ = 0.0;
+    // The melting limit of each node: the lowest solidus of the materials around it.
+    solidus_.assign(static_cast<std::size_t>(nn), INFINITY);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const ObjectMaterials& om = task.props.objects[mesh.object[e]];
+        double t = INFINITY;
+        for (int side : {om.side_a, om.side_b})
+            if (side >= 0) t = std::min(t, task.props.materials[side].solidus);
+        for (int n : mesh.corners[e])
+            solidus_[n] = std::min(solidus_[n], t);
+    }
+    // Free boundaries of everything but the electrodes; the axis and the symmetry lines are none.
+    std::map<std::pair<int, int>, int> uses;
+    for (const auto& c : mesh.corners)
+        for (int a = 0; a < 4; ++a)
+            ++uses[{std::min(c[a], c[(a + 1) % 4]), std::max(c[a], c[(a + 1) % 4])}];
+    surface_.assign(static_cast<std::size_t>(nn), 0);
+    const int lines = MODEL_HEADER.SYMMETRY_LINES;
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        if (task.object_kind[mesh.object[e]] == 1) continue;
+        const auto& c = mesh.corners[e];
+        for (int a = 0; a < 4; ++a) {
+            const int p = c[a], q = c[(a + 1) % 4];
+            if (uses[{std::min(p, q), std::max(p, q)}] != 1) continue;
+            for (int n : {p, q}) {
+                const bool axis = (mesh.axisymmetric || lines == 1 || lines == 3) && std::fabs(mesh.x[n]) < 1e-9;
+                const bool base = (lines == 2 || lines == 3) && std::fabs(mesh.y[n]) < 1e-9;
+                if (!axis && !base) surface_[n] = 1;
+            }
+        }
+    }
+}
+
+void WeldNuggetTracker::update(const RunTask& task, const ContactState& contact, RunState& s) {
+    const FeMesh& mesh = task.mesh;
+    const int nodes = std::min({task.file_nodes, RESULT_NODE_CAPACITY, static_cast<int>(s.temperature.size())});
+    double hottest = -INFINITY;
+    for (int i = 1; i <= nodes; ++i) {
+        RESULT_NODE_VALUES(i) = s.temperature[static_cast<std::size_t>(i - 1)];
+        PEAK_TEMPERATURES(i) = s.peak[static_cast<std::size_t>(i - 1)];
+        hottest = std::max(hottest, PEAK_TEMPERATURES(i));
+    }
+    // Each element melts at the solidus of its material: a ceiling at or above the lowest solidus.
+    RESULT_NODE_VALUES(0) = std::max(hottest, lowest_solidus_);
+    // The sheet sizes are derived anew from the side records and the peak temperatures of the run.
+    for (int o = 1; o <= OBJECT_CAPACITY; ++o)
+        OBJECT_NUGGET_SIZES(1, o) = OBJECT_NUGGET_SIZES(2, o) = 0.0;
+    NuggetCall call;
+    call.display_mode = 10;
+    call.ceiling = RESULT_NODE_VALUES(0);
+    call.scale_upper = lowest_solidus_;
+    call.lowest_solidus = lowest_solidus_;
+    call.read_peak_file = false;
+    evaluate_weld_nugget(call);
+    double volume = 0.0;
+    for (int e = 1; e <= std::min(mesh.element_count(), RESULT_ELEMENT_CAPACITY); ++e)
+        volume += RESULT_ELEMENT_VALUES(e);
+    RESULT_ELEMENT_VALUES(0) = volume;
+    double size = 0.0, height = 0.0;
+    int32_t where = 0;
+    SELECT_NUGGET_SIZE(size, where, height);
+    STEP_TIME = s.time;
+    s.nugget = NUGGET_SIZE;
+    s.molten_volume = volume;
+
+    // Splash: molten nodes on free surfaces (not tied by a closed contact), and molten layer nodes
+    // beyond the contact that presses the layer.
+    std::vector<char> tied(static_cast<std::size_t>(mesh.node_count()), 0);
+    for (std::size_t k = 0; k < mesh.links.size(); ++k) {
+        if (!contact.closed[k]) continue;
+        const MeshLink& l = mesh.links[k];
+        tied[l.node] = 1;
+        if (l.s < 1.0) tied[l.a] = 1;
+        if (l.s > 0.0) tied[l.b] = 1;
+    }
+    double lo = INFINITY, hi = -INFINITY;
+    for (int n = 0; n < mesh.node_count(); ++n) {
+        if (!surface_[n] || tied[n] || !(s.temperature[n] >= solidus_[n])) continue;
+        lo = std::min(lo, mesh.x[n]);
+        hi = std::max(hi, mesh.x[n]);
+    }
+    int flag = 0;
+    double value = 0.0;
+    if (hi >= lo) {
+        flag = 2;
+        value = (hi - lo) * 1e3;
+    }
+    std::vector<double> reach(task.object_kind.size(), -INFINITY);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const int o = mesh.object[e];
+        if (task.object_kind[o] >= 0) continue;
+        for (int n : mesh.corners[e])
+            if (s.temperature[n] >= solidus_[n]) reach[o] = std::max(reach[o], mesh.x[n]);
+    }
+    for (std::size_t o = 0; o < reach.size(); ++o) {
+        if (!std::isfinite(reach[o]) || !(reach[o] > contact.layer_reach[o] + 1e-9)) continue;
+        const double over = (reach[o] - std::max(contact.layer_reach[o], 0.0)) * 1e3;
+        if (flag == 0) flag = 1;
+        value = std::max(value, over);
+    }
+    if (flag != 0) {
+        if (SPLASH_RESULT.time <= 0.0) {
+            SPLASH_RESULT.time = std::max(s.time, 1e-6);
+            SPLASH_RESULT.flag = flag;
+        }
+        SPLASH_RESULT.value = std::max(SPLASH_RESULT.value, value);
+    }
+    s.splash = SPLASH_RESULT;
+}
+
+} // namespace kv

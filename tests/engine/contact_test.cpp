@@ -1,0 +1,105 @@
+// The contact state of a run: objects that meet without a common element edge conduct only where the
+// contact table puts them in contact, through ties as stiff as a bonded mesh; interface layers conduct
+// heat by the Wiedemann-Franz law of their contact resistivity.
+#include "app/status_table.h"
+#include "engine/contact_state.h"
+#include "engine/electric_field.h"
+#include "engine/run_task.h"
+#include "engine_test_support.h"
+#include "job_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+using test::TwoSheetJob;
+
+class Contact : public TwoSheetJob {
+  protected:
+    // The conductance of the task between its supply faces at 20 °C (bulk resistivities), or the
+    // status of the solver.
+    static int conductance(double& g) {
+        RunTask task;
+        if (const int s = build_run_task(task); s != 0) return s;
+        ElectricSolver solver;
+        const std::vector<double> ties = tie_conductances(task.mesh, task.contact, TIE_ELECTRIC_CONDUCTANCE);
+        if (const int s = solver.setup(task.mesh, task.geometry, task.upper, task.lower, ties); s != 0) return s;
+        ElectricField field;
+        const std::vector<double> t(static_cast<std::size_t>(task.mesh.node_count()), 20.0);
+        if (const int s = solver.solve(test::gauss_conductivity(task.mesh, task.props, t), field); s != 0)
+            return s;
+        g = field.conductance;
+        return 0;
+    }
+
+    static void clear_codes() {
+        for (int n = 1; n <= MESH_NODE_CAPACITY; ++n)
+            NODE_CONTACT_CODES(1, n) = NODE_CONTACT_CODES(2, n) = 0;
+    }
+};
+
+TEST_F(Contact, ObjectsTouchingAtAPointConductWhereTheTableHasThemInContact) {
+    clear_codes();
+    double bonded = 0.0;
+    ASSERT_EQ(conductance(bonded), 0);
+    ASSERT_GT(bonded, 0.0);
+
+    // The upper sheet keeps only the axis node of the layer's top: it touches the layer at a point.
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    split_upper_sheet(true);
+    const int split_nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    RunTask task;
+    ASSERT_EQ(build_run_task(task), 0);
+    EXPECT_EQ(task.file_nodes, split_nodes);
+    EXPECT_EQ(task.mesh.node_count(), split_nodes + 1); // the touching point got a copy
+    double g = 0.0;
+    // Without contact in the table the sheet floats: nothing joins the supplies, not even the point.
+    EXPECT_EQ(conductance(g), STATUS_NO_CONDUCTION);
+    // In contact along its lower face it conducts as if bonded.
+    const double face_y = SHEET + LAYER;
+    for (int n = nodes + 1; n <= split_nodes; ++n)
+        NODE_CONTACT_CODES(2, n) = 2;
+    NODE_CONTACT_CODES(2, node_at(0.0, face_y) + 1) = 2;
+    ASSERT_EQ(conductance(g), 0);
+    EXPECT_NEAR(g / bonded, 1.0, 1e-3);
+}
+
+TEST_F(Contact, OpenGapsCarryNoCurrentAndClosedOnesAddTheirLayer) {
+    // Contact on the inner half of the face only: the current crosses there, so the conductance lies
+    // between none and the bonded one.
+    clear_codes();
+    double bonded = 0.0;
+    ASSERT_EQ(conductance(bonded), 0);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    split_upper_sheet(false);
+    for (int n = nodes + 1; n <= MESH_COUNTS(MESH_NODE_COUNT); ++n)
+        NODE_CONTACT_CODES(2, n) = MESH_NODES(1, n) <= 0.5 * RADIUS + 1e-9 ? 2 : 0;
+    double half = 0.0;
+    ASSERT_EQ(conductance(half), 0);
+    EXPECT_LT(half, 0.9 * bonded);
+    EXPECT_GT(half, 0.2 * bonded);
+}
+
+TEST(ContactConductivity, LayersConductHeatByTheirContactResistivity) {
+    // Steel-like sides with a film: the cold layer is a thermal barrier (L T / rho_i), the layer at
+    // a pressure that no longer counts conducts like its sides, never better.
+    PropertyTable props;
+    props.materials.push_back(test::constant_material(2e-7, 50.0, 7800.0, 500.0));
+    props.materials[0].film = {{20, 800}, {2e-5, 0.0}};
+    props.materials[0].flow = {{20, 1.5e8, 1.0, 0.0}};
+    props.objects = {{0, -1}, {0, 0}};
+    const double pressure = 1e7; // below the yield stress: the factor 3 holds
+    const double rho = props.contact_resistivity(1, 20.0, pressure);
+    EXPECT_NEAR(rho, 3.0 * (2e-7 + 2e-5), 1e-12);
+    EXPECT_NEAR(props.contact_conductivity(1, 20.0, pressure), LORENZ_NUMBER * 293.15 / rho, 1e-12);
+    EXPECT_DOUBLE_EQ(props.contact_conductivity(0, 20.0, pressure), 50.0);
+    // Hot, without the film: L T / (3 rho) stays below the sides' 50 W/(m K) here, and the bulk
+    // object keeps its own value.
+    const double hot = props.contact_conductivity(1, 800.0, pressure);
+    EXPECT_NEAR(hot, std::min(50.0, LORENZ_NUMBER * 1073.15 / (3.0 * 2e-7)), 1e-9);
+    EXPECT_LE(hot, 50.0);
+}
+
+} // namespace
+} // namespace kv

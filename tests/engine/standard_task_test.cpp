@@ -1,0 +1,116 @@
+// Whole welds of the standard task 1 as the program meshes it (Work of the program folder), on a coarse
+// time line: the nugget forms at the faying interface, grows with the current, splash comes at a
+// current far too high, and the files of a run are read by the result readers.
+#include "app/status_table.h"
+#include "bench/engine_job.h"
+#include "engine/job_output.h"
+#include "results/node_fields.h"
+#include "results/process_parameters.h"
+#include "results/result_files.h"
+#include "results/results_list.h"
+#include "results/step_files.h"
+#include "workspace/job_files.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Weld {
+    int status = 0;
+    RunState last;
+};
+
+class StandardTask1 : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        std::error_code ec;
+        for (const auto& d : folders_)
+            fs::remove_all(d, ec);
+    }
+    Weld weld(double ka, RunOutput& output) {
+        EngineRequest r = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+        folders_.push_back(r.program_folder);
+        EXPECT_TRUE(bench::set_weld_current(r, 1, ka, true));
+        Weld w;
+        RunControl control;
+        control.on_step = [&](const RunState& s) { w.last = s; };
+        w.status = run_engine(r, output, control);
+        return w;
+    }
+    std::vector<std::string> folders_;
+};
+
+TEST_F(StandardTask1, NuggetGrowsWithTheCurrentAndSplashesWhenFarTooHigh) {
+    const double currents[] = {6.0, 11.0, 12.0, 13.0, 16.0};
+    std::vector<Weld> welds;
+    for (double ka : currents) {
+        NoOutput output;
+        welds.push_back(weld(ka, output));
+    }
+    // No nugget at 6 kA; then one that grows over three currents, without splash at the first.
+    EXPECT_EQ(welds[0].status, 1);
+    EXPECT_DOUBLE_EQ(welds[0].last.nugget, 0.0);
+    EXPECT_EQ(welds[1].status, 1);
+    EXPECT_GT(welds[1].last.nugget, 3.0);
+    EXPECT_DOUBLE_EQ(welds[1].last.splash.time, 0.0);
+    EXPECT_GT(welds[2].last.nugget, welds[1].last.nugget);
+    EXPECT_GT(welds[3].last.nugget, welds[2].last.nugget);
+    // Far too high: splash during the weld time (after the squeeze of 20 ms).
+    EXPECT_GT(welds[4].last.splash.time, 20.0);
+    EXPECT_GT(welds[4].last.splash.value, 0.0);
+    // Every joule of each whole weld stays in the mesh or leaves through its surfaces and channels,
+    // across the contact ties as well.
+    for (const Weld& w : welds) {
+        if (w.status != 1) continue;
+        EXPECT_GT(w.last.joule_energy, 100.0);
+        EXPECT_NEAR((w.last.heat_gain + w.last.heat_loss) / w.last.joule_energy, 1.0, 0.01);
+    }
+}
+
+TEST_F(StandardTask1, RunLeavesEveryFileForTheResultReaders) {
+    JobOutput output;
+    const Weld w = weld(12.0, output);
+    ASSERT_EQ(w.status, 1);
+    for (const char* ext :
+         {"lst", "lsg", "tem", "cud", "vol", "trt", "frm", "par", "tpk", "cr7", "t85", "aus", "mar", "bai", "pel", "hdv"})
+        EXPECT_TRUE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
+    const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+    // The list carries the run's nugget and the sheet sizes it derives from.
+    ResultFile list;
+    ASSERT_EQ(list.open(JOB_BASE_NAME + ".lst", false), IO_OK);
+    ResultsList read;
+    ASSERT_EQ(read_results_list(list.text(), version, current_list_shape(), read), READ_DONE);
+    EXPECT_NEAR(read.nugget_size(), w.last.nugget, 1e-3);
+    EXPECT_GT(read.nugget_size(), 3.0);
+    double molten = 0.0;
+    for (double v : read.element_values)
+        molten += v;
+    EXPECT_GT(molten, 1.0);
+    // The temperature steps carry the nugget in their time records, the last one that of the run.
+    ResultFile tem;
+    ASSERT_EQ(open_step_file(tem, StepQuantity::Temperature, version), IO_OK);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    std::vector<double> values(static_cast<std::size_t>(nodes));
+    StepTime time, last;
+    int steps = 0;
+    while (read_step(tem, StepQuantity::Temperature, version, nodes, 0, time, values) == READ_DONE) {
+        last = time;
+        ++steps;
+    }
+    EXPECT_GT(steps, 10);
+    EXPECT_NEAR(std::max(last.largest, last.nugget_size), w.last.nugget, 1e-3);
+    // The process parameters: a row per saved step with the nugget and the molten volume.
+    ProcessTable par;
+    ASSERT_EQ(read_job_process_values(par), READ_DONE);
+    EXPECT_EQ(par.rows(), steps);
+    EXPECT_GT(par.at(par.rows(), 6), 1.0);
+    if (par.process_values >= 11) {
+        EXPECT_NEAR(par.at(par.rows(), 7), w.last.nugget, 1e-3);
+    }
+}
+
+} // namespace
+} // namespace kv
