@@ -4,6 +4,9 @@
 #include "app/menu_enabling.h"
 #include "app/simulation_commands.h"
 #include "app/view_state.h"
+#ifdef KV_WHOLE_WELDS
+#include "bench/engine_job.h"
+#endif
 #include "job_fixture.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
@@ -70,6 +73,43 @@ TEST_F(ProgramRun, NewSimulationRunsTheEngineAndEnablesItsResults) {
     EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
     EXPECT_TRUE(dialog_user->problems().empty());
 }
+
+#ifdef KV_WHOLE_WELDS
+// The same command on standard task 1 as the build meshes it (a whole weld on a coarse time line, so
+// only in optimised builds): the window follows the run to its end with the nugget it forms, and the
+// results of the weld are offered.
+TEST_F(ProgramRun, NewSimulationWeldsAStandardJob) {
+    const EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    const fs::path own = job.program_folder;
+    fs::create_symlink(fs::path(KV_PROGRAM_DIR) / "KavronEngine", own / "KavronEngine");
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 12.0, true));
+    ENABLE_MENUS();
+    ASSERT_FALSE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
+    std::string nugget;
+    dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
+        // Served until the run has formed a nugget; the window then stays until the engine ends.
+        dialogs::dialog_host().serve_until(
+            [&] {
+                const std::string t = d.text(PROGRESS_NUGGET);
+                return !t.empty() && t != "-" && std::atof(t.c_str()) > 0.0;
+            },
+            std::chrono::milliseconds(60000));
+        nugget = d.text(PROGRESS_NUGGET);
+        render_dialog_png(d, screenshots_folder() + "/simulation_progress_task1.png");
+    });
+    user->answer_box(BoxAnswer::Ok);
+    ASSERT_TRUE(press_menu(*frame, "Simulation > New Simulation"));
+    EXPECT_GT(std::atof(nugget.c_str()), 0.0) << nugget;
+    ASSERT_EQ(user->boxes().size(), 1u);
+    EXPECT_EQ(user->boxes()[0].text, "Simulation finished!");
+    for (const char* ext : {".lst", ".lsg", ".tem", ".par"})
+        EXPECT_TRUE(fs::exists(JOB_BASE_NAME + ext)) << ext;
+    EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
+    EXPECT_TRUE(dialog_user->problems().empty());
+    std::error_code ec;
+    fs::remove_all(own, ec);
+}
+#endif
 
 } // namespace
 } // namespace kv::test
