@@ -22,15 +22,16 @@ namespace fs = std::filesystem;
 // Copies task `task` and the databases from `program` into a new folder; the request runs it there.
 inline EngineRequest copy_standard_task(const fs::path& program, int task) {
     static int serial = 0;
-    const fs::path dir =
-        fs::temp_directory_path() / ("kv_engine_job_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    const fs::path dir = fs::temp_directory_path() /
+                         ("kv_engine_job_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     fs::create_directories(dir);
-    for (const char* db :
-         {"Material.dbs", "Material_txt.dbs", "Material.nam", "Electrode.dbs", "Workpiece.dbs", "Machine.dbs"})
-        if (fs::exists(program / db)) fs::copy_file(program / db, dir / db, fs::copy_options::overwrite_existing);
+    for (const char* db : {"Material.dbs", "Material.nam", "Electrode.dbs", "Workpiece.dbs", "Machine.dbs"})
+        if (fs::exists(program / db))
+            fs::copy_file(program / db, dir / db, fs::copy_options::overwrite_existing);
     const std::string name = standard_task_name(task);
     for (const char* ext : {".dat", ".msh"})
-        fs::copy_file(program / "Work" / (name + ext), dir / (name + ext), fs::copy_options::overwrite_existing);
+        fs::copy_file(program / "Work" / (name + ext), dir / (name + ext),
+                      fs::copy_options::overwrite_existing);
     return {(dir / name).string(), dir.string(), 0, 0, 0, ""};
 }
 

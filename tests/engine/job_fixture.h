@@ -38,8 +38,8 @@ class TwoSheetJob : public ::testing::Test {
         dir_ = fs::temp_directory_path() /
                ("kv_engine_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         fs::create_directories(dir_);
-        for (const char* db : {"Material.dbs", "Material_txt.dbs", "Material.nam", "Electrode.dbs",
-                               "Workpiece.dbs", "Machine.dbs"}) {
+        for (const char* db :
+             {"Material.dbs", "Material.nam", "Electrode.dbs", "Workpiece.dbs", "Machine.dbs"}) {
             const fs::path from = fs::path(KV_PROGRAM_DIR) / db;
             if (fs::exists(from)) fs::copy_file(from, dir_ / db);
         }
