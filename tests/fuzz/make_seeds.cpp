@@ -243,11 +243,14 @@ void copy_as_they_are() {
     for (const auto& e : fs::directory_iterator(fixtures / "model"))
         seed("datafile", e.path().filename().string(), read_bytes(e.path().string()));
     seed("datafile", "Task1_text.dat", read_bytes((program / "Work" / "Task1_Steel_2x1.0mm.dat").string()));
-    // The small geometries only: meshing a standard task takes seconds under the sanitizers.
+    // Every geometry for the input stage, the small ones for the whole mesher call: meshing a standard
+    // task takes seconds under the sanitizers.
     for (const char* folder : {"meshing", "workspace"})
-        for (const auto& e : fs::directory_iterator(fixtures / folder))
-            if (e.file_size() < 2000)
-                seed("geo_file", e.path().filename().string(), read_bytes(e.path().string()));
+        for (const auto& e : fs::directory_iterator(fixtures / folder)) {
+            const std::string geo = read_bytes(e.path().string());
+            seed("geo_input", e.path().filename().string(), geo);
+            if (geo.size() < 2000) seed("geo_file", e.path().filename().string(), geo);
+        }
     seed("material_db", "Material.dbs", read_bytes((program / "Material.dbs").string()));
     seed("material_db_text", "Material_txt.dbs", read_bytes((program / "Material_txt.dbs").string()));
     for (const char* target : {"electrode_db", "electrode_import"})
