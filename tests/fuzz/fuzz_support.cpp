@@ -33,9 +33,8 @@ struct Scratch {
     Scratch() {
         std::error_code ec;
         const fs::path shm = "/dev/shm";
-        const fs::path root = fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
-                                  ? shm
-                                  : fs::temp_directory_path();
+        const fs::path root =
+            fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0 ? shm : fs::temp_directory_path();
         std::string pattern = (root / "kv_fuzz_XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         folder = pattern;

@@ -4,6 +4,7 @@
 //
 // The result and solver files are written for small jobs; the leading bytes of their seeds give the job
 // shape as results_state.h and the targets read it.
+#include "tests/fuzz/make_seeds.h"
 #include "app/preferences.h"
 #include "app/shell_state.h"
 #include "forming/solver_state.h"
@@ -15,7 +16,6 @@
 #include "results/results_list.h"
 #include "results/step_files.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/fuzz/make_seeds.h"
 #include "tests/fuzz/model_state.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
@@ -93,8 +93,8 @@ struct Version {
     int index;
     double value;
 };
-const Version RESULT_VERSIONS[] = {{4, kv::f32(4.85)}, {12, kv::f32(8.1)}, {17, kv::f32(9.69)},
-                                   {19, kv::f32(11.6)}};
+const Version RESULT_VERSIONS[] = {
+    {4, kv::f32(4.85)}, {12, kv::f32(8.1)}, {17, kv::f32(9.69)}, {19, kv::f32(11.6)}};
 constexpr int NODES = 4, ELEMENTS = 2;
 
 std::string shape_prefix(const Version& v) {
@@ -125,11 +125,10 @@ void results_lists() {
 }
 
 void step_files() {
-    const kv::StepQuantity quantities[] = {kv::StepQuantity::Temperature,    kv::StepQuantity::CurrentDensity,
-                                           kv::StepQuantity::Potential,      kv::StepQuantity::TemperatureRate,
-                                           kv::StepQuantity::Deformation,    kv::StepQuantity::Strain,
-                                           kv::StepQuantity::StrainRate,     kv::StepQuantity::Stress,
-                                           kv::StepQuantity::Positions};
+    const kv::StepQuantity quantities[] = {
+        kv::StepQuantity::Temperature,     kv::StepQuantity::CurrentDensity, kv::StepQuantity::Potential,
+        kv::StepQuantity::TemperatureRate, kv::StepQuantity::Deformation,    kv::StepQuantity::Strain,
+        kv::StepQuantity::StrainRate,      kv::StepQuantity::Stress,         kv::StepQuantity::Positions};
     for (const Version& v : RESULT_VERSIONS)
         for (int m = 0; m < 9; ++m) {
             const kv::StepQuantity q = quantities[m];

@@ -44,4 +44,3 @@ void data_file_seeds() {
         write(&WRITE_DAT_V11_4, 8, "_v11_4_binary");
     }
 }
-

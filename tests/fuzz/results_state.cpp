@@ -13,11 +13,10 @@ namespace kv_fuzz {
 namespace {
 
 // The thresholds of the result layouts and a version inside each range between them.
-const double RESULT_VERSIONS[] = {
-    kv::f32(2.9),  kv::f32(2.95),  kv::f32(4.8),  kv::f32(4.82), kv::f32(4.85), kv::f32(4.89),
-    kv::f32(4.9),  kv::f32(4.93),  kv::f32(5.5),  kv::f32(6.7),  kv::f32(7.5),  kv::f32(7.99),
-    kv::f32(8.1),  kv::f32(8.2),   kv::f32(8.32), kv::f32(8.5),  kv::f32(9.671), kv::f32(9.69),
-    kv::f32(10.8), kv::f32(11.6)};
+const double RESULT_VERSIONS[] = {kv::f32(2.9),  kv::f32(2.95),  kv::f32(4.8),  kv::f32(4.82), kv::f32(4.85),
+                                  kv::f32(4.89), kv::f32(4.9),   kv::f32(4.93), kv::f32(5.5),  kv::f32(6.7),
+                                  kv::f32(7.5),  kv::f32(7.99),  kv::f32(8.1),  kv::f32(8.2),  kv::f32(8.32),
+                                  kv::f32(8.5),  kv::f32(9.671), kv::f32(9.69), kv::f32(10.8), kv::f32(11.6)};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The state file <job>.lsg as the deformation solver restores its state from it: READ_LSG_FILE for a
 // mesh of 1 .. 16 nodes and 0 .. 8 elements (the first two bytes) in a cleared solver state.
-#include "forming/solver_state.h"
 #include "forming/state_file.h"
+#include "forming/solver_state.h"
 #include "tests/fuzz/fuzz_support.h"
 
 #include <string>

@@ -2,9 +2,9 @@
 // displayed quantity (.tem .cud .vol .trt .bcd .stn .str .sts, text or binary by the data version) and
 // READ_STEP_GEOMETRY on the positions .frm, step after step to the end. After the job shape (see
 // results_state.h) one byte chooses the quantity and one the component kept per node.
+#include "results/step_files.h"
 #include "model/program_state.h"
 #include "results/result_files.h"
-#include "results/step_files.h"
 #include "tests/fuzz/results_state.h"
 
 #include <string>
