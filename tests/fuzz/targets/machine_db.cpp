@@ -1,0 +1,16 @@
+// The machine database Machine.dbs of the program folder as start-up loads it: LOAD_MACHINE_DB, in the
+// force unit the first byte chooses (1 kN, 2 pounds).
+#include "equipment/machine_db_file.h"
+#include "tests/fuzz/fuzz_support.h"
+
+#include "app/shell_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kv_fuzz::quiet_message_boxes();
+    kv_fuzz::use_scratch_program_folder();
+    kv_fuzz::Input in(data, size);
+    const int force_unit = 1 + in.pick(2);
+    kv_fuzz::write_bytes(kv_fuzz::scratch_path("Machine.dbs"), in.rest());
+    LOAD_MACHINE_DB(PROGRAM_FOLDER, force_unit);
+    return 0;
+}

@@ -1,0 +1,13 @@
+// The workpiece database Workpiece.dbs of the program folder as start-up loads it: LOAD_WORKPIECE_DB.
+#include "equipment/shape_db_file.h"
+#include "tests/fuzz/fuzz_support.h"
+
+#include "app/shell_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kv_fuzz::quiet_message_boxes();
+    kv_fuzz::use_scratch_program_folder();
+    kv_fuzz::write_bytes(kv_fuzz::scratch_path("Workpiece.dbs"), {reinterpret_cast<const char*>(data), size});
+    LOAD_WORKPIECE_DB(PROGRAM_FOLDER);
+    return 0;
+}
