@@ -27,7 +27,7 @@ inline constexpr double RESULTS_V9_671 = f32(9.671);
 inline constexpr double RESULTS_V9_69 = f32(9.69);
 
 // Outcome of reading one item or one step of a result file.
-enum ReadOutcome : int { READ_DONE = 0, READ_END = 1, READ_DAMAGED = 2 };
+enum ResultReadOutcome : int { READ_DONE = 0, READ_END = 1, READ_DAMAGED = 2 };
 
 // Time the readers wait for a file that the engine holds locked, ms.
 inline constexpr int RESULT_LOCK_WAIT_MS = 2000;
