@@ -135,6 +135,7 @@ class PreferencesFile : public ::testing::Test {
         dir_ = fs::temp_directory_path() / ("kv_prefs_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
+        fs::remove_all(dir_); // left by a killed run under a process number now used again
         fs::create_directories(dir_);
         PROGRAM_FOLDER = dir_.string();
         PREFERENCES = kv::Preferences{};

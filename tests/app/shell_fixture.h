@@ -25,6 +25,7 @@ class TempFolder {
         path_ = fs::temp_directory_path() /
                 ("kv_shell_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         fs::remove_all(path_);
+        fs::remove_all(path_); // left by a killed run under a process number now used again
         fs::create_directories(path_);
         previous_ = fs::current_path();
         fs::current_path(path_);

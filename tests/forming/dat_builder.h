@@ -284,6 +284,7 @@ class JobFolder : public ::testing::Test {
         static int serial = 0;
         dir_ = fs::temp_directory_path() /
                ("kv_forming_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        fs::remove_all(dir_); // left by a killed run under a process number now used again
         fs::create_directories(dir_);
         base_ = field((dir_ / "job").string());
     }

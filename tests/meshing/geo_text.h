@@ -77,6 +77,7 @@ class MesherFolder : public ::testing::Test {
         dir_ = std::filesystem::temp_directory_path() /
                ("kv_mesher_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(dir_); // left by a killed run under a process number now used again
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {

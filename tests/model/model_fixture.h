@@ -63,6 +63,7 @@ class ModelTest : public ::testing::Test {
         static int serial = 0;
         dir_ = fs::temp_directory_path() /
                ("kv_model_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        fs::remove_all(dir_); // left by a killed run under a process number now used again
         fs::create_directories(dir_);
         for (const char* db :
              {"Material.dbs", "Material.nam", "Electrode.dbs", "Workpiece.dbs", "Machine.dbs"}) {
