@@ -248,6 +248,26 @@ inline File v10_64_file() {
     return f;
 }
 
+// 10.6 (also 10.61 to 10.63): the material's curves without the emissivity and Seebeck pairs.
+inline File v10_6_file() {
+    File f = v10_64_file();
+    f[find(f, "R1")].values = {10.6};
+    std::size_t re = find(f, "R39");
+    for (int c = 1; c < 4; ++c)
+        re = find(f, "R39", re + 1);
+    f.erase(f.begin() + static_cast<std::ptrdiff_t>(re), f.begin() + static_cast<std::ptrdiff_t>(re + 4));
+    return f;
+}
+
+// 10.3 (also 10.33, 10.4, 10.5, 10.51, 10.52): the file ends with the weld-current line.
+inline File v10_3_file() {
+    File f = v10_6_file();
+    f[find(f, "R1")].values = {10.3};
+    erase_all(f, "R55");
+    erase_all(f, "R56");
+    return f;
+}
+
 // The same task with its geometry as two four-sided blocks in place of the contour records.
 inline File as_block_model(File f) {
     f[find(f, "R4")].values[0] = 0;

@@ -7,9 +7,17 @@
 #include "tests/datafile_versions/typed_file.h"
 #include "tests/model/loader_fixture.h"
 
+#include <functional>
 #include <string>
 
 namespace typed_file {
+
+// One edit of a typed file and what the model holds after reading the edited file.
+struct EditCase {
+    const char* name;
+    std::function<void(File&)> edit;
+    std::function<void()> check;
+};
 
 class TypedFileTest : public model_test::LoaderTest {
   protected:
