@@ -268,6 +268,38 @@ inline File v10_3_file() {
     return f;
 }
 
+// 10.2: the stack-options line of five values.
+inline File v10_2_file() {
+    File f = v10_3_file();
+    f[find(f, "R1")].values = {10.2};
+    f[find(f, "R53")].values.resize(5);
+    return f;
+}
+
+// 9.89 (also 9.9, 10.0, 10.1): the procedure-type line of eight integers.
+inline File v9_89_file() {
+    File f = v10_2_file();
+    f[find(f, "R1")].values = {9.89};
+    f[find(f, "R32")].values.resize(8);
+    return f;
+}
+
+// 9.88: the stack-options line of the stack word and the electrode force.
+inline File v9_88_file() {
+    File f = v9_89_file();
+    f[find(f, "R1")].values = {9.88};
+    f[find(f, "R53")].values.resize(2);
+    return f;
+}
+
+// 9.87: the work-piece count alone on its line.
+inline File v9_87_file() {
+    File f = v9_88_file();
+    f[find(f, "R1")].values = {9.87};
+    f[find(f, "R46")] = {"R46", {2}};
+    return f;
+}
+
 // The same task with its geometry as two four-sided blocks in place of the contour records.
 inline File as_block_model(File f) {
     f[find(f, "R4")].values[0] = 0;

@@ -16,6 +16,7 @@
 #include "tests/datafile_versions/layout_shape.h"
 #include "tests/datafile_versions/task_files.h"
 #include "tests/datafile_versions/typed_file_test.h"
+#include "tests/datafile_versions/v9_87/text_file_test.h"
 #include "tests/model/loader_fixture.h"
 #include "tests/model/populated_model.h"
 
@@ -66,26 +67,6 @@ TEST(EarlyTenTables, AreTheLineListingsOfTheirVersions) {
 }
 
 // ---------------------------------------------------------------- readers on typed files
-
-class EarlyTenTest : public TypedFileTest {
-  protected:
-    void SetUp() override {
-        TypedFileTest::SetUp();
-        kv::register_v11_x_readers();
-        kv::register_v10_x_readers();
-        kv::register_v10_early_readers();
-    }
-    int read_bytes(void (*reader)(int&), const std::string& bytes) {
-        write_file(job("dat"), bytes);
-        int status = 0;
-        reader(status);
-        return status;
-    }
-    int load_bytes(const std::string& bytes) {
-        write_file(job("dat"), bytes);
-        return load_job();
-    }
-};
 
 // The typed 10.6 file as a hand-edited one: the record-5 line joined by commas, the tool-count line
 // over two lines, a blank line where object 1 has no outline points, an empty line before the process
