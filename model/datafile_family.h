@@ -20,9 +20,10 @@ struct DataFileVersion {
 
 struct DataFileWriter {
     const DataFileVersion* version;
-    bool status_8_skips_question; // an incoming status 8 writes without the overwrite question
-    double (*label)();            // the version written into record 1; nullptr: the layout's own
-    bool text_only;               // the layout has no binary form
+    bool status_8_skips_question;      // an incoming status 8 writes without the overwrite question
+    double (*label)();                 // the version written into record 1; nullptr: the layout's own
+    bool text_only;                    // the layout has no binary form
+    bool keeps_new_input_flag = false; // a written file leaves NEW_INPUT_FLAG as it was
 };
 
 // Reads JOB_BASE_NAME + ".dat" in the version's layout into WELD_TASK_MODEL (binary 0 the text form,

@@ -102,7 +102,7 @@ void write_data_file_version(const DataFileWriter& writer, int& status) {
     }
     // The file on disk now has the writer's version.
     VERSION_TABLE(VERSION_OPEN_FILE) = label_of(writer);
-    if (WIZARD_STEP != 1) NEW_INPUT_FLAG = 0;
+    if (!writer.keeps_new_input_flag && WIZARD_STEP != 1) NEW_INPUT_FLAG = 0;
 }
 
 } // namespace kv

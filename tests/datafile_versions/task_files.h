@@ -300,6 +300,24 @@ inline File v9_87_file() {
     return f;
 }
 
+// 9.71 (also 9.72 to 9.86): two materials whose lines end with the metallurgy line, no weld-current
+// line; the stack-options line ends the file.
+inline File v9_71_file() {
+    File f = v9_87_file();
+    f[find(f, "R1")].values = {9.71};
+    erase_all(f, "R42");
+    erase_all(f, "R43");
+    erase_all(f, "R44");
+    erase_all(f, "R54");
+    const std::size_t from = find(f, "R37");
+    const std::size_t to = find(f, "R46");
+    File second(f.begin() + static_cast<std::ptrdiff_t>(from), f.begin() + static_cast<std::ptrdiff_t>(to));
+    second[0].values = {18, name("Second material")};
+    insert_at(f, to, second);
+    f[find(f, "R36")].values = {2};
+    return f;
+}
+
 // The same task with its geometry as two four-sided blocks in place of the contour records.
 inline File as_block_model(File f) {
     f[find(f, "R4")].values[0] = 0;
