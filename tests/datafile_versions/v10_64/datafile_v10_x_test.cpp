@@ -367,12 +367,7 @@ TEST_F(OlderFileTest, A10_65FileNoLayoutFitsIsDamageAndTheModelStays) {
     File bad = v10_65_file();
     bad[find(bad, "R22")].values[0] = V{T{"x", 1}};
     bad[find(bad, "R22")].form = Form::Line;
-    reset_model();
-    const std::string before = written_form(WELD_TASK_MODEL);
-    EXPECT_EQ(load_file(bad, 0), -1);
-    ASSERT_EQ(ask_->shown().size(), 1u);
-    EXPECT_EQ(ask_->shown()[0].text, kv::DATA_FILE_DAMAGED_TEXT);
-    EXPECT_EQ(written_form(WELD_TASK_MODEL), before);
+    expect_damaged(bad);
     // 10.66 to 10.68 have the first layout alone; a version a hair off 10.65 has all three.
     for (const double v : {10.66, 10.67, 10.68})
         EXPECT_EQ(kv::data_file_readers_for(f32(v)), std::vector<std::string>{"READ_DAT_V10_65"}) << v;

@@ -95,12 +95,7 @@ TEST_F(NineSevenOneTest, TheSecondTryOfA10_0File) {
     File bad = f;
     bad[find(bad, "R22")].values[0] = V{T{"x", 1}};
     bad[find(bad, "R22")].form = Form::Line;
-    reset_model();
-    const std::string before = written_form(WELD_TASK_MODEL);
-    EXPECT_EQ(load_file(bad, 0), -1);
-    ASSERT_EQ(ask_->shown().size(), 1u);
-    EXPECT_EQ(ask_->shown()[0].text, kv::DATA_FILE_DAMAGED_TEXT);
-    EXPECT_EQ(written_form(WELD_TASK_MODEL), before);
+    expect_damaged(bad);
 }
 
 TEST_F(NineSevenOneTest, TheWriterWritesItsLinesAndReadsBack) {

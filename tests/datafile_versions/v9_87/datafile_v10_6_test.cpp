@@ -316,12 +316,7 @@ TEST_F(EarlyTenTest, WhereTheFilesEnd) {
     // Through the loader: the model as before the load.
     File cut = v10_6_file();
     cut.back().values.resize(2);
-    reset_model();
-    const std::string before = written_form(WELD_TASK_MODEL);
-    EXPECT_EQ(load_file(cut, 0), -1);
-    ASSERT_EQ(ask_->shown().size(), 1u);
-    EXPECT_EQ(ask_->shown()[0].text, kv::DATA_FILE_DAMAGED_TEXT);
-    EXPECT_EQ(written_form(WELD_TASK_MODEL), before);
+    expect_damaged(cut);
 }
 
 TEST_F(EarlyTenTest, CountsNumbersAndIndexesBeyondTheCapacitiesAreRefused) {
