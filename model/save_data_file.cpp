@@ -88,11 +88,12 @@ void write_data_file_version(const DataFileWriter& writer, int& status) {
     }
     int32_t& target = OBJECT_MODEL.MESH_ELEMENT_TARGET;
     target = std::min(target, MESH_ELEMENT_TARGET_LIMIT);
-    drop_forceless_loading(MACHINE_MODEL);
+    if (!writer.loading_after_question) drop_forceless_loading(MACHINE_MODEL);
     if (declines_overwrite(writer, incoming)) {
         status = SAVE_DECLINED;
         return;
     }
+    if (writer.loading_after_question) drop_forceless_loading(MACHINE_MODEL);
     normalise_friction(MACHINE_MODEL);
     SIM_CONTROL.NUGGET_TARGET.stop_at_melting = PREFERENCES.PREF_STOP_AT_MELTING;
     status = 0;

@@ -1,4 +1,4 @@
-// Version 9.71 as an edit of the 9.87 layout, its reader and writer.
+// Versions 9.71 down to 9.66 as edits of their newer neighbour's layout, their readers and writers.
 #include "datafile_versions/v8_8/datafile_v9_71.h"
 
 #include "datafile_versions/v9_87/datafile_v9_89.h"
@@ -18,12 +18,54 @@ Layout build_v9_71() {
     return t;
 }
 
+// The fixing-in-X word is not carried from 9.68 down: it keeps its value, and no repair is made.
+Layout build_v9_68() {
+    Layout t = layout_v9_71();
+    keep_items(t, 20, 5, "(I8,I6,2E14.6,I6)");
+    keep_items(t, 55, 4);
+    return t;
+}
+
+Layout build_v9_67() {
+    Layout t = layout_v9_68();
+    keep_items(t, 26, 5, "(3E14.6,I6,E14.6)");
+    keep_items(t, 29, 4, "(I6,E14.6,I6,E14.6)");
+    return t;
+}
+
+Layout build_v9_66() {
+    Layout t = layout_v9_67();
+    keep_items(t, 6, 11);
+    return t;
+}
+
 double label_9_71() {
     return f32(9.71);
+}
+double label_9_68() {
+    return f32(9.68);
+}
+double label_9_67() {
+    return f32(9.67);
+}
+double label_9_66() {
+    return f32(9.66);
 }
 
 const DataFileVersion& data_file_v9_71() {
     static const DataFileVersion v{layout_v9_71, label_9_71, derive_after_reading, false};
+    return v;
+}
+const DataFileVersion& data_file_v9_68() {
+    static const DataFileVersion v{layout_v9_68, label_9_68, resolve_material_indexes, false};
+    return v;
+}
+const DataFileVersion& data_file_v9_67() {
+    static const DataFileVersion v{layout_v9_67, label_9_67, resolve_material_indexes, false};
+    return v;
+}
+const DataFileVersion& data_file_v9_66() {
+    static const DataFileVersion v{layout_v9_66, label_9_66, resolve_material_indexes, false};
     return v;
 }
 
@@ -33,9 +75,24 @@ const Layout& layout_v9_71() {
     static const Layout t = build_v9_71();
     return t;
 }
+const Layout& layout_v9_68() {
+    static const Layout t = build_v9_68();
+    return t;
+}
+const Layout& layout_v9_67() {
+    static const Layout t = build_v9_67();
+    return t;
+}
+const Layout& layout_v9_66() {
+    static const Layout t = build_v9_66();
+    return t;
+}
 
 void register_v9_71_readers() {
     register_data_file_reader("READ_DAT_V9_71", &READ_DAT_V9_71);
+    register_data_file_reader("READ_DAT_V9_68", &READ_DAT_V9_68);
+    register_data_file_reader("READ_DAT_V9_67", &READ_DAT_V9_67);
+    register_data_file_reader("READ_DAT_V9_66", &READ_DAT_V9_66);
 }
 
 } // namespace kv
@@ -44,7 +101,21 @@ void READ_DAT_V9_71(int& status) {
     kv::read_data_file_version(kv::data_file_v9_71(), status, 0);
 }
 
+void READ_DAT_V9_68(int& status) {
+    kv::read_data_file_version(kv::data_file_v9_68(), status, 0);
+}
+void READ_DAT_V9_67(int& status) {
+    kv::read_data_file_version(kv::data_file_v9_67(), status, 0);
+}
+void READ_DAT_V9_66(int& status) {
+    kv::read_data_file_version(kv::data_file_v9_66(), status, 0);
+}
+
 void WRITE_DAT_V9_71(int& status) {
     static const kv::DataFileWriter writer{&kv::data_file_v9_71(), false, nullptr, true, true};
+    kv::write_data_file_version(writer, status);
+}
+void WRITE_DAT_V9_67(int& status) {
+    static const kv::DataFileWriter writer{&kv::data_file_v9_67(), false, nullptr, true, true, true};
     kv::write_data_file_version(writer, status);
 }

@@ -1,15 +1,24 @@
 #pragma once
-// The data files of versions 9.71 to 9.86, text files only: the 9.87 layout without the material
-// codes, mechanics and strength factors of each material (records 49 to 51) and without the
-// weld-current line (61); the file ends with the stack-options line, which holds the stack word and the
-// electrode force. A file labelled 10.0 comes here when the 9.89 reader cannot read it line for line.
+// The data files of versions 9.66 to 9.86, text files only, each layout its newer neighbour's with a
+// few lines changed:
+// - 9.71 (also 9.72 to 9.86) from 9.87: no material codes, mechanics and strength factors of each
+//   material (records 49 to 51) and no weld-current line (61); the file ends with the stack-options
+//   line, which holds the stack word and the electrode force. A file labelled 10.0 comes here when the
+//   9.89 reader cannot read it line for line.
+// - 9.68 (also 9.69, 9.7) from 9.71: the tool-loading line (20) without the second pulse scalar, the
+//   process-type line (55) without the fixing-in-X word; the reader leaves that word as it was.
+// - 9.67 from 9.68: no idle time on the process-times line (26), no idle pair on the hold-phase line
+//   (29). 9.66 from 9.67: the per-object line (6) of eleven values, without the squeeze flag.
 #include "model/datafile_family.h"
 
 namespace kv {
 
 const Layout& layout_v9_71();
+const Layout& layout_v9_68();
+const Layout& layout_v9_67();
+const Layout& layout_v9_66();
 
-// Enters the readers of versions 9.71 to 9.86 into the loader's table (start-up).
+// Enters the readers of versions 9.66 to 9.86 into the loader's table (start-up).
 void register_v9_71_readers();
 
 } // namespace kv
@@ -17,7 +26,13 @@ void register_v9_71_readers();
 // status 1 read; -1 the file cannot be opened or read, ends early, or holds a count, tool number or
 // material index beyond its capacity.
 void READ_DAT_V9_71(int& status);
+void READ_DAT_V9_68(int& status);
+void READ_DAT_V9_67(int& status);
+void READ_DAT_V9_66(int& status);
 
 // Writes the 9.71 layout labelled 9.71: 0 written, -333 declined, -106 the file cannot be written
 // (the old file kept). It leaves NEW_INPUT_FLAG as it was.
 void WRITE_DAT_V9_71(int& status);
+// Writes the 9.67 layout labelled 9.67, likewise; a tool loaded by force without force is moved by
+// velocity only after the question is answered Yes.
+void WRITE_DAT_V9_67(int& status);

@@ -318,6 +318,32 @@ inline File v9_71_file() {
     return f;
 }
 
+// 9.68 (also 9.69, 9.7): the tool-loading lines of five values, the process-type line of four.
+inline File v9_68_file() {
+    File f = v9_71_file();
+    f[find(f, "R1")].values = {9.68};
+    each(f, "R16", [](Rec& r) { r.values.resize(5); });
+    f[find(f, "R48")].values.resize(4);
+    return f;
+}
+
+// 9.67: no idle time, no idle pair on the hold-phase line.
+inline File v9_67_file() {
+    File f = v9_68_file();
+    f[find(f, "R1")].values = {9.67};
+    f[find(f, "R22")].values.resize(5);
+    f[find(f, "R25")].values.resize(4);
+    return f;
+}
+
+// 9.66: the per-object line of eleven values.
+inline File v9_66_file() {
+    File f = v9_67_file();
+    f[find(f, "R1")].values = {9.66};
+    each(f, "R6c", [](Rec& r) { r.values.resize(11); });
+    return f;
+}
+
 // The same task with its geometry as two four-sided blocks in place of the contour records.
 inline File as_block_model(File f) {
     f[find(f, "R4")].values[0] = 0;

@@ -1,5 +1,6 @@
-// The data files of versions 9.71 to 9.86: the derived table, a hand-typed file of two materials, the
-// second try of a file labelled 10.0, and the bytes of the 9.71 writer.
+// The data files of versions 9.66 to 9.86: the derived tables, hand-typed files (two materials), the
+// second try of a file labelled 10.0, the values these layouts lack, and the bytes of the 9.71 and
+// 9.67 writers.
 #include "datafile_versions/v8_8/datafile_v9_71.h"
 #include "model/datafile_loader.h"
 #include "model/save_data_file.h"
@@ -25,6 +26,22 @@ TEST(NineSevenOneTable, IsThe9_87TableWithoutTheMaterialTailsAndTheWeldCurrentLi
         if (e.number == 60) e.items = 2;
     EXPECT_EQ(shape(kv::layout_v9_71()), expected);
     EXPECT_EQ(shape(kv::layout_v9_71()).back().number, 60);
+}
+
+Shape with(Shape s, int number, int items) {
+    for (Entry& e : s)
+        if (e.number == number) e.items = items;
+    return s;
+}
+
+TEST(NineSixTables, AreTheirNeighboursWithTheListedLinesChanged) {
+    const Shape v9_68 = with(with(shape(kv::layout_v9_71()), 20, 5), 55, 4);
+    EXPECT_EQ(shape(kv::layout_v9_68()), v9_68);
+    const Shape v9_67 = with(with(v9_68, 26, 5), 29, 4);
+    EXPECT_EQ(shape(kv::layout_v9_67()), v9_67);
+    EXPECT_EQ(shape(kv::layout_v9_66()), with(v9_67, 6, 11));
+    // The other route: 9.68 is 9.67 with the idle time and the idle pair.
+    EXPECT_EQ(with(with(shape(kv::layout_v9_67()), 26, 6), 29, 6), shape(kv::layout_v9_68()));
 }
 
 class NineSevenOneTest : public EarlyTenTest {
@@ -135,6 +152,110 @@ TEST_F(NineSevenOneTest, TheWriterWritesItsLinesAndReadsBack) {
     ASSERT_EQ(status, 1);
     // Six digits of an E14.6 field: a relative rounding of up to 5e-6 (3000.0066 N is 0.300001E+04).
     EXPECT_EQ(kv::first_difference(kv::layout_v9_71(), *written, WELD_TASK_MODEL, 5e-6, f32(9.71)), "");
+}
+
+// What the 9.68, 9.67 and 9.66 layouts lack keeps its reset value; values beyond a shortened line
+// are skipped.
+TEST_F(NineSevenOneTest, The9_6xFilesLeaveWhatTheyLack) {
+    reset_model();
+    const kv::WeldTaskModel reset = WELD_TASK_MODEL;
+    const auto& rm = reset.MACHINE_MODEL;
+    const struct {
+        const char* name;
+        void (*reader)(int&);
+        File file;
+        bool idle; // the idle time is in the file
+        bool flag; // the squeeze flag is in the file
+    } cases[] = {
+        {"9.68", READ_DAT_V9_68, v9_68_file(), true, true},
+        {"9.67", READ_DAT_V9_67, v9_67_file(), false, true},
+        {"9.66", READ_DAT_V9_66, v9_66_file(), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        File f = c.file;
+        each(f, "R16", [](Rec& r) { r.values.push_back(0.75); }); // a sixth tool-loading value
+        f[find(f, "R48")].values.push_back(1);                    // a fifth process-type value
+        if (!c.flag) each(f, "R6c", [](Rec& r) { r.values.push_back(1); });
+        reset_model();
+        ASSERT_EQ(read_text(c.reader, f), 1);
+        EXPECT_EQ(MACHINE_MODEL.WELD_PULSES.machine_value, rm.WELD_PULSES.machine_value);
+        EXPECT_EQ(WELD_TASK_INPUT.STACK_OPTIONS.fixing_x, reset.WELD_TASK_INPUT.STACK_OPTIONS.fixing_x);
+        EXPECT_EQ(MACHINE_MODEL.PROCESS_TIMES(5), c.idle ? 0.0 : rm.PROCESS_TIMES(5));
+        EXPECT_EQ(SIM_CONTROL.SIM_SAVE_STEPS(5), c.idle ? 1 : reset.SIM_CONTROL.SIM_SAVE_STEPS(5));
+        EXPECT_EQ(OBJECT_MODEL.COATING_SQUEEZE_MODE(2),
+                  c.flag ? 1 : reset.OBJECT_MODEL.COATING_SQUEEZE_MODE(2));
+        EXPECT_EQ(MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_FORCE_UNIT), 1);
+        EXPECT_EQ(OBJECT_MODEL.OBJECT_MATERIAL(2), 901);
+        EXPECT_EQ(WELD_TASK_INPUT.ELECTRODE_FORCE, 3000.0);
+        reset_model();
+        EXPECT_EQ(load_file(f, 0), 1);
+    }
+    // A 9.71 file labelled 9.7: its two extra values stand last on their lines and are skipped.
+    File f = v9_71_file();
+    f[0].values = {9.7};
+    reset_model();
+    ASSERT_EQ(read_text(READ_DAT_V9_68, f), 1);
+    EXPECT_EQ(MODEL_MATERIALS.MATERIAL_NAMES(2), "Second material");
+    EXPECT_EQ(WELD_TASK_INPUT.SHEET_COUNT, 4);
+    for (const double v : {9.69, 9.7})
+        EXPECT_EQ(kv::data_file_readers_for(f32(v)), std::vector<std::string>{"READ_DAT_V9_68"}) << v;
+    for (const double v : {9.675})
+        EXPECT_TRUE(kv::data_file_readers_for(f32(v)).empty()) << v;
+}
+
+TEST_F(NineSevenOneTest, The9_67WriterWritesItsLinesAndAsksBeforeTheLoadingChange) {
+    reset_model();
+    populate_model(WELD_TASK_MODEL, false);
+    SIM_CONTROL.PROCEDURE_PARAMETERS.second = {200.0, 300.0, 0.0, 3};
+    WIZARD_STEP = 0;
+    NEW_INPUT_FLAG = 1;
+    int status = 8;
+    WRITE_DAT_V9_67(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(NEW_INPUT_FLAG, 1);
+    EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), f32(9.67));
+    const auto lines = text_lines(read_file(job("dat")));
+    EXPECT_EQ(lines.at(0), " 9.67");
+    const auto count = [&](std::size_t size, const std::vector<std::string>& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.size() == size && l.rfind(start.at(0), 0) == 0;
+        });
+    };
+    // The tool-loading line of each tool (48), the process times (62), the hold phase (40) and the
+    // process type (24).
+    const auto& mm = MACHINE_MODEL;
+    EXPECT_EQ(count(48, kv::format_records("(I8,I6)", {mm.TOOL_LOADING.kind(1), mm.TOOL_LOADING.points(1)})),
+              1);
+    EXPECT_EQ(count(62, kv::format_records("(E14.6)", {mm.PROCESS_TIMES(1)})), 1);
+    EXPECT_EQ(count(40, kv::format_records("(I6)", {SIM_CONTROL.SIM_SAVE_STEPS(3)})), 1);
+    EXPECT_EQ(count(24, kv::format_records("(I6)", {WELD_TASK_INPUT.PROCESS_TYPE})), 1);
+    auto written = copy_of_model();
+    reset_model();
+    status = 0;
+    READ_DAT_V9_67(status);
+    ASSERT_EQ(status, 1);
+    EXPECT_EQ(kv::first_difference(kv::layout_v9_67(), *written, WELD_TASK_MODEL, 1e-6, f32(9.67)), "");
+
+    // An older file with results: No leaves the loading kinds as they were.
+    reset_model();
+    ASSERT_EQ(load_file(v9_67_file(), 0), 1);
+    write_file(job("dat"), "older file");
+    write_file(job("lst"), "results");
+    MACHINE_MODEL.TOOL_LOADING.kind(1) = kv::LOADING_BY_FORCE;
+    for (int j = 1; j <= MACHINE_MODEL.TOOL_LOADING.points(1); ++j)
+        MACHINE_MODEL.TOOL_PROFILES(j, 1).a = MACHINE_MODEL.TOOL_PROFILES(j, 1).b = 0.0;
+    OBJECT_MODEL.MESH_ELEMENT_TARGET = 6000;
+    ask_->push_answer(kv::BoxAnswer::No);
+    WRITE_DAT_V9_67(status);
+    EXPECT_EQ(status, kv::SAVE_DECLINED);
+    EXPECT_EQ(MACHINE_MODEL.TOOL_LOADING.kind(1), kv::LOADING_BY_FORCE);
+    EXPECT_EQ(OBJECT_MODEL.MESH_ELEMENT_TARGET, 5000);
+    EXPECT_EQ(read_file(job("dat")), "older file");
+    ask_->push_answer(kv::BoxAnswer::Yes);
+    WRITE_DAT_V9_67(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(MACHINE_MODEL.TOOL_LOADING.kind(1), kv::LOADING_BY_VELOCITY);
 }
 
 } // namespace
