@@ -6,6 +6,8 @@
 #include "model/datafile_v11_6.h"
 #include "platform/records/f32.h"
 
+#include <utility>
+
 namespace kv {
 
 namespace {
@@ -39,6 +41,25 @@ Layout build_v9_66() {
     return t;
 }
 
+Layout build_v9_6() {
+    Layout t = layout_v9_66();
+    keep_items(t, 29, 2, "(I6,E14.6)");
+    // The problem-type line is read up to its seventh value; the writers fill it with three zeros.
+    Node problem = *find_record(t, 34);
+    for (const std::size_t k : {7u, 8u, 9u})
+        problem.record.items.at(k) = Item::int_constant(0).not_read();
+    replace_record(t, 34, std::move(problem));
+    Node heat = *find_record(t, 35);
+    Item dx = Item::real_constant(0.0);
+    dx.target = Item::Target::Discard;
+    heat.record.items.at(3) = dx;
+    replace_record(t, 35, std::move(heat));
+    Node contact = *find_record(t, 39);
+    contact.record.items.at(1) = contact.record.items.at(1).written_as(0);
+    replace_record(t, 39, std::move(contact));
+    return t;
+}
+
 double label_9_71() {
     return f32(9.71);
 }
@@ -51,6 +72,9 @@ double label_9_67() {
 double label_9_66() {
     return f32(9.66);
 }
+double label_9_6() {
+    return f32(9.6);
+}
 
 const DataFileVersion& data_file_v9_71() {
     static const DataFileVersion v{layout_v9_71, label_9_71, derive_after_reading, false};
@@ -62,6 +86,10 @@ const DataFileVersion& data_file_v9_68() {
 }
 const DataFileVersion& data_file_v9_67() {
     static const DataFileVersion v{layout_v9_67, label_9_67, resolve_material_indexes, false};
+    return v;
+}
+const DataFileVersion& data_file_v9_6() {
+    static const DataFileVersion v{layout_v9_6, label_9_6, resolve_material_indexes, false};
     return v;
 }
 const DataFileVersion& data_file_v9_66() {
@@ -87,12 +115,17 @@ const Layout& layout_v9_66() {
     static const Layout t = build_v9_66();
     return t;
 }
+const Layout& layout_v9_6() {
+    static const Layout t = build_v9_6();
+    return t;
+}
 
 void register_v9_71_readers() {
     register_data_file_reader("READ_DAT_V9_71", &READ_DAT_V9_71);
     register_data_file_reader("READ_DAT_V9_68", &READ_DAT_V9_68);
     register_data_file_reader("READ_DAT_V9_67", &READ_DAT_V9_67);
     register_data_file_reader("READ_DAT_V9_66", &READ_DAT_V9_66);
+    register_data_file_reader("READ_DAT_V9_6", &READ_DAT_V9_6);
 }
 
 } // namespace kv
@@ -110,6 +143,9 @@ void READ_DAT_V9_67(int& status) {
 void READ_DAT_V9_66(int& status) {
     kv::read_data_file_version(kv::data_file_v9_66(), status, 0);
 }
+void READ_DAT_V9_6(int& status) {
+    kv::read_data_file_version(kv::data_file_v9_6(), status, 0);
+}
 
 void WRITE_DAT_V9_71(int& status) {
     static const kv::DataFileWriter writer{&kv::data_file_v9_71(), false, nullptr, true, true};
@@ -117,5 +153,9 @@ void WRITE_DAT_V9_71(int& status) {
 }
 void WRITE_DAT_V9_67(int& status) {
     static const kv::DataFileWriter writer{&kv::data_file_v9_67(), false, nullptr, true, true, true};
+    kv::write_data_file_version(writer, status);
+}
+void WRITE_DAT_V9_6(int& status) {
+    static const kv::DataFileWriter writer{&kv::data_file_v9_6(), false, nullptr, true, true, true};
     kv::write_data_file_version(writer, status);
 }

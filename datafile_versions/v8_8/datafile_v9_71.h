@@ -9,6 +9,10 @@
 //   process-type line (55) without the fixing-in-X word; the reader leaves that word as it was.
 // - 9.67 from 9.68: no idle time on the process-times line (26), no idle pair on the hold-phase line
 //   (29). 9.66 from 9.67: the per-object line (6) of eleven values, without the squeeze flag.
+// - 9.6 (also 9.61 to 9.63) from 9.66: the hold-phase line of the hold pair alone; the problem-type
+//   line (34) of seven values, the writers adding three zeros; the heat-loss line (35) without the weld
+//   spacing dx (read and dropped, written as 0.0); the contact mode is read but written as 0, the open
+//   model keeping its own.
 #include "model/datafile_family.h"
 
 namespace kv {
@@ -17,8 +21,9 @@ const Layout& layout_v9_71();
 const Layout& layout_v9_68();
 const Layout& layout_v9_67();
 const Layout& layout_v9_66();
+const Layout& layout_v9_6();
 
-// Enters the readers of versions 9.66 to 9.86 into the loader's table (start-up).
+// Enters the readers of versions 9.6 to 9.86 into the loader's table (start-up).
 void register_v9_71_readers();
 
 } // namespace kv
@@ -29,6 +34,7 @@ void READ_DAT_V9_71(int& status);
 void READ_DAT_V9_68(int& status);
 void READ_DAT_V9_67(int& status);
 void READ_DAT_V9_66(int& status);
+void READ_DAT_V9_6(int& status);
 
 // Writes the 9.71 layout labelled 9.71: 0 written, -333 declined, -106 the file cannot be written
 // (the old file kept). It leaves NEW_INPUT_FLAG as it was.
@@ -36,3 +42,5 @@ void WRITE_DAT_V9_71(int& status);
 // Writes the 9.67 layout labelled 9.67, likewise; a tool loaded by force without force is moved by
 // velocity only after the question is answered Yes.
 void WRITE_DAT_V9_67(int& status);
+// Writes the 9.6 layout labelled 9.60, as WRITE_DAT_V9_67 does.
+void WRITE_DAT_V9_6(int& status);

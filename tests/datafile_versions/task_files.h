@@ -344,6 +344,15 @@ inline File v9_66_file() {
     return f;
 }
 
+// 9.6 (also 9.61 to 9.63): the hold-phase line of two values, the problem-type line of seven.
+inline File v9_6_file() {
+    File f = v9_66_file();
+    f[find(f, "R1")].values = {9.6};
+    f[find(f, "R25")].values.resize(2);
+    f[find(f, "R30")].values.resize(7);
+    return f;
+}
+
 // The same task with its geometry as two four-sided blocks in place of the contour records.
 inline File as_block_model(File f) {
     f[find(f, "R4")].values[0] = 0;

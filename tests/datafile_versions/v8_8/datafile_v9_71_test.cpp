@@ -258,4 +258,77 @@ TEST_F(NineSevenOneTest, The9_67WriterWritesItsLinesAndAsksBeforeTheLoadingChang
     EXPECT_EQ(MACHINE_MODEL.TOOL_LOADING.kind(1), kv::LOADING_BY_VELOCITY);
 }
 
+TEST(NineSixTable, IsThe9_66TableWithItsShorterLines) {
+    Shape expected = with(shape(kv::layout_v9_66()), 29, 2);
+    EXPECT_EQ(shape(kv::layout_v9_6()), expected);
+    auto& t = const_cast<kv::Layout&>(kv::layout_v9_6());
+    const auto& problem = kv::find_record(t, 34)->record.items;
+    for (const std::size_t k : {7u, 8u, 9u}) {
+        EXPECT_EQ(problem.at(k).source, kv::Item::Source::Constant) << k;
+        EXPECT_EQ(problem.at(k).target, kv::Item::Target::NotRead) << k;
+    }
+    EXPECT_EQ(problem.at(6).source, kv::Item::Source::Storage);
+    EXPECT_EQ(kv::find_record(t, 35)->record.items.at(3).target, kv::Item::Target::Discard);
+}
+
+TEST_F(NineSevenOneTest, The9_6FileAndWriter) {
+    reset_model();
+    const kv::WeldTaskModel reset = WELD_TASK_MODEL;
+    File f = v9_6_file();
+    each(f, "R6c", [](Rec& r) { r.values.push_back(1); }); // a twelfth object value
+    f[find(f, "R31")].values[3] = 7.5;                     // dx is not read
+    ASSERT_EQ(read_text(READ_DAT_V9_6, f), 1);
+    EXPECT_EQ(SIM_CONTROL.MULTIPLE_WELDS.dx, reset.SIM_CONTROL.MULTIPLE_WELDS.dx);
+    EXPECT_EQ(SIM_CONTROL.MULTIPLE_WELDS.weld_count, reset.SIM_CONTROL.MULTIPLE_WELDS.weld_count);
+    EXPECT_EQ(SIM_CONTROL.SIM_SAVE_STEPS(4), reset.SIM_CONTROL.SIM_SAVE_STEPS(4));
+    EXPECT_EQ(SIM_CONTROL.SIM_SAVE_STEPS(3), 5);
+    EXPECT_EQ(OBJECT_MODEL.COATING_SQUEEZE_MODE(2), reset.OBJECT_MODEL.COATING_SQUEEZE_MODE(2));
+    EXPECT_EQ(SIM_CONTROL.HEAT_LOSS(2), 20.0);
+    EXPECT_EQ(OBJECT_MODEL.OBJECT_MATERIAL(2), 901);
+    for (const double v : {9.61, 9.62, 9.63})
+        EXPECT_EQ(kv::data_file_readers_for(f32(v)), std::vector<std::string>{"READ_DAT_V9_6"}) << v;
+
+    // The writer: the shorter lines, three zeros after the problem type, dx and the contact mode as 0
+    // in the file only.
+    reset_model();
+    populate_model(WELD_TASK_MODEL, false);
+    SIM_CONTROL.PROCEDURE_PARAMETERS.second = {200.0, 300.0, 0.0, 3};
+    SIM_CONTROL.CONTACT_MODE = 1;
+    NEW_INPUT_FLAG = 1;
+    WIZARD_STEP = 0;
+    int status = 8;
+    WRITE_DAT_V9_6(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(SIM_CONTROL.CONTACT_MODE, 1);
+    EXPECT_EQ(NEW_INPUT_FLAG, 1);
+    EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), f32(9.6));
+    const auto lines = text_lines(read_file(job("dat")));
+    EXPECT_EQ(lines.at(0), " 9.60");
+    const auto& sc = SIM_CONTROL;
+    const std::string problem =
+        kv::format_records("(2I6,E14.6,7I6)",
+                           {MODEL_HEADER.PROBLEM_TYPE, MODEL_HEADER.SYMMETRY_LINES, sc.PROBLEM_SPARE_VALUE,
+                            sc.NUGGET_TARGET.mode, sc.NUGGET_TARGET.measure, sc.NUGGET_TARGET.object,
+                            PREFERENCES.PREF_STOP_AT_MELTING, 0, 0, 0})
+            .at(0);
+    EXPECT_EQ(problem.size(), 68u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), problem), lines.end());
+    const std::string heat = kv::format_records("(6E14.6)", {sc.HEAT_LOSS(1), sc.HEAT_LOSS(2),
+                                                             sc.NUGGET_TARGET.splash_modifier, 0.0, 0.0})
+                                 .at(0);
+    EXPECT_EQ(heat.size(), 70u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), heat), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "     3     0"), lines.end()); // the contact line
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.size() == 106; }),
+              OBJECT_MODEL.OBJECT_COUNT);
+    auto written = copy_of_model();
+    written->SIM_CONTROL.CONTACT_MODE = 0; // as the file holds it
+    reset_model();
+    status = 0;
+    READ_DAT_V9_6(status);
+    ASSERT_EQ(status, 1);
+    EXPECT_EQ(SIM_CONTROL.CONTACT_MODE, 0);
+    EXPECT_EQ(kv::first_difference(kv::layout_v9_6(), *written, WELD_TASK_MODEL, 1e-6, f32(9.6)), "");
+}
+
 } // namespace
