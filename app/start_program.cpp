@@ -164,7 +164,7 @@ bool start_up() {
     register_v10_x_readers();     // and of versions 10.64 to 11.1
     register_v10_early_readers(); // and of versions 10.3 to 10.63
     register_v9_89_readers();     // and of versions 9.87 to 10.2
-    register_v9_71_readers();     // and of versions 9.6 to 9.86
+    register_v9_71_readers();     // and of versions 8.8 to 9.86
     RESET_MODEL();
     set_start_values();
     ENABLE_MENUS();

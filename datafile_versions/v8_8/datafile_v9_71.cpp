@@ -60,6 +60,26 @@ Layout build_v9_6() {
     return t;
 }
 
+Layout build_v9_4() {
+    Layout t = layout_v9_6();
+    keep_items(t, 4, 3, "(I6,7I6)");
+    drop_item(t, 34, 7);
+    return t;
+}
+
+Layout build_v8_8() {
+    Layout t = layout_v9_4();
+    keep_items(t, 58, 6);
+    return t;
+}
+
+// Files without the symmetry divisions take them as the geometry editor keeps them.
+void after_reading_without_divisions(WeldTaskModel& model) {
+    resolve_material_indexes(model);
+    ModelHeader& h = model.MODEL_HEADER;
+    h.SYMMETRY_DIVISIONS = h.SYMMETRY_LINES == 0 ? 1 : 2;
+}
+
 double label_9_71() {
     return f32(9.71);
 }
@@ -74,6 +94,15 @@ double label_9_66() {
 }
 double label_9_6() {
     return f32(9.6);
+}
+double label_9_4() {
+    return f32(9.4);
+}
+double label_8_8() {
+    return f32(8.8);
+}
+double label_9_0() {
+    return 9.0;
 }
 
 const DataFileVersion& data_file_v9_71() {
@@ -90,6 +119,14 @@ const DataFileVersion& data_file_v9_67() {
 }
 const DataFileVersion& data_file_v9_6() {
     static const DataFileVersion v{layout_v9_6, label_9_6, resolve_material_indexes, false};
+    return v;
+}
+const DataFileVersion& data_file_v9_4() {
+    static const DataFileVersion v{layout_v9_4, label_9_4, after_reading_without_divisions, false};
+    return v;
+}
+const DataFileVersion& data_file_v8_8() {
+    static const DataFileVersion v{layout_v8_8, label_8_8, after_reading_without_divisions, false};
     return v;
 }
 const DataFileVersion& data_file_v9_66() {
@@ -119,6 +156,14 @@ const Layout& layout_v9_6() {
     static const Layout t = build_v9_6();
     return t;
 }
+const Layout& layout_v9_4() {
+    static const Layout t = build_v9_4();
+    return t;
+}
+const Layout& layout_v8_8() {
+    static const Layout t = build_v8_8();
+    return t;
+}
 
 void register_v9_71_readers() {
     register_data_file_reader("READ_DAT_V9_71", &READ_DAT_V9_71);
@@ -126,6 +171,8 @@ void register_v9_71_readers() {
     register_data_file_reader("READ_DAT_V9_67", &READ_DAT_V9_67);
     register_data_file_reader("READ_DAT_V9_66", &READ_DAT_V9_66);
     register_data_file_reader("READ_DAT_V9_6", &READ_DAT_V9_6);
+    register_data_file_reader("READ_DAT_V9_4", &READ_DAT_V9_4);
+    register_data_file_reader("READ_DAT_V8_8", &READ_DAT_V8_8);
 }
 
 } // namespace kv
@@ -146,6 +193,12 @@ void READ_DAT_V9_66(int& status) {
 void READ_DAT_V9_6(int& status) {
     kv::read_data_file_version(kv::data_file_v9_6(), status, 0);
 }
+void READ_DAT_V9_4(int& status) {
+    kv::read_data_file_version(kv::data_file_v9_4(), status, 0);
+}
+void READ_DAT_V8_8(int& status) {
+    kv::read_data_file_version(kv::data_file_v8_8(), status, 0);
+}
 
 void WRITE_DAT_V9_71(int& status) {
     static const kv::DataFileWriter writer{&kv::data_file_v9_71(), false, nullptr, true, true};
@@ -157,5 +210,9 @@ void WRITE_DAT_V9_67(int& status) {
 }
 void WRITE_DAT_V9_6(int& status) {
     static const kv::DataFileWriter writer{&kv::data_file_v9_6(), false, nullptr, true, true, true};
+    kv::write_data_file_version(writer, status);
+}
+void WRITE_DAT_V9_0(int& status) {
+    static const kv::DataFileWriter writer{&kv::data_file_v9_4(), false, kv::label_9_0, true, true, true};
     kv::write_data_file_version(writer, status);
 }

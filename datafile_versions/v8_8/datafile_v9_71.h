@@ -13,6 +13,10 @@
 //   line (34) of seven values, the writers adding three zeros; the heat-loss line (35) without the weld
 //   spacing dx (read and dropped, written as 0.0); the contact mode is read but written as 0, the open
 //   model keeping its own.
+// - 9.4 (also 9.5) from 9.6: the geometry line (4) without the symmetry divisions, the problem-type
+//   line of eight values, the eighth read and dropped. 8.8 (also 9.0 to 9.3) from 9.4: the electrode
+//   pair line (58) of the six integers, no cooling values. As neither carries the symmetry divisions,
+//   their readers set them as the geometry editor keeps them: 1 without symmetry lines, else 2.
 #include "model/datafile_family.h"
 
 namespace kv {
@@ -22,8 +26,10 @@ const Layout& layout_v9_68();
 const Layout& layout_v9_67();
 const Layout& layout_v9_66();
 const Layout& layout_v9_6();
+const Layout& layout_v9_4();
+const Layout& layout_v8_8();
 
-// Enters the readers of versions 9.6 to 9.86 into the loader's table (start-up).
+// Enters the readers of versions 8.8 to 9.86 into the loader's table (start-up).
 void register_v9_71_readers();
 
 } // namespace kv
@@ -35,6 +41,8 @@ void READ_DAT_V9_68(int& status);
 void READ_DAT_V9_67(int& status);
 void READ_DAT_V9_66(int& status);
 void READ_DAT_V9_6(int& status);
+void READ_DAT_V9_4(int& status);
+void READ_DAT_V8_8(int& status);
 
 // Writes the 9.71 layout labelled 9.71: 0 written, -333 declined, -106 the file cannot be written
 // (the old file kept). It leaves NEW_INPUT_FLAG as it was.
@@ -44,3 +52,6 @@ void WRITE_DAT_V9_71(int& status);
 void WRITE_DAT_V9_67(int& status);
 // Writes the 9.6 layout labelled 9.60, as WRITE_DAT_V9_67 does.
 void WRITE_DAT_V9_6(int& status);
+// Writes the 9.4 layout labelled 9.00, as WRITE_DAT_V9_6 does. The 8.8 reader that version 9.0 goes to
+// passes over the electrode cooling values: they come back as a new task's.
+void WRITE_DAT_V9_0(int& status);

@@ -353,6 +353,23 @@ inline File v9_6_file() {
     return f;
 }
 
+// 9.4 (also 9.5): no symmetry divisions on the geometry line; an eighth problem-type value.
+inline File v9_4_file() {
+    File f = v9_6_file();
+    f[find(f, "R1")].values = {9.4};
+    f[find(f, "R4")].values.resize(3);
+    f[find(f, "R30")].values.push_back(1);
+    return f;
+}
+
+// 8.8 (also 9.0 to 9.3): the electrode pair line of six integers.
+inline File v8_8_file() {
+    File f = v9_4_file();
+    f[find(f, "R1")].values = {8.8};
+    f[find(f, "R51")].values.resize(6);
+    return f;
+}
+
 // The same task with its geometry as two four-sided blocks in place of the contour records.
 inline File as_block_model(File f) {
     f[find(f, "R4")].values[0] = 0;

@@ -331,4 +331,68 @@ TEST_F(NineSevenOneTest, The9_6FileAndWriter) {
     EXPECT_EQ(kv::first_difference(kv::layout_v9_6(), *written, WELD_TASK_MODEL, 1e-6, f32(9.6)), "");
 }
 
+TEST(EightEightTables, AreTheirNeighboursWithTheListedLinesChanged) {
+    const Shape v9_4 = with(shape(kv::layout_v9_6()), 4, 3);
+    EXPECT_EQ(shape(kv::layout_v9_4()), v9_4);
+    EXPECT_EQ(shape(kv::layout_v8_8()), with(v9_4, 58, 6));
+    auto& t = const_cast<kv::Layout&>(kv::layout_v9_4());
+    EXPECT_EQ(kv::find_record(t, 34)->record.items.at(7).target, kv::Item::Target::Discard);
+    EXPECT_EQ(kv::find_record(t, 34)->record.items.at(8).target, kv::Item::Target::NotRead);
+}
+
+TEST_F(NineSevenOneTest, The9_4And8_8FilesAndThe9_0Writer) {
+    reset_model();
+    const kv::WeldTaskModel reset = WELD_TASK_MODEL;
+    const struct {
+        const char* name;
+        void (*reader)(int&);
+        File file;
+        bool cooling;
+    } cases[] = {{"9.4", READ_DAT_V9_4, v9_4_file(), true}, {"8.8", READ_DAT_V8_8, v8_8_file(), false}};
+    for (const auto& c : cases) {
+        for (const int lines : {0, 2}) {
+            SCOPED_TRACE(std::string(c.name) + " symmetry " + std::to_string(lines));
+            File f = c.file;
+            f[find(f, "R4")].values.push_back(7); // a fourth geometry value is passed over
+            f[find(f, "R30")].values[1] = lines;
+            if (!c.cooling) f[find(f, "R51")].values = v9_4_file()[find(v9_4_file(), "R51")].values;
+            reset_model();
+            MODEL_HEADER.SYMMETRY_DIVISIONS = 4; // the task open before
+            ASSERT_EQ(read_text(c.reader, f), 1);
+            EXPECT_EQ(MODEL_HEADER.SYMMETRY_DIVISIONS, lines == 0 ? 1 : 2);
+            EXPECT_EQ(MODEL_HEADER.SYMMETRY_LINES, lines);
+            EXPECT_EQ(SIM_CONTROL.MULTIPLE_WELDS.weld_count, reset.SIM_CONTROL.MULTIPLE_WELDS.weld_count);
+            EXPECT_EQ(WELD_TASK_INPUT.ELECTRODE_PAIR(6), 1);
+            EXPECT_EQ(WELD_TASK_INPUT.ELECTRODE_COOLING(1, 1),
+                      c.cooling ? 4.0 : reset.WELD_TASK_INPUT.ELECTRODE_COOLING(1, 1));
+            EXPECT_EQ(OBJECT_MODEL.OBJECT_MATERIAL(2), 901);
+        }
+    }
+    for (const double v : {9.0, 9.1, 9.2, 9.3})
+        EXPECT_EQ(kv::data_file_readers_for(f32(v)), std::vector<std::string>{"READ_DAT_V8_8"}) << v;
+    EXPECT_EQ(kv::data_file_readers_for(f32(9.5)), std::vector<std::string>{"READ_DAT_V9_4"});
+
+    // The 9.0 writer: the 9.4 layout under 9.00, read back by the 8.8 reader without the cooling.
+    reset_model();
+    populate_model(WELD_TASK_MODEL, false);
+    SIM_CONTROL.PROCEDURE_PARAMETERS.second = {200.0, 300.0, 0.0, 3};
+    WELD_TASK_INPUT.ELECTRODE_COOLING(1, 1) = 77.0;
+    VERSION_TABLE(kv::VERSION_OPEN_FILE) = f32(9.6);
+    int status = 8;
+    WRITE_DAT_V9_0(status);
+    ASSERT_EQ(status, 0);
+    const auto lines = text_lines(read_file(job("dat")));
+    EXPECT_EQ(lines.at(0), " 9.00");
+    EXPECT_EQ(lines.at(3).size(), 18u); // the geometry line of three values
+    auto written = copy_of_model();
+    reset_model();
+    ASSERT_EQ(load_job(), 1);
+    EXPECT_EQ(WELD_TASK_INPUT.ELECTRODE_COOLING(1, 1), reset.WELD_TASK_INPUT.ELECTRODE_COOLING(1, 1));
+    reset_model();
+    status = 0;
+    READ_DAT_V8_8(status);
+    ASSERT_EQ(status, 1);
+    EXPECT_EQ(kv::first_difference(kv::layout_v8_8(), *written, WELD_TASK_MODEL, 1e-6, 9.0), "");
+}
+
 } // namespace
