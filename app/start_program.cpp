@@ -9,6 +9,9 @@
 #include "app/view_state.h"
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "datafile_versions/v8_8/datafile_v9_71.h"
+#include "datafile_versions/v9_87/datafile_v10_6.h"
+#include "datafile_versions/v9_87/datafile_v9_89.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
 #include "model/reset_model.h"
@@ -157,8 +160,11 @@ bool start_up() {
     MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_CONTOURS;
     if (!required_files_present()) return false;
     enter_work_folder();
-    register_v11_x_readers(); // the loader's readers of the older 11.x data files
-    register_v10_x_readers(); // and of versions 10.64 to 11.1
+    register_v11_x_readers();     // the loader's readers of the older 11.x data files
+    register_v10_x_readers();     // and of versions 10.64 to 11.1
+    register_v10_early_readers(); // and of versions 10.3 to 10.63
+    register_v9_89_readers();     // and of versions 9.87 to 10.2
+    register_v9_71_readers();     // and of versions 8.8 to 9.86
     RESET_MODEL();
     set_start_values();
     ENABLE_MENUS();

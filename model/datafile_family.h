@@ -20,9 +20,13 @@ struct DataFileVersion {
 
 struct DataFileWriter {
     const DataFileVersion* version;
-    bool status_8_skips_question; // an incoming status 8 writes without the overwrite question
-    double (*label)();            // the version written into record 1; nullptr: the layout's own
-    bool text_only;               // the layout has no binary form
+    bool status_8_skips_question;      // an incoming status 8 writes without the overwrite question
+    double (*label)();                 // the version written into record 1; nullptr: the layout's own
+    bool text_only;                    // the layout has no binary form
+    bool keeps_new_input_flag = false; // a written file leaves NEW_INPUT_FLAG as it was
+    // Tools loaded by force without force are moved by velocity only once the question is answered
+    // Yes (a declined save then changes no loading kind).
+    bool loading_after_question = false;
 };
 
 // Reads JOB_BASE_NAME + ".dat" in the version's layout into WELD_TASK_MODEL (binary 0 the text form,

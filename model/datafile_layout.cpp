@@ -276,6 +276,21 @@ bool insert_after(Layout& layout, int number, Node node) {
     return true;
 }
 
+bool keep_items(Layout& layout, int number, std::size_t n, std::string_view format) {
+    Node* r = find_record(layout, number);
+    if (r == nullptr || n > r->record.items.size()) return false;
+    r->record.items.resize(n);
+    if (!format.empty()) r->record.format = cached_format(format);
+    return true;
+}
+
+bool drop_item(Layout& layout, int number, std::size_t k, int written) {
+    Node* r = find_record(layout, number);
+    if (r == nullptr || k >= r->record.items.size()) return false;
+    r->record.items[k] = Item::int_constant(written);
+    return true;
+}
+
 Node keyed(int key, Node node) {
     node.key = key;
     return node;

@@ -175,6 +175,11 @@ Node* find_record(Layout& layout, int number);
 bool replace_record(Layout& layout, int number, Node replacement);
 bool remove_record(Layout& layout, int number);
 bool insert_after(Layout& layout, int number, Node node);
+// A record cut to its first `n` items (the rest not in the file), with a new format when one is given.
+bool keep_items(Layout& layout, int number, std::size_t n, std::string_view format = {});
+// Item `k` (0-based) of a record becomes a value the file holds and the reader drops; the writer
+// writes `written` there.
+bool drop_item(Layout& layout, int number, std::size_t k, int written = 0);
 // The node with the key, so that derivations, ends, loops and branches can be edited like records.
 Node keyed(int key, Node node);
 Node* find_node(Layout& layout, int key); // nullptr when no node has the key (or the key is 0)

@@ -514,7 +514,7 @@ std::string data_file_path() {
     return std::string(trim_right(JOB_BASE_NAME)) + ".dat";
 }
 
-void derive_after_reading(WeldTaskModel& model) {
+void resolve_material_indexes(WeldTaskModel& model) {
     if (model.MODEL_HEADER.GEOMETRY_METHOD == GEOMETRY_BLOCKS) {
         auto& b = model.BLOCK_MODEL.BLOCK_ATTRIBUTES;
         const int n = std::min(model.BLOCK_MODEL.BLOCK_COUNT, BLOCK_CAPACITY);
@@ -526,6 +526,10 @@ void derive_after_reading(WeldTaskModel& model) {
         for (int i = 1; i <= n; ++i)
             resolve_material(model, o.OBJECT_MATERIAL_INDEX(i), o.OBJECT_MATERIAL(i));
     }
+}
+
+void derive_after_reading(WeldTaskModel& model) {
+    resolve_material_indexes(model);
     int32_t& fixing = model.WELD_TASK_INPUT.STACK_OPTIONS.fixing_x;
     if (fixing == 1) fixing = 2;
 }

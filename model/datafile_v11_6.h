@@ -39,6 +39,10 @@ std::string data_file_path();
 // 1 or less (the count then becoming 1), never below 0.0001.
 void procedure_range_step(ProcedureRange& r);
 
+// Each object's (or, for a block model, each block's) material id from its material index: an index
+// m above 0 gives MATERIAL_IDS(m), below 0 the interface id -m, and 0 leaves the id as it was.
+void resolve_material_indexes(WeldTaskModel& model);
+
 // The derivations that follow the last record: each object's (or, for a block model, each block's)
 // material id from its material index, and the fixing-in-X word 1 becoming 2.
 void derive_after_reading(WeldTaskModel& model);

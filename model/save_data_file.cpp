@@ -88,11 +88,12 @@ void write_data_file_version(const DataFileWriter& writer, int& status) {
     }
     int32_t& target = OBJECT_MODEL.MESH_ELEMENT_TARGET;
     target = std::min(target, MESH_ELEMENT_TARGET_LIMIT);
-    drop_forceless_loading(MACHINE_MODEL);
+    if (!writer.loading_after_question) drop_forceless_loading(MACHINE_MODEL);
     if (declines_overwrite(writer, incoming)) {
         status = SAVE_DECLINED;
         return;
     }
+    if (writer.loading_after_question) drop_forceless_loading(MACHINE_MODEL);
     normalise_friction(MACHINE_MODEL);
     SIM_CONTROL.NUGGET_TARGET.stop_at_melting = PREFERENCES.PREF_STOP_AT_MELTING;
     status = 0;
@@ -102,7 +103,7 @@ void write_data_file_version(const DataFileWriter& writer, int& status) {
     }
     // The file on disk now has the writer's version.
     VERSION_TABLE(VERSION_OPEN_FILE) = label_of(writer);
-    if (WIZARD_STEP != 1) NEW_INPUT_FLAG = 0;
+    if (!writer.keeps_new_input_flag && WIZARD_STEP != 1) NEW_INPUT_FLAG = 0;
 }
 
 } // namespace kv

@@ -15,21 +15,6 @@ namespace {
 
 // ---------------------------------------------------------------- editing helpers
 
-// A record with its items cut to the first `n` (the rest not in the file).
-void keep_items(Layout& t, int number, std::size_t n, std::string_view format = {}) {
-    Node r = *find_record(t, number);
-    r.record.items.resize(n);
-    if (!format.empty()) r.record.format = cached_format(format);
-    replace_record(t, number, std::move(r));
-}
-
-// An item of a record that the file holds and the reader drops.
-void drop_item(Layout& t, int number, std::size_t k) {
-    Node r = *find_record(t, number);
-    r.record.items.at(k) = Item::int_constant(0);
-    replace_record(t, number, std::move(r));
-}
-
 // One record of all points becomes one record per point (no line at all for a count of 0).
 void one_record_per_point(Layout& t, int number) {
     Node r = *find_record(t, number);

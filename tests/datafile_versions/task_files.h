@@ -248,6 +248,128 @@ inline File v10_64_file() {
     return f;
 }
 
+// 10.6 (also 10.61 to 10.63): the material's curves without the emissivity and Seebeck pairs.
+inline File v10_6_file() {
+    File f = v10_64_file();
+    f[find(f, "R1")].values = {10.6};
+    std::size_t re = find(f, "R39");
+    for (int c = 1; c < 4; ++c)
+        re = find(f, "R39", re + 1);
+    f.erase(f.begin() + static_cast<std::ptrdiff_t>(re), f.begin() + static_cast<std::ptrdiff_t>(re + 4));
+    return f;
+}
+
+// 10.3 (also 10.33, 10.4, 10.5, 10.51, 10.52): the file ends with the weld-current line.
+inline File v10_3_file() {
+    File f = v10_6_file();
+    f[find(f, "R1")].values = {10.3};
+    erase_all(f, "R55");
+    erase_all(f, "R56");
+    return f;
+}
+
+// 10.2: the stack-options line of five values.
+inline File v10_2_file() {
+    File f = v10_3_file();
+    f[find(f, "R1")].values = {10.2};
+    f[find(f, "R53")].values.resize(5);
+    return f;
+}
+
+// 9.89 (also 9.9, 10.0, 10.1): the procedure-type line of eight integers.
+inline File v9_89_file() {
+    File f = v10_2_file();
+    f[find(f, "R1")].values = {9.89};
+    f[find(f, "R32")].values.resize(8);
+    return f;
+}
+
+// 9.88: the stack-options line of the stack word and the electrode force.
+inline File v9_88_file() {
+    File f = v9_89_file();
+    f[find(f, "R1")].values = {9.88};
+    f[find(f, "R53")].values.resize(2);
+    return f;
+}
+
+// 9.87: the work-piece count alone on its line.
+inline File v9_87_file() {
+    File f = v9_88_file();
+    f[find(f, "R1")].values = {9.87};
+    f[find(f, "R46")] = {"R46", {2}};
+    return f;
+}
+
+// 9.71 (also 9.72 to 9.86): two materials whose lines end with the metallurgy line, no weld-current
+// line; the stack-options line ends the file.
+inline File v9_71_file() {
+    File f = v9_87_file();
+    f[find(f, "R1")].values = {9.71};
+    erase_all(f, "R42");
+    erase_all(f, "R43");
+    erase_all(f, "R44");
+    erase_all(f, "R54");
+    const std::size_t from = find(f, "R37");
+    const std::size_t to = find(f, "R46");
+    File second(f.begin() + static_cast<std::ptrdiff_t>(from), f.begin() + static_cast<std::ptrdiff_t>(to));
+    second[0].values = {18, name("Second material")};
+    insert_at(f, to, second);
+    f[find(f, "R36")].values = {2};
+    return f;
+}
+
+// 9.68 (also 9.69, 9.7): the tool-loading lines of five values, the process-type line of four.
+inline File v9_68_file() {
+    File f = v9_71_file();
+    f[find(f, "R1")].values = {9.68};
+    each(f, "R16", [](Rec& r) { r.values.resize(5); });
+    f[find(f, "R48")].values.resize(4);
+    return f;
+}
+
+// 9.67: no idle time, no idle pair on the hold-phase line.
+inline File v9_67_file() {
+    File f = v9_68_file();
+    f[find(f, "R1")].values = {9.67};
+    f[find(f, "R22")].values.resize(5);
+    f[find(f, "R25")].values.resize(4);
+    return f;
+}
+
+// 9.66: the per-object line of eleven values.
+inline File v9_66_file() {
+    File f = v9_67_file();
+    f[find(f, "R1")].values = {9.66};
+    each(f, "R6c", [](Rec& r) { r.values.resize(11); });
+    return f;
+}
+
+// 9.6 (also 9.61 to 9.63): the hold-phase line of two values, the problem-type line of seven.
+inline File v9_6_file() {
+    File f = v9_66_file();
+    f[find(f, "R1")].values = {9.6};
+    f[find(f, "R25")].values.resize(2);
+    f[find(f, "R30")].values.resize(7);
+    return f;
+}
+
+// 9.4 (also 9.5): no symmetry divisions on the geometry line; an eighth problem-type value.
+inline File v9_4_file() {
+    File f = v9_6_file();
+    f[find(f, "R1")].values = {9.4};
+    f[find(f, "R4")].values.resize(3);
+    f[find(f, "R30")].values.push_back(1);
+    return f;
+}
+
+// 8.8 (also 9.0 to 9.3): the electrode pair line of six integers.
+inline File v8_8_file() {
+    File f = v9_4_file();
+    f[find(f, "R1")].values = {8.8};
+    f[find(f, "R51")].values.resize(6);
+    return f;
+}
+
 // The same task with its geometry as two four-sided blocks in place of the contour records.
 inline File as_block_model(File f) {
     f[find(f, "R4")].values[0] = 0;

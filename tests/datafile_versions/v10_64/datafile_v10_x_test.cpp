@@ -7,6 +7,7 @@
 #include "model/datafile_v11_6.h"
 #include "model/save_data_file.h"
 #include "platform/records/text_io.h"
+#include "tests/datafile_versions/layout_shape.h"
 #include "tests/datafile_versions/task_files.h"
 #include "tests/datafile_versions/typed_file_test.h"
 #include "tests/model/loader_fixture.h"
@@ -23,29 +24,6 @@ namespace {
 
 // ---------------------------------------------------------------- the tables
 
-// (record number, items before the group, items of a group, in a loop of its own) in walking order.
-struct Entry {
-    int number;
-    int items;
-    int group;
-    bool operator==(const Entry&) const = default;
-};
-using Shape = std::vector<Entry>;
-
-void shape_of(const std::vector<kv::Node>& nodes, Shape& out) {
-    for (const kv::Node& n : nodes) {
-        if (n.kind == kv::Node::Kind::Record)
-            out.push_back({n.record.number, static_cast<int>(n.record.items.size()),
-                           n.record.group ? static_cast<int>(n.record.group->items.size()) : 0});
-        shape_of(n.body, out);
-        shape_of(n.otherwise, out);
-    }
-}
-Shape shape(const kv::Layout& t) {
-    Shape s;
-    shape_of(t, s);
-    return s;
-}
 Shape with(Shape s, int number, int items, int group = -1) {
     for (Entry& e : s)
         if (e.number == number) {
@@ -57,12 +35,6 @@ Shape with(Shape s, int number, int items, int group = -1) {
 Shape without(Shape s, int number) {
     std::erase_if(s, [&](const Entry& e) { return e.number == number; });
     return s;
-}
-int count_kind(const std::vector<kv::Node>& nodes, kv::Node::Kind kind) {
-    int n = 0;
-    for (const kv::Node& x : nodes)
-        n += (x.kind == kind) + count_kind(x.body, kind) + count_kind(x.otherwise, kind);
-    return n;
 }
 
 // Each table against the record lists of its version: the records, their item counts, one record of
@@ -157,11 +129,7 @@ TEST_F(OlderFileTest, The10_71FileReadsInBothForms) {
 
 // The corrections while reading and the completion, each on an edited 10.71 file.
 TEST_F(OlderFileTest, TheCorrectionsAndTheCompletionOfA10_71File) {
-    const struct {
-        const char* name;
-        std::function<void(File&)> edit;
-        std::function<void()> check;
-    } cases[] = {
+    const EditCase cases[] = {
         {"target_8000", [](File& f) { f[find(f, "R5c")].values[1] = 8000; },
          [] { EXPECT_EQ(OBJECT_MODEL.MESH_ELEMENT_TARGET, 5000); }},
         {"completing_150_under_200",
@@ -399,12 +367,7 @@ TEST_F(OlderFileTest, A10_65FileNoLayoutFitsIsDamageAndTheModelStays) {
     File bad = v10_65_file();
     bad[find(bad, "R22")].values[0] = V{T{"x", 1}};
     bad[find(bad, "R22")].form = Form::Line;
-    reset_model();
-    const std::string before = written_form(WELD_TASK_MODEL);
-    EXPECT_EQ(load_file(bad, 0), -1);
-    ASSERT_EQ(ask_->shown().size(), 1u);
-    EXPECT_EQ(ask_->shown()[0].text, kv::DATA_FILE_DAMAGED_TEXT);
-    EXPECT_EQ(written_form(WELD_TASK_MODEL), before);
+    expect_damaged(bad);
     // 10.66 to 10.68 have the first layout alone; a version a hair off 10.65 has all three.
     for (const double v : {10.66, 10.67, 10.68})
         EXPECT_EQ(kv::data_file_readers_for(f32(v)), std::vector<std::string>{"READ_DAT_V10_65"}) << v;
