@@ -2,7 +2,11 @@
 #include "tests/fuzz/model_state.h"
 
 #include "app/shell_state.h"
+#include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "datafile_versions/v8_8/datafile_v9_71.h"
+#include "datafile_versions/v9_87/datafile_v10_6.h"
+#include "datafile_versions/v9_87/datafile_v9_89.h"
 #include "model/program_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
@@ -25,7 +29,12 @@ const StartState& start_state() {
     static const StartState state = [] {
         quiet_message_boxes();
         use_scratch_program_folder();
+        // Every reader of an older version that start-up enters into the loader.
         kv::register_v11_x_readers();
+        kv::register_v10_x_readers();
+        kv::register_v10_early_readers();
+        kv::register_v9_89_readers();
+        kv::register_v9_71_readers();
         RESET_MODEL();
         StartState s;
         s.model = std::make_unique<kv::WeldTaskModel>(WELD_TASK_MODEL);
