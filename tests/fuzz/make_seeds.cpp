@@ -8,6 +8,8 @@
 #include "app/preferences.h"
 #include "app/shell_state.h"
 #include "forming/solver_state.h"
+#include "materials/material_db.h"
+#include "materials/material_files.h"
 #include "forming/state_file.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
@@ -251,11 +253,19 @@ void copy_as_they_are() {
             if (geo.size() < 2000) seed("geo_file", e.path().filename().string(), geo);
         }
     seed("material_db", "Material.dbs", read_bytes((program / "Material.dbs").string()));
-    seed("material_db_text", "Material_txt.dbs", read_bytes((program / "Material_txt.dbs").string()));
+    // The program ships only the binary form: the text form is written from it.
+    kv::MATERIAL_DB_FOLDER = program.string();
+    if (kv::LOAD_MATERIAL_DB() == kv::MATERIAL_DB_LOADED) {
+        kv::MATERIAL_DB_FOLDER = kv_fuzz::scratch_folder();
+        int status = 0;
+        kv::WRITE_MATERIAL_DB_TEXT(status);
+        if (status == kv::MATERIAL_WRITE_OK)
+            seed("material_db_text", "Material_txt.dbs", read_bytes(kv::material_db_text_path()));
+    }
     for (const char* target : {"electrode_db", "electrode_import"})
         seed(target, "Electrode.dbs", read_bytes((program / "Electrode.dbs").string()));
-    for (const char* target : {"workpiece_db", "workpiece_import"})
-        seed(target, "Workpiece.dbs", read_bytes((program / "Workpiece.dbs").string()));
+    for (const char* target : {"sheet_db", "sheet_import"})
+        seed(target, "starter.dbs", read_bytes((program / "Workpiece.dbs").string()));
     const std::string machines = read_bytes((program / "Machine.dbs").string());
     seed("machine_db", "Machine_kN.dbs", prefix({0}) + machines);
     seed("machine_db", "Machine_pounds.dbs", prefix({1}) + machines);
