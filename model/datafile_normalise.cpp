@@ -167,8 +167,9 @@ void supply_units() {
     }
 }
 
-// 7. The force steps of the stack follow the profile of the tool that presses hardest.
-void force_steps_from_tool() {
+// 7. The force steps of the stack follow the profile of the tool that presses hardest. True when they
+// were taken from a tool: they are then in the unit the file holds the tool's forces in.
+bool force_steps_from_tool() {
     const MachineModel& mm = MACHINE_MODEL;
     int tool = 0;
     bool along_x = false;
@@ -186,7 +187,7 @@ void force_steps_from_tool() {
             along_x = fx > fy;
         }
     }
-    if (tool == 0) return;
+    if (tool == 0) return false;
 
     WeldTaskInput& w = WELD_TASK_INPUT;
     w.FORCE_PROFILE.ramp_time.fill(SHORTEST_STEP_TIME);
@@ -208,6 +209,7 @@ void force_steps_from_tool() {
     }
     w.FORCE_STEP_COUNT(1) = steps;
     w.FORCE_STEP_COUNT(2) = 1;
+    return true;
 }
 
 // 8. The second-parameter range and the range it mirrors.
@@ -232,11 +234,14 @@ void scale_range(ProcedureRange& r, double divisor) {
 // The forces of the weld-task input that the file holds in newtons: the electrode force, the force
 // steps the file (or step 7) set and, when they are forces, the procedure ranges. The steps beyond the
 // count and the four further values are not in the file; they keep their values in the model's unit.
-void scale_task_forces(double divisor) {
-    WeldTaskInput& w = WELD_TASK_INPUT;
-    w.ELECTRODE_FORCE /= divisor;
+void scale_force_steps(double divisor) {
     for (int j = 1; j <= force_step_count(); ++j)
-        w.FORCE_PROFILE.force(j) /= divisor;
+        WELD_TASK_INPUT.FORCE_PROFILE.force(j) /= divisor;
+}
+
+void scale_task_forces(double divisor) {
+    WELD_TASK_INPUT.ELECTRODE_FORCE /= divisor;
+    scale_force_steps(divisor);
     auto& p = SIM_CONTROL.PROCEDURE_PARAMETERS;
     if (p.second_word == 2) {
         scale_range(p.force, divisor);
@@ -255,14 +260,22 @@ void scale_tool_forces(double divisor) {
     }
 }
 
+// The forces that go from the file's unit to the model's by one divisor. Files up to 7.01 hold only the
+// tool forces in newtons; force steps taken from a tool (step 7) are in newtons whatever the version.
+void scale_forces(double divisor, bool task_forces, bool steps_from_tool) {
+    scale_tool_forces(divisor);
+    if (task_forces)
+        scale_task_forces(divisor);
+    else if (steps_from_tool)
+        scale_force_steps(divisor);
+}
+
 // 9. to 11. Newtons to kN, and kN to pounds when the task counts forces in pounds.
-void force_units(double version) {
+void force_units(double version, bool steps_from_tool) {
     const bool task_forces = version > TASK_FORCES_IN_NEWTONS;
-    scale_tool_forces(NEWTONS_PER_KN);
-    if (task_forces) scale_task_forces(NEWTONS_PER_KN);
+    scale_forces(NEWTONS_PER_KN, task_forces, steps_from_tool);
     if (MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT) != FORCE_UNIT_POUND) return;
-    scale_tool_forces(KN_PER_POUND);
-    if (task_forces) scale_task_forces(KN_PER_POUND);
+    scale_forces(KN_PER_POUND, task_forces, steps_from_tool);
 }
 
 // 12. to 14. Layouts before 8.0 carry the supply word in place of the current kind and no pulse
@@ -317,9 +330,9 @@ void normalise_loaded_model(double version) {
     }
     single_pulse_time();
     supply_units();
-    force_steps_from_tool();
+    const bool steps_from_tool = force_steps_from_tool();
     procedure_ranges(version);
-    force_units(version);
+    force_units(version, steps_from_tool);
     older_supply(version);
     pulse_ranges(version);
     job_mesh();

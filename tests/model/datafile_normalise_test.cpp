@@ -135,6 +135,8 @@ TEST_P(OlderLayoutTest, ConvertsWhatTheLayoutLacks) {
         {"weld value", [&] { return mm.WELD_PULSES.weld(1); }, c.weld_value},
         {"set value", [&] { return mm.WELD_PULSES.set_value(1); }, c.set_value},
         {"tool force always in kN", [&] { return mm.TOOL_PROFILES(2, 1).b; }, -3.0},
+        // The steps taken from the tool are in the tool's unit, whatever the version.
+        {"step force from the tool always in kN", [] { return WELD_TASK_INPUT.FORCE_PROFILE.force(1); }, 3.0},
     });
     if (c.editable == 0) {
         EXPECT_DOUBLE_EQ(mm.WELD_PULSES.conduction_angle(1), 75.0);
@@ -151,6 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
         // frequency, before 6.5 the weld value the weld time.
         OlderLayout{"v6_0", "6.0", "READ_DAT_V5_85", 3000, 0, kv::SOURCE_DC, 1, 240, 9.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NormaliseTest, StepsFromTheToolOfAnOlderLayoutCountInPounds) {
+    ASSERT_TRUE(kv::register_data_file_reader("READ_DAT_V5_85", &read_as_current_text));
+    std::string file = replaced(fixture("stack_task.dat"), "11.6", "6.0");
+    file = replaced(file, "1 3 30 2000 1 0.5", "1 3 30 2000 2 0.5");
+    file = replaced(file, "2 1 30 2000 1 0.5", "2 1 30 2000 2 0.5");
+    ASSERT_EQ(load(file), 1);
+    const double pounds = 3000 / 1000.0 / kv::f32(0.0044492);
+    EXPECT_NEAR(WELD_TASK_INPUT.FORCE_PROFILE.force(1), 674.28, 0.01);
+    EXPECT_DOUBLE_EQ(WELD_TASK_INPUT.FORCE_PROFILE.force(1), pounds);
+    EXPECT_DOUBLE_EQ(MACHINE_MODEL.TOOL_PROFILES(2, 1).b, -pounds);
+    // The electrode force of such a file is not held in newtons: it stays as read.
+    EXPECT_DOUBLE_EQ(WELD_TASK_INPUT.ELECTRODE_FORCE, 3000);
+}
 
 // Saves a task and loads it again into a reset model.
 class SavedTaskTest : public LoaderTest {
