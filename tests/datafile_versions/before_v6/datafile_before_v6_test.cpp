@@ -342,6 +342,16 @@ TEST_F(BeforeSixTest, EdgeCasesOfTheLayouts) {
              EXPECT_EQ(om.MESH_ELEMENT_TARGET, 5000);
              EXPECT_EQ(om.MESH_REFINEMENT.elements, reset.OBJECT_MODEL.MESH_REFINEMENT.elements);
          }},
+        {"4.01 reads as 4.1 and keeps its label", READ_DAT_V4_1,
+         [] {
+             File f = v4_1_file();
+             labelled(f, 4.01);
+             return f;
+         },
+         [&] {
+             EXPECT_DOUBLE_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), 4.01);
+             EXPECT_EQ(om.MESH_ELEMENT_TARGET, 1500);
+         }},
         {"4.0 keeps the contact mode", READ_DAT_V4_0,
          [] {
              File f = v4_0_file();
