@@ -21,6 +21,9 @@ inline constexpr int NODE_FLOW_POINTS = 1007;
 // The loops over the sheets of the squeeze-out records (64) and the adhesive records (65).
 inline constexpr int NODE_SQUEEZE_RECORDS = 1008;
 inline constexpr int NODE_ADHESIVE_RECORDS = 1009;
+inline constexpr int NODE_MESH_TARGET_LIMIT = 1010; // after record 5: the element target within its limit
+inline constexpr int NODE_PEAK_VALUE = 1011;        // after the tools: the capacitor discharge's peak value
+inline constexpr int NODE_WORKPIECE_ENTRIES = 1012; // the loop over the work-piece entries (record 54)
 
 // The layout of version 11.6, built once.
 const Layout& layout_v11_6();
