@@ -26,12 +26,7 @@ void order_squeeze_temperatures(WeldTaskModel& m, const LoopIndex& x) {
 // A capacitor discharge takes its peak voltage from the profile of pulse 1.
 void capacitor_peak_voltage(WeldTaskModel& m, const LoopIndex&) {
     MachineModel& mm = m.MACHINE_MODEL;
-    if (mm.POWER_SUPPLY(PS_CURRENT_KIND) != SOURCE_CD) return;
-    double peak = 0.0;
-    const int n = std::min(mm.PULSE_POINT_COUNT(1), PULSE_POINT_CAPACITY);
-    for (int j = 1; j <= n; ++j)
-        peak = std::max(peak, mm.PULSE_CURVES(1)(j).y);
-    mm.WELD_PULSES.cd_peak_voltage = peak;
+    if (mm.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_CD) set_discharge_peak(mm);
 }
 
 void limit_pulse_ranges(WeldTaskModel& m, const LoopIndex&) {
@@ -491,6 +486,14 @@ double program_version() {
 const DataFileVersion& data_file_v11_6() {
     static const DataFileVersion version{layout_v11_6, program_version, derive_after_reading, false};
     return version;
+}
+
+void set_discharge_peak(MachineModel& mm) {
+    double peak = 0.0;
+    const int n = std::min(mm.PULSE_POINT_COUNT(1), PULSE_POINT_CAPACITY);
+    for (int j = 1; j <= n; ++j)
+        peak = std::max(peak, mm.PULSE_CURVES(1)(j).y);
+    mm.WELD_PULSES.cd_peak_voltage = peak;
 }
 
 bool data_file_is_binary(const WeldTaskModel& model) {

@@ -35,6 +35,9 @@ const DataFileVersion& data_file_v11_6();
 // or more.
 bool data_file_is_binary(const WeldTaskModel& model);
 
+// The peak value of a capacitor discharge: the largest of 0 and the values of pulse 1's profile.
+void set_discharge_peak(MachineModel& mm);
+
 // The data file of the job: JOB_BASE_NAME without trailing blanks followed by ".dat".
 std::string data_file_path();
 

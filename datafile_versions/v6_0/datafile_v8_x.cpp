@@ -20,6 +20,20 @@ void limit_old_mesh_target(WeldTaskModel& m, const LoopIndex&) {
     target = std::min(target, OLD_LAYOUT_MESH_TARGET_LIMIT);
 }
 
+// The electrical control by which the layouts before 7.8 mark a capacitor discharge.
+constexpr int CONTROL_CAPACITOR_DISCHARGE = 2;
+
+// A capacitor discharge of these layouts becomes the current kind 2, also as the supply word that the
+// loader copies into the current kind for them, under voltage control, with the peak of pulse 1.
+void capacitor_discharge_by_control(WeldTaskModel& m, const LoopIndex&) {
+    MachineModel& mm = m.MACHINE_MODEL;
+    if (mm.MACHINE_SETTINGS(MS_CONTROL_MODE) != CONTROL_CAPACITOR_DISCHARGE) return;
+    mm.POWER_SUPPLY(PS_CURRENT_KIND) = SOURCE_CD;
+    mm.POWER_SUPPLY(PS_SUPPLY_WORD) = SOURCE_CD;
+    mm.MACHINE_SETTINGS(MS_CONTROL_MODE) = CONTROL_BY_VOLTAGE;
+    set_discharge_peak(mm);
+}
+
 // ---------------------------------------------------------------- the layouts
 
 // 8.6: the per-object line ends with the object's first attribute word.
@@ -74,6 +88,22 @@ Layout build_v7_8() {
     return t;
 }
 
+// 7.2: no machine copy, tool cooling, pulse angle and set value, further model switches or material
+// metallurgy; the supply word in place of the current kind, and the capacitor discharge by control.
+Layout build_v7_2() {
+    Layout t = layout_v7_8();
+    keep_items(t, 15, 1);
+    keep_items(t, 19, 3);
+    Node supply = *find_record(t, 23);
+    supply.record.items.at(1) = KV_INT(M.MACHINE_MODEL.POWER_SUPPLY(PS_SUPPLY_WORD));
+    replace_record(t, 23, std::move(supply));
+    keep_items(t, 24, 3);
+    keep_items(t, 33, 2);
+    remove_record(t, 48);
+    replace_node(t, NODE_PEAK_VALUE, derive(capacitor_discharge_by_control));
+    return t;
+}
+
 double label_8_6() {
     return f32(8.6);
 }
@@ -88,6 +118,9 @@ double label_8_0() {
 }
 double label_7_8() {
     return f32(7.8);
+}
+double label_7_2() {
+    return f32(7.2);
 }
 
 const DataFileVersion& data_file_v8_6() {
@@ -135,6 +168,15 @@ const Layout& layout_v7_8() {
     static const Layout t = build_v7_8();
     return t;
 }
+const Layout& layout_v7_2() {
+    static const Layout t = build_v7_2();
+    return t;
+}
+
+const DataFileVersion& data_file_v7_2() {
+    static const DataFileVersion v{layout_v7_2, label_7_2, after_reading_old_layout, false, true};
+    return v;
+}
 
 void after_reading_old_layout(WeldTaskModel& model) {
     resolve_material_indexes(model);
@@ -148,6 +190,7 @@ void register_v8_x_readers() {
     register_data_file_reader("READ_DAT_V8_2", &READ_DAT_V8_2);
     register_data_file_reader("READ_DAT_V8_0", &READ_DAT_V8_0);
     register_data_file_reader("READ_DAT_V7_8", &READ_DAT_V7_8);
+    register_data_file_reader("READ_DAT_V7_2", &READ_DAT_V7_2);
 }
 
 } // namespace kv
@@ -166,4 +209,7 @@ void READ_DAT_V8_0(int& status) {
 }
 void READ_DAT_V7_8(int& status) {
     kv::read_data_file_version(kv::data_file_v7_8(), status, 0);
+}
+void READ_DAT_V7_2(int& status) {
+    kv::read_data_file_version(kv::data_file_v7_2(), status, 0);
 }
