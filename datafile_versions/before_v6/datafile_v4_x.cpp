@@ -73,7 +73,7 @@ Layout build_v4_3() {
 Layout build_v4_1() {
     Layout t = layout_v4_3();
     keep_items(t, 5, 2);
-    remove_beside_record(t, 5, 1); // the clamp of the mesh target
+    remove_node(t, NODE_MESH_TARGET_LIMIT);
     return t;
 }
 
@@ -141,48 +141,48 @@ double label_4_0() {
 }
 
 const DataFileVersion& data_file_v4_8() {
-    static const DataFileVersion v{layout_v4_8, label_4_8, after_reading_with_profile, false};
+    static const DataFileVersion v{layout_v4_8, label_4_8, after_reading_with_profile, false, true};
     return v;
 }
 const DataFileVersion& data_file_v4_7() {
-    static const DataFileVersion v{layout_v4_7, label_4_7, after_reading_with_profile, false};
+    static const DataFileVersion v{layout_v4_7, label_4_7, after_reading_with_profile, false, true};
     return v;
 }
 const DataFileVersion& data_file_v4_6() {
-    static const DataFileVersion v{layout_v4_6, label_4_6, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_v4_6, label_4_6, after_reading_into_pulse_one, false, true};
     return v;
 }
 const DataFileVersion& data_file_v4_5() {
-    static const DataFileVersion v{layout_v4_5, label_4_5, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_v4_5, label_4_5, after_reading_into_pulse_one, false, true};
     return v;
 }
 const DataFileVersion& data_file_v4_4() {
-    static const DataFileVersion v{layout_v4_4, label_4_4, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_v4_4, label_4_4, after_reading_into_pulse_one, false, true};
     return v;
 }
 const DataFileVersion& data_file_v4_3() {
-    static const DataFileVersion v{layout_v4_3, label_4_3, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_v4_3, label_4_3, after_reading_into_pulse_one, false, true};
     return v;
 }
 const DataFileVersion& data_file_v4_1() {
-    static const DataFileVersion v{layout_v4_1, label_4_1, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_v4_1, label_4_1, after_reading_into_pulse_one, false, true};
     return v;
 }
 const DataFileVersion& data_file_v4_0() {
-    static const DataFileVersion v{layout_v4_0, label_4_0, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_v4_0, label_4_0, after_reading_into_pulse_one, false, true};
     return v;
 }
 // The layouts before 4.0 have no label of their own; the nearest newer one stands in.
 const DataFileVersion& data_file_before_v4_late() {
-    static const DataFileVersion v{layout_before_v4_late, label_4_0, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_before_v4_late, label_4_0, after_reading_into_pulse_one, false, true};
     return v;
 }
 const DataFileVersion& data_file_before_v4_mid() {
-    static const DataFileVersion v{layout_before_v4_mid, label_4_0, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_before_v4_mid, label_4_0, after_reading_into_pulse_one, false, true};
     return v;
 }
 const DataFileVersion& data_file_before_v4_early() {
-    static const DataFileVersion v{layout_before_v4_early, label_4_0, after_reading_into_pulse_one, false};
+    static const DataFileVersion v{layout_before_v4_early, label_4_0, after_reading_into_pulse_one, false, true};
     return v;
 }
 

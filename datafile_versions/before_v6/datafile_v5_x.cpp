@@ -25,7 +25,7 @@ Layout build_v5_8() {
     t.insert(t.begin(), fresh_scratch());
     erase_item(t, 6, 6); // the completing squeeze temperature
     keep_items(t, 20, 4, "(I8,I6,2E14.6)");
-    remove_beside_record(t, 26, -1);
+    remove_node(t, NODE_PEAK_VALUE); // the capacitor discharge by control
     return t;
 }
 
@@ -148,19 +148,19 @@ double label_4_82() {
 }
 
 const DataFileVersion& data_file_v5_8() {
-    static const DataFileVersion v{layout_v5_8, label_5_8, after_reading_without_second_range, false};
+    static const DataFileVersion v{layout_v5_8, label_5_8, after_reading_without_second_range, false, true};
     return v;
 }
 const DataFileVersion& data_file_v5_5() {
-    static const DataFileVersion v{layout_v5_5, label_5_5, after_reading_without_second_range, false};
+    static const DataFileVersion v{layout_v5_5, label_5_5, after_reading_without_second_range, false, true};
     return v;
 }
 const DataFileVersion& data_file_v5_0() {
-    static const DataFileVersion v{layout_v5_0, label_5_0, after_reading_with_profile, false};
+    static const DataFileVersion v{layout_v5_0, label_5_0, after_reading_with_profile, false, true};
     return v;
 }
 const DataFileVersion& data_file_v4_82() {
-    static const DataFileVersion v{layout_v4_82, label_4_82, after_reading_with_profile, false};
+    static const DataFileVersion v{layout_v4_82, label_4_82, after_reading_with_profile, false, true};
     return v;
 }
 

@@ -2,7 +2,7 @@
 #include "datafile_versions/v6_0/datafile_v7_0.h"
 
 #include "datafile_versions/v6_0/old_layout_edits.h"
-#include "datafile_versions/v8_8/datafile_v9_71.h"
+#include "datafile_versions/v6_0/datafile_v8_x.h"
 #include "equipment/equipment_db.h"
 #include "model/datafile_loader.h"
 #include "model/datafile_v11_6.h"
@@ -13,54 +13,6 @@
 namespace kv {
 
 namespace {
-
-// ---------------------------------------------------------------- the 7.2 layout (PROVISIONAL)
-
-void clamp_mesh_target_2000(WeldTaskModel& m, const LoopIndex&) {
-    int32_t& target = m.OBJECT_MODEL.MESH_ELEMENT_TARGET;
-    target = std::min(target, 2000);
-}
-
-void capacitor_discharge_by_control(WeldTaskModel& m, const LoopIndex&) {
-    MachineModel& mm = m.MACHINE_MODEL;
-    if (mm.MACHINE_SETTINGS(MS_CONTROL_MODE) != 2) return;
-    mm.POWER_SUPPLY(PS_CURRENT_KIND) = SOURCE_CD;
-    mm.POWER_SUPPLY(PS_SUPPLY_WORD) = SOURCE_CD;
-    mm.MACHINE_SETTINGS(MS_CONTROL_MODE) = CONTROL_BY_VOLTAGE;
-    double peak = 0.0;
-    const int n = std::min(mm.PULSE_POINT_COUNT(1), PULSE_POINT_CAPACITY);
-    for (int j = 1; j <= n; ++j)
-        peak = std::max(peak, mm.PULSE_CURVES(1)(j).y);
-    mm.WELD_PULSES.cd_peak_voltage = peak;
-}
-
-Layout build_v7_2() {
-    Layout t = layout_v8_8();
-    keep_items(t, 6, 10);
-    *beside_record(t, 5, 1) = derive(clamp_mesh_target_2000);
-    keep_items(t, 34, 3);
-    keep_items(t, 35, 2);
-    remove_beside_record(t, 53, 1);
-    remove_record(t, 53);
-    keep_items(t, 56, 3);
-    keep_items(t, 15, 1);
-    keep_items(t, 19, 3);
-    replace_item(t, 23, 1, KV_INT(M.MACHINE_MODEL.POWER_SUPPLY(PS_SUPPLY_WORD)));
-    keep_items(t, 24, 3);
-    keep_items(t, 33, 2);
-    remove_record(t, 48);
-    *beside_record(t, 26, -1) = derive(capacitor_discharge_by_control);
-    Item density = KV_REAL(M.OBJECT_MODEL.DENSITY_POINTS(X.point, 4));
-    density.source = Item::Source::Constant;
-    density.constant = 0.5;
-    replace_item(t, 10, 3, density);
-    return t;
-}
-
-const Layout& layout_v7_2() {
-    static const Layout t = build_v7_2();
-    return t;
-}
 
 // ---------------------------------------------------------------- values the writers form
 
@@ -187,38 +139,38 @@ double label_6_0() {
 }
 
 const DataFileVersion& data_file_v7_02_written() {
-    static const DataFileVersion v{layout_v7_02_written, label_7_02, resolve_material_indexes, false};
+    static const DataFileVersion v{layout_v7_02_written, label_7_02, after_reading_old_layout, false, true};
     return v;
 }
 const DataFileVersion& data_file_v7_01() {
-    static const DataFileVersion v{layout_v7_01, label_7_01, resolve_material_indexes, false};
+    static const DataFileVersion v{layout_v7_01, label_7_01, after_reading_old_layout, false, true};
     return v;
 }
 const DataFileVersion& data_file_v6_9() {
-    static const DataFileVersion v{layout_v6_9, label_6_9, resolve_material_indexes, false};
+    static const DataFileVersion v{layout_v6_9, label_6_9, after_reading_old_layout, false, true};
     return v;
 }
 const DataFileVersion& data_file_v6_8() {
-    static const DataFileVersion v{layout_v6_8, label_6_8, resolve_material_indexes, false};
+    static const DataFileVersion v{layout_v6_8, label_6_8, after_reading_old_layout, false, true};
     return v;
 }
 const DataFileVersion& data_file_v6_6() {
-    static const DataFileVersion v{layout_v6_6, label_6_6, after_reading_without_second_range, false};
+    static const DataFileVersion v{layout_v6_6, label_6_6, after_reading_without_second_range, false, true};
     return v;
 }
 const DataFileVersion& data_file_v6_01() {
-    static const DataFileVersion v{layout_v6_01, label_6_01, after_reading_without_second_range, false};
+    static const DataFileVersion v{layout_v6_01, label_6_01, after_reading_without_second_range, false, true};
     return v;
 }
 const DataFileVersion& data_file_v6_0() {
-    static const DataFileVersion v{layout_v6_0, label_6_0, after_reading_without_second_range, false};
+    static const DataFileVersion v{layout_v6_0, label_6_0, after_reading_without_second_range, false, true};
     return v;
 }
 
 } // namespace
 
 void after_reading_without_second_range(WeldTaskModel& model) {
-    resolve_material_indexes(model);
+    after_reading_old_layout(model);
     auto& p = model.SIM_CONTROL.PROCEDURE_PARAMETERS;
     p.second = p.second_word == 1 ? p.weld_time : p.force;
 }
@@ -283,14 +235,14 @@ void READ_DAT_V5_85(int& status) {
 }
 
 void WRITE_DAT_V7_02(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v7_02_written(), false, nullptr, true, true};
+    static const kv::DataFileWriter writer{&kv::data_file_v7_02_written(), false, nullptr, true, true, false, true};
     kv::write_data_file_version(writer, status);
 }
 void WRITE_DAT_V7_01(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v7_01(), false, kv::label_7_02, true, true};
+    static const kv::DataFileWriter writer{&kv::data_file_v7_01(), false, kv::label_7_02, true, true, false, true};
     kv::write_data_file_version(writer, status);
 }
 void WRITE_DAT_V6_0(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v6_0(), false, nullptr, true, true};
+    static const kv::DataFileWriter writer{&kv::data_file_v6_0(), false, nullptr, true, true, false, true};
     kv::write_data_file_version(writer, status);
 }

@@ -30,8 +30,8 @@ const Layout& layout_v6_6();
 const Layout& layout_v6_01();
 const Layout& layout_v6_0();
 
-// After the read of a layout without the second range: each object's (or block's) material id, and
-// the second range as the range its kind names (the weld-time range for kind 1, else the force range).
+// After the read of a layout without the second range: the completion of every old layout, and the
+// second range as the range its kind names (the weld-time range for kind 1, else the force range).
 void after_reading_without_second_range(WeldTaskModel& model);
 
 // Enters the readers of versions 6.0 to 7.02 into the loader's table (start-up).

@@ -6,6 +6,7 @@
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
 #include "datafile_versions/v6_0/datafile_v7_0.h"
+#include "datafile_versions/v6_0/datafile_v8_x.h"
 #include "datafile_versions/v8_8/datafile_v9_71.h"
 #include "datafile_versions/v9_87/datafile_v10_6.h"
 #include "datafile_versions/v9_87/datafile_v9_89.h"
@@ -37,6 +38,7 @@ const StartState& start_state() {
         kv::register_v10_early_readers();
         kv::register_v9_89_readers();
         kv::register_v9_71_readers();
+        kv::register_v8_x_readers();
         kv::register_v7_0_readers();
         kv::register_before_v6_readers();
         RESET_MODEL();

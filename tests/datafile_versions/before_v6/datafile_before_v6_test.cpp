@@ -133,7 +133,10 @@ TEST_F(BeforeSixTest, EachReaderReadsItsTypedFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reset_model();
+        MODEL_EDITABLE = 0;
         ASSERT_EQ(read_text(c.reader, c.file), 1);
+        EXPECT_EQ(MODEL_EDITABLE, 0); // the readers of these layouts leave it
+        EXPECT_EQ(MODEL_HEADER.SYMMETRY_DIVISIONS, 2);
         EXPECT_DOUBLE_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), std::get<double>(c.file[0].values[0]));
         EXPECT_EQ(MODEL_HEADER.PROBLEM_ID, "Old task, typed by hand");
         EXPECT_EQ(MODEL_HEADER.PROBLEM_NOTE, c.note ? "two objects, tools 2 then 1" : reset.MODEL_HEADER.PROBLEM_NOTE);

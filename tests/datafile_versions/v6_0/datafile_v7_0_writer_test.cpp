@@ -183,7 +183,8 @@ Lines v7_02_lines() {
         "     1     1     0     0     0     0  0.000000E+00  0.000000E+00  0.000000E+00  0.000000E+00  "
         "0.000000E+00  0.000000E+00  0.000000E+00",
         "  0.100000E+01  0.200000E+01  0.000000E+00",
-        "     0", // no density point: the loop over the points writes no line
+        "     0", // no density point: one empty line
+        "",
         "     1",
         "     1",
         "       0",
@@ -227,8 +228,8 @@ Lines v7_02_lines() {
 }
 
 // Lines of the small task's file.
-constexpr std::size_t OBJECT_LINE = 5, SETTINGS_LINE = 16, SUPPLY_LINE = 17, CURVE_LINE = 19, TIMES_LINE = 20,
-                      PROCEDURE_LINE = 30, PARAMETERS_LINE = 31, STACK_LINE = 54;
+constexpr std::size_t OBJECT_LINE = 5, SETTINGS_LINE = 17, SUPPLY_LINE = 18, CURVE_LINE = 20, TIMES_LINE = 21,
+                      PROCEDURE_LINE = 31, PARAMETERS_LINE = 32, STACK_LINE = 55;
 
 TEST_F(OldWriterTest, TheSevenOhTwoWriterWritesTheSevenTwoLines) {
     ASSERT_EQ(write(WRITE_DAT_V7_02), 0);
@@ -343,7 +344,7 @@ TEST_F(OldWriterTest, ACapacitorDischargeIsWrittenWithItsMachinesResistance) {
 
 // A line that does not fit its fields refuses the whole file: -106, the old file as it was, the model
 // as it was; no question is asked.
-TEST_F(OldWriterTest, DISABLED_AFailedWriteKeepsTheOldFileAndTheModel) {
+TEST_F(OldWriterTest, AFailedWriteKeepsTheOldFileAndTheModel) {
     ASSERT_EQ(write(WRITE_DAT_V7_02), 0);
     const std::string old_file = read_file(job("dat"));
     write_file(job("lst"), "results");
