@@ -1,6 +1,7 @@
 // The data-file seeds of the seed maker.
 #include "app/shell_state.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "datafile_versions/v6_0/datafile_v7_0.h"
 #include "model/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
@@ -17,7 +18,7 @@ using kv_fuzz::read_bytes;
 using kv_fuzz::write_bytes;
 
 // The data files of the example tasks in every form the program writes: the current version as text and
-// binary and the older 11.x versions.
+// binary, the older 11.x versions and the writers of the layouts 7.2, 7.01 and 6.0.
 void data_file_seeds() {
     for (const char* task : {"Task1_Steel_2x1.0mm", "Task2_Galvanised_3_sheets"}) {
         kv_fuzz::fresh_model_state();
@@ -39,6 +40,9 @@ void data_file_seeds() {
         };
         write(&WRITE_DAT_V11_4, 8, "_v11_4");
         write(&WRITE_DAT_V11_2, 8, "_v11_2");
+        write(&WRITE_DAT_V7_02, 0, "_v7_02");
+        write(&WRITE_DAT_V7_01, 0, "_v7_01");
+        write(&WRITE_DAT_V6_0, 0, "_v6_0");
         MODEL_MATERIALS.MATERIAL_IDS(2) = 9001; // a user material: the binary form
         write(&SAVE_DATA_FILE, 0, "_binary");
         write(&WRITE_DAT_V11_4, 8, "_v11_4_binary");
