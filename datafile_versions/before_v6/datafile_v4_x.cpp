@@ -65,7 +65,8 @@ Layout build_v4_4() {
 
 Layout build_v4_3() {
     Layout t = layout_v4_4();
-    replace_record(t, 2, record(2, "(A128)", {KV_TEXT(NAME_TEXT_LENGTH, M.MODEL_HEADER.PROBLEM_ID)}, TextForm::Line));
+    replace_record(
+        t, 2, record(2, "(A128)", {KV_TEXT(NAME_TEXT_LENGTH, M.MODEL_HEADER.PROBLEM_ID)}, TextForm::Line));
     remove_record(t, 3);
     return t;
 }
@@ -174,15 +175,18 @@ const DataFileVersion& data_file_v4_0() {
 }
 // The layouts before 4.0 have no label of their own; the nearest newer one stands in.
 const DataFileVersion& data_file_before_v4_late() {
-    static const DataFileVersion v{layout_before_v4_late, label_4_0, after_reading_into_pulse_one, false, true};
+    static const DataFileVersion v{layout_before_v4_late, label_4_0, after_reading_into_pulse_one, false,
+                                   true};
     return v;
 }
 const DataFileVersion& data_file_before_v4_mid() {
-    static const DataFileVersion v{layout_before_v4_mid, label_4_0, after_reading_into_pulse_one, false, true};
+    static const DataFileVersion v{layout_before_v4_mid, label_4_0, after_reading_into_pulse_one, false,
+                                   true};
     return v;
 }
 const DataFileVersion& data_file_before_v4_early() {
-    static const DataFileVersion v{layout_before_v4_early, label_4_0, after_reading_into_pulse_one, false, true};
+    static const DataFileVersion v{layout_before_v4_early, label_4_0, after_reading_into_pulse_one, false,
+                                   true};
     return v;
 }
 

@@ -45,12 +45,12 @@ Layout build_v5_0() {
     insert_after(t, 26, keyed(NODE_PULSE_TIMES_READ, pulse_times_were_read()));
     // The electrical block: the machine-settings line, then the profile.
     replace_record(t, 23, record(70, "(I8)", {KV_INT(old_layout_scratch().profile_count)}));
-    *beside_record(t, 70, 1) =
-        group_record(71, "(I12,2E14.6)", {},
-                     {KV_COUNT(old_layout_scratch().profile_count, OLD_PROFILE_CAPACITY),
-                      &LoopIndex::point,
-                      {Item::running_number(&LoopIndex::point), KV_REAL(old_layout_scratch().profile(X.point).x),
-                       KV_REAL(old_layout_scratch().profile(X.point).y)}});
+    *beside_record(t, 70, 1) = group_record(
+        71, "(I12,2E14.6)", {},
+        {KV_COUNT(old_layout_scratch().profile_count, OLD_PROFILE_CAPACITY),
+         &LoopIndex::point,
+         {Item::running_number(&LoopIndex::point), KV_REAL(old_layout_scratch().profile(X.point).x),
+          KV_REAL(old_layout_scratch().profile(X.point).y)}});
     insert_after(t, 71, profile_was_read());
     return t;
 }
@@ -58,17 +58,23 @@ Layout build_v5_0() {
 // The one object line of 4.82: outline count, solidity, material index, kind, the end face (bulk
 // thickness, its two words, R1 to bottom length) and the thin-layer ends.
 Node object_line_v4_82() {
-    return record(
-        6, "(4I6,E14.6,2I6,6E14.6,2I6)",
-        {KV_INT(M.OBJECT_MODEL.OUTLINE_POINT_COUNT(X.object)), KV_INT(M.OBJECT_MODEL.OBJECT_FLAGS.SOLID(X.object)),
-         KV_INT(M.OBJECT_MODEL.OBJECT_MATERIAL_INDEX(X.object)).within(-INTERFACE_ID_CAPACITY, MATERIAL_CAPACITY),
-         KV_INT(M.OBJECT_MODEL.OBJECT_KIND(X.object)), KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 1)),
-         KV_INT(M.OBJECT_MODEL.OBJECT_END_FACE_TYPE(X.object, 1)),
-         KV_INT(M.OBJECT_MODEL.OBJECT_END_FACE_TYPE(X.object, 2)),
-         KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 2)), KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 3)),
-         KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 4)), KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 5)),
-         KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 6)), KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 7)),
-         KV_INT(M.OBJECT_MODEL.THIN_LAYER_ENDS(1, X.object)), KV_INT(M.OBJECT_MODEL.THIN_LAYER_ENDS(2, X.object))});
+    return record(6, "(4I6,E14.6,2I6,6E14.6,2I6)",
+                  {KV_INT(M.OBJECT_MODEL.OUTLINE_POINT_COUNT(X.object)),
+                   KV_INT(M.OBJECT_MODEL.OBJECT_FLAGS.SOLID(X.object)),
+                   KV_INT(M.OBJECT_MODEL.OBJECT_MATERIAL_INDEX(X.object))
+                       .within(-INTERFACE_ID_CAPACITY, MATERIAL_CAPACITY),
+                   KV_INT(M.OBJECT_MODEL.OBJECT_KIND(X.object)),
+                   KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 1)),
+                   KV_INT(M.OBJECT_MODEL.OBJECT_END_FACE_TYPE(X.object, 1)),
+                   KV_INT(M.OBJECT_MODEL.OBJECT_END_FACE_TYPE(X.object, 2)),
+                   KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 2)),
+                   KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 3)),
+                   KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 4)),
+                   KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 5)),
+                   KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 6)),
+                   KV_REAL(M.OBJECT_MODEL.OBJECT_END_FACE(X.object, 7)),
+                   KV_INT(M.OBJECT_MODEL.THIN_LAYER_ENDS(1, X.object)),
+                   KV_INT(M.OBJECT_MODEL.THIN_LAYER_ENDS(2, X.object))});
 }
 
 // The seven statements of interface entry k.
@@ -85,20 +91,22 @@ Node contact_entries() {
                         {KV_INT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.entry, CURVE_RC)),
                          KV_INT(old_layout_scratch().contact.kind(X.entry)),
                          KV_REAL(M.OBJECT_MODEL.OBJECT_SURFACE(X.entry))}),
-                 group_record(75, "(I12,2E14.6)", {},
-                              {KV_COUNT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.entry, CURVE_RC),
-                                        CURVE_POINT_CAPACITY),
-                               &LoopIndex::point,
-                               {Item::running_number(&LoopIndex::point),
-                                KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.entry).pairs(X.point, CURVE_RC).t),
-                                KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.entry).pairs(X.point, CURVE_RC).value)}}),
+                 group_record(
+                     75, "(I12,2E14.6)", {},
+                     {KV_COUNT(M.MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(X.entry, CURVE_RC),
+                               CURVE_POINT_CAPACITY),
+                      &LoopIndex::point,
+                      {Item::running_number(&LoopIndex::point),
+                       KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.entry).pairs(X.point, CURVE_RC).t),
+                       KV_REAL(M.MODEL_MATERIALS.MATERIAL_CURVES(X.entry).pairs(X.point, CURVE_RC).value)}}),
                  record(76, "(I6)", {KV_INT(old_layout_scratch().contact.table_count(X.entry))}),
-                 group_record(77, "(I12,2E14.6)", {},
-                              {KV_COUNT(old_layout_scratch().contact.table_count(X.entry), OLD_PROFILE_CAPACITY),
-                               &LoopIndex::point,
-                               {Item::running_number(&LoopIndex::point),
-                                KV_REAL(old_layout_scratch().contact.table(X.point, X.entry).x),
-                                KV_REAL(old_layout_scratch().contact.table(X.point, X.entry).y)}}),
+                 group_record(
+                     77, "(I12,2E14.6)", {},
+                     {KV_COUNT(old_layout_scratch().contact.table_count(X.entry), OLD_PROFILE_CAPACITY),
+                      &LoopIndex::point,
+                      {Item::running_number(&LoopIndex::point),
+                       KV_REAL(old_layout_scratch().contact.table(X.point, X.entry).x),
+                       KV_REAL(old_layout_scratch().contact.table(X.point, X.entry).y)}}),
                  record(78, "(I6,E14.6)",
                         {KV_INT(old_layout_scratch().contact.word(X.entry)),
                          KV_REAL(old_layout_scratch().contact.value(X.entry))}),
@@ -115,10 +123,10 @@ Layout build_v4_82() {
     remove_beside_record(t, 7, 2); // the squeeze step after the loop over the outline points
     remove_record(t, 7);
     remove_node(t, NODE_PULSE_TIMES_READ);
-    replace_record(t, 26,
-                   keyed(NODE_PROCESS_TIMES_BY_VERSION,
-                         branch(above_4_61, {process_times(7), pulse_times_were_read()},
-                                {process_times_without_pulses()})));
+    replace_record(
+        t, 26,
+        keyed(NODE_PROCESS_TIMES_BY_VERSION, branch(above_4_61, {process_times(7), pulse_times_were_read()},
+                                                    {process_times_without_pulses()})));
     *beside_record(t, 39, 1) = contact_entries();
     replace_record(t, 43,
                    record(43, "(5E14.6)",
@@ -128,8 +136,9 @@ Layout build_v4_82() {
                            KV_REAL(M.MODEL_MATERIALS.MATERIAL_CONSTANTS(X.material, 3)),
                            KV_REAL(M.MODEL_MATERIALS.MATERIAL_CONSTANTS(X.material, 4))}));
     const Node* curves = find_node(t, NODE_MATERIAL_CURVES);
-    Node seven = loop_over(&LoopIndex::curve, {CURVE_TC, CURVE_HC, CURVE_MD, CURVE_R, CURVE_TEC, CURVE_E, CURVE_PR},
-                           curves->body);
+    Node seven =
+        loop_over(&LoopIndex::curve, {CURVE_TC, CURVE_HC, CURVE_MD, CURVE_R, CURVE_TEC, CURVE_E, CURVE_PR},
+                  curves->body);
     replace_node(t, NODE_MATERIAL_CURVES, std::move(seven));
     return t;
 }
@@ -167,23 +176,27 @@ const DataFileVersion& data_file_v4_82() {
 } // namespace
 
 Node process_times_without_pulses() {
-    return branch(KV_WHEN(VERSION_TABLE(VERSION_OPEN_FILE) > f32(4.41)), {process_times(4)}, {process_times(3)});
+    return branch(KV_WHEN(VERSION_TABLE(VERSION_OPEN_FILE) > f32(4.41)), {process_times(4)},
+                  {process_times(3)});
 }
 
 Node process_times(std::size_t n) {
-    std::vector<Item> items = {KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(1)), KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(2)),
-                               KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(3)),
-                               KV_INT(M.MACHINE_MODEL.MACHINE_SETTINGS(MS_TIME_UNIT)),
-                               KV_INT(M.MACHINE_MODEL.POWER_SUPPLY(PS_PULSE_COUNT)).within(ANY_BELOW, PULSE_CAPACITY),
-                               KV_REAL(old_layout_scratch().pulse_weld_time),
-                               KV_REAL(old_layout_scratch().pulse_cool_time)};
+    std::vector<Item> items = {
+        KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(1)),
+        KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(2)),
+        KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(3)),
+        KV_INT(M.MACHINE_MODEL.MACHINE_SETTINGS(MS_TIME_UNIT)),
+        KV_INT(M.MACHINE_MODEL.POWER_SUPPLY(PS_PULSE_COUNT)).within(ANY_BELOW, PULSE_CAPACITY),
+        KV_REAL(old_layout_scratch().pulse_weld_time),
+        KV_REAL(old_layout_scratch().pulse_cool_time)};
     items.resize(n);
     return record(26, "(3E14.6,2I6,2E14.6)", std::move(items));
 }
 
 Node contact_entry_name_line() {
-    Item name = Item::text([](WeldTaskModel&, const LoopIndex&) -> std::string& { return old_layout_scratch().dropped_name; },
-                           PROBLEM_TEXT_LENGTH);
+    Item name = Item::text(
+        [](WeldTaskModel&, const LoopIndex&) -> std::string& { return old_layout_scratch().dropped_name; },
+        PROBLEM_TEXT_LENGTH);
     name.target = Item::Target::Discard;
     return record(72, "(I4,4X,A256)", {KV_INT(interface_id(M.SIM_CONTROL, X.entry)), name},
                   TextForm::NumberAndName);

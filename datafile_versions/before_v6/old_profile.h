@@ -25,7 +25,7 @@ struct OldLayoutScratch {
     double pulse_cool_time = 0.0;
     bool pulse_times_read = false; // the file carries the pulse times
     struct {
-        Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> kind;       // kind word of entry k
+        Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> kind;        // kind word of entry k
         Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> table_count; // points of its table, at most 50
         Array2<TablePoint, OLD_PROFILE_CAPACITY, OLD_CONTACT_ENTRY_CAPACITY> table; // (j, k)
         Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> word;

@@ -1,14 +1,12 @@
 // Versions 7.02 down to 6.0 as edits of their newer neighbour's layout, their readers and writers.
 #include "datafile_versions/v6_0/datafile_v7_0.h"
 
-#include "datafile_versions/v6_0/old_layout_edits.h"
 #include "datafile_versions/v6_0/datafile_v8_x.h"
+#include "datafile_versions/v6_0/old_layout_edits.h"
 #include "equipment/equipment_db.h"
+#include "equipment/machine_db_file.h"
 #include "model/datafile_loader.h"
-#include "model/datafile_v11_6.h"
 #include "platform/records/f32.h"
-
-#include <algorithm>
 
 namespace kv {
 
@@ -54,7 +52,7 @@ Layout with_older_supply_values(Layout t) {
 double force_in_v6_0_file(const WeldTaskModel& m, const LoopIndex& x, double value) {
     const MachineModel& mm = m.MACHINE_MODEL;
     if (mm.TOOL_LOADING.kind(x.tool) != LOADING_BY_FORCE) return value;
-    return value * (mm.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND ? f32(4.4492) : 1000.0);
+    return value * (mm.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND ? f32(NEWTONS_PER_POUND) : 1000.0);
 }
 double first_force_in_v6_0_file(WeldTaskModel& m, const LoopIndex& x) {
     return force_in_v6_0_file(m, x, m.MACHINE_MODEL.TOOL_PROFILES(x.point, x.tool).a);
@@ -235,11 +233,13 @@ void READ_DAT_V5_85(int& status) {
 }
 
 void WRITE_DAT_V7_02(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v7_02_written(), false, nullptr, true, true, false, true};
+    static const kv::DataFileWriter writer{
+        &kv::data_file_v7_02_written(), false, nullptr, true, true, false, true};
     kv::write_data_file_version(writer, status);
 }
 void WRITE_DAT_V7_01(int& status) {
-    static const kv::DataFileWriter writer{&kv::data_file_v7_01(), false, kv::label_7_02, true, true, false, true};
+    static const kv::DataFileWriter writer{
+        &kv::data_file_v7_01(), false, kv::label_7_02, true, true, false, true};
     kv::write_data_file_version(writer, status);
 }
 void WRITE_DAT_V6_0(int& status) {

@@ -9,8 +9,8 @@
 #include "model/datafile_loader.h"
 #include "platform/records/f32.h"
 #include "tests/datafile_versions/before_v6/old_files_before_v6.h"
-#include "tests/datafile_versions/v6_0/shape_edits.h"
 #include "tests/datafile_versions/typed_file_test.h"
+#include "tests/datafile_versions/v6_0/shape_edits.h"
 
 #include <functional>
 
@@ -38,8 +38,8 @@ TEST(BeforeSixTables, EachIsItsNeighbourWithTheListedLinesChanged) {
     const Shape v5_0 = replaced(without(with(v5_5, 26, 7), {24, 25}), 23, {{70, 1, 0}, {71, 0, 3}});
     const Shape times = {{26, 7, 0}, {26, 4, 0}, {26, 3, 0}};
     const Shape entry = {{72, 2, 0}, {73, 2, 0}, {74, 3, 0}, {75, 0, 3}, {76, 1, 0}, {77, 0, 3}, {78, 2, 0}};
-    const Shape v4_82 = with(replaced(replaced(without(replaced(v5_0, 6, {{6, 15, 0}}), {7}), 26, times), 40, entry),
-                             43, 5);
+    const Shape v4_82 =
+        with(replaced(replaced(without(replaced(v5_0, 6, {{6, 15, 0}}), {7}), 26, times), 40, entry), 43, 5);
     const Shape v4_8 = v4_82;
     const Shape v4_7 = with(v4_8, 20, 3);
     const Shape v4_6 = replaced(v4_7, 26, {{26, 4, 0}, {26, 3, 0}});
@@ -58,7 +58,8 @@ TEST(BeforeSixTables, EachIsItsNeighbourWithTheListedLinesChanged) {
         int curves;      // curve groups before the flow stress
         int derivations; // derivation nodes
     } rows[] = {
-        {"5.8", kv::layout_v5_8(), v5_8, 8, derivations(kv::layout_v6_0())}, // less the capacitor step, plus the scratch
+        {"5.8", kv::layout_v5_8(), v5_8, 8,
+         derivations(kv::layout_v6_0())}, // less the capacitor step, plus the scratch
         {"5.5", kv::layout_v5_5(), v5_5, 8, derivations(kv::layout_v6_0()) - 1},
         {"5.0", kv::layout_v5_0(), v5_0, 8, derivations(kv::layout_v6_0()) + 1},
         {"4.82", kv::layout_v4_82(), v4_82, 7, derivations(kv::layout_v6_0())},
@@ -103,14 +104,14 @@ TEST_F(BeforeSixTest, EachReaderReadsItsTypedFile) {
         const char* name;
         void (*reader)(int&);
         File file;
-        int pulses;           // POWER_SUPPLY(1) after the read
-        int points;           // points of pulse 1
-        double weld_time;     // of pulse 1
-        int entries;          // interface entries read
-        int kind_2;           // OBJECT_KIND of object 2 (material index 1)
-        bool names;           // the material names are in the file
-        bool note;            // the note line is in the file
-        bool tec;             // the TEC curve is in the file
+        int pulses;       // POWER_SUPPLY(1) after the read
+        int points;       // points of pulse 1
+        double weld_time; // of pulse 1
+        int entries;      // interface entries read
+        int kind_2;       // OBJECT_KIND of object 2 (material index 1)
+        bool names;       // the material names are in the file
+        bool note;        // the note line is in the file
+        bool tec;         // the TEC curve is in the file
     } cases[] = {
         {"5.8", READ_DAT_V5_51, v5_8_file(), 1, 3, 200.0, 0, 2, true, true, true},
         {"5.5", READ_DAT_V5_5, v5_5_file(), 1, 3, 200.0, 0, 2, true, true, true},
@@ -124,11 +125,12 @@ TEST_F(BeforeSixTest, EachReaderReadsItsTypedFile) {
         {"4.3", READ_DAT_V4_2, v4_3_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false, false, true},
         {"4.1", READ_DAT_V4_1, v4_1_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false, false, true},
         {"4.0", READ_DAT_V4_0, v4_0_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false, false, true},
-        {"late", READ_DAT_PRE4_LATE, before_v4_late_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false, false,
+        {"late", READ_DAT_PRE4_LATE, before_v4_late_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false,
+         false, false},
+        {"mid", READ_DAT_PRE4_MID, before_v4_mid_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false, false,
          false},
-        {"mid", READ_DAT_PRE4_MID, before_v4_mid_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false, false, false},
-        {"early", READ_DAT_PRE4_EARLY, before_v4_early_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false, false,
-         false},
+        {"early", READ_DAT_PRE4_EARLY, before_v4_early_file(), 1, 4, rm.WELD_PULSES.duration(1), 2, 2, false,
+         false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +141,8 @@ TEST_F(BeforeSixTest, EachReaderReadsItsTypedFile) {
         EXPECT_EQ(MODEL_HEADER.SYMMETRY_DIVISIONS, 2);
         EXPECT_DOUBLE_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), std::get<double>(c.file[0].values[0]));
         EXPECT_EQ(MODEL_HEADER.PROBLEM_ID, "Old task, typed by hand");
-        EXPECT_EQ(MODEL_HEADER.PROBLEM_NOTE, c.note ? "two objects, tools 2 then 1" : reset.MODEL_HEADER.PROBLEM_NOTE);
+        EXPECT_EQ(MODEL_HEADER.PROBLEM_NOTE,
+                  c.note ? "two objects, tools 2 then 1" : reset.MODEL_HEADER.PROBLEM_NOTE);
         EXPECT_EQ(om.OBJECT_COUNT, 2);
         EXPECT_EQ(om.OBJECT_MATERIAL(2), 17);
         EXPECT_EQ(om.OBJECT_KIND(2), c.kind_2);
@@ -151,9 +154,11 @@ TEST_F(BeforeSixTest, EachReaderReadsItsTypedFile) {
         EXPECT_DOUBLE_EQ(mm.WELD_PULSES.duration(1), c.weld_time);
         EXPECT_EQ(SIM_CONTROL.CONTACT_LIST(0), c.entries);
         EXPECT_EQ(MODEL_MATERIALS.MATERIAL_IDS(1), 17);
-        EXPECT_EQ(MODEL_MATERIALS.MATERIAL_NAMES(1), c.names ? "Copper alloy" : reset.MODEL_MATERIALS.MATERIAL_NAMES(1));
+        EXPECT_EQ(MODEL_MATERIALS.MATERIAL_NAMES(1),
+                  c.names ? "Copper alloy" : reset.MODEL_MATERIALS.MATERIAL_NAMES(1));
         EXPECT_DOUBLE_EQ(MODEL_MATERIALS.MATERIAL_CURVES(1).pairs(1, kv::CURVE_TEC).value,
-                         c.tec ? 17.0 : reset.MODEL_MATERIALS.MATERIAL_CURVES(1).pairs(1, kv::CURVE_TEC).value);
+                         c.tec ? 17.0
+                               : reset.MODEL_MATERIALS.MATERIAL_CURVES(1).pairs(1, kv::CURVE_TEC).value);
         EXPECT_DOUBLE_EQ(MODEL_MATERIALS.MATERIAL_CURVES(1).flow(1).c, 300.0);
     }
 }
@@ -192,7 +197,8 @@ TEST_F(BeforeSixTest, EdgeCasesOfTheLayouts) {
          },
          [&] {
              EXPECT_EQ(mm.MACHINE_SETTINGS(kv::MS_CONTROL_MODE), 2);
-             EXPECT_EQ(mm.POWER_SUPPLY(kv::PS_CURRENT_KIND), reset.MACHINE_MODEL.POWER_SUPPLY(kv::PS_CURRENT_KIND));
+             EXPECT_EQ(mm.POWER_SUPPLY(kv::PS_CURRENT_KIND),
+                       reset.MACHINE_MODEL.POWER_SUPPLY(kv::PS_CURRENT_KIND));
          }},
         {"5.5 keeps the procedure", READ_DAT_V5_5, [] { return v5_5_file(); },
          [&] {
@@ -286,7 +292,8 @@ TEST_F(BeforeSixTest, EdgeCasesOfTheLayouts) {
              return f;
          },
          [&] { EXPECT_EQ(om.OBJECT_KIND(2), 2); }},
-        {"4.7 keeps the acceleration, takes the last tool's velocity", READ_DAT_V4_7, [] { return v4_7_file(); },
+        {"4.7 keeps the acceleration, takes the last tool's velocity", READ_DAT_V4_7,
+         [] { return v4_7_file(); },
          [&] {
              EXPECT_DOUBLE_EQ(mm.MACHINE_LIMITS(2), reset.MACHINE_MODEL.MACHINE_LIMITS(2));
              EXPECT_DOUBLE_EQ(mm.MACHINE_LIMITS(1), 35.0);
@@ -294,7 +301,9 @@ TEST_F(BeforeSixTest, EdgeCasesOfTheLayouts) {
         {"4.6 one pulse, weld and cool time of the reset", READ_DAT_V4_6,
          [] {
              File f = v4_6_file();
-             each(f, "PROCESS_TIMES", [](Rec& r) { r.values.insert(r.values.end(), {V{4}, V{50.0}, V{5.0}}); });
+             each(f, "PROCESS_TIMES", [](Rec& r) {
+                 r.values.insert(r.values.end(), {V{4}, V{50.0}, V{5.0}});
+             });
              return f;
          },
          [&] {
@@ -318,7 +327,8 @@ TEST_F(BeforeSixTest, EdgeCasesOfTheLayouts) {
          },
          [&] {
              EXPECT_EQ(MODEL_MATERIALS.MATERIAL_IDS(1), 17);
-             EXPECT_EQ(mm.MACHINE_SETTINGS(kv::MS_TIME_UNIT), reset.MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_TIME_UNIT));
+             EXPECT_EQ(mm.MACHINE_SETTINGS(kv::MS_TIME_UNIT),
+                       reset.MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_TIME_UNIT));
          }},
         {"4.3 a title of 200 characters", READ_DAT_V4_2,
          [] {
@@ -370,7 +380,8 @@ TEST_F(BeforeSixTest, EdgeCasesOfTheLayouts) {
          },
          [&] {
              EXPECT_EQ(om.OBJECT_KIND(2), reset.OBJECT_MODEL.OBJECT_KIND(2));
-             EXPECT_DOUBLE_EQ(MODEL_MATERIALS.MATERIAL_CONSTANTS(1, 4), reset.MODEL_MATERIALS.MATERIAL_CONSTANTS(1, 4));
+             EXPECT_DOUBLE_EQ(MODEL_MATERIALS.MATERIAL_CONSTANTS(1, 4),
+                              reset.MODEL_MATERIALS.MATERIAL_CONSTANTS(1, 4));
          }},
         {"early: the problem type from its second line, any version", READ_DAT_PRE4_EARLY,
          [] {

@@ -59,7 +59,8 @@ inline File v4_9_file() {
 inline File v4_82_file() {
     File f = v4_9_file();
     labelled(f, 4.82);
-    for (std::size_t k = find(f, "OBJECT_MATERIAL_INDEX"); k < f.size(); k = find(f, "OBJECT_MATERIAL_INDEX", k)) {
+    for (std::size_t k = find(f, "OBJECT_MATERIAL_INDEX"); k < f.size();
+         k = find(f, "OBJECT_MATERIAL_INDEX", k)) {
         const auto& v = f[k].values;
         f[k] = {"object", {4, 1, v[0], v[1], 0.0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0}};
         f.erase(f.begin() + static_cast<std::ptrdiff_t>(k) + 1); // the outline-count line

@@ -4,9 +4,9 @@
 #include "datafile_versions/v6_0/datafile_v7_0.h"
 #include "model/datafile_loader.h"
 #include "platform/records/f32.h"
-#include "tests/datafile_versions/v6_0/shape_edits.h"
 #include "tests/datafile_versions/typed_file_test.h"
 #include "tests/datafile_versions/v6_0/old_files.h"
+#include "tests/datafile_versions/v6_0/shape_edits.h"
 
 #include <functional>
 
@@ -41,7 +41,8 @@ TEST(SixToSevenTables, EachIsItsNeighbourWithTheListedLinesChanged) {
     for (const Entry& e : listed)
         EXPECT_NE(std::find(v7_2.begin(), v7_2.end(), e), v7_2.end()) << "record " << e.number;
     for (const int absent : {48, 53, 54})
-        EXPECT_TRUE(std::none_of(v7_2.begin(), v7_2.end(), [&](const Entry& e) { return e.number == absent; }));
+        EXPECT_TRUE(
+            std::none_of(v7_2.begin(), v7_2.end(), [&](const Entry& e) { return e.number == absent; }));
 }
 
 class OldLayoutTest : public TypedFileTest {
@@ -62,12 +63,12 @@ TEST_F(OldLayoutTest, EachLayoutLoadsItsTypedFile) {
     const struct {
         const char* name;
         File file;
-        bool second_range;   // the file carries the second range (6.8 and newer)
-        bool sheet_stack;    // the file carries the sheet stack (6.6 and newer)
-        double off_time;     // PROCESS_TIMES(4)
-        double electrode;    // ELECTRODE_FORCE after the loader
-        int flags;           // the attribute word of object 2
-        int supply_word;     // after the loader
+        bool second_range; // the file carries the second range (6.8 and newer)
+        bool sheet_stack;  // the file carries the sheet stack (6.6 and newer)
+        double off_time;   // PROCESS_TIMES(4)
+        double electrode;  // ELECTRODE_FORCE after the loader
+        int flags;         // the attribute word of object 2
+        int supply_word;   // after the loader
     } cases[] = {
         {"7.02", v7_02_file(), true, true, reset_off_time, 3.0, 3, 1},
         {"7.01", v7_01_file(), true, true, reset_off_time, 3000.0, 3, 1},
@@ -192,8 +193,8 @@ TEST_F(OldLayoutTest, LinesLongerOrShorterThanTheLayout) {
              EXPECT_DOUBLE_EQ(mm.WELD_PULSES.cd_peak_voltage, 9000.0);
          }},
     };
-    void (*readers[])(int&) = {READ_DAT_V6_9, READ_DAT_V5_85, READ_DAT_V6_01, READ_DAT_V6_8, READ_DAT_V6_8,
-                               READ_DAT_V7_01};
+    void (*readers[])(int&) = {READ_DAT_V6_9, READ_DAT_V5_85, READ_DAT_V6_01,
+                               READ_DAT_V6_8, READ_DAT_V6_8,  READ_DAT_V7_01};
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(cases[k].name);
         reset_model();
@@ -290,7 +291,8 @@ TEST_F(OldLayoutTest, PulseRangesOfASixOhFile) {
     f[find(f, "PROCEDURE_TYPE")].values[2] = 2;
     f[find(f, "POWER_SUPPLY")].values[0] = 2; // two pulses, the second like the first
     const std::size_t pulse = find(f, "PULSE_POINT_COUNT");
-    File second(f.begin() + static_cast<std::ptrdiff_t>(pulse), f.begin() + static_cast<std::ptrdiff_t>(pulse) + 4);
+    File second(f.begin() + static_cast<std::ptrdiff_t>(pulse),
+                f.begin() + static_cast<std::ptrdiff_t>(pulse) + 4);
     insert_at(f, pulse + 4, second);
     reset_model();
     sc.PROCEDURE_PULSE_RANGES(kv::RANGE_REFERENCE, kv::RANGE_CURRENT) = 1;

@@ -215,7 +215,20 @@ Lines v7_02_lines() {
         "  0.700000E+03  0.145000E+04  0.150000E+04  0.270000E+03",
         "       1",
         "           1  0.200000E+02  0.500000E+02",
-        "       0", "", "       0", "", "       0", "", "       0", "", "       0", "", "       0", "", "       0", "",
+        "       0",
+        "",
+        "       0",
+        "",
+        "       0",
+        "",
+        "       0",
+        "",
+        "       0",
+        "",
+        "       0",
+        "",
+        "       0",
+        "",
         "       1",
         "           1  0.200000E+02  0.500000E+03  0.100000E-01  0.200000E+00  0.200000E-01",
         "     1     1     1     1",
@@ -281,9 +294,9 @@ TEST_F(OldWriterTest, TheSixOhWriterEndsWithTheLastFlowStressLine) {
     Lines expected = v7_02_lines();
     expected[0] = " 6.00";
     expected[OBJECT_LINE].resize(expected[OBJECT_LINE].size() - 6); // no attribute word
-    expected[SUPPLY_LINE] = "       1";                                // no supply word
-    expected[TIMES_LINE].resize(expected[TIMES_LINE].size() - 14);   // no off time
-    expected[PROCEDURE_LINE] = "     0     1     1     7     1";       // no last pulse, no second range
+    expected[SUPPLY_LINE] = "       1";                             // no supply word
+    expected[TIMES_LINE].resize(expected[TIMES_LINE].size() - 14);  // no off time
+    expected[PROCEDURE_LINE] = "     0     1     1     7     1";    // no last pulse, no second range
     expected[PARAMETERS_LINE].resize(4 * 14);
     expected.resize(STACK_LINE); // no sheet stack
     EXPECT_EQ(written_lines(), expected);

@@ -9,8 +9,8 @@
 namespace typed_file {
 
 // Two objects (an electrode of material 1, a sheet of material 1 with squeeze temperatures 900 and
-// 700); tools numbered 2 then 1, tool 1 pressing with 3000 N along y after 10 ms (one force step) (so the electrical block follows
-// the second pass); current control with one pulse of three points; one material.
+// 700); tools numbered 2 then 1, tool 1 pressing with 3000 N along y after 10 ms (one force step) (so the
+// electrical block follows the second pass); current control with one pulse of three points; one material.
 inline File v7_01_file() {
     File f = {
         {"version", {7.01}},

@@ -22,7 +22,9 @@ inline Shape with(Shape s, int number, int items) {
     return s;
 }
 inline Shape without(Shape s, std::initializer_list<int> numbers) {
-    std::erase_if(s, [&](const Entry& e) { return std::find(numbers.begin(), numbers.end(), e.number) != numbers.end(); });
+    std::erase_if(s, [&](const Entry& e) {
+        return std::find(numbers.begin(), numbers.end(), e.number) != numbers.end();
+    });
     return s;
 }
 // The records of `by` in place of the adjacent records with the number.
