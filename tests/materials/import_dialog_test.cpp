@@ -302,6 +302,9 @@ TEST_F(ImportDialog, LoadButtonsAreDisabledWhileTheCategoryHoldsNoMaterial) {
             EXPECT_EQ(d.item_count(IMPORT_MATERIAL_LIST), 0);
             EXPECT_FALSE(d.enabled(IMPORT_LOAD_CATEGORY));
             EXPECT_FALSE(d.enabled(IMPORT_LOAD_MATERIAL));
+            if (whole_store_empty) {
+                EXPECT_TRUE(render_dialog_png(d, screenshots_folder() + "/import_materials_empty.png"));
+            }
             EXPECT_FALSE(d.click(IMPORT_LOAD_CATEGORY));
             EXPECT_FALSE(d.click(IMPORT_LOAD_MATERIAL));
             // Pressed all the same (the callback reached directly): nothing is loaded.
