@@ -9,6 +9,7 @@
 #include "app/view_state.h"
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "datafile_versions/v6_0/datafile_v8_x.h"
 #include "datafile_versions/v8_8/datafile_v9_71.h"
 #include "datafile_versions/v9_87/datafile_v10_6.h"
 #include "datafile_versions/v9_87/datafile_v9_89.h"
@@ -165,6 +166,7 @@ bool start_up() {
     register_v10_early_readers(); // and of versions 10.3 to 10.63
     register_v9_89_readers();     // and of versions 9.87 to 10.2
     register_v9_71_readers();     // and of versions 8.8 to 9.86
+    register_v8_x_readers();      // and of versions 7.2 to 8.7
     RESET_MODEL();
     set_start_values();
     ENABLE_MENUS();

@@ -21,7 +21,7 @@ ReadOutcome read_whole(const std::string& path, const Layout& layout,
 
 void read_data_file_version(const DataFileVersion& version, int& status, int binary) {
     status = 1;
-    MODEL_EDITABLE = 1;
+    if (!version.leaves_editable) MODEL_EDITABLE = 1;
     const std::string path = job_file(trim_right(JOB_BASE_NAME), "dat");
     const ReadOutcome r = binary == 0 ? read_whole<TextReader>(path, version.table(), read_text_layout)
                                       : read_whole<RecordReader>(path, version.table(), read_binary_layout);

@@ -16,6 +16,8 @@ struct DataFileVersion {
     // read that took values from lines beyond a record's own reports status 0 instead of 1, so that
     // the loader can prefer a layout that fits the file line for line.
     bool reports_borrowed_lines;
+    // The layouts before 7.8 leave MODEL_EDITABLE as it was (the loader clears it for them).
+    bool leaves_editable = false;
 };
 
 struct DataFileWriter {
@@ -27,16 +29,19 @@ struct DataFileWriter {
     // Tools loaded by force without force are moved by velocity only once the question is answered
     // Yes (a declined save then changes no loading kind).
     bool loading_after_question = false;
+    bool never_asks = false; // writes without the overwrite question, whatever the incoming status
 };
 
 // Reads JOB_BASE_NAME + ".dat" in the version's layout into WELD_TASK_MODEL (binary 0 the text form,
-// else the binary form) and completes it. MODEL_EDITABLE becomes 1. status: 1 read, -1 the file
-// cannot be opened, a record cannot be read, the file ends early, or a count, tool number or material
-// index lies beyond its capacity (no completion then; the model keeps what was read before).
+// else the binary form) and completes it. MODEL_EDITABLE becomes 1 unless the version leaves it.
+// status: 1 read, -1 the file cannot be opened, a record cannot be read, the file ends early, or a
+// count, tool number or material index lies beyond its capacity (no completion then; the model keeps
+// what was read before).
 void read_data_file_version(const DataFileVersion& version, int& status, int binary);
 
 // Writes WELD_TASK_MODEL to JOB_BASE_NAME + ".dat" in the writer's version. status on entry: 8 skips
-// the question when the writer allows it. On return: 0 written; -333 declined (nothing written); -106
+// the question when the writer allows it (a writer that never asks returns 0 or -106 only). On
+// return: 0 written; -333 declined (nothing written); -106
 // the file cannot be written, the old file then being left as it was. The model keeps its own units.
 void write_data_file_version(const DataFileWriter& writer, int& status);
 

@@ -107,7 +107,7 @@ Item Item::in_file_units(FileUnit u) const {
     return it;
 }
 
-Item Item::written_as(int value) const {
+Item Item::written_as(double value) const {
     Item it = *this;
     it.source = Source::Constant;
     it.constant = value;
@@ -287,7 +287,33 @@ bool keep_items(Layout& layout, int number, std::size_t n, std::string_view form
 bool drop_item(Layout& layout, int number, std::size_t k, int written) {
     Node* r = find_record(layout, number);
     if (r == nullptr || k >= r->record.items.size()) return false;
-    r->record.items[k] = Item::int_constant(written);
+    Item& it = r->record.items[k];
+    if (it.type == Item::Type::Real) {
+        it = Item::real_constant(written);
+        it.target = Item::Target::Discard;
+    } else {
+        it = Item::int_constant(written);
+    }
+    return true;
+}
+
+namespace {
+
+Node* loop_holding(std::vector<Node>& nodes, int number) {
+    for (Node& n : nodes) {
+        if (n.kind == Node::Kind::Loop && n.body.size() == 1 && is_record(n.body.front(), number)) return &n;
+        if (Node* inner = loop_holding(n.body, number)) return inner;
+        if (Node* inner = loop_holding(n.otherwise, number)) return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool write_points_whole(Layout& layout, int number) {
+    Node* n = loop_holding(layout, number);
+    if (n == nullptr) return false;
+    n->written_whole = true;
     return true;
 }
 

@@ -102,7 +102,7 @@ struct Item {
     static Item file_value(RealValue value);
 
     Item in_file_units(FileUnit u) const;
-    Item written_as(int value) const; // a stored integer that the writer writes as a constant
+    Item written_as(double value) const; // a stored value that the writer writes as a constant
     Item written_from(RealRef ref) const;
     Item within(int low, int high) const; // a read value outside low .. high refuses the file
     Item not_read() const;
@@ -155,6 +155,9 @@ struct Node {
     Derivation derivation = nullptr; // Derive (reading only)
     std::vector<int> indices;        // Loop over a list: the values the loop index takes, in order
     int key = 0;                     // names a node that is not a record for the editing routines; 0 none
+    // Loop: a list read one record per point that the writer writes in one write, one point a line
+    // and one empty line when the list is empty; a reader passes over that line.
+    bool written_whole = false;
 };
 using Layout = std::vector<Node>;
 
@@ -177,9 +180,12 @@ bool remove_record(Layout& layout, int number);
 bool insert_after(Layout& layout, int number, Node node);
 // A record cut to its first `n` items (the rest not in the file), with a new format when one is given.
 bool keep_items(Layout& layout, int number, std::size_t n, std::string_view format = {});
-// Item `k` (0-based) of a record becomes a value the file holds and the reader drops; the writer
-// writes `written` there.
+// Item `k` (0-based) of a record becomes a value the file holds and the reader drops, of the item's
+// type (an integer or a real); the writer writes `written` there.
 bool drop_item(Layout& layout, int number, std::size_t k, int written = 0);
+// The loop that holds record `number` alone (one record per point) is written in one write
+// (Node::written_whole). False when no such loop holds the record.
+bool write_points_whole(Layout& layout, int number);
 // The node with the key, so that derivations, ends, loops and branches can be edited like records.
 Node keyed(int key, Node node);
 Node* find_node(Layout& layout, int key); // nullptr when no node has the key (or the key is 0)

@@ -26,12 +26,7 @@ void order_squeeze_temperatures(WeldTaskModel& m, const LoopIndex& x) {
 // A capacitor discharge takes its peak voltage from the profile of pulse 1.
 void capacitor_peak_voltage(WeldTaskModel& m, const LoopIndex&) {
     MachineModel& mm = m.MACHINE_MODEL;
-    if (mm.POWER_SUPPLY(PS_CURRENT_KIND) != SOURCE_CD) return;
-    double peak = 0.0;
-    const int n = std::min(mm.PULSE_POINT_COUNT(1), PULSE_POINT_CAPACITY);
-    for (int j = 1; j <= n; ++j)
-        peak = std::max(peak, mm.PULSE_CURVES(1)(j).y);
-    mm.WELD_PULSES.cd_peak_voltage = peak;
+    if (mm.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_CD) set_discharge_peak(mm);
 }
 
 void limit_pulse_ranges(WeldTaskModel& m, const LoopIndex&) {
@@ -65,7 +60,7 @@ Layout build_layout() {
                 KV_INT(M.OBJECT_MODEL.MESH_REFINEMENT.object),
                 KV_INT(M.OBJECT_MODEL.MESH_REFINEMENT.elements),
                 KV_REAL(M.OBJECT_MODEL.MESH_REFINEMENT.thickness)}),
-        derive(clamp_mesh_target),
+        keyed(NODE_MESH_TARGET_LIMIT, derive(clamp_mesh_target)),
         loop(&LoopIndex::object, KV_COUNT(M.OBJECT_MODEL.OBJECT_COUNT, OBJECT_CAPACITY),
              {
                  record(6, "(5I6,4E14.6,I6,E14.6,I6,E14.6,I6)",
@@ -301,7 +296,7 @@ Layout build_layout() {
                 KV_REAL(M.MACHINE_MODEL.MACHINE_DATA_COPY(5)),
                 KV_REAL(M.MACHINE_MODEL.MACHINE_DATA_COPY(6))}),
         loop(&LoopIndex::tool_pass, KV_COUNT(M.MACHINE_MODEL.TOOL_COUNT, TOOL_CAPACITY), tool_pass),
-        derive(capacitor_peak_voltage),
+        keyed(NODE_PEAK_VALUE, derive(capacitor_peak_voltage)),
         record(26, "(3E14.6,I6,2E14.6)",
                {KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(1)), KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(2)),
                 KV_REAL(M.MACHINE_MODEL.PROCESS_TIMES(3)),
@@ -381,8 +376,9 @@ Layout build_layout() {
                {KV_INT(M.WELD_TASK_INPUT.WORKPIECE_LIST(0)),
                 KV_TEXT(NAME_TEXT_LENGTH, M.MODEL_HEADER.WELD_TASK_NUMBER)},
                TextForm::NumberAndName),
-        loop(&LoopIndex::entry, KV_COUNT(M.WELD_TASK_INPUT.WORKPIECE_LIST(0), SHEET_CAPACITY),
-             {record(54, "(I6,10I6)", {KV_INT(M.WELD_TASK_INPUT.WORKPIECE_LIST(X.entry))})}),
+        keyed(NODE_WORKPIECE_ENTRIES,
+              loop(&LoopIndex::entry, KV_COUNT(M.WELD_TASK_INPUT.WORKPIECE_LIST(0), SHEET_CAPACITY),
+                   {record(54, "(I6,10I6)", {KV_INT(M.WELD_TASK_INPUT.WORKPIECE_LIST(X.entry))})})),
         record(55, "(I6,10I6)",
                {KV_INT(M.WELD_TASK_INPUT.PROCESS_TYPE),
                 KV_INT(M.WELD_TASK_INPUT.STACK_OPTIONS.shunt_outer_sheets),
@@ -490,6 +486,14 @@ double program_version() {
 const DataFileVersion& data_file_v11_6() {
     static const DataFileVersion version{layout_v11_6, program_version, derive_after_reading, false};
     return version;
+}
+
+void set_discharge_peak(MachineModel& mm) {
+    double peak = 0.0;
+    const int n = std::min(mm.PULSE_POINT_COUNT(1), PULSE_POINT_CAPACITY);
+    for (int j = 1; j <= n; ++j)
+        peak = std::max(peak, mm.PULSE_CURVES(1)(j).y);
+    mm.WELD_PULSES.cd_peak_voltage = peak;
 }
 
 bool data_file_is_binary(const WeldTaskModel& model) {

@@ -21,6 +21,9 @@ inline constexpr int NODE_FLOW_POINTS = 1007;
 // The loops over the sheets of the squeeze-out records (64) and the adhesive records (65).
 inline constexpr int NODE_SQUEEZE_RECORDS = 1008;
 inline constexpr int NODE_ADHESIVE_RECORDS = 1009;
+inline constexpr int NODE_MESH_TARGET_LIMIT = 1010; // after record 5: the element target within its limit
+inline constexpr int NODE_PEAK_VALUE = 1011;        // after the tools: the capacitor discharge's peak value
+inline constexpr int NODE_WORKPIECE_ENTRIES = 1012; // the loop over the work-piece entries (record 54)
 
 // The layout of version 11.6, built once.
 const Layout& layout_v11_6();
@@ -31,6 +34,9 @@ const DataFileVersion& data_file_v11_6();
 // True when the task is written in the binary form: one of MATERIAL_IDS(1 .. MATERIAL_COUNT) is 9000
 // or more.
 bool data_file_is_binary(const WeldTaskModel& model);
+
+// The peak value of a capacitor discharge: the largest of 0 and the values of pulse 1's profile.
+void set_discharge_peak(MachineModel& mm);
 
 // The data file of the job: JOB_BASE_NAME without trailing blanks followed by ".dat".
 std::string data_file_path();

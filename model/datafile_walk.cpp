@@ -153,6 +153,7 @@ class Walker {
                 }
                 int count = 0;
                 st = repetitions(n.count, m_, x, count);
+                if (st == IO_OK && count == 0 && n.written_whole) st = on_empty_whole_list();
                 for (int k = 1; st == IO_OK && k <= count && !ended_; ++k) {
                     x.*(n.var) = k;
                     st = walk(n.body, x);
@@ -183,6 +184,8 @@ class Walker {
   protected:
     virtual int on_record(const Record& r, LoopIndex& x) = 0;
     virtual bool at_file_end(int status) const = 0;
+    // A list read point by point and written in one write has no point (Node::written_whole).
+    virtual int on_empty_whole_list() { return IO_OK; }
 
     WeldTaskModel& m_;
     std::vector<Slot> slots_;
@@ -253,6 +256,12 @@ class TextLayoutWriter : public Writer {
         if (too_wide(r, lines, fv)) return IO_WRITE;
         for (const std::string& line : lines)
             out_.line(line);
+        return IO_OK;
+    }
+
+    // The one write of an empty list is an empty line.
+    int on_empty_whole_list() override {
+        out_.line("");
         return IO_OK;
     }
 
@@ -327,6 +336,8 @@ class TextLayoutReader : public Walker {
     }
 
     int on_record(const Record& r, LoopIndex& x) override {
+        blank_before_ = blank_expected_;
+        blank_expected_ = false;
         if (const int st = record_slots(r, m_, x, slots_); st != IO_OK) return st;
         switch (r.form) {
         case TextForm::List:
@@ -363,8 +374,9 @@ class TextLayoutReader : public Walker {
         const int first_line = in_.record_number();
         const int st = in_.read(std::span<const ListItem>(items_));
         if (st != IO_OK) return st;
-        if (in_.record_number() - first_line > 1 && in_.record_number() - first_line > lines_written(r))
-            borrowed_ = true;
+        // The empty line of a list without points, which the record passes over, is not borrowed.
+        const int lines = in_.record_number() - first_line - (blank_before_ ? 1 : 0);
+        if (lines > 1 && lines > lines_written(r)) borrowed_ = true;
         for (std::size_t k = 0; k < items_.size(); ++k) {
             const Slot& s = slots_[k];
             enter(r, s, x);
@@ -432,7 +444,14 @@ class TextLayoutReader : public Walker {
         return static_cast<int>(r.format.records(std::span<const FortranValue>(fv)).size());
     }
 
+    int on_empty_whole_list() override {
+        blank_expected_ = true;
+        return IO_OK;
+    }
+
     TextReader& in_;
+    bool blank_expected_ = false; // the writer put an empty line before the next record
+    bool blank_before_ = false;   // ... before this record
     std::vector<double> reals_;
     std::vector<int> ints_;
     std::vector<ListItem> items_;

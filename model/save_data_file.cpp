@@ -46,7 +46,7 @@ bool job_name_blank() {
 }
 
 bool declines_overwrite(const DataFileWriter& writer, int incoming) {
-    if (writer.status_8_skips_question && incoming == 8) return false;
+    if (writer.never_asks || (writer.status_8_skips_question && incoming == 8)) return false;
     const bool older = VERSION_TABLE(VERSION_OPEN_FILE) < VERSION_TABLE(VERSION_PROGRAM) - 1e-6;
     if (!older || !file_exists(job_file(trim_right(JOB_BASE_NAME), "lst"))) return false;
     return message_box(OVERWRITE_CAPTION, OVERWRITE_TEXT, BoxButtons::YesNo, BoxIcon::Warning,

@@ -4,6 +4,7 @@
 #include "app/shell_state.h"
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "datafile_versions/v6_0/datafile_v8_x.h"
 #include "datafile_versions/v8_8/datafile_v9_71.h"
 #include "datafile_versions/v9_87/datafile_v10_6.h"
 #include "datafile_versions/v9_87/datafile_v9_89.h"
@@ -35,6 +36,7 @@ const StartState& start_state() {
         kv::register_v10_early_readers();
         kv::register_v9_89_readers();
         kv::register_v9_71_readers();
+        kv::register_v8_x_readers();
         RESET_MODEL();
         StartState s;
         s.model = std::make_unique<kv::WeldTaskModel>(WELD_TASK_MODEL);
