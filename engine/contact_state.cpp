@@ -297,6 +297,18 @@ bool grow_contacts(const FeMesh& mesh, const PropertyTable& props, const std::ve
     return grew;
 }
 
+std::vector<char> closed_contact_nodes(const FeMesh& mesh, const ContactState& state) {
+    std::vector<char> tied(static_cast<std::size_t>(mesh.node_count()), 0);
+    for (std::size_t k = 0; k < mesh.links.size() && k < state.closed.size(); ++k) {
+        if (!state.closed[k]) continue;
+        const MeshLink& l = mesh.links[k];
+        tied[l.node] = 1;
+        if (l.s < 1.0) tied[l.a] = 1;
+        if (l.s > 0.0) tied[l.b] = 1;
+    }
+    return tied;
+}
+
 std::vector<double> tie_conductances(const FeMesh& mesh, const ContactState& state, double per_area) {
     std::vector<double> g(mesh.links.size(), 0.0);
     for (std::size_t k = 0; k < g.size(); ++k)

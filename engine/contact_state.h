@@ -80,6 +80,10 @@ bool grow_contacts(const FeMesh& mesh, const PropertyTable& props, const std::ve
 // The tie conductances of the closed links: electric S, thermal W/K.
 std::vector<double> tie_conductances(const FeMesh& mesh, const ContactState& state, double per_area);
 
+// Per node of the mesh: 1 where a closed contact holds it (the tied node and the edge ends its tie
+// weighs), 0 elsewhere.
+std::vector<char> closed_contact_nodes(const FeMesh& mesh, const ContactState& state);
+
 // The pressed areas of the layers from the closed links.
 void update_layer_areas(const FeMesh& mesh, ContactState& state);
 

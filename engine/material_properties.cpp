@@ -154,11 +154,12 @@ double PropertyTable::contact_resistivity(int object, double t, double pressure)
     const Material& a = materials[o.side_a];
     const Material& b = materials[o.side_b];
     if (t >= a.solidus || t >= b.solidus) return bulk;
+    const double scale = o.thickness > 0.0 ? CONTACT_REFERENCE_THICKNESS / o.thickness : 1.0;
     const double ya = a.yield_stress(t), yb = b.yield_stress(t);
     const Material& soft = yb < ya ? b : a;
     // Without a pressure the factor keeps its upper bound of 1.
     const double ratio = pressure > 0.0 ? std::min(1.0, std::min(ya, yb) / pressure) : 1.0;
-    return 3.0 * ratio * (bulk + soft.film.at(t));
+    return 3.0 * ratio * (bulk + soft.film.at(t)) * scale;
 }
 
 } // namespace kv

@@ -67,8 +67,17 @@ struct Material {
 struct ObjectMaterials {
     int side_a = -1; // material index of the object, or of the interface's first side
     int side_b = -1; // the interface's second side; -1 for a bulk object
+    // The mean thickness of an interface layer in the mesh, m; 0 takes it as the reference layer.
+    double thickness = 0.0;
     bool interface() const { return side_b >= 0; }
 };
+
+// The thickness of the interface layer that the contact resistivities of the material data stand for
+// (data/materials/README.md derives Rc from the static contact resistance of bare steel with a layer of
+// 0.05 mm, the preferences' largest interface thickness). A contact is a surface: its resistance per
+// unit area rho_i d_ref is a property of the two surfaces, not of the layer the mesh gives it, so a
+// layer of another thickness d conducts with rho_i d_ref / d.
+inline constexpr double CONTACT_REFERENCE_THICKNESS = 0.05e-3; // m
 
 // The Lorenz number of the Wiedemann-Franz law, W Ohm / K^2 (its theoretical value pi^2 k^2 / 3 e^2).
 inline constexpr double LORENZ_NUMBER = 2.443e-8;

@@ -309,7 +309,20 @@ int build_run_task(RunTask& task) {
         if (ranked.empty()) return STATUS_INVALID_INPUT;
         const int a = task.props.objects[ranked[0].second].side_a;
         const int b = ranked.size() > 1 ? task.props.objects[ranked[1].second].side_a : a;
-        task.props.objects[o] = {a, b};
+        // The layer's mean thickness: its area over its length along the contact (the longer pair of
+        // opposite sides of each element).
+        double area = 0.0, length = 0.0;
+        for (int e = 0; e < mesh.element_count(); ++e) {
+            if (mesh.object[e] != o) continue;
+            const auto& c = mesh.corners[e];
+            auto side = [&](int i, int j) { return std::hypot(mesh.x[c[j]] - mesh.x[c[i]], mesh.y[c[j]] - mesh.y[c[i]]); };
+            const double l02 = 0.5 * (side(0, 1) + side(3, 2)), l13 = 0.5 * (side(1, 2) + side(0, 3));
+            const double twice = (mesh.x[c[2]] - mesh.x[c[0]]) * (mesh.y[c[3]] - mesh.y[c[1]]) -
+                                 (mesh.x[c[3]] - mesh.x[c[1]]) * (mesh.y[c[2]] - mesh.y[c[0]]);
+            area += 0.5 * std::fabs(twice);
+            length += std::max(l02, l13);
+        }
+        task.props.objects[o] = {a, b, length > 0.0 ? area / length : 0.0};
         layer_sides[o] = {ranked[0].second, ranked.size() > 1 ? ranked[1].second : -1};
     }
     // A copy of a touching point is in contact where the table says its node is.

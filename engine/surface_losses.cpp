@@ -71,8 +71,9 @@ double channel_film_coefficient(const Coolant& coolant, double litres_per_minute
     return nu * coolant.conductivity / d;
 }
 
-std::vector<SurfaceFilm> surface_films(const RunTask& task) {
+std::vector<SurfaceFilm> surface_films(const RunTask& task, const ContactState& contact) {
     const FeMesh& mesh = task.mesh;
+    const std::vector<char> pressed = closed_contact_nodes(mesh, contact);
     std::map<std::pair<int, int>, int> uses;
     for (const auto& c : mesh.corners)
         for (int a = 0; a < 4; ++a)
@@ -90,6 +91,7 @@ std::vector<SurfaceFilm> surface_films(const RunTask& task) {
             if (uses[{std::min(p, q), std::max(p, q)}] != 1) continue;
             if ((supply.count(p) && supply.count(q)) || (supply_lower.count(p) && supply_lower.count(q)))
                 continue;
+            if (pressed[p] && pressed[q]) continue;
             const double x0 = mesh.x[p], y0 = mesh.y[p], x1 = mesh.x[q], y1 = mesh.y[q];
             const bool on_x0 = std::fabs(x0) < tiny && std::fabs(x1) < tiny;
             const bool on_y0 = std::fabs(y0) < tiny && std::fabs(y1) < tiny;

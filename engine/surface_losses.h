@@ -29,9 +29,11 @@ inline constexpr Coolant AIR_300K = {0.0263, 15.89e-6, 0.707};
 double channel_film_coefficient(const Coolant& coolant, double litres_per_minute, double d);
 
 // The films of the task's surfaces: the boundary edges of the mesh (an edge of one element), except
-// the supply faces, the axis of an axisymmetric task and the symmetry lines of SYMMETRY_LINES; each
-// edge's area goes half to each of its nodes (2 pi r ds for axisymmetric tasks, ds times the element
-// width for plane ones).
-std::vector<SurfaceFilm> surface_films(const RunTask& task);
+// the supply faces, the axis of an axisymmetric task, the symmetry lines of SYMMETRY_LINES and the
+// edges a closed contact presses onto another object (both ends held by closed ties of `contact`:
+// such a face passes its heat to the other side through the tie, it does not see the air); each
+// edge's area goes to its nodes by the integral of their shape functions (2 pi r ds for
+// axisymmetric tasks, ds times the element width for plane ones).
+std::vector<SurfaceFilm> surface_films(const RunTask& task, const ContactState& contact);
 
 } // namespace kv

@@ -88,14 +88,7 @@ void WeldNuggetTracker::update(const RunTask& task, const ContactState& contact,
 
     // Splash: molten nodes on free surfaces (not tied by a closed contact), and molten layer nodes
     // beyond the contact that presses the layer.
-    std::vector<char> tied(static_cast<std::size_t>(mesh.node_count()), 0);
-    for (std::size_t k = 0; k < mesh.links.size(); ++k) {
-        if (!contact.closed[k]) continue;
-        const MeshLink& l = mesh.links[k];
-        tied[l.node] = 1;
-        if (l.s < 1.0) tied[l.a] = 1;
-        if (l.s > 0.0) tied[l.b] = 1;
-    }
+    const std::vector<char> tied = closed_contact_nodes(mesh, contact);
     double lo = INFINITY, hi = -INFINITY;
     for (int n = 0; n < mesh.node_count(); ++n) {
         if (!surface_[n] || tied[n] || !(s.temperature[n] >= solidus_[n])) continue;

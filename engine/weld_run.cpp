@@ -132,7 +132,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     };
     HeatSolver heat;
     heat.setup(task.mesh, task.geometry, task.props);
-    heat.set_films(surface_films(task));
+    heat.set_films(surface_films(task, contact));
     heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
     if (const int st = close_ties(); st != 0) return st;
     const double initial_heat = heat.stored_heat(s.temperature);
@@ -176,6 +176,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         // The electrode faces settle into the force at the start-of-step temperatures.
         if (grow_contacts(task.mesh, task.props, s.temperature, s.force, contact)) {
             heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
+            heat.set_films(surface_films(task, contact));
             if ((status = close_ties()) != 0) break;
         }
         if (supply.active(step.t0, step.t1)) {

@@ -213,3 +213,8 @@ void READ_DAT_V7_8(int& status) {
 void READ_DAT_V7_2(int& status) {
     kv::read_data_file_version(kv::data_file_v7_2(), status, 0);
 }
+
+void WRITE_DAT_V8_0(int& status) {
+    static const kv::DataFileWriter writer{&kv::data_file_v8_0(), false, nullptr, true, true, false, true};
+    kv::write_data_file_version(writer, status);
+}

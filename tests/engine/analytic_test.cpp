@@ -116,7 +116,8 @@ struct LayeredBar {
     FeMesh mesh;
     PropertyTable props;
     double radius = 3e-3, sheet = 1e-3, layer = 0.05e-3;
-    LayeredBar(const Material& upper, const Material& lower) {
+    LayeredBar(const Material& upper, const Material& lower, double layer_thickness = 0.05e-3)
+        : layer(layer_thickness) {
         mesh = structured_mesh(0, 0, radius, 2 * sheet + layer, 4, 9, 0, true);
         // Rows 0-3 lower sheet, 4 the layer, 5-8 upper sheet.
         for (int j = 0; j < 9; ++j) {
@@ -172,6 +173,43 @@ TEST(ElectricField, InterfaceLayerOfEffectiveResistivity) {
         const double area = PI * bar.radius * bar.radius;
         const double r = (RHO_STEEL * bar.sheet + 2 * RHO_STEEL * bar.sheet + rho_i * bar.layer) / area;
         EXPECT_NEAR(1.0 / f.conductance / r, 1.0, 1e-10);
+    }
+}
+
+TEST(ElectricField, ContactResistanceDoesNotDependOnTheLayerThickness) {
+    // The film and constriction of a contact are a property of its surfaces: a layer of any thickness
+    // the mesh gives it carries the resistance per unit area of the reference layer, cold with its
+    // film and hot without, while a molten layer is plain metal of its own thickness.
+    Material steel = constant_material(RHO_STEEL, 50, 7800, 500);
+    steel.film = {{20, 800}, {20e-6, 0.0}};
+    steel.flow = {{20, 500e6, 0.004, 0.22}};
+    steel.solidus = 1500;
+    steel.liquidus = 1520;
+    const double reference = CONTACT_REFERENCE_THICKNESS * 3 * (RHO_STEEL + 20e-6); // Ohm m^2, cold
+    for (double thickness : {0.01e-3, 0.02e-3, 0.05e-3}) {
+        SCOPED_TRACE(thickness);
+        LayeredBar bar(steel, steel, thickness);
+        bar.props.objects[2].thickness = thickness;
+        EXPECT_NEAR(bar.props.contact_resistivity(2, 20, 1e6) * thickness / reference, 1.0, 1e-12);
+        EXPECT_NEAR(bar.props.contact_resistivity(2, 900, 1e6) * thickness /
+                        (CONTACT_REFERENCE_THICKNESS * 3 * RHO_STEEL),
+                    1.0, 1e-12);
+        EXPECT_DOUBLE_EQ(bar.props.contact_resistivity(2, 1510, 1e6), RHO_STEEL);
+        // The solved stack: two sheets and the contact in series.
+        std::vector<double> sigma(4 * bar.mesh.corners.size());
+        for (int e = 0; e < bar.mesh.element_count(); ++e)
+            for (int p = 0; p < 4; ++p)
+                sigma[4 * e + p] = 1.0 / bar.props.contact_resistivity(bar.mesh.object[e], 20, 1e6);
+        std::vector<ElementGeometry> g;
+        ASSERT_EQ(mesh_geometry(bar.mesh, g), 0);
+        ElectricSolver solver;
+        ASSERT_EQ(solver.setup(bar.mesh, g, nodes_at(bar.mesh, true, 2 * bar.sheet + thickness),
+                               nodes_at(bar.mesh, true, 0)),
+                  0);
+        ElectricField f;
+        ASSERT_EQ(solver.solve(sigma, f), 0);
+        const double area = PI * bar.radius * bar.radius;
+        EXPECT_NEAR(f.conductance * (2 * RHO_STEEL * bar.sheet + reference) / area, 1.0, 1e-10);
     }
 }
 

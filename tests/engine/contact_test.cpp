@@ -5,6 +5,7 @@
 #include "engine/contact_state.h"
 #include "engine/electric_field.h"
 #include "engine/run_task.h"
+#include "engine/surface_losses.h"
 #include "engine_test_support.h"
 #include "job_fixture.h"
 
@@ -79,6 +80,24 @@ TEST_F(Contact, OpenGapsCarryNoCurrentAndClosedOnesAddTheirLayer) {
     ASSERT_EQ(conductance(half), 0);
     EXPECT_LT(half, 0.9 * bonded);
     EXPECT_GT(half, 0.2 * bonded);
+
+    // The faces pressed together lose no heat to the air; the open rest of them does. The layer
+    // carries the thickness the mesh gives it.
+    RunTask task;
+    ASSERT_EQ(build_run_task(task), 0);
+    const double face_y = (SHEET + LAYER) * 1e-3, rim = 0.5 * RADIUS * 1e-3;
+    int pressed = 0, open = 0;
+    for (const SurfaceFilm& f : surface_films(task, task.contact)) {
+        if (std::fabs(task.mesh.y[f.node] - face_y) > 1e-12) continue;
+        (task.mesh.x[f.node] < rim - 1e-9 ? pressed : open) += 1;
+    }
+    EXPECT_EQ(pressed, 0);
+    EXPECT_GT(open, 0);
+    for (std::size_t o = 0; o < task.object_kind.size(); ++o) {
+        if (task.object_kind[o] < 0) {
+            EXPECT_NEAR(task.props.objects[o].thickness, LAYER * 1e-3, 1e-12);
+        }
+    }
 }
 
 TEST(ContactConductivity, LayersConductHeatByTheirContactResistivity) {

@@ -111,6 +111,18 @@ TEST(RunSchedule, AcOverWholeHalfWavesCarriesTheSetRms) {
                 EXPECT_NEAR(train.mean_square(t, t + step), rms * rms, 1e-9 * rms * rms) << t;
         }
     }
+    // The phase-controlled wave of standard task 1, integrated numerically over a half-wave of 10 ms:
+    // a peak of 18.29 kA conducting over the last 46.58 % of it is 8.5 kA RMS.
+    const double theta = 0.4658 * std::numbers::pi;
+    const int n = 100000;
+    double sum = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double phase = std::numbers::pi * (k + 0.5) / n;
+        if (phase >= std::numbers::pi - theta) sum += std::pow(18.29e3 * std::sin(phase), 2) / n;
+    }
+    EXPECT_NEAR(std::sqrt(sum), 8.5e3, 5.0);
+    const auto task1 = ac_pulse(100.0, 18.29, 18.29, 46.58);
+    EXPECT_NEAR(PulseTrain(*task1).mean_square(10.0, 20.0), sum, 1e-6 * sum);
 }
 
 TEST(RunSchedule, AcWithinAHalfWaveFollowsTheConductingSine) {

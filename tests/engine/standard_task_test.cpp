@@ -44,20 +44,24 @@ class StandardTask1 : public ::testing::Test {
 };
 
 TEST_F(StandardTask1, NuggetGrowsWithTheCurrentAndSplashesWhenFarTooHigh) {
-    const double currents[] = {6.0, 11.0, 12.0, 13.0, 16.0};
+    const double currents[] = {6.0, 9.0, 10.0, 12.0, 16.0};
     std::vector<Weld> welds;
     for (double ka : currents) {
         NoOutput output;
         welds.push_back(weld(ka, output));
     }
-    // No nugget at 6 kA; then one that grows over three currents, without splash at the first.
+    // No nugget at 6 kA; then one that grows over three currents, splash first coming between
+    // 10 and 12 kA as for this sheet at 10 cycles.
     EXPECT_EQ(welds[0].status, 1);
     EXPECT_DOUBLE_EQ(welds[0].last.nugget, 0.0);
     EXPECT_EQ(welds[1].status, 1);
     EXPECT_GT(welds[1].last.nugget, 3.0);
     EXPECT_DOUBLE_EQ(welds[1].last.splash.time, 0.0);
     EXPECT_GT(welds[2].last.nugget, welds[1].last.nugget);
+    EXPECT_GT(welds[2].last.nugget, 4.5);
+    EXPECT_DOUBLE_EQ(welds[2].last.splash.time, 0.0);
     EXPECT_GT(welds[3].last.nugget, welds[2].last.nugget);
+    EXPECT_GT(welds[3].last.splash.time, 20.0);
     // Far too high: splash during the weld time (after the squeeze of 20 ms).
     EXPECT_GT(welds[4].last.splash.time, 20.0);
     EXPECT_GT(welds[4].last.splash.value, 0.0);
