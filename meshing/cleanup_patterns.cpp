@@ -233,6 +233,11 @@ void clean_up_connections() {
         REPAIR_VALENCE3_NODES(repaired);
         BUILD_ADJACENCY();
     }
+    // The passes above never bring a straight corner back once it is split (the ring of any repair
+    // around the new node holds the fixed straight node), so the split runs once, after them.
+    int split = -1;
+    if (MESHER_OVERFLOW == 0) split_straight_corners(split);
+    if (split > 0) BUILD_ADJACENCY();
 }
 
 int clean_up_mesh() {

@@ -233,4 +233,15 @@ void EDGE_FRAME(int edge, double to_world[3][3], double to_local[3][3]);
 // Scales a vector of three components to unit length in place; a zero vector is left as it is.
 void UNIT_VECTOR(double v[3]);
 
+// A corner of an element at least this wide (degrees) counts as straight: its node lies on a side rather
+// than at a corner of the element.
+inline constexpr double STRAIGHT_CORNER = 160.0;
+
+// The interior angle (degrees, in (0, 360]) at corner (qx, qy) of a counter-clockwise polygon whose sides
+// run p -> q -> r.
+double corner_angle(double px, double py, double qx, double qy, double rx, double ry);
+// The largest departure (degrees) of a corner of the counter-clockwise quadrilateral (x[i], y[i]) from a
+// right angle: 90 or more for a corner that is straight or turned over.
+double worst_corner_departure(const double x[4], const double y[4]);
+
 } // namespace kv::mesher
