@@ -199,6 +199,7 @@ void REPAIR_VALENCE3_NODES(int& changed) {
             }
             if (split < 0 || !repair_has_room(2)) {
                 g.from_node = -g.from_node; // tried
+                edge_ends_changed();
                 continue;
             }
             // The two new elements are written before the four are removed.
@@ -215,6 +216,7 @@ void REPAIR_VALENCE3_NODES(int& changed) {
                     t.to_node = -std::abs(t.to_node);
                 }
             }
+            edge_ends_changed();
             compact_live_elements(true);
             changed = 1;
             repaired = true;

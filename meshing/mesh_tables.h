@@ -189,12 +189,20 @@ void RESET_MESH_TABLES();
 // the list. 1e-6 when there are no size points.
 double GET_ELEMENT_SIZE(double x, double y);
 
+// GET_ELEMENT_SIZE at the position of node, remembered per node until forget_node_sizes() (which
+// RESET_MESH_TABLES calls): callers that change SIZE_POINTS without a reset call it themselves.
+double node_element_size(int node);
+void forget_node_sizes();
+
 // The first node within 1e-5 of (x, y) in both coordinates, searched from 1 upwards, else a new node
 // there. 0 with MESHER_OVERFLOW set when the table is full.
 int FIND_OR_ADD_NODE(double x, double y);
 // The first edge (a, b) with created = -1, else a new edge (a, b) with state = tag and created = 1.
 // 0 with created = -1 and MESHER_OVERFLOW set when the table is full.
 int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created);
+// Every routine that changes the end nodes of edges of MESHER_EDGES in place (or rebuilds the table)
+// calls this, so that FIND_OR_ADD_EDGE, which keeps an index of the pairs, sees the change.
+void edge_ends_changed();
 // Appends an element stamped with FILL_REGION and counts it in LIVE_ELEMENT_COUNT; returns its number.
 // Refused (MESHER_OVERFLOW set, the unchanged element count returned) once the element count is above
 // ELEMENT_LIMIT or the node count above NODE_LIMIT.

@@ -144,9 +144,9 @@ Visit sharp_corner_pass(RegionState& rs) {
         cut = false;
         for (int i = 1; i <= REGION_EDGE_COUNT && !cut; ++i) {
             const FrontCorner f = front_corner(REGION_EDGE_LIST(i));
-            const double sa = GET_ELEMENT_SIZE(MESHER_NODES(f.A).x, MESHER_NODES(f.A).y);
-            const double sb = GET_ELEMENT_SIZE(MESHER_NODES(f.B).x, MESHER_NODES(f.B).y);
-            const double sc = GET_ELEMENT_SIZE(MESHER_NODES(f.C).x, MESHER_NODES(f.C).y);
+            const double sa = node_element_size(f.A);
+            const double sb = node_element_size(f.B);
+            const double sc = node_element_size(f.C);
             if (!(angle_at_start(f) < 45.0)) continue;
             const MeshNode &na = MESHER_NODES(f.A), &nb = MESHER_NODES(f.B), &nc = MESHER_NODES(f.C);
             int count = 0;
@@ -256,6 +256,8 @@ void PICK_LOOP_START(int loop, double& length) {
 
 void FILL_FRONT_LOOPS(int& status) {
     status = 0;
+    // The size points may have been rescaled since the sizes at the nodes were noted.
+    forget_node_sizes();
     prepare_loops();
     int l = 1;
     while (true) {
