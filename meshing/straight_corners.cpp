@@ -104,10 +104,8 @@ class StraightCornerRepair {
     }
 
     // The hexagon of element k (straight corner at corner i: nodes s, b, c, d) with its neighbour across
-    // the side b -> c (across 1) or c -> d (across 2), if that neighbour belongs to the same object and
-    // the node that loses an element keeps enough of them. (The region stamps are a list of their own
-    // that the compaction closes up, not a field that moves with the element; the object tells the
-    // region.)
+    // the side b -> c (across 1) or c -> d (across 2), if that neighbour belongs to the same object (each
+    // object is one region) and the node that loses an element keeps enough of them.
     bool hexagon_across(int k, int i, int across, Split& split) const {
         const MeshElement& el = MESHER_ELEMENTS(k);
         const int s = el.node[i], b = el.node[(i + 1) % 4], c = el.node[(i + 2) % 4], d = el.node[(i + 3) % 4];
