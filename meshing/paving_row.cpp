@@ -81,14 +81,12 @@ bool collect_near(int e, int first_loop, int loops, double size, double len, con
     return true;
 }
 
-int loop_edge_count(int loop) {
+// True when the loop has 4 edges or fewer; the walk stops at the fifth edge, which decides it.
+bool at_most_four_edges(int loop) {
     int n = 0;
     if (MESHER_LOOPS(loop).start_edge > 0)
-        walk_loop(MESHER_LOOPS(loop).start_edge, [&](int) {
-            ++n;
-            return true;
-        });
-    return n;
+        walk_loop(MESHER_LOOPS(loop).start_edge, [&](int) { return ++n <= 4; });
+    return n <= 4;
 }
 
 } // namespace
@@ -122,7 +120,7 @@ Visit run_row(int first_loop, int loops) {
                 if (MESHER_OVERFLOW != 0) return Visit::full;
             }
         }
-        if (loop_edge_count(first_loop) <= 4) return Visit::again;
+        if (at_most_four_edges(first_loop)) return Visit::again;
     }
     return Visit::again;
 }
