@@ -16,7 +16,7 @@ import gmsh
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = ["standard_task_1", "standard_task_2", "standard_task_3", "projection_dome"]
-TARGETS = [500, 2000, 5000]
+TARGETS = [int(t) for t in os.environ.get("GMSH_TARGETS", "500,2000,5000").split(",")]
 
 
 def read_outlines(path):

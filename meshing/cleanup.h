@@ -24,13 +24,22 @@ void REBUILD_EDGE_TABLES();
 void REMOVE_TWO_ELEMENT_NODES(int& changed);
 void COLLAPSE_VALENCE3_DIAGONALS(int& changed);
 void REPAIR_VALENCE3_NODES(int& changed);
+// A corner of at least STRAIGHT_CORNER degrees (mesh_tables.h) at a boundary node, which smoothing
+// cannot move, is split away: the element and its neighbour of the same object across a side away from
+// the node become three quadrilaterals around a new free node, the straight node a corner of two of them.
+// A split is judged with its free nodes smoothed locally and made (with them moved there) only when the
+// worst corner of the elements it makes or moves is better than before and below 180 degrees, and no free
+// node is left with fewer than three elements. Sets changed as the passes above; at most one split per
+// straight corner found on entry. The mesh grows by one element and one node per split, within the
+// program reader's capacities; the nodes and sides are rebuilt by the caller.
+void split_straight_corners(int& changed);
 // Laplace smoothing of the free nodes, updated in place (at most 10 edges per node, at most 1000 sweeps,
 // until a sweep moves no coordinate by 0.001 mm or more). A move that would leave an element next to the
 // node without positive area is not made. Returns the number of sweeps.
 int SMOOTH_NODES();
 
 // The clean-up of the connections: BUILD_ADJACENCY, then the rebuild and the three passes until none
-// changes anything.
+// changes anything, then the split of straight corners and a last rebuild when it split any.
 void clean_up_connections();
 // The whole clean-up as the mesher runs it: the connections, then SMOOTH_NODES.
 // Returns the number of smoothing sweeps.

@@ -174,6 +174,7 @@ void BUILD_ADJACENCY() {
         const ElementSide& s = ELEMENT_SIDES(k);
         MESHER_EDGES(k) = MeshEdge{s.from_node, s.to_node, s.flag, 0, 0, 0};
     }
+    edge_ends_changed();
 }
 
 void REBUILD_EDGE_TABLES() {

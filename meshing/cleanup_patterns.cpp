@@ -199,6 +199,7 @@ void REPAIR_VALENCE3_NODES(int& changed) {
             }
             if (split < 0 || !repair_has_room(2)) {
                 g.from_node = -g.from_node; // tried
+                edge_ends_changed();
                 continue;
             }
             // The two new elements are written before the four are removed.
@@ -215,6 +216,7 @@ void REPAIR_VALENCE3_NODES(int& changed) {
                     t.to_node = -std::abs(t.to_node);
                 }
             }
+            edge_ends_changed();
             compact_live_elements(true);
             changed = 1;
             repaired = true;
@@ -233,6 +235,11 @@ void clean_up_connections() {
         REPAIR_VALENCE3_NODES(repaired);
         BUILD_ADJACENCY();
     }
+    // The passes above never bring a straight corner back once it is split (the ring of any repair
+    // around the new node holds the fixed straight node), so the split runs once, after them.
+    int split = -1;
+    if (MESHER_OVERFLOW == 0) split_straight_corners(split);
+    if (split > 0) BUILD_ADJACENCY();
 }
 
 int clean_up_mesh() {

@@ -111,7 +111,7 @@ bool diagonal_crosses_front(const FrontCorner& f) {
 
 double note_node_size(int node) {
     MeshNode& n = MESHER_NODES(node);
-    n.fixed = GET_ELEMENT_SIZE(n.x, n.y);
+    n.fixed = node_element_size(node);
     return n.fixed;
 }
 

@@ -49,6 +49,7 @@ void CLOSE_SHARP_SEAM(int edge, int& done) {
         if (g.from_node == a || g.from_node == c) g.from_node = nm;
         if (g.to_node == a || g.to_node == c) g.to_node = nm;
     }
+    edge_ends_changed();
     for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
         for (int& n : MESHER_ELEMENTS(k).node)
             if (n == a || n == c) n = nm;
@@ -98,6 +99,7 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
         if (!form_element(f.A, f.B, x1, nq)) return;
         if (FIND_OR_ADD_EDGE(x1, nq, -1, created) == 0) return;
         MESHER_EDGES(edge).from_node = nq;
+        edge_ends_changed();
         MESHER_EDGES(anq).loop = loop;
         link_edges(f.PP, anq);
         link_edges(anq, edge);
@@ -112,6 +114,7 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
         if (!form_element(nq, x2, f.C, f.D)) return;
         if (FIND_OR_ADD_EDGE(x2, nq, -1, created) == 0) return;
         MESHER_EDGES(edge).to_node = nq;
+        edge_ends_changed();
         MESHER_EDGES(nqd).loop = loop;
         link_edges(edge, nqd);
         link_edges(nqd, f.NN);

@@ -3,8 +3,80 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 namespace kv::mesher {
+
+namespace {
+
+// The first edge of every (from, to) pair of MESHER_EDGES, so that FIND_OR_ADD_EDGE finds what its scan
+// from edge 1 finds without the scan. It follows the edges appended since it was built by their count;
+// a change of end nodes in place, a reset or a rebuild makes it stale (edge_ends_changed) and it is built
+// again at the next lookup.
+class EdgeIndex {
+  public:
+    int find(int a, int b) {
+        sync();
+        const auto it = first_.find(key(a, b));
+        if (it == first_.end()) return 0;
+        const MeshEdge& e = MESHER_EDGES(it->second);
+        if (e.from_node == a && e.to_node == b) return it->second;
+        // Changed behind the index's back: build it again from the table.
+        stale();
+        sync();
+        const auto again = first_.find(key(a, b));
+        return again == first_.end() ? 0 : again->second;
+    }
+    void stale() {
+        first_.clear();
+        indexed_ = 0;
+    }
+
+  private:
+    static uint64_t key(int a, int b) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+    }
+    void sync() {
+        if (indexed_ > MESHER_EDGES.count()) stale();
+        for (; indexed_ < MESHER_EDGES.count(); ++indexed_) {
+            const MeshEdge& e = MESHER_EDGES(indexed_ + 1);
+            first_.emplace(key(e.from_node, e.to_node), indexed_ + 1);
+        }
+    }
+    std::unordered_map<uint64_t, int> first_;
+    int indexed_ = 0;
+};
+
+EdgeIndex edge_index;
+
+// The wanted element size at nodes already asked for. It depends only on the node's position and on the
+// size points, so an entry stands while the node is where it was and the entries are forgotten whenever
+// the size points may have changed (a reset of the tables, the start of a fill).
+struct NodeSize {
+    double x = 0.0, y = 0.0, size = 0.0;
+    bool known = false;
+};
+std::vector<NodeSize> node_sizes;
+
+} // namespace
+
+void forget_node_sizes() {
+    node_sizes.clear();
+}
+
+double node_element_size(int node) {
+    const MeshNode& n = MESHER_NODES(node);
+    if (!MESHER_NODES.in_use(node)) return GET_ELEMENT_SIZE(n.x, n.y);
+    if (node_sizes.size() <= static_cast<std::size_t>(node)) node_sizes.resize(static_cast<std::size_t>(node) + 1);
+    NodeSize& c = node_sizes[static_cast<std::size_t>(node)];
+    if (!c.known || c.x != n.x || c.y != n.y) c = NodeSize{n.x, n.y, GET_ELEMENT_SIZE(n.x, n.y), true};
+    return c.size;
+}
+
+void edge_ends_changed() {
+    edge_index.stale();
+}
 
 int MESHER_OVERFLOW = 0;
 NodeTable MESHER_NODES;
@@ -25,6 +97,8 @@ MeshTable<CompactNode, COMPACT_NODE_CAPACITY> COMPACT_NODES;
 MeshTable<ElementSide, ELEMENT_SIDE_CAPACITY> ELEMENT_SIDES;
 
 void RESET_MESH_TABLES() {
+    edge_ends_changed();
+    forget_node_sizes();
     MESHER_LOOPS.clear();
     MESHER_NODES.clear();
     MESHER_EDGES.clear();
@@ -91,11 +165,8 @@ int FIND_OR_ADD_NODE(double x, double y) {
 
 int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created) {
     created = -1;
-    const int n = MESHER_EDGES.count();
-    for (int k = 1; k <= n; ++k) {
-        const MeshEdge& e = MESHER_EDGES(k);
-        if (e.from_node == a && e.to_node == b) return k;
-    }
+    const int found = edge_index.find(a, b);
+    if (found != 0) return found;
     const int k = MESHER_EDGES.append_fresh();
     if (k == 0) {
         MESHER_OVERFLOW = 1;

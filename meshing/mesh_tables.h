@@ -189,12 +189,20 @@ void RESET_MESH_TABLES();
 // the list. 1e-6 when there are no size points.
 double GET_ELEMENT_SIZE(double x, double y);
 
+// GET_ELEMENT_SIZE at the position of node, remembered per node until forget_node_sizes() (which
+// RESET_MESH_TABLES calls): callers that change SIZE_POINTS without a reset call it themselves.
+double node_element_size(int node);
+void forget_node_sizes();
+
 // The first node within 1e-5 of (x, y) in both coordinates, searched from 1 upwards, else a new node
 // there. 0 with MESHER_OVERFLOW set when the table is full.
 int FIND_OR_ADD_NODE(double x, double y);
 // The first edge (a, b) with created = -1, else a new edge (a, b) with state = tag and created = 1.
 // 0 with created = -1 and MESHER_OVERFLOW set when the table is full.
 int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created);
+// Every routine that changes the end nodes of edges of MESHER_EDGES in place (or rebuilds the table)
+// calls this, so that FIND_OR_ADD_EDGE, which keeps an index of the pairs, sees the change.
+void edge_ends_changed();
 // Appends an element stamped with FILL_REGION and counts it in LIVE_ELEMENT_COUNT; returns its number.
 // Refused (MESHER_OVERFLOW set, the unchanged element count returned) once the element count is above
 // ELEMENT_LIMIT or the node count above NODE_LIMIT.
@@ -232,5 +240,16 @@ void TRIANGLE_SHAPE(double x1, double y1, double x2, double y2, double x3, doubl
 void EDGE_FRAME(int edge, double to_world[3][3], double to_local[3][3]);
 // Scales a vector of three components to unit length in place; a zero vector is left as it is.
 void UNIT_VECTOR(double v[3]);
+
+// A corner of an element at least this wide (degrees) counts as straight: its node lies on a side rather
+// than at a corner of the element.
+inline constexpr double STRAIGHT_CORNER = 160.0;
+
+// The interior angle (degrees, in (0, 360]) at corner (qx, qy) of a counter-clockwise polygon whose sides
+// run p -> q -> r.
+double corner_angle(double px, double py, double qx, double qy, double rx, double ry);
+// The largest departure (degrees) of a corner of the counter-clockwise quadrilateral (x[i], y[i]) from a
+// right angle: 90 or more for a corner that is straight or turned over.
+double worst_corner_departure(const double x[4], const double y[4]);
 
 } // namespace kv::mesher

@@ -83,8 +83,26 @@ bool insert_a_transition(Visit& v) {
     return apply_once(INSERT_TRANSITION_NODE, v);
 }
 
+// The worst corner of the three elements (a[o], a[o+1], a[o+2], c), ... around the centre (cx, cy).
+double six_closure_departure(const int a[6], int o, double cx, double cy) {
+    double worst = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        double x[4] = {0.0, 0.0, 0.0, cx}, y[4] = {0.0, 0.0, 0.0, cy};
+        for (int j = 0; j < 3; ++j) {
+            const MeshNode& n = MESHER_NODES(a[(o + 2 * i + j) % 6]);
+            x[j] = n.x;
+            y[j] = n.y;
+        }
+        worst = std::fmax(worst, worst_corner_departure(x, y));
+    }
+    return worst;
+}
+
 // The last six edges: a seam if one closes, else three elements around the mean point, the two-element
 // corners going to the odd or even nodes, whichever are used by fewer elements (the odd ones on a tie).
+// A front corner that is nearly straight must be a two-element corner, or its element gets a straight
+// corner: when the choice by use gives a straight corner and the other choice gives a better one, the
+// other is taken.
 Visit close_six() {
     Visit v = Visit::again;
     if (close_a_seam(v)) return Visit::again;
@@ -109,7 +127,9 @@ Visit close_six() {
     if (c == 0) return Visit::full;
     const double s1 = MESHER_NODES(a[0]).tag + MESHER_NODES(a[2]).tag + MESHER_NODES(a[4]).tag;
     const double s2 = MESHER_NODES(a[1]).tag + MESHER_NODES(a[3]).tag + MESHER_NODES(a[5]).tag;
-    const int o = s1 <= s2 ? 0 : 1;
+    int o = s1 <= s2 ? 0 : 1;
+    const double chosen = six_closure_departure(a, o, mx / 6.0, my / 6.0);
+    if (chosen >= STRAIGHT_CORNER - 90.0 && six_closure_departure(a, 1 - o, mx / 6.0, my / 6.0) < chosen) o = 1 - o;
     for (int i = 0; i < 3; ++i)
         if (!form_element(a[(o + 2 * i) % 6], a[(o + 2 * i + 1) % 6], a[(o + 2 * i + 2) % 6], c))
             return Visit::full;
@@ -124,9 +144,9 @@ Visit sharp_corner_pass(RegionState& rs) {
         cut = false;
         for (int i = 1; i <= REGION_EDGE_COUNT && !cut; ++i) {
             const FrontCorner f = front_corner(REGION_EDGE_LIST(i));
-            const double sa = GET_ELEMENT_SIZE(MESHER_NODES(f.A).x, MESHER_NODES(f.A).y);
-            const double sb = GET_ELEMENT_SIZE(MESHER_NODES(f.B).x, MESHER_NODES(f.B).y);
-            const double sc = GET_ELEMENT_SIZE(MESHER_NODES(f.C).x, MESHER_NODES(f.C).y);
+            const double sa = node_element_size(f.A);
+            const double sb = node_element_size(f.B);
+            const double sc = node_element_size(f.C);
             if (!(angle_at_start(f) < 45.0)) continue;
             const MeshNode &na = MESHER_NODES(f.A), &nb = MESHER_NODES(f.B), &nc = MESHER_NODES(f.C);
             int count = 0;
@@ -236,6 +256,8 @@ void PICK_LOOP_START(int loop, double& length) {
 
 void FILL_FRONT_LOOPS(int& status) {
     status = 0;
+    // The size points may have been rescaled since the sizes at the nodes were noted.
+    forget_node_sizes();
     prepare_loops();
     int l = 1;
     while (true) {

@@ -9,13 +9,11 @@ namespace kv::mesher {
 
 namespace {
 
-// Stores every node's coordinates in the frame of the base edge.
-void express_nodes_in(const double to_local[3][3]) {
-    for (int k = 1; k <= MESHER_NODES.count(); ++k) {
-        MeshNode& n = MESHER_NODES(k);
-        n.u = to_local[0][0] * n.x + to_local[0][1] * n.y + to_local[0][2];
-        n.v = to_local[1][0] * n.x + to_local[1][1] * n.y + to_local[1][2];
-    }
+// Stores the node's coordinates in the frame of the base edge.
+void express_node_in(const double to_local[3][3], int node) {
+    MeshNode& n = MESHER_NODES(node);
+    n.u = to_local[0][0] * n.x + to_local[0][1] * n.y + to_local[0][2];
+    n.v = to_local[1][0] * n.x + to_local[1][1] * n.y + to_local[1][2];
 }
 
 // The target size V of the element on the base edge B -> C of length len (sizes at B and C noted).
@@ -45,18 +43,32 @@ bool in_box(const MeshNode& n, double r, double h) {
     return n.u >= -r && n.u <= r && n.v >= h - r && n.v <= h + r;
 }
 
-// Collects the front edges and nodes of the region near the base edge e (B -> C) into the near lists.
-bool collect_near(int e, int first_loop, int loops, double size, double len) {
+// Collects the front edges and nodes of the region near the base edge e (B -> C) into the near lists,
+// expressing their end nodes in the frame of e. The element on e reads the frame coordinates of the near
+// nodes and of A, B, C and D only, so no other node needs them. A node of the box lies within r √2 of
+// the box's centre; an edge whose two ends lie well beyond that is passed over without its frame
+// coordinates.
+bool collect_near(int e, int first_loop, int loops, double size, double len, const double to_world[3][3],
+                  const double to_local[3][3]) {
     NEAR_NODES.clear();
     NEAR_EDGES.clear();
     const int b = MESHER_EDGES(e).from_node, c = MESHER_EDGES(e).to_node;
     const double r = 2.5 * size, h = 0.866 * len;
+    const double cx = to_world[0][1] * h + to_world[0][2], cy = to_world[1][1] * h + to_world[1][2];
+    const double reach = 2.0 * r * r * (1.0 + 1e-6) + 1e-12;
+    auto far_off = [&](int node) {
+        const MeshNode& n = MESHER_NODES(node);
+        return (n.x - cx) * (n.x - cx) + (n.y - cy) * (n.y - cy) > reach;
+    };
     for (int l = first_loop; l < first_loop + loops; ++l) {
         if (!MESHER_LOOPS.in_use(l) || MESHER_LOOPS(l).start_edge <= 0) continue;
         walk_loop(MESHER_LOOPS(l).start_edge, [&](int k) {
             const MeshEdge& g = MESHER_EDGES(k);
             if (g.loop <= 0) return false;
             if (k == e || (g.from_node == c && g.to_node == b)) return true;
+            if (far_off(g.from_node) && far_off(g.to_node)) return true;
+            express_node_in(to_local, g.from_node);
+            express_node_in(to_local, g.to_node);
             if (!in_box(MESHER_NODES(g.from_node), r, h) && !in_box(MESHER_NODES(g.to_node), r, h))
                 return true;
             ADD_NEAR_EDGE(k);
@@ -69,14 +81,12 @@ bool collect_near(int e, int first_loop, int loops, double size, double len) {
     return true;
 }
 
-int loop_edge_count(int loop) {
+// True when the loop has 4 edges or fewer; the walk stops at the fifth edge, which decides it.
+bool at_most_four_edges(int loop) {
     int n = 0;
     if (MESHER_LOOPS(loop).start_edge > 0)
-        walk_loop(MESHER_LOOPS(loop).start_edge, [&](int) {
-            ++n;
-            return true;
-        });
-    return n;
+        walk_loop(MESHER_LOOPS(loop).start_edge, [&](int) { return ++n <= 4; });
+    return n <= 4;
 }
 
 } // namespace
@@ -88,11 +98,13 @@ Visit run_row(int first_loop, int loops) {
         if (MESHER_EDGES(e).state == -1) continue;
         double to_world[3][3], to_local[3][3];
         EDGE_FRAME(e, to_world, to_local);
-        express_nodes_in(to_local);
+        const FrontCorner f = front_corner(e);
+        for (int node : {f.A, f.B, f.C, f.D})
+            express_node_in(to_local, node);
         const int b = MESHER_EDGES(e).from_node, c = MESHER_EDGES(e).to_node;
         const double len = node_distance(b, c);
         const double size = target_size(b, c, len);
-        if (!collect_near(e, first_loop, loops, size, len)) return Visit::full;
+        if (!collect_near(e, first_loop, loops, size, len, to_world, to_local)) return Visit::full;
         int formed = 1, kind = 0;
         FORM_EDGE_ELEMENT(e, len, size, to_world, formed, kind);
         if (MESHER_OVERFLOW != 0) return Visit::full;
@@ -108,7 +120,7 @@ Visit run_row(int first_loop, int loops) {
                 if (MESHER_OVERFLOW != 0) return Visit::full;
             }
         }
-        if (loop_edge_count(first_loop) <= 4) return Visit::again;
+        if (at_most_four_edges(first_loop)) return Visit::again;
     }
     return Visit::again;
 }

@@ -88,4 +88,20 @@ void UNIT_VECTOR(double v[3]) {
         v[i] /= len;
 }
 
+double corner_angle(double px, double py, double qx, double qy, double rx, double ry) {
+    constexpr double degrees = 180.0 / std::numbers::pi;
+    double a = (std::atan2(py - qy, px - qx) - std::atan2(ry - qy, rx - qx)) * degrees;
+    if (a <= 0.0) a += 360.0;
+    return a;
+}
+
+double worst_corner_departure(const double x[4], const double y[4]) {
+    double worst = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const int p = (i + 3) % 4, r = (i + 1) % 4;
+        worst = std::fmax(worst, std::fabs(corner_angle(x[p], y[p], x[i], y[i], x[r], y[r]) - 90.0));
+    }
+    return worst;
+}
+
 } // namespace kv::mesher

@@ -5,6 +5,7 @@
 // REFINE_TARGET elements. Sides it shares with other objects reuse the accepted boundary nodes, so the new
 // elements meet the neighbours node to node; the void objects that follow it (its holes) are carried
 // over as holes of the remesh. The object goes through the single-object file <base>.yaf.
+#include "meshing/mesh_output.h"
 #include "meshing/mesh_tables.h"
 #include "meshing/mesher_input.h"
 #include "meshing/size_iteration.h"
@@ -53,12 +54,18 @@ inline constexpr int REMESH_ITERATION_LIMIT = 20;
 // of discretise() as it came.
 int run_remesh_iteration(SizeAttempts& attempts, int target, SizeIterationReport* report = nullptr);
 
+// The most elements and nodes a merged mesh may have: those the program's mesh reader takes.
+struct MergeCapacity {
+    int elements = READER_ELEMENT_CAPACITY;
+    int nodes = READER_NODE_CAPACITY;
+};
+
 // Remeshes object REFINE_OBJECT (its position in GEO_OBJECTS) in the working tables and merges the
 // surviving old elements (first, in their order) with the new ones. 0 the tables hold the merged mesh;
 // otherwise the tables hold the accepted mesh unchanged and the status says why: -103 the object number
 // or its count is out of range, the single-object file could not be written or read back, or no sound
-// remesh was found; -101 / -102 the merged mesh has more elements / nodes than the program's mesh reader
-// takes. The single-object file is removed in every case. report, when given, gets the remesh figures.
-int REMESH_OBJECT(const MesherFiles& files, SizeIterationReport* report = nullptr);
+// remesh was found; -101 / -102 the merged mesh has more elements / nodes than `capacity` allows. The
+// single-object file is removed in every case. report, when given, gets the remesh figures.
+int REMESH_OBJECT(const MesherFiles& files, SizeIterationReport* report = nullptr, MergeCapacity capacity = {});
 
 } // namespace kv::mesher

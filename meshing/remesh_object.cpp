@@ -183,7 +183,8 @@ void put_back(const GeometryState& g) {
 
 // The surviving old elements (not of region k), then the new ones stamped with region k, merged into one
 // mesh: positions within 1e-6 become one node (the old node's flag stays), numbered by first use.
-int merge(const AcceptedMesh& old, int k) {
+// Refused with -101 / -102 beyond the capacity; the caller then puts the accepted mesh back.
+int merge(const AcceptedMesh& old, int k, MergeCapacity capacity) {
     std::vector<MeshElement> merged;
     const int offset = MESHER_NODES.count();
     for (MeshElement el : old.elements) {
@@ -197,7 +198,7 @@ int merge(const AcceptedMesh& old, int k) {
         el.region = k;
         merged.push_back(el);
     }
-    if (static_cast<int>(merged.size()) > READER_ELEMENT_CAPACITY) return MESHER_ELEMENT_LIMIT;
+    if (static_cast<int>(merged.size()) > capacity.elements) return MESHER_ELEMENT_LIMIT;
     // The new nodes first and the old ones after them, so that both element sets find theirs.
     std::vector<MeshNode> nodes;
     for (int n = 1; n <= MESHER_NODES.count(); ++n)
@@ -212,13 +213,13 @@ int merge(const AcceptedMesh& old, int k) {
         MESHER_ELEMENTS.append(el);
     MESHER_OVERFLOW = 0;
     BUILD_ADJACENCY();
-    if (MESHER_OVERFLOW != 0 || MESHER_NODES.count() > READER_NODE_CAPACITY) return MESHER_NODE_LIMIT;
+    if (MESHER_OVERFLOW != 0 || MESHER_NODES.count() > capacity.nodes) return MESHER_NODE_LIMIT;
     return MESHER_OK;
 }
 
 } // namespace
 
-int REMESH_OBJECT(const MesherFiles& files, SizeIterationReport* report) {
+int REMESH_OBJECT(const MesherFiles& files, SizeIterationReport* report, MergeCapacity capacity) {
     const int k = REFINE_OBJECT;
     int status = MESHER_MESH_FAILED;
     if (!GEO_OBJECTS.in_use(k) || GEO_OBJECTS(k).solid < 1 || REFINE_TARGET < 1) return status;
@@ -242,7 +243,7 @@ int REMESH_OBJECT(const MesherFiles& files, SizeIterationReport* report) {
     std::remove(files.yaf.c_str());
     if (status == MESHER_OK) {
         if (GEO_PROBLEM_TYPE == 0) COMPUTE_ELEMENT_WIDTHS();
-        status = merge(accepted, k);
+        status = merge(accepted, k, capacity);
     }
     if (status != MESHER_OK) {
         put_back(geometry);

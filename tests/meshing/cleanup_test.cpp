@@ -102,6 +102,15 @@ MeshLayout coincident_nodes() {
                       {{0, 1, 2, 3}, {4, 1, 2, 0}, {5, 6, 7, 8}}};
 }
 
+// The end of a strip one element wide closed over a boundary node M = (1, 0) that lies straight on the
+// end side: E = (L0, M, R0, R1) with its 180-degree corner at M and its neighbour (L0, R1, R2, L1), every
+// node on the boundary. With l1_in_line, L1 lies on the line of the end side, so that the split would
+// turn L0 into a straight corner instead.
+MeshLayout straight_strip_end(bool l1_in_line) {
+    const Pt l1 = l1_in_line ? Pt{-2, 0} : Pt{0, 6};
+    return MeshLayout{{{0, 0}, {1, 0}, {2, 0}, {2, 3}, {2, 6}, l1}, {0, 1, 2, 3, 4, 5}, {{0, 1, 2, 3}, {0, 3, 4, 5}}};
+}
+
 TEST(Cleanup, EachPassRepairsItsPatternAndOnlyThat) {
     const double s = 0.8660254037844386;
     struct Case {
@@ -124,6 +133,11 @@ TEST(Cleanup, EachPassRepairsItsPatternAndOnlyThat) {
     auto repair = [] {
         int c = 0;
         REPAIR_VALENCE3_NODES(c);
+        return c;
+    };
+    auto split = [] {
+        int c = 0;
+        split_straight_corners(c);
         return c;
     };
     auto rebuild = [] {
@@ -150,6 +164,14 @@ TEST(Cleanup, EachPassRepairsItsPatternAndOnlyThat) {
          {{{0.5, s}, {-0.5, s}, {-1, 0}, {-0.5, -s}}, {{-0.5, -s}, {0.5, -s}, {1, 0}, {0.5, s}}}},
         {"fixed node on the hexagon", valence3_pair(true), repair, -1, {}},
         {"coincident nodes", coincident_nodes(), rebuild, 1, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}},
+        // The straight node becomes a corner of two elements around a new node at the mean of its
+        // neighbours M, R1 and L1.
+        {"straight corner at a boundary node",
+         straight_strip_end(false),
+         split,
+         1,
+         {{{1, 0}, {2, 0}, {2, 3}, {1, 3}}, {{2, 3}, {2, 6}, {0, 6}, {1, 3}}, {{0, 6}, {0, 0}, {1, 0}, {1, 3}}}},
+        {"split that would make a straight corner elsewhere", straight_strip_end(true), split, -1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -158,18 +158,23 @@ TEST(Paving, SmallLoopsCloseDirectlyOrFail) {
 TEST(Paving, SixEdgeLoopGetsThreeElementsAroundItsMeanPoint) {
     // The first edge is the one shortest edge, so the list runs a1..a6 = nodes 1..6.
     const std::vector<Pt> hexagon{{0, 0}, {1.5, 0}, {3, 1.5}, {2, 3}, {0, 3}, {-1, 1.5}};
+    // A square whose second and fourth nodes lie straight on its sides: by use the odd nodes would get
+    // the two-element corners and the straight ones a corner of 180 degrees each.
+    const std::vector<Pt> straight_sides{{0, 0}, {0.9, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}};
     struct Case {
         const char* name;
+        const std::vector<Pt>& loop;
         bool odd_node_used;                     // an element elsewhere already uses the first listed node
         std::vector<std::vector<int>> elements; // 0 stands for the centre node
     };
     const Case cases[] = {
-        {"tie goes to the odd nodes", false, {{1, 2, 3, 0}, {3, 4, 5, 0}, {5, 6, 1, 0}}},
-        {"fewer uses on the even nodes", true, {{2, 3, 4, 0}, {4, 5, 6, 0}, {6, 1, 2, 0}}},
+        {"tie goes to the odd nodes", hexagon, false, {{1, 2, 3, 0}, {3, 4, 5, 0}, {5, 6, 1, 0}}},
+        {"fewer uses on the even nodes", hexagon, true, {{2, 3, 4, 0}, {4, 5, 6, 0}, {6, 1, 2, 0}}},
+        {"straight nodes get two elements", straight_sides, false, {{2, 3, 4, 0}, {4, 5, 6, 0}, {6, 1, 2, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        build_front({FrontRegion{hexagon}}, 2.0);
+        build_front({FrontRegion{c.loop}}, 2.0);
         int first = 0;
         if (c.odd_node_used) {
             const int far = node_at({50, 50});
@@ -186,8 +191,13 @@ TEST(Paving, SixEdgeLoopGetsThreeElementsAroundItsMeanPoint) {
             expected[3] = centre;
             EXPECT_EQ(element_nodes(first + k + 1), expected);
         }
-        EXPECT_NEAR(MESHER_NODES(centre).x, 5.5 / 6.0, 1e-12);
-        EXPECT_NEAR(MESHER_NODES(centre).y, 1.5, 1e-12);
+        double mx = 0.0, my = 0.0;
+        for (Pt p : c.loop) {
+            mx += p.x / 6.0;
+            my += p.y / 6.0;
+        }
+        EXPECT_NEAR(MESHER_NODES(centre).x, mx, 1e-12);
+        EXPECT_NEAR(MESHER_NODES(centre).y, my, 1e-12);
     }
 }
 

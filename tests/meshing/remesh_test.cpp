@@ -215,6 +215,47 @@ TEST_F(Remesh, AFailedRemeshKeepsTheAcceptedMeshAndSaysSo) {
     }
 }
 
+TEST_F(Remesh, AMergeBeyondTheCapacityIsRefusedAndKeepsTheAcceptedMesh) {
+    // The merge check takes the reader's capacities by default; here they are set just below and at the
+    // counts of the merged mesh of a small task, so the refusals need no mesh of thousands of elements.
+    auto accept = [&] {
+        EXPECT_EQ(mesh(three_blocks(0, 60)), km::MESHER_OK);
+        km::REFINE_OBJECT = 2;
+        km::REFINE_TARGET = 40;
+        return std::make_pair(km::MESHER_ELEMENTS.count(), km::MESHER_NODES.count());
+    };
+    const auto [accepted_elements, accepted_nodes] = accept();
+    ASSERT_EQ(km::REMESH_OBJECT(files_), km::MESHER_OK);
+    const int elements = km::MESHER_ELEMENTS.count(), nodes = km::MESHER_NODES.count();
+    ASSERT_GT(elements, accepted_elements);
+    struct Case {
+        const char* what;
+        km::MergeCapacity capacity;
+        int status;
+    };
+    for (const Case c : {Case{"one element too many", {elements - 1, nodes}, km::MESHER_ELEMENT_LIMIT},
+                         Case{"one node too many", {elements, nodes - 1}, km::MESHER_NODE_LIMIT},
+                         Case{"exactly at the capacity", {elements, nodes}, km::MESHER_OK}}) {
+        // A refused merge leaves the accepted mesh for the next case; the first one meshes it again.
+        if (c.status == km::MESHER_ELEMENT_LIMIT) accept();
+        std::vector<Point> before;
+        for (int k = 1; k <= km::MESHER_NODES.count(); ++k)
+            before.emplace_back(km::MESHER_NODES(k).x, km::MESHER_NODES(k).y);
+        EXPECT_EQ(km::REMESH_OBJECT(files_, nullptr, c.capacity), c.status) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(files_.yaf)) << c.what;
+        if (c.status == km::MESHER_OK) {
+            EXPECT_EQ(km::MESHER_ELEMENTS.count(), elements) << c.what;
+            continue;
+        }
+        // Refused: the tables hold the accepted mesh as it was.
+        EXPECT_EQ(km::MESHER_ELEMENTS.count(), accepted_elements) << c.what;
+        ASSERT_EQ(km::MESHER_NODES.count(), accepted_nodes) << c.what;
+        for (int k = 1; k <= accepted_nodes; ++k)
+            EXPECT_EQ(Point(km::MESHER_NODES(k).x, km::MESHER_NODES(k).y), before[static_cast<std::size_t>(k - 1)])
+                << c.what << ", node " << k;
+    }
+}
+
 TEST(YafFile, ReadsBackTheObjectWithUniformSizesAndRefusesDamage) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("kv_yaf_" + std::to_string(::getpid()) + ".yaf"))
