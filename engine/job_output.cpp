@@ -1,14 +1,13 @@
 #include "engine/job_output.h"
 
+#include "app/shell_state.h"
 #include "app/status_table.h"
+#include "forming/forming.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "results/node_fields.h"
-#include "results/results_list.h"
-#include "app/shell_state.h"
-#include "forming/forming.h"
-#include "model/weld_task_model.h"
 #include "results/result_areas.h"
+#include "results/results_list.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_model.h"
 
@@ -54,6 +53,8 @@ constexpr StepQuantity WRITTEN[] = {StepQuantity::Temperature, StepQuantity::Cur
 
 int JobOutput::begin(const RunTask&) {
     version_ = VERSION_TABLE(VERSION_OPEN_FILE);
+    list_writer_.wait();
+    if (!new_job_file("lst", list_path_)) return STATUS_RESULT_FILES_WRITE;
     process_ = make_process_table(version_, current_process_shape());
     steps_.clear();
     for (StepQuantity q : WRITTEN)
@@ -65,10 +66,8 @@ int JobOutput::begin(const RunTask&) {
 // (weld_nugget_tracking.h): final time, node temperatures, side records, sheet sizes, molten volumes,
 // the nugget size and the splash record.
 int JobOutput::write_list(const RunState&) const {
-    std::string path;
-    if (!new_job_file("lst", path)) return STATUS_RESULT_FILES_WRITE;
     const ResultsList list = results_list_from_areas();
-    return write_results_list(path, version_, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
+    return write_results_list(list_path_, version_, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
 }
 
 int JobOutput::write_peaks(const RunTask& task, const RunState& s) const {
@@ -127,18 +126,25 @@ int JobOutput::save_step(const RunTask& task, const RunState& s) {
     }
     steps_[4].add_step(time, xy);
     // The initial state: the list, the peak temperatures and the deformation solver's state file,
-    // which the result commands and the final results need. While the deformation solver is not
-    // stepped nothing reads the list during the run: it is written again at the end.
+    // which the result commands and the final results need; the solver reads the list, so it is
+    // written here and now.
     if (s.saved == 1) {
         if (const int st = write_list(s); st != 0) return st;
         if (const int st = write_peaks(task, s); st != 0) return st;
         return write_state_file();
     }
+    // Later steps: the list of the state as it stands goes to the writer thread.
+    if (list_writer_.failure() != 0) return STATUS_RESULT_FILES_WRITE;
+    list_writer_.post([path = list_path_, version = version_, list = results_list_from_areas()] {
+        return write_results_list(path, version, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
+    });
     return 0;
 }
 
 int JobOutput::finish(const RunTask& task, const RunState& s, int) {
-    int status = write_list(s);
+    // The final list follows whatever the writer thread still had to write.
+    int status = list_writer_.wait() != 0 ? STATUS_RESULT_FILES_WRITE : 0;
+    if (const int st = write_list(s); st != 0) status = st;
     for (std::size_t k = 0; k < steps_.size(); ++k) {
         std::string path;
         if (!new_job_file(step_extension(WRITTEN[k]), path) || steps_[k].write(path) != IO_OK)
