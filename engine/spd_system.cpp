@@ -3,6 +3,7 @@
 #include "app/status_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 
@@ -59,6 +60,7 @@ void SpdSystem::build(const FeMesh& mesh, const std::vector<char>& fixed) {
     for (int n = 0; n < nn; ++n)
         if (dof_[n] >= 0) diag_[n] = position(dof_[n], dof_[n]);
     rhs_ = Eigen::VectorXd::Zero(free);
+    x_.resize(0);
     analysed_ = false;
     factored_ = false;
     changed_ = true;
@@ -168,12 +170,22 @@ void SpdSystem::factor_solve(const Eigen::VectorXd& b, Eigen::VectorXd& x) {
 
 bool SpdSystem::iterate() {
     const Eigen::Index n = a_.rows();
-    x_.setZero(n);
+    if (rhs_.squaredNorm() == 0.0) {
+        x_.setZero(n); // a zero load: the solution is zero
+        return true;
+    }
+    // A warm start goes on from the last solution, which a slightly changed matrix hardly moves.
     r_ = rhs_;
+    if (warm_ && x_.size() == n)
+        r_.noalias() -= a_ * x_;
+    else
+        x_.setZero(n);
     factor_solve(r_, z_);
     double rz = r_.dot(z_);
-    if (!(rz > 0.0)) return rz == 0.0; // a zero load: the solution is zero
-    const double goal = tolerance_ * tolerance_ * rz;
+    // Converged when the energy of the error, about r^T M^-1 r, is the tolerance squared of that of
+    // the solution, x^T b.
+    auto converged = [&](double error) { return error <= tolerance_ * tolerance_ * std::fabs(x_.dot(rhs_)); };
+    if (warm_ && converged(rz)) return true;
     p_ = z_;
     for (int k = 1; k <= MAX_ITERATIONS; ++k) {
         ap_.noalias() = a_ * p_;
@@ -185,7 +197,7 @@ bool SpdSystem::iterate() {
         factor_solve(r_, z_);
         const double next = r_.dot(z_);
         iterations_ += 1;
-        if (next <= goal) {
+        if (converged(next)) {
             if (k > refactor_iterations_) renew_ = true;
             return true;
         }

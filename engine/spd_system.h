@@ -37,32 +37,36 @@ class SpdSystem {
 
     // Solves the assembled system; `u` gets one value per node, the fixed nodes their fixed value. A
     // changed matrix is solved on the last factorisation by preconditioned conjugate gradients down to
-    // the tolerance (below), or factored when
-    // there is none or the iterations do not get there. status: 0, or -9 (null pivot: the matrix is
-    // not positive definite).
+    // the tolerance (below), or factored when there is none or the iterations do not get there.
+    // status: 0, or -9 (null pivot: the matrix is not positive definite).
     int solve(std::vector<double>& u);
     // How often the matrix has been factored since build(), and how many preconditioned iterations
     // the solves made.
     int factorisations() const { return factorisations_; }
     long iterations() const { return iterations_; }
 
-    // The residual, relative and in the norm of the preconditioner, at which the iterations stop
-    // (SOLVE_TOLERANCE unless set: the energy of the error is its square, 1e-20 of the solution's).
-    static constexpr double SOLVE_TOLERANCE = 1e-10;
+    // The iterations stop when the energy of the error (r^T M^-1 r, M the factored matrix) is the
+    // tolerance squared of the energy of the solution (x^T b). Unless set, SOLVE_TOLERANCE: the
+    // field is then good to about 1e-8 and the conductance, the energy itself, to 1e-16.
+    static constexpr double SOLVE_TOLERANCE = 1e-8;
+    // A solve that takes more than MAX_ITERATIONS gives up the old factorisation and factors the
+    // matrix; one that takes more than `refactor_iterations` (REFACTOR_ITERATIONS unless set) has the
+    // next changed matrix factored. An iteration costs a triangular solve and a product with the
+    // matrix, a factorisation of a weld mesh about twelve triangular solves.
+    static constexpr int MAX_ITERATIONS = 12;
+    static constexpr int REFACTOR_ITERATIONS = 3;
     void set_tolerance(double relative, int refactor_iterations = REFACTOR_ITERATIONS) {
         tolerance_ = relative;
         refactor_iterations_ = refactor_iterations;
     }
-    // Iterations after which a solve gives up the old factorisation and factors the matrix, and the
-    // count beyond which the next changed matrix is factored: a factorisation costs about as much as
-    // that many iterations on this kind of mesh.
-    static constexpr int MAX_ITERATIONS = 12;
-    static constexpr int REFACTOR_ITERATIONS = 5;
+    // Iterations start from the last solution instead of zero (a field that a slightly changed
+    // matrix hardly moves, as from one step of a run to the next).
+    void set_warm_start(bool warm) { warm_ = warm; }
 
   private:
     int factor();
     // Conjugate gradients on the assembled matrix, preconditioned by the factorisation, into x_. True
-    // when the residual fell below SOLVE_TOLERANCE within MAX_ITERATIONS.
+    // when they reached the tolerance within MAX_ITERATIONS.
     bool iterate();
     void factor_solve(const Eigen::VectorXd& b, Eigen::VectorXd& x);
     const FeMesh* mesh_ = nullptr;
@@ -77,6 +81,7 @@ class SpdSystem {
     std::vector<int> perm_;                  // the fill-reducing order of the factorisation
     double tolerance_ = SOLVE_TOLERANCE;
     int refactor_iterations_ = REFACTOR_ITERATIONS;
+    bool warm_ = false;
     Eigen::SimplicialLLT<Eigen::SparseMatrix<double>> llt_;
     bool analysed_ = false;
     bool factored_ = false; // llt_ holds the factorisation of an earlier (or the present) matrix

@@ -71,7 +71,7 @@ TEST(SolverReuse, ChangedConductivitiesSolveAsIfFactoredAnew) {
         double worst = 0.0;
         for (std::size_t n = 0; n < f.phi.size(); ++n)
             worst = std::max(worst, std::fabs(f.phi[n] - exact.phi[n]));
-        EXPECT_LT(worst, 1e-9); // volts at a unit voltage
+        EXPECT_LT(worst, 1e-7); // volts at a unit voltage
         if (c.refactors) {
             EXPECT_EQ(solver.factorisations(), 2);
         } else {
