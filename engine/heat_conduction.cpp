@@ -192,6 +192,9 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         for (const SurfaceFilm& f : films_)
             ceiling = std::max(ceiling, f.ambient);
     }
+    // A first guess outside the bounds starts from the bound.
+    for (int n = 0; n < nn; ++n)
+        if (!fixed_[n]) t[n] = std::clamp(t[n], floor, ceiling);
     for (int pass = 1; pass <= max_passes; ++pass) {
         // The residual of the balance at the current temperatures and its tangent C/dt + K, the
         // conductivities and capacities taken at them.
