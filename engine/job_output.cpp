@@ -12,6 +12,9 @@
 #include "workspace/mesh_model.h"
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <system_error>
 
 namespace kv {
 
@@ -43,6 +46,23 @@ int write_state_file() {
     FORMING(base.data(), JOB_NAME_FIELD_LENGTH, folder.data(), JOB_NAME_FIELD_LENGTH, &mode, &method, &status,
             &elements, &nodes, field.data(), &first, &first, &no_hold, &VERSION_TABLE(1), &SOLVER_THREADS);
     return status < 0 ? status : 0;
+}
+
+// Runs the writes at once, each on a thread of its own, and waits for them: 0, or the status of a
+// failed one. A write whose thread cannot be started runs here.
+int write_all(const std::vector<std::function<int()>>& writes) {
+    std::vector<std::future<int>> running;
+    int status = 0;
+    for (const auto& write : writes) {
+        try {
+            running.push_back(std::async(std::launch::async, write));
+        } catch (const std::system_error&) {
+            if (const int st = write(); st != 0) status = st;
+        }
+    }
+    for (auto& r : running)
+        if (const int st = r.get(); st != 0) status = st;
+    return status;
 }
 
 constexpr StepQuantity WRITTEN[] = {StepQuantity::Temperature, StepQuantity::CurrentDensity,
@@ -144,25 +164,38 @@ int JobOutput::save_step(const RunTask& task, const RunState& s) {
 int JobOutput::finish(const RunTask& task, const RunState& s, int) {
     // The final list follows whatever the writer thread still had to write.
     int status = list_writer_.wait() != 0 ? STATUS_RESULT_FILES_WRITE : 0;
-    if (const int st = write_list(s); st != 0) status = st;
-    for (std::size_t k = 0; k < steps_.size(); ++k) {
-        std::string path;
-        if (!new_job_file(step_extension(WRITTEN[k]), path) || steps_[k].write(path) != IO_OK)
-            status = STATUS_RESULT_FILES_WRITE;
-    }
+    // The files of the end are independent of each other: they are written at once, each by a
+    // thread of its own, so that their waits for the disk overlap.
+    std::vector<std::function<int()>> writes;
+    auto written = [](int outcome) { return outcome == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE; };
+    writes.push_back([this, written, list = results_list_from_areas()] {
+        return written(write_results_list(list_path_, version_, list));
+    });
     std::string path;
-    if (!new_job_file("par", path) || write_process_file(path, process_) != IO_OK)
+    for (std::size_t k = 0; k < steps_.size(); ++k) {
+        if (!new_job_file(step_extension(WRITTEN[k]), path))
+            status = STATUS_RESULT_FILES_WRITE;
+        else
+            writes.push_back([this, written, k, path] { return written(steps_[k].write(path)); });
+    }
+    if (!new_job_file("par", path))
         status = STATUS_RESULT_FILES_WRITE;
+    else
+        writes.push_back([this, written, path] { return written(write_process_file(path, process_)); });
     const MetallurgyFields& m = s.metallurgy;
     const std::pair<NodeField, const std::vector<double>*> fields[] = {
         {NodeField::PeakTemperature, &s.peak}, {NodeField::CoolingRate700, &m.cr7},
         {NodeField::CoolingTime85, &m.t85},    {NodeField::Austenite, &m.aus},
         {NodeField::Martensite, &m.mar},       {NodeField::Bainite, &m.bai},
         {NodeField::Pearlite, &m.pel},         {NodeField::Hardness, &m.hdv}};
-    for (const auto& [field, values] : fields)
-        if (!new_job_file(node_field_extension(field), path) ||
-            write_node_field(path, job_nodes(task, *values)) != IO_OK)
+    for (const auto& [field, values] : fields) {
+        if (!new_job_file(node_field_extension(field), path))
             status = STATUS_RESULT_FILES_WRITE;
+        else
+            writes.push_back(
+                [written, path, v = job_nodes(task, *values)] { return written(write_node_field(path, v)); });
+    }
+    if (write_all(writes) != 0) status = STATUS_RESULT_FILES_WRITE;
     return status;
 }
 
