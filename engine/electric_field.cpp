@@ -74,6 +74,8 @@ int ElectricSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>
         active_[e] = upper_part[p] && lower_part[p];
     }
     system_.build(mesh, fixed_);
+    // The field of one step is the best start for the next.
+    system_.set_warm_start(true);
     return 0;
 }
 

@@ -30,6 +30,7 @@ class ElectricSolver {
     // when the conductance is not positive.
     int solve(const std::vector<double>& sigma, ElectricField& out);
     int factorisations() const { return system_.factorisations(); }
+    long solver_iterations() const { return system_.iterations(); }
 
   private:
     const FeMesh* mesh_ = nullptr;

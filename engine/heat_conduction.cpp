@@ -41,6 +41,11 @@ void HeatSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& g
         share_start_.push_back(static_cast<int>(share_object_.size()));
     }
     system_.build(mesh, fixed_);
+    // The passes solve for corrections of the balance residual, so the error of a solve is removed
+    // by the next pass: a correction to 1 % serves, and the matrix is factored again as soon as one
+    // iteration no longer gets there (a pass then costs two triangular solves).
+    system_.set_tolerance(CORRECTION_TOLERANCE, 1);
+    t_end_.clear();
 }
 
 double HeatSolver::node_heat(int n, double t) const {
@@ -114,8 +119,8 @@ void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (
         const GaussPoint& gp = g.gp[p];
         const int o = mesh_->object[e];
         const double kt = static_cast<std::size_t>(o) < pressure_.size()
-                             ? props_->contact_conductivity(o, tg[p], pressure_[o])
-                             : props_->conductivity(o, tg[p]);
+                              ? props_->contact_conductivity(o, tg[p], pressure_[o])
+                              : props_->conductivity(o, tg[p]);
         const double w = kt * gp.volume;
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b)
@@ -142,13 +147,14 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
                      std::vector<double>& t, HeatStepReport& report, int max_passes, double tolerance) {
     const FeMesh& mesh = *mesh_;
     const int nn = mesh.node_count();
+    const std::size_t size = static_cast<std::size_t>(nn);
     report = {};
+    const bool no_source = std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0; });
     // A mesh at one temperature, with no source and surroundings at that same temperature, stays as
     // it is (the squeeze before the current): nothing to solve.
     {
         const double t0 = nn > 0 ? t_old[0] : 0.0;
-        bool still = std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0; }) &&
-                     std::all_of(t_old.begin(), t_old.end(), [&](double v) { return v == t0; });
+        bool still = no_source && std::all_of(t_old.begin(), t_old.end(), [&](double v) { return v == t0; });
         for (const SurfaceFilm& f : films_)
             still = still && f.ambient == t0;
         if (still) {
@@ -156,12 +162,22 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
             return 0;
         }
     }
-    std::vector<double> h_old(static_cast<std::size_t>(nn)), h(h_old.size()), cap(h_old.size()),
-        r(h_old.size());
-    for (int n = 0; n < nn; ++n)
-        h_old[n] = node_heat(n, t_old[n]);
-    const std::vector<double> no_fixed_values(h_old.size(), 0.0);
-    std::vector<double> delta;
+    h_.resize(size);
+    cap_.resize(size);
+    r_.resize(size);
+    film_slope_.resize(films_.size());
+    zeros_.assign(size, 0.0);
+    // The heat at the start: a step that starts where the last one ended has it (and the capacity
+    // there) from that step's end.
+    const bool continues = t_end_ == t_old;
+    if (!continues) {
+        h_old_.resize(size);
+        for (int n = 0; n < nn; ++n)
+            h_old_[n] = node_heat(n, t_old[n]);
+    } else {
+        h_old_ = h_end_;
+    }
+    bool at_start = continues && t == t_old;
     double floor = INFINITY;
     for (int n = 0; n < nn; ++n)
         floor = std::min(floor, t_old[n]);
@@ -169,61 +185,61 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         floor = std::min(floor, f.ambient);
     // Without sources no node can get hotter than the hottest of them either.
     double ceiling = INFINITY;
-    if (std::all_of(q.begin(), q.end(), [](double v) { return v == 0.0; })) {
+    if (no_source) {
         ceiling = -INFINITY;
         for (int n = 0; n < nn; ++n)
             ceiling = std::max(ceiling, t_old[n]);
         for (const SurfaceFilm& f : films_)
             ceiling = std::max(ceiling, f.ambient);
     }
-    bool refactor = true;
-    double previous_change = INFINITY;
+    // A first guess outside the bounds starts from the bound.
+    for (int n = 0; n < nn; ++n)
+        if (!fixed_[n]) t[n] = std::clamp(t[n], floor, ceiling);
     for (int pass = 1; pass <= max_passes; ++pass) {
-        // The residual of the balance at the current temperatures, and, when the matrix is renewed,
-        // C/dt + K at them; a pass that keeps the last factorisation still converges to the same balance.
+        // The residual of the balance at the current temperatures and its tangent C/dt + K, the
+        // conductivities and capacities taken at them.
         for (int n = 0; n < nn; ++n) {
-            double c;
-            node_heat_and_capacity(n, t[n], h[n], c);
-            if (refactor) cap[n] = c;
-            r[n] = q[n] - (h[n] - h_old[n]) / dt;
+            if (at_start) {
+                h_[n] = h_end_[n];
+                cap_[n] = cap_end_[n];
+            } else {
+                node_heat_and_capacity(n, t[n], h_[n], cap_[n]);
+            }
+            r_[n] = q[n] - (h_[n] - h_old_[n]) / dt;
         }
-        if (refactor) system_.begin(no_fixed_values);
+        at_start = false;
+        system_.begin(zeros_);
         for (int e = 0; e < mesh.element_count(); ++e) {
             double k[16];
             conduction_matrix(e, t, k);
             const auto& c = mesh.corners[e];
             for (int a = 0; a < 4; ++a)
                 for (int b = 0; b < 4; ++b)
-                    r[c[a]] -= k[a * 4 + b] * t[c[b]];
-            if (refactor) {
-                const double f[4] = {};
-                system_.add_element(e, k, f);
-            }
+                    r_[c[a]] -= k[a * 4 + b] * t[c[b]];
+            const double f[4] = {};
+            system_.add_element(e, k, f);
         }
-        link_terms(t, r, refactor);
+        link_terms(t, r_, true);
         // The films: their loss in the residual, its tangent beside the capacity.
-        std::vector<double> film_slope(films_.size(), 0.0);
         for (std::size_t f = 0; f < films_.size(); ++f)
-            r[films_[f].node] -= film_loss(films_[f], t[films_[f].node], &film_slope[f]);
-        if (refactor) {
-            for (int n = 0; n < nn; ++n)
-                system_.add_node(n, cap[n] / dt, 0.0);
-            for (std::size_t f = 0; f < films_.size(); ++f)
-                system_.add_node(films_[f].node, film_slope[f], 0.0);
-        }
-        system_.set_loads(r);
-        if (const int s = system_.solve(delta); s != 0) return s;
+            r_[films_[f].node] -= film_loss(films_[f], t[films_[f].node], &film_slope_[f]);
+        for (int n = 0; n < nn; ++n)
+            system_.add_node(n, cap_[n] / dt, 0.0);
+        for (std::size_t f = 0; f < films_.size(); ++f)
+            system_.add_node(films_[f].node, film_slope_[f], 0.0);
+        system_.set_loads(r_);
+        if (const int s = system_.solve(delta_); s != 0) return s;
         // Each node takes the heat the pass gave it and the temperature at which it holds that heat.
         double change = 0.0;
         for (int n = 0; n < nn; ++n) {
             if (fixed_[n]) continue;
-            if (!std::isfinite(delta[n])) return STATUS_TEMPERATURE_UNREALISTIC;
+            if (!std::isfinite(delta_[n])) return STATUS_TEMPERATURE_UNREALISTIC;
             // Sources only heat and the surroundings are no colder than `floor`, so no node can end
             // below it, nor, in a step without sources, above `ceiling`; a pass that overshoots (a
-            // node crossing a narrow melting range on an old factorisation) is held at the bound and
-            // the next pass goes on from a physical state.
-            const double next = std::clamp(temperature_of(n, h[n] + cap[n] * delta[n], t[n] + delta[n]),
-                                           floor, ceiling);
+            // node crossing a narrow melting range) is held at the bound and the next pass goes on
+            // from a physical state.
+            const double next =
+                std::clamp(temperature_of(n, h_[n] + cap_[n] * delta_[n], t[n] + delta_[n]), floor, ceiling);
             if (!std::isfinite(next)) return STATUS_TEMPERATURE_UNREALISTIC;
             change = std::max(change, std::fabs(next - t[n]));
             t[n] = next;
@@ -231,15 +247,21 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         report.passes = pass;
         report.last_change = change;
         if (change <= tolerance) break;
-        // Renew the matrix when the passes stop closing in quickly.
-        refactor = change > 0.25 * previous_change;
-        previous_change = change;
     }
+    // The heat and capacity at the end, which the next step starts from.
+    h_end_.resize(size);
+    cap_end_.resize(size);
+    end_heat_ = 0.0;
+    for (int n = 0; n < nn; ++n) {
+        node_heat_and_capacity(n, t[n], h_end_[n], cap_end_[n]);
+        end_heat_ += h_end_[n];
+    }
+    t_end_ = t;
     for (const SurfaceFilm& f : films_)
         report.surface_loss += film_loss(f, t[f.node]) * dt;
     // Heat through the held nodes: what the balance of their rows leaves over.
     if (std::find(fixed_.begin(), fixed_.end(), 1) != fixed_.end()) {
-        std::vector<double> residual(static_cast<std::size_t>(nn), 0.0);
+        std::vector<double> residual(size, 0.0);
         for (int e = 0; e < mesh.element_count(); ++e) {
             double k[16];
             conduction_matrix(e, t, k);
@@ -250,17 +272,18 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
                     residual[c[a]] += k[a * 4 + b] * t[c[b]];
             }
         }
-        std::vector<double> tie(static_cast<std::size_t>(nn), 0.0);
+        std::vector<double> tie(size, 0.0);
         link_terms(t, tie, false);
         for (int n = 0; n < nn; ++n)
             residual[n] -= tie[n];
         for (int n = 0; n < nn; ++n)
-            if (fixed_[n]) report.fixed_inflow += (node_heat(n, t[n]) - h_old[n]) + residual[n] * dt;
+            if (fixed_[n]) report.fixed_inflow += (h_end_[n] - h_old_[n]) + residual[n] * dt;
     }
     return 0;
 }
 
 double HeatSolver::stored_heat(const std::vector<double>& t) const {
+    if (t == t_end_) return end_heat_;
     double sum = 0.0;
     for (int n = 0; n < mesh_->node_count(); ++n)
         sum += node_heat(n, t[n]);

@@ -4,7 +4,7 @@
 // lumped volume of the corner and E the volumetric enthalpy of the element's material (latent heat
 // included). A Picard pass solves the linearised balance
 //     (C/dt + K(T_k)) T* = q + C T_k / dt - (H(T_k) - H(T_n)) / dt,
-// C the secant capacity of each node between T_n and T_k, and then gives each node the heat the pass
+// C the tangent capacity of each node at T_k, and then gives each node the heat the pass
 // assigned to it, H(T_k) + C (T* - T_k), taking as its new temperature the one at which it holds that
 // heat. At convergence the balance sum (H(T_n+1) - H(T_n)) / dt = sum q holds exactly, so melting
 // absorbs exactly the latent heat whatever the step, and a uniformly heated region reaches its
@@ -41,6 +41,9 @@ struct HeatStepReport {
 
 class HeatSolver {
   public:
+    // The relative tolerance of the linear solve of a pass (spd_system.h): a pass solves for a
+    // correction, whose error the next pass removes.
+    static constexpr double CORRECTION_TOLERANCE = 1e-2;
     // `fixed` flags the nodes held at their temperature (empty: none); a node in no element is held too.
     void setup(const FeMesh& mesh, const std::vector<ElementGeometry>& geometry, const PropertyTable& props,
                const std::vector<char>& fixed = {});
@@ -70,6 +73,7 @@ class HeatSolver {
     double node_capacity(int n, double t) const;
     void node_heat_and_capacity(int n, double t, double& h, double& c) const;
     int factorisations() const { return system_.factorisations(); }
+    long solver_iterations() const { return system_.iterations(); }
 
   private:
     void conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const;
@@ -90,6 +94,12 @@ class HeatSolver {
     std::vector<int> share_object_;
     std::vector<double> share_volume_; // m^3
     SpdSystem system_;
+    // The work arrays of a step, kept so that the steps of a run allocate nothing.
+    std::vector<double> h_old_, h_, cap_, r_, delta_, film_slope_, zeros_;
+    // The temperatures the last step ended at, with the heat and capacity of each node there and
+    // their sum: the start of the next step and the stored heat of the run.
+    std::vector<double> t_end_, h_end_, cap_end_;
+    double end_heat_ = 0.0;
 };
 
 } // namespace kv

@@ -1,18 +1,20 @@
 #include "engine/job_output.h"
 
+#include "app/shell_state.h"
 #include "app/status_table.h"
+#include "forming/forming.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "results/node_fields.h"
-#include "results/results_list.h"
-#include "app/shell_state.h"
-#include "forming/forming.h"
-#include "model/weld_task_model.h"
 #include "results/result_areas.h"
+#include "results/results_list.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <system_error>
 
 namespace kv {
 
@@ -46,6 +48,23 @@ int write_state_file() {
     return status < 0 ? status : 0;
 }
 
+// Runs the writes at once, each on a thread of its own, and waits for them: 0, or the status of a
+// failed one. A write whose thread cannot be started runs here.
+int write_all(const std::vector<std::function<int()>>& writes) {
+    std::vector<std::future<int>> running;
+    int status = 0;
+    for (const auto& write : writes) {
+        try {
+            running.push_back(std::async(std::launch::async, write));
+        } catch (const std::system_error&) {
+            if (const int st = write(); st != 0) status = st;
+        }
+    }
+    for (auto& r : running)
+        if (const int st = r.get(); st != 0) status = st;
+    return status;
+}
+
 constexpr StepQuantity WRITTEN[] = {StepQuantity::Temperature, StepQuantity::CurrentDensity,
                                     StepQuantity::Potential, StepQuantity::TemperatureRate,
                                     StepQuantity::Positions};
@@ -54,6 +73,8 @@ constexpr StepQuantity WRITTEN[] = {StepQuantity::Temperature, StepQuantity::Cur
 
 int JobOutput::begin(const RunTask&) {
     version_ = VERSION_TABLE(VERSION_OPEN_FILE);
+    list_writer_.wait();
+    if (!new_job_file("lst", list_path_)) return STATUS_RESULT_FILES_WRITE;
     process_ = make_process_table(version_, current_process_shape());
     steps_.clear();
     for (StepQuantity q : WRITTEN)
@@ -65,10 +86,8 @@ int JobOutput::begin(const RunTask&) {
 // (weld_nugget_tracking.h): final time, node temperatures, side records, sheet sizes, molten volumes,
 // the nugget size and the splash record.
 int JobOutput::write_list(const RunState&) const {
-    std::string path;
-    if (!new_job_file("lst", path)) return STATUS_RESULT_FILES_WRITE;
     const ResultsList list = results_list_from_areas();
-    return write_results_list(path, version_, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
+    return write_results_list(list_path_, version_, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
 }
 
 int JobOutput::write_peaks(const RunTask& task, const RunState& s) const {
@@ -127,36 +146,56 @@ int JobOutput::save_step(const RunTask& task, const RunState& s) {
     }
     steps_[4].add_step(time, xy);
     // The initial state: the list, the peak temperatures and the deformation solver's state file,
-    // which the result commands and the final results need. While the deformation solver is not
-    // stepped nothing reads the list during the run: it is written again at the end.
+    // which the result commands and the final results need; the solver reads the list, so it is
+    // written here and now.
     if (s.saved == 1) {
         if (const int st = write_list(s); st != 0) return st;
         if (const int st = write_peaks(task, s); st != 0) return st;
         return write_state_file();
     }
+    // Later steps: the list of the state as it stands goes to the writer thread.
+    if (list_writer_.failure() != 0) return STATUS_RESULT_FILES_WRITE;
+    list_writer_.post([path = list_path_, version = version_, list = results_list_from_areas()] {
+        return write_results_list(path, version, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
+    });
     return 0;
 }
 
 int JobOutput::finish(const RunTask& task, const RunState& s, int) {
-    int status = write_list(s);
-    for (std::size_t k = 0; k < steps_.size(); ++k) {
-        std::string path;
-        if (!new_job_file(step_extension(WRITTEN[k]), path) || steps_[k].write(path) != IO_OK)
-            status = STATUS_RESULT_FILES_WRITE;
-    }
+    // The final list follows whatever the writer thread still had to write.
+    int status = list_writer_.wait() != 0 ? STATUS_RESULT_FILES_WRITE : 0;
+    // The files of the end are independent of each other: they are written at once, each by a
+    // thread of its own, so that their waits for the disk overlap.
+    std::vector<std::function<int()>> writes;
+    auto written = [](int outcome) { return outcome == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE; };
+    writes.push_back([this, written, list = results_list_from_areas()] {
+        return written(write_results_list(list_path_, version_, list));
+    });
     std::string path;
-    if (!new_job_file("par", path) || write_process_file(path, process_) != IO_OK)
+    for (std::size_t k = 0; k < steps_.size(); ++k) {
+        if (!new_job_file(step_extension(WRITTEN[k]), path))
+            status = STATUS_RESULT_FILES_WRITE;
+        else
+            writes.push_back([this, written, k, path] { return written(steps_[k].write(path)); });
+    }
+    if (!new_job_file("par", path))
         status = STATUS_RESULT_FILES_WRITE;
+    else
+        writes.push_back([this, written, path] { return written(write_process_file(path, process_)); });
     const MetallurgyFields& m = s.metallurgy;
     const std::pair<NodeField, const std::vector<double>*> fields[] = {
         {NodeField::PeakTemperature, &s.peak}, {NodeField::CoolingRate700, &m.cr7},
         {NodeField::CoolingTime85, &m.t85},    {NodeField::Austenite, &m.aus},
         {NodeField::Martensite, &m.mar},       {NodeField::Bainite, &m.bai},
         {NodeField::Pearlite, &m.pel},         {NodeField::Hardness, &m.hdv}};
-    for (const auto& [field, values] : fields)
-        if (!new_job_file(node_field_extension(field), path) ||
-            write_node_field(path, job_nodes(task, *values)) != IO_OK)
+    for (const auto& [field, values] : fields) {
+        if (!new_job_file(node_field_extension(field), path))
             status = STATUS_RESULT_FILES_WRITE;
+        else
+            writes.push_back(
+                [written, path, v = job_nodes(task, *values)] { return written(write_node_field(path, v)); });
+    }
+    if (write_all(writes) != 0) status = STATUS_RESULT_FILES_WRITE;
     return status;
 }
 

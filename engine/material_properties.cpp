@@ -27,6 +27,9 @@ double Material::integrand(double temperature, bool in_melting_range) const {
 
 int Material::finish() {
     if (latent_heat > 0.0 && !(liquidus > solidus)) return STATUS_EQUAL_LIQUIDUS_SOLIDUS;
+    flow_stress_.clear();
+    for (const FlowPoint& p : flow)
+        flow_stress_.push_back(p.c * std::pow(std::max(p.b, 0.0), p.n));
     breaks_.clear();
     breaks_.push_back(-273.15);
     for (double t : density.t)
@@ -94,7 +97,12 @@ double Material::capacity(double temperature) const {
 
 double Material::yield_stress(double temperature) const {
     if (flow.empty()) return 0.0;
-    auto stress = [](const FlowPoint& p) { return p.c * std::pow(std::max(p.b, 0.0), p.n); };
+    // The stress of each point, from the table that finish() builds when it matches the points.
+    const bool tabled = flow_stress_.size() == flow.size();
+    auto stress = [&](const FlowPoint& p) {
+        return tabled ? flow_stress_[static_cast<std::size_t>(&p - flow.data())]
+                      : p.c * std::pow(std::max(p.b, 0.0), p.n);
+    };
     if (temperature <= flow.front().t) return stress(flow.front());
     if (temperature >= flow.back().t) return stress(flow.back());
     std::size_t j = 1;

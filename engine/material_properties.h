@@ -38,7 +38,8 @@ struct Material {
     double liquidus = 0.0;       // °C
     double latent_heat = 0.0;    // J/kg
 
-    // Builds the enthalpy table from the curves. status: 0, or -22 when a material with latent heat
+    // Builds the enthalpy table from the curves and the yield stress of each flow point (call it
+    // again after changing them). status: 0, or -22 when a material with latent heat
     // has a liquidus not above its solidus.
     int finish();
     // Volumetric enthalpy relative to 0 °C, J/m^3.
@@ -58,6 +59,7 @@ struct Material {
         double f0 = 0.0, a = 0.0, b = 0.0;
         double e0 = 0.0; // E at the start of the piece, J/m^3 relative to 0 °C
     };
+    std::vector<double> flow_stress_; // C B^n of each flow point, Pa
     std::vector<double> breaks_; // °C
     std::vector<Piece> pieces_;  // one per break; the last one holds on beyond it
 };

@@ -3,6 +3,7 @@
 #include "app/status_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 
@@ -59,9 +60,13 @@ void SpdSystem::build(const FeMesh& mesh, const std::vector<char>& fixed) {
     for (int n = 0; n < nn; ++n)
         if (dof_[n] >= 0) diag_[n] = position(dof_[n], dof_[n]);
     rhs_ = Eigen::VectorXd::Zero(free);
+    x_.resize(0);
     analysed_ = false;
+    factored_ = false;
     changed_ = true;
+    renew_ = false;
     factorisations_ = 0;
+    iterations_ = 0;
 }
 
 void SpdSystem::begin(const std::vector<double>& fixed_values) {
@@ -118,29 +123,105 @@ void SpdSystem::set_loads(const std::vector<double>& load) {
         if (dof_[n] >= 0) rhs_[dof_[n]] = load[n];
 }
 
-int SpdSystem::solve(std::vector<double>& u) {
-    const int nn = static_cast<int>(dof_.size());
-    u.assign(static_cast<std::size_t>(nn), 0.0);
-    for (int n = 0; n < nn; ++n)
-        if (dof_[n] < 0) u[n] = fixed_values_.empty() ? 0.0 : fixed_values_[n];
-    if (a_.rows() == 0) return 0;
+int SpdSystem::factor() {
     if (!analysed_) {
         llt_.analyzePattern(a_);
         analysed_ = true;
     }
-    if (changed_) {
-        llt_.factorize(a_);
-        ++factorisations_;
-        changed_ = false;
-        if (llt_.info() != Eigen::Success) {
-            changed_ = true;
-            return STATUS_NULL_PIVOT;
-        }
+    llt_.factorize(a_);
+    ++factorisations_;
+    renew_ = false;
+    factored_ = llt_.info() == Eigen::Success;
+    changed_ = !factored_;
+    if (!factored_) return STATUS_NULL_PIVOT;
+    const auto& p = llt_.permutationP().indices();
+    perm_.assign(p.data(), p.data() + p.size());
+    return 0;
+}
+
+// x = A0^-1 b on the factorisation P A0 P^T = L L^T: the permuted forward and back substitutions,
+// in place on a work vector (Eigen's own solve allocates for the permutations).
+void SpdSystem::factor_solve(const Eigen::VectorXd& b, Eigen::VectorXd& x) {
+    const Eigen::SparseMatrix<double>& l = llt_.matrixL().nestedExpression();
+    const int n = static_cast<int>(l.cols());
+    const int* start = l.outerIndexPtr();
+    const int* row = l.innerIndexPtr();
+    const double* v = l.valuePtr();
+    y_.resize(n);
+    const bool permuted = static_cast<int>(perm_.size()) == n;
+    for (int i = 0; i < n; ++i)
+        y_[permuted ? perm_[i] : i] = b[i];
+    // Each column holds its diagonal first, then the rows below it.
+    for (int j = 0; j < n; ++j) {
+        const double yj = y_[j] /= v[start[j]];
+        for (int k = start[j] + 1; k < start[j + 1]; ++k)
+            y_[row[k]] -= v[k] * yj;
     }
-    const Eigen::VectorXd x = llt_.solve(rhs_);
-    if (llt_.info() != Eigen::Success) return STATUS_NULL_PIVOT;
+    for (int j = n - 1; j >= 0; --j) {
+        double yj = y_[j];
+        for (int k = start[j] + 1; k < start[j + 1]; ++k)
+            yj -= v[k] * y_[row[k]];
+        y_[j] = yj / v[start[j]];
+    }
+    x.resize(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = y_[permuted ? perm_[i] : i];
+}
+
+bool SpdSystem::iterate() {
+    const Eigen::Index n = a_.rows();
+    if (rhs_.squaredNorm() == 0.0) {
+        x_.setZero(n); // a zero load: the solution is zero
+        return true;
+    }
+    // A warm start goes on from the last solution, which a slightly changed matrix hardly moves.
+    r_ = rhs_;
+    if (warm_ && x_.size() == n)
+        r_.noalias() -= a_ * x_;
+    else
+        x_.setZero(n);
+    factor_solve(r_, z_);
+    double rz = r_.dot(z_);
+    // Converged when the energy of the error, about r^T M^-1 r, is the tolerance squared of that of
+    // the solution, x^T b.
+    auto converged = [&](double error) { return error <= tolerance_ * tolerance_ * std::fabs(x_.dot(rhs_)); };
+    if (warm_ && converged(rz)) return true;
+    p_ = z_;
+    for (int k = 1; k <= MAX_ITERATIONS; ++k) {
+        ap_.noalias() = a_ * p_;
+        const double pap = p_.dot(ap_);
+        if (!(pap > 0.0)) return false;
+        const double alpha = rz / pap;
+        x_ += alpha * p_;
+        r_ -= alpha * ap_;
+        factor_solve(r_, z_);
+        const double next = r_.dot(z_);
+        iterations_ += 1;
+        if (converged(next)) {
+            if (k > refactor_iterations_) renew_ = true;
+            return true;
+        }
+        p_ = z_ + (next / rz) * p_;
+        rz = next;
+    }
+    return false;
+}
+
+int SpdSystem::solve(std::vector<double>& u) {
+    const int nn = static_cast<int>(dof_.size());
+    u.resize(static_cast<std::size_t>(nn));
     for (int n = 0; n < nn; ++n)
-        if (dof_[n] >= 0) u[n] = x[dof_[n]];
+        if (dof_[n] < 0) u[n] = fixed_values_.empty() ? 0.0 : fixed_values_[n];
+    if (a_.rows() == 0) return 0;
+    if (changed_ && factored_ && !renew_ && iterate()) {
+        // The iterations solved the new matrix on the old factorisation.
+    } else {
+        if (changed_)
+            if (const int s = factor(); s != 0) return s;
+        factor_solve(rhs_, x_);
+    }
+    for (int n = 0; n < nn; ++n)
+        if (dof_[n] >= 0) u[n] = x_[dof_[n]];
     return 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The symmetric positive definite system of a conduction problem on a mesh, with the fixed-value
 // nodes eliminated. The sparsity pattern and the symbolic analysis of the Cholesky factorisation are
-// built once; each assembly only refills the values, and the matrix is factored again only when an
-// assembly changed it.
+// built once; each assembly only refills the values. From one step to the next of a run the
+// conductivities change little, so a new matrix is first solved by conjugate gradients preconditioned
+// with the last factorisation (a few triangular solves, against a factorisation that costs several
+// times as much); the matrix is factored anew only when that takes too many iterations, so the
+// factorisation follows the matrix as far as it drifts.
 #include "engine/fe_mesh.h"
 
 #include <Eigen/SparseCholesky>
@@ -14,7 +17,8 @@ namespace kv {
 
 class SpdSystem {
   public:
-    // The pattern of `mesh` (its elements and links) with the nodes flagged in `fixed` (one flag per node) eliminated.
+    // The pattern of `mesh` (its elements and links) with the nodes flagged in `fixed` (one flag per node)
+    // eliminated.
     void build(const FeMesh& mesh, const std::vector<char>& fixed);
 
     // Starts an assembly: matrix and right-hand side to zero. `fixed_values` (per node) are the values
@@ -31,25 +35,60 @@ class SpdSystem {
     // the matrix and its factorisation: a solve for a new load on the same matrix.
     void set_loads(const std::vector<double>& load);
 
-    // Factors (when the assembly changed the matrix) and solves; `u` gets one value per node, the
-    // fixed nodes their fixed value. status: 0, or -9 (null pivot: the matrix is not positive definite).
+    // Solves the assembled system; `u` gets one value per node, the fixed nodes their fixed value. A
+    // changed matrix is solved on the last factorisation by preconditioned conjugate gradients down to
+    // the tolerance (below), or factored when there is none or the iterations do not get there.
+    // status: 0, or -9 (null pivot: the matrix is not positive definite).
     int solve(std::vector<double>& u);
-    // How often the matrix has been factored since build().
+    // How often the matrix has been factored since build(), and how many preconditioned iterations
+    // the solves made.
     int factorisations() const { return factorisations_; }
+    long iterations() const { return iterations_; }
+
+    // The iterations stop when the energy of the error (r^T M^-1 r, M the factored matrix) is the
+    // tolerance squared of the energy of the solution (x^T b). Unless set, SOLVE_TOLERANCE: the
+    // field is then good to about 1e-8 and the conductance, the energy itself, to 1e-16.
+    static constexpr double SOLVE_TOLERANCE = 1e-8;
+    // A solve that takes more than MAX_ITERATIONS gives up the old factorisation and factors the
+    // matrix; one that takes more than `refactor_iterations` (REFACTOR_ITERATIONS unless set) has the
+    // next changed matrix factored. An iteration costs a triangular solve and a product with the
+    // matrix, a factorisation of a weld mesh about twelve triangular solves.
+    static constexpr int MAX_ITERATIONS = 12;
+    static constexpr int REFACTOR_ITERATIONS = 3;
+    void set_tolerance(double relative, int refactor_iterations = REFACTOR_ITERATIONS) {
+        tolerance_ = relative;
+        refactor_iterations_ = refactor_iterations;
+    }
+    // Iterations start from the last solution instead of zero (a field that a slightly changed
+    // matrix hardly moves, as from one step of a run to the next).
+    void set_warm_start(bool warm) { warm_ = warm; }
 
   private:
+    int factor();
+    // Conjugate gradients on the assembled matrix, preconditioned by the factorisation, into x_. True
+    // when they reached the tolerance within MAX_ITERATIONS.
+    bool iterate();
+    void factor_solve(const Eigen::VectorXd& b, Eigen::VectorXd& x);
     const FeMesh* mesh_ = nullptr;
-    std::vector<int> dof_;  // node -> free unknown, -1 fixed
-    std::vector<int> slot_; // 16 per element: position of (a, b) in the value array, -1 fixed
-    std::vector<int> diag_; // node -> position of its diagonal, -1 fixed
+    std::vector<int> dof_;       // node -> free unknown, -1 fixed
+    std::vector<int> slot_;      // 16 per element: position of (a, b) in the value array, -1 fixed
+    std::vector<int> diag_;      // node -> position of its diagonal, -1 fixed
     std::vector<int> link_slot_; // 9 per mesh link: position of (i, j) in the value array, -1 fixed
     std::vector<double> fixed_values_;
     Eigen::SparseMatrix<double> a_;
     Eigen::VectorXd rhs_;
+    Eigen::VectorXd x_, r_, z_, p_, ap_, y_; // the solution and the work vectors of the iterations
+    std::vector<int> perm_;                  // the fill-reducing order of the factorisation
+    double tolerance_ = SOLVE_TOLERANCE;
+    int refactor_iterations_ = REFACTOR_ITERATIONS;
+    bool warm_ = false;
     Eigen::SimplicialLLT<Eigen::SparseMatrix<double>> llt_;
     bool analysed_ = false;
-    bool changed_ = true;
+    bool factored_ = false; // llt_ holds the factorisation of an earlier (or the present) matrix
+    bool changed_ = true;   // the matrix differs from the one factored
+    bool renew_ = false;    // factor the next changed matrix
     int factorisations_ = 0;
+    long iterations_ = 0;
 };
 
 } // namespace kv

@@ -22,6 +22,7 @@ void WeldNuggetTracker::begin(const RunTask& task) {
     for (const Material& m : task.props.materials)
         lowest_solidus_ = std::min(lowest_solidus_, m.solidus);
     if (!std::isfinite(lowest_solidus_)) lowest_solidus_ = 0.0;
+    evaluated_peak_.clear();
     // The melting limit of each node: the lowest solidus of the materials around it.
     solidus_.assign(static_cast<std::size_t>(nn), INFINITY);
     for (int e = 0; e < mesh.element_count(); ++e) {
@@ -32,6 +33,16 @@ void WeldNuggetTracker::begin(const RunTask& task) {
         for (int n : mesh.corners[e])
             solidus_[n] = std::min(solidus_[n], t);
     }
+    // The temperature from which a node can add to the molten zone: its solidus, or that of a work
+    // piece where lower (a coating melts at the solidus of its host).
+    double workpieces = INFINITY;
+    for (std::size_t o = 0; o < task.props.objects.size() && o < task.object_kind.size(); ++o)
+        if (task.object_kind[o] != 1)
+            for (int side : {task.props.objects[o].side_a, task.props.objects[o].side_b})
+                if (side >= 0) workpieces = std::min(workpieces, task.props.materials[side].solidus);
+    melt_limit_.resize(solidus_.size());
+    for (std::size_t n = 0; n < solidus_.size(); ++n)
+        melt_limit_[n] = std::min(solidus_[n], workpieces);
     // Free boundaries of everything but the electrodes; the axis and the symmetry lines are none.
     std::map<std::pair<int, int>, int> uses;
     for (const auto& c : mesh.corners)
@@ -46,7 +57,8 @@ void WeldNuggetTracker::begin(const RunTask& task) {
             const int p = c[a], q = c[(a + 1) % 4];
             if (uses[{std::min(p, q), std::max(p, q)}] != 1) continue;
             for (int n : {p, q}) {
-                const bool axis = (mesh.axisymmetric || lines == 1 || lines == 3) && std::fabs(mesh.x[n]) < 1e-9;
+                const bool axis =
+                    (mesh.axisymmetric || lines == 1 || lines == 3) && std::fabs(mesh.x[n]) < 1e-9;
                 const bool base = (lines == 2 || lines == 3) && std::fabs(mesh.y[n]) < 1e-9;
                 if (!axis && !base) surface_[n] = 1;
             }
@@ -54,17 +66,40 @@ void WeldNuggetTracker::begin(const RunTask& task) {
     }
 }
 
+// The melted zone, the sizes and the splash record follow from the nodes at or past a solidus now
+// and the peak temperatures of the nodes in elements that reached one (the sheet sizes interpolate
+// the solidus between such peaks), on node positions that stay as they are: while no node is at its
+// melting limit and none of those peaks has risen since the last evaluation, the evaluation would
+// give what the areas hold (the first call always evaluates).
+bool WeldNuggetTracker::changes(const RunTask& task, const RunState& s) {
+    const FeMesh& mesh = task.mesh;
+    const std::size_t nn = s.peak.size();
+    bool changed = evaluated_peak_.size() != nn || melt_limit_.size() != nn;
+    for (std::size_t n = 0; n < nn && !changed; ++n)
+        changed = s.temperature[n] >= melt_limit_[n];
+    for (int e = 0; e < mesh.element_count() && !changed; ++e) {
+        const auto& c = mesh.corners[e];
+        if (std::none_of(c.begin(), c.end(), [&](int n) { return s.peak[n] >= melt_limit_[n]; })) continue;
+        changed = std::any_of(c.begin(), c.end(), [&](int n) { return s.peak[n] != evaluated_peak_[n]; });
+    }
+    if (changed) evaluated_peak_ = s.peak;
+    return changed;
+}
+
 void WeldNuggetTracker::update(const RunTask& task, const ContactState& contact, RunState& s) {
     const FeMesh& mesh = task.mesh;
-    const int nodes = std::min({task.file_nodes, RESULT_NODE_CAPACITY, static_cast<int>(s.temperature.size())});
+    const int nodes =
+        std::min({task.file_nodes, RESULT_NODE_CAPACITY, static_cast<int>(s.temperature.size())});
     double hottest = -INFINITY;
     for (int i = 1; i <= nodes; ++i) {
         RESULT_NODE_VALUES(i) = s.temperature[static_cast<std::size_t>(i - 1)];
         PEAK_TEMPERATURES(i) = s.peak[static_cast<std::size_t>(i - 1)];
         hottest = std::max(hottest, PEAK_TEMPERATURES(i));
     }
+    STEP_TIME = s.time;
     // Each element melts at the solidus of its material: a ceiling at or above the lowest solidus.
     RESULT_NODE_VALUES(0) = std::max(hottest, lowest_solidus_);
+    if (!changes(task, s)) return;
     // The sheet sizes are derived anew from the side records and the peak temperatures of the run.
     for (int o = 1; o <= OBJECT_CAPACITY; ++o)
         OBJECT_NUGGET_SIZES(1, o) = OBJECT_NUGGET_SIZES(2, o) = 0.0;
@@ -82,7 +117,6 @@ void WeldNuggetTracker::update(const RunTask& task, const ContactState& contact,
     double size = 0.0, height = 0.0;
     int32_t where = 0;
     SELECT_NUGGET_SIZE(size, where, height);
-    STEP_TIME = s.time;
     s.nugget = NUGGET_SIZE;
     s.molten_volume = volume;
 

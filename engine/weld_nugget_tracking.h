@@ -25,8 +25,12 @@ class WeldNuggetTracker {
     void update(const RunTask& task, const ContactState& contact, RunState& s);
 
   private:
-    std::vector<char> surface_;   // per mesh node: on a free boundary of a work piece, coating or layer
-    std::vector<double> solidus_; // per mesh node: solidus of its material, °C (inf none)
+    // False when the evaluation of s would leave the areas as they are.
+    bool changes(const RunTask& task, const RunState& s);
+    std::vector<double> evaluated_peak_; // the peak temperatures of the last evaluation, °C
+    std::vector<char> surface_;      // per mesh node: on a free boundary of a work piece, coating or layer
+    std::vector<double> solidus_;    // per mesh node: solidus of its material, °C (inf none)
+    std::vector<double> melt_limit_; // per mesh node: the lowest temperature at which it melts, °C
     double lowest_solidus_ = 0.0;
 };
 

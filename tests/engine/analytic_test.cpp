@@ -265,7 +265,8 @@ TEST(HeatConduction, AdiabaticJouleHeatingOfABar) {
         const double expected = RHO_STEEL * j * j * duration / (rho_m * c);
         for (double t : run.t)
             EXPECT_NEAR(t - 20, expected, 1e-9 * expected);
-        EXPECT_EQ(run.heat_factorisations, steps); // the passes after the first reuse its factorisation
+        // Constant properties never change the matrix: one factorisation serves every pass of every step.
+        EXPECT_EQ(run.heat_factorisations, 1);
     }
 }
 
