@@ -531,7 +531,9 @@ TEST(HeatConduction, ThinMoltenCoatingStaysWithinItsNeighboursTemperatures) {
                 const std::vector<double> old = t;
                 HeatStepReport rep;
                 ASSERT_EQ(heat.step(old, q, DT, t, rep, passes), 0);
-                if (passes > 2) ASSERT_LE(rep.last_change, 0.01) << "step " << s;
+                if (passes > 2) {
+                    ASSERT_LE(rep.last_change, 0.01) << "step " << s;
+                }
                 inflow += rep.fixed_inflow;
                 for (double v : t) {
                     ASSERT_GE(v, lo - 1e-9) << "step " << s;
@@ -539,7 +541,9 @@ TEST(HeatConduction, ThinMoltenCoatingStaysWithinItsNeighboursTemperatures) {
                 }
                 coating_peak = std::max(coating_peak, t[10]);
             }
-            if (start.bottom > 0) EXPECT_GT(coating_peak, 419); // the coating reached its melting range
+            if (start.bottom > 0) {
+                EXPECT_GT(coating_peak, 419); // the coating reached its melting range
+            }
             if (passes > 2) {
                 const double sources = SOURCE * static_cast<double>(nn) * STEPS * DT;
                 EXPECT_NEAR((heat.stored_heat(t) - h0 - inflow - sources) / heat.stored_heat(t), 0.0, 1e-9);
