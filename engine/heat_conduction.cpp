@@ -229,17 +229,29 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
             system_.add_node(films_[f].node, film_slope_[f], 0.0);
         system_.set_loads(r_);
         if (const int s = system_.solve(delta_); s != 0) return s;
-        // Each node takes the heat the pass gave it and the temperature at which it holds that heat.
+        // Each node moves towards the state the pass predicts: the temperature t + delta, holding the
+        // heat h + C delta. Where the capacity C of the pass is that of the node (away from a melting
+        // range) both are the same point. Across a narrow melting range they part: a node entering
+        // it from a capacity taken below it would overshoot in temperature, and a node leaving it
+        // with the capacity of the range (zinc: 240 times its sensible heat over 1 K) would be
+        // handed hundreds of kelvin for a fraction of a kelvin of predicted change, which in a
+        // coating node of a few micrometres, held by the conduction of its neighbours, swings from
+        // pass to pass without end. So the node takes whichever of the two moves it less: it goes
+        // no farther than the predicted temperature nor takes more heat than the predicted heat.
+        // A uniformly heated node still crosses the melting range in one pass (by its heat), and the
+        // converged balance is the same either way.
         double change = 0.0;
         for (int n = 0; n < nn; ++n) {
             if (fixed_[n]) continue;
             if (!std::isfinite(delta_[n])) return STATUS_TEMPERATURE_UNREALISTIC;
+            const double by_temperature = t[n] + delta_[n];
+            const double by_heat = temperature_of(n, h_[n] + cap_[n] * delta_[n], by_temperature);
+            const double move =
+                std::fabs(by_temperature - t[n]) < std::fabs(by_heat - t[n]) ? by_temperature : by_heat;
             // Sources only heat and the surroundings are no colder than `floor`, so no node can end
-            // below it, nor, in a step without sources, above `ceiling`; a pass that overshoots (a
-            // node crossing a narrow melting range) is held at the bound and the next pass goes on
-            // from a physical state.
-            const double next =
-                std::clamp(temperature_of(n, h_[n] + cap_[n] * delta_[n], t[n] + delta_[n]), floor, ceiling);
+            // below it, nor, in a step without sources, above `ceiling`; a pass that still
+            // overshoots is held at the bound and the next pass goes on from a physical state.
+            const double next = std::clamp(move, floor, ceiling);
             if (!std::isfinite(next)) return STATUS_TEMPERATURE_UNREALISTIC;
             change = std::max(change, std::fabs(next - t[n]));
             t[n] = next;

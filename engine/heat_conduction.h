@@ -4,9 +4,10 @@
 // lumped volume of the corner and E the volumetric enthalpy of the element's material (latent heat
 // included). A Picard pass solves the linearised balance
 //     (C/dt + K(T_k)) T* = q + C T_k / dt - (H(T_k) - H(T_n)) / dt,
-// C the tangent capacity of each node at T_k, and then gives each node the heat the pass
-// assigned to it, H(T_k) + C (T* - T_k), taking as its new temperature the one at which it holds that
-// heat. At convergence the balance sum (H(T_n+1) - H(T_n)) / dt = sum q holds exactly, so melting
+// C the capacity (slope of the heat) of each node at the linearisation, and then moves each node to
+// T*, or to the temperature at which it holds the heat the pass assigned to it, H(T_k) + C (T* - T_k),
+// whichever is nearer (the two part only across a melting range, where C is far off on one side or
+// the other). At convergence the balance sum (H(T_n+1) - H(T_n)) / dt = sum q holds exactly, so melting
 // absorbs exactly the latent heat whatever the step, and a uniformly heated region reaches its
 // temperature in one pass. Nodes may be held at fixed temperatures.
 #include "engine/fe_mesh.h"

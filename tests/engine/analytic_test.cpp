@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace kv {
 namespace {
@@ -463,6 +465,92 @@ TEST(HeatConduction, EnergyBalanceWithVaryingProperties) {
     const JouleRun run = run_joule_bar(mesh, props, 3e-3, 8000, 2e-3, 40, 20);
     EXPECT_GT(run.t.back(), 1520);
     EXPECT_NEAR(run.stored_change / run.joule_energy, 1.0, 1e-8);
+}
+
+TEST(HeatConduction, ThinMoltenCoatingStaysWithinItsNeighboursTemperatures) {
+    // A coating of a few micrometres with a melting range of 1 K (zinc: 419 to 420 °C and 108 kJ/kg,
+    // 240 times its sensible heat per kelvin) between a steel sheet and a copper block. Its nodes
+    // hold almost no heat next to the conduction that ties them, so a pass that takes the capacity of
+    // the melting range for a node that leaves it hands that node hundreds of kelvin for a fraction
+    // of a kelvin of predicted change. Whether the coating starts molten on cold neighbours, is
+    // melted from a hot face or sits in a gradient through its melting range, no node may leave the
+    // range of the start temperatures and the held faces, not even in a step that the pass limit cuts
+    // short; with passes enough every step converges and the heat let in is what the column stores.
+    Material zinc = constant_material(0.06e-6, 110, 7140, 390, 419, 420, 108e3);
+    zinc.conductivity = {{20, 419, 420, 900}, {116, 99, 50, 60}};
+    zinc.heat_capacity = {{20, 419, 420}, {388, 450, 480}};
+    zinc.finish();
+    PropertyTable props;
+    props.materials = {constant_material(0.02e-6, 390, 8900, 385, 1070, 1080, 205e3), zinc,
+                       constant_material(RHO_STEEL, 50, 7800, 450, 1500, 1520, 247e3)};
+    props.objects = {{0, -1}, {1, -1}, {2, -1}};
+    // From y = 0 up, two elements across a disc of 3 mm radius: steel 2 x 0.1 mm, zinc 3 x 2.5 um,
+    // copper 6 x 0.5 mm.
+    std::vector<double> heights(2, 0.1e-3);
+    heights.insert(heights.end(), 3, 2.5e-6);
+    heights.insert(heights.end(), 6, 0.5e-3);
+    FeMesh mesh = structured_mesh(0, 0, 3e-3, 1.0, 2, static_cast<int>(heights.size()), 0, true);
+    double y = 0.0;
+    for (std::size_t row = 0; row <= heights.size(); ++row) {
+        for (std::size_t i = 0; i < 3; ++i)
+            mesh.y[3 * row + i] = y;
+        if (row < heights.size()) y += heights[row];
+    }
+    for (int e = 0; e < mesh.element_count(); ++e)
+        mesh.object[e] = e < 4 ? 2 : e < 10 ? 1 : 0;
+    std::vector<ElementGeometry> g;
+    ASSERT_EQ(mesh_geometry(mesh, g), 0);
+    const std::size_t nn = static_cast<std::size_t>(mesh.node_count());
+    // A heat source too weak to matter (1 nW per node) keeps the solver from taking the step for one
+    // without sources, in which it bounds every node by the start temperatures itself.
+    constexpr double SOURCE = 1e-9, DT = 0.2e-3;
+    constexpr int STEPS = 100;
+    const std::vector<double> q(nn, SOURCE);
+    struct Start {
+        const char* name;
+        double coating, rest; // °C: the coating's inner nodes, the other nodes
+        double bottom, top;   // °C: the held steel and copper faces (negative: not held)
+    };
+    const Start starts[] = {{"molten on cold", 419.6, 20, -1, -1},
+                            {"melted from a hot face", 20, 20, 1000, -1},
+                            {"held at its melting range", 400, 400, 442, 380}};
+    for (const Start& start : starts) {
+        for (int passes : {2, 40}) {
+            SCOPED_TRACE(std::string(start.name) + ", passes " + std::to_string(passes));
+            std::vector<char> fixed(nn, 0);
+            std::vector<double> t(nn, start.rest);
+            for (std::size_t n = 9; n < 15; ++n)
+                t[n] = start.coating;
+            if (start.bottom > 0) hold_face(mesh, 0, start.bottom, fixed, t);
+            if (start.top > 0) hold_face(mesh, y, start.top, fixed, t);
+            const double lo = *std::min_element(t.begin(), t.end()), hi = *std::max_element(t.begin(), t.end());
+            HeatSolver heat;
+            heat.setup(mesh, g, props, fixed);
+            const double h0 = heat.stored_heat(t);
+            double inflow = 0, coating_peak = 0;
+            for (int s = 0; s < STEPS; ++s) {
+                const std::vector<double> old = t;
+                HeatStepReport rep;
+                ASSERT_EQ(heat.step(old, q, DT, t, rep, passes), 0);
+                if (passes > 2) {
+                    ASSERT_LE(rep.last_change, 0.01) << "step " << s;
+                }
+                inflow += rep.fixed_inflow;
+                for (double v : t) {
+                    ASSERT_GE(v, lo - 1e-9) << "step " << s;
+                    ASSERT_LE(v, hi + 0.01) << "step " << s;
+                }
+                coating_peak = std::max(coating_peak, t[10]);
+            }
+            if (start.bottom > 0) {
+                EXPECT_GT(coating_peak, 419); // the coating reached its melting range
+            }
+            if (passes > 2) {
+                const double sources = SOURCE * static_cast<double>(nn) * STEPS * DT;
+                EXPECT_NEAR((heat.stored_heat(t) - h0 - inflow - sources) / heat.stored_heat(t), 0.0, 1e-9);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Whole welds of the standard task 1 as the program meshes it (Work of the program folder), on a coarse
+// Whole welds of the standard tasks as the program meshes them (Work of the program folder), on a coarse
 // time line: the nugget forms at the faying interface, grows with the current, splash comes at a
-// current far too high, and the files of a run are read by the result readers.
+// current far too high, the galvanised stack of task 2 stays physical while its coatings melt, and the
+// files of a run are read by the result readers.
 #include "app/status_table.h"
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kv {
 namespace {
 
@@ -23,17 +27,17 @@ struct Weld {
     RunState last;
 };
 
-class StandardTask1 : public ::testing::Test {
+class StandardTasks : public ::testing::Test {
   protected:
     void TearDown() override {
         std::error_code ec;
         for (const auto& d : folders_)
             fs::remove_all(d, ec);
     }
-    Weld weld(double ka, RunOutput& output) {
-        EngineRequest r = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    Weld weld(double ka, RunOutput& output, int task = 1) {
+        EngineRequest r = bench::copy_standard_task(KV_PROGRAM_DIR, task);
         folders_.push_back(r.program_folder);
-        EXPECT_TRUE(bench::set_weld_current(r, 1, ka, true));
+        EXPECT_TRUE(bench::set_weld_current(r, task, ka, true));
         Weld w;
         RunControl control;
         control.on_step = [&](const RunState& s) { w.last = s; };
@@ -43,7 +47,7 @@ class StandardTask1 : public ::testing::Test {
     std::vector<std::string> folders_;
 };
 
-TEST_F(StandardTask1, NuggetGrowsWithTheCurrentAndSplashesWhenFarTooHigh) {
+TEST_F(StandardTasks, NuggetGrowsWithTheCurrentAndSplashesWhenFarTooHigh) {
     const double currents[] = {6.0, 9.0, 10.0, 12.0, 16.0};
     std::vector<Weld> welds;
     for (double ka : currents) {
@@ -74,7 +78,24 @@ TEST_F(StandardTask1, NuggetGrowsWithTheCurrentAndSplashesWhenFarTooHigh) {
     }
 }
 
-TEST_F(StandardTask1, RunLeavesEveryFileForTheResultReaders) {
+TEST_F(StandardTasks, GalvanisedStackOfTask2StaysBelowTheBoilingPointOfSteel) {
+    // Task 2 at its own 10 kA: the zinc coatings melt at 419 °C under the electrodes and at the faying
+    // sides long before the steel, in layers of a few micrometres. Nothing may get hotter than the
+    // steel boils (iron: 2861 °C at 1 atm, CRC Handbook) however the coating nodes cross their
+    // melting range, and the weld still forms its nugget with every joule accounted for.
+    NoOutput output;
+    const Weld w = weld(10.0, output, 2);
+    ASSERT_EQ(w.status, 1);
+    EXPECT_GT(w.last.nugget, 4.0);
+    double peak = -INFINITY;
+    for (double t : w.last.peak)
+        peak = std::max(peak, t);
+    EXPECT_GT(peak, 1515.0); // the steel melted
+    EXPECT_LT(peak, 2861.0);
+    EXPECT_NEAR((w.last.heat_gain + w.last.heat_loss) / w.last.joule_energy, 1.0, 0.01);
+}
+
+TEST_F(StandardTasks, RunLeavesEveryFileForTheResultReaders) {
     JobOutput output;
     const Weld w = weld(12.0, output);
     ASSERT_EQ(w.status, 1);
