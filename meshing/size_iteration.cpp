@@ -54,7 +54,23 @@ struct State {
     double eprev = 0.0;
     double flast = 0.0, fprev = 0.0;
     bool final_pass = false;
+    // The factors nearest the band whose counts as written lay below it (wlo) and above it (whi), and
+    // whether the iteration halves the interval between them.
+    double wlo = 0.0, whi = 1e11;
+    bool bisect = false;
 };
+
+// The written bracket is halved until its ends lie this close (relative); a narrower window of factors
+// that writes a count inside the band is below what the paving resolves.
+const double BISECT_WIDTH = 1e-4;
+
+// Keeps the factor of an attempt written outside the band of `target` as an end of the written bracket.
+void note_written(State& s, int written, int target) {
+    if (written <= 0) return;
+    const double e = relative_error(written, target);
+    if (e < BAND_LOW && s.f > s.wlo) s.wlo = s.f;
+    if (e > BAND_HIGH && s.f < s.whi) s.whi = s.f;
+}
 
 // The golden multiplier of the factor from the element error e and the relative gap g to the count
 // aimed at: 1 + c |e| sign(g) |g|^a, the step shorter the nearer the count.
@@ -99,29 +115,35 @@ enum class Taken { Band, Above, AsItIs };
 // band can still be written inside it.
 const double ABOVE_BAND = f32(0.17);
 
-// An attempt accepted on its paved count is judged by what is written: it is cleaned up, and when the
-// clean-up (which only removes elements) takes an attempt accepted for the band below the band of
-// `target`, the count aimed at is raised by the share the clean-up removed (at most TARGET_RAISE_LIMIT
-// times in one call) and the caller steps on; an attempt paved above the count aimed at and not accepted
-// for the band is taken only when it is written inside the band (else Rejected); otherwise the attempt
-// is finished. r gets the written counts.
-Acceptance accept_written(SizeAttempts& attempts, const AttemptOutcome& out, Taken taken, int target, int& aim,
-                          SizeIterationReport& r) {
+// An attempt accepted on its paved count is judged by what is written: it is cleaned up, and the written
+// count must lie in the band of `target`. The share the clean-up removes is not the same from one factor
+// to the next (a few badly connected nodes at one size, a whole row of repairs at another), so when an
+// attempt accepted for the band is written outside the band of `target`, the count aimed at is set anew
+// from this attempt's share, target x paved / written (at most TARGET_RAISE_LIMIT times in one call), and
+// the caller steps on: raised when the clean-up took the count below the band, lowered when an earlier
+// raise carried the paving above it. Each new aim comes from `target`, never from the aim before it, so
+// the shares of different attempts do not compound. Once the new aims are spent, or for an attempt paved
+// above the count aimed at and not accepted for the band, a written count outside the band is Rejected;
+// an attempt taken as it is (the node limit, the final pass) is finished whatever it is written as. r
+// gets the written counts.
+Acceptance accept_written(SizeAttempts& attempts, const AttemptOutcome& out, Taken taken, int target,
+                          int& aim, SizeIterationReport& r) {
     AttemptOutcome written = out;
     const bool clean = attempts.clean(written);
     r.elements = written.elements;
     r.nodes = written.nodes;
-    if (taken == Taken::Above) {
-        // A paved count above the band stands only when it is written inside the band.
+    if (taken != Taken::AsItIs) {
         const double e = relative_error(written.elements, target);
-        if (!clean || e < BAND_LOW || e > BAND_HIGH) return Acceptance::Rejected;
-    }
-    if (clean && taken == Taken::Band && written.elements > 0 && r.target_raises < TARGET_RAISE_LIMIT &&
-        relative_error(written.elements, target) < BAND_LOW) {
-        ++r.target_raises;
-        const double share = static_cast<double>(out.elements) / written.elements;
-        aim = std::max(aim + 1, static_cast<int>(std::ceil(aim * share)));
-        return Acceptance::Raised;
+        if (!clean || written.elements <= 0) {
+            if (taken == Taken::Above) return Acceptance::Rejected;
+        } else if (e < BAND_LOW || e > BAND_HIGH) {
+            if (taken == Taken::Above || r.target_raises >= TARGET_RAISE_LIMIT) return Acceptance::Rejected;
+            ++r.target_raises;
+            const double share = static_cast<double>(out.elements) / written.elements;
+            const int next = static_cast<int>(std::ceil(target * share));
+            aim = e < BAND_LOW ? std::max(aim + 1, next) : std::min(aim - 1, next);
+            return Acceptance::Raised;
+        }
     }
     if (attempts.finish()) return Acceptance::Finished;
     ++r.unsound;
@@ -213,6 +235,33 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             if (start_final_pass()) continue;
             return MESHER_MESH_FAILED;
         }
+        // The written bracket: every attempt is judged by its count as written, and the half of the
+        // interval that still holds the band is kept. An overflow lies above the band.
+        if (s.bisect) {
+            ++s.it;
+            if (out.overflow != 0) {
+                s.whi = std::min(s.whi, s.f);
+            } else if (filled && ne > 0) {
+                int fixed_aim = aim;
+                const Acceptance a = accept_written(attempts, out, Taken::Band, target, fixed_aim, r);
+                if (a == Acceptance::Finished) break;
+                if (a == Acceptance::Unsound) {
+                    s.f *= RAISE;
+                    continue;
+                }
+                note_written(s, r.elements, target);
+            } else {
+                s.f *= RAISE; // step H
+                continue;
+            }
+            if (s.whi - s.wlo > BISECT_WIDTH * s.wlo) {
+                s.f = 0.5 * (s.wlo + s.whi);
+                continue;
+            }
+            r.iterations = s.it;
+            if (start_final_pass()) continue;
+            return MESHER_MESH_FAILED;
+        }
         if (out.fill_status == FILL_FAILED) { // step H
             s.f *= RAISE;
             ++s.it;
@@ -248,6 +297,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             case Acceptance::Finished:
                 return 1;
             case Acceptance::Raised:
+                note_written(s, r.elements, target);
                 s.f = area_factor(s.f, ne, aim);
                 s.eprev = 0.0;
                 break;
@@ -255,6 +305,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
                 s.f *= RAISE;
                 break;
             case Acceptance::Rejected:
+                note_written(s, r.elements, target);
                 return -1;
             }
             ++s.it;
@@ -284,10 +335,19 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
                 next = golden_factor(s, e, ne, nn, aim);
         } else {
             if (nn <= NODE_TARGET) {
-                if (accepted(Taken::Band) == 1) break;
-                continue;
+                const int taken = accepted(Taken::Band);
+                if (taken == 1) break;
+                if (taken == 0) continue;
+                // Written outside the band with no new aim left: the count as written is bracketed by
+                // halving between the nearest factors written below and above the band once both are
+                // known (the written count moves in steps, and the window of factors that writes it
+                // inside the band can be narrower than any secant or golden step); until then the factor
+                // follows the written count.
+                s.bisect = s.wlo > 0.0 && s.whi < 1e11 && s.wlo < s.whi;
+                next = s.bisect ? 0.5 * (s.wlo + s.whi) : area_factor(s.f, r.elements, target);
+            } else {
+                next = bracketed ? secant_factor(s, aim) : node_secant_factor(s, e, ne, nn, aim);
             }
-            next = bracketed ? secant_factor(s, aim) : node_secant_factor(s, e, ne, nn, aim);
         }
         // A step that gives no usable factor coarsens instead of dividing the sizes by zero or less.
         s.f = std::isfinite(next) && next > 0.0 ? next : s.f / COARSEN;
@@ -378,7 +438,9 @@ int run_remesh_iteration(SizeAttempts& attempts, int target, SizeIterationReport
         if (e >= BAND_LOW && e <= BAND_HIGH) {
             const Acceptance a = accept_written(attempts, out, Taken::Band, target, aim, r);
             if (a == Acceptance::Finished) return MESHER_OK;
-            f = a == Acceptance::Raised ? area_factor(f, out.elements, aim) : f * RAISE;
+            f = a == Acceptance::Raised     ? area_factor(f, out.elements, aim)
+                : a == Acceptance::Rejected ? area_factor(f, r.elements, target)
+                                            : f * RAISE;
             ++it;
             continue;
         }
@@ -386,7 +448,7 @@ int run_remesh_iteration(SizeAttempts& attempts, int target, SizeIterationReport
             accept_written(attempts, out, Taken::Above, target, aim, r) == Acceptance::Finished)
             return MESHER_OK;
         const double g = out.elements > 0 ? static_cast<double>(static_cast<float>(aim - out.elements) /
-                                                                 static_cast<float>(out.elements))
+                                                                static_cast<float>(out.elements))
                                           : 1.0;
         const double next = f * std::max(MIN_STEP, element_step(e, g));
         f = it == REMESH_ITERATION_LIMIT ? fbest : next;

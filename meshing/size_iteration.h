@@ -43,7 +43,7 @@ class SizeAttempts {
 // Consecutive raises of F by 1 % for an odd front before the attempt is counted as a failed one.
 inline constexpr int PARITY_RETRY_LIMIT = 50;
 
-// Raises of the count aimed at when the clean-up takes an accepted attempt below the band.
+// New counts aimed at (raised or lowered) when an accepted attempt is written outside the band.
 inline constexpr int TARGET_RAISE_LIMIT = 5;
 
 struct SizeIterationReport {
@@ -51,7 +51,7 @@ struct SizeIterationReport {
     int parity_retries = 0; // discretisations repeated for an odd front
     int iterations = 0;     // IT when the iteration ended
     int unsound = 0;        // accepted attempts whose finished mesh was refused
-    int target_raises = 0;  // raises of the count aimed at
+    int target_raises = 0;  // new counts aimed at (raised or lowered)
     double factor = 0.0;    // F of the accepted attempt
     int paved = 0;          // elements of the last attempt as paved
     int elements = 0;       // elements and nodes of the last attempt: as written once it was accepted

@@ -63,4 +63,20 @@ INSTANTIATE_TEST_SUITE_P(Tasks, MeshQuality,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// The dome's written count jumps over the band of 750 as the factor grows (below the jump the clean-up
+// removes a tenth of the paved elements, above it hardly any): the mesh is still written inside it.
+class DomeCount : public mesher_test::MesherFolder {};
+
+TEST_F(DomeCount, IsWrittenInsideTheBandWhereItJumps) {
+    const std::string base = path("projection_dome");
+    std::filesystem::copy_file(std::string(KV_FIXTURES) + "/meshing/projection_dome.geo", base + ".geo");
+    const km::MesherFiles files = km::mesher_files(base.c_str());
+    ASSERT_EQ(km::prepare_mesher_input(files), km::MESHER_OK);
+    km::MESH_TARGET = 750;
+    ASSERT_EQ(km::mesh_and_write(files), km::MESHER_OK);
+    const int written = km::MESHER_ELEMENTS.count();
+    EXPECT_GE(written, 728) << "-3 %";
+    EXPECT_LE(written, 787) << "+5 %";
+}
+
 } // namespace

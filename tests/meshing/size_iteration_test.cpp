@@ -24,8 +24,10 @@ struct ModelAttempts : km::SizeAttempts {
     double factor = 0.0, best = 0.0;
     int discretisations = 0, restores = 0;
     std::vector<double> filled_at; // the factor of every fill
-    // The share of the paved elements that the clean-up keeps.
+    // The share of the paved elements that the clean-up keeps, or, when set, the written count of a paved
+    // one.
     double kept = 1.0;
+    std::function<int(int paved)> written;
     int cleanups = 0, finishes = 0;
 
     void scale_sizes(double f) override { factor = f; }
@@ -44,7 +46,7 @@ struct ModelAttempts : km::SizeAttempts {
     }
     bool clean(km::AttemptOutcome& out) override {
         ++cleanups;
-        out.elements = static_cast<int>(std::lround(out.elements * kept));
+        out.elements = written ? written(out.elements) : static_cast<int>(std::lround(out.elements * kept));
         return true;
     }
     bool finish() override {
@@ -197,6 +199,32 @@ TEST(SizeIteration, AcceptsOnTheCountAsWrittenAfterTheCleanUp) {
     }
 }
 
+TEST(SizeIteration, ACountThatJumpsOverTheBandIsFoundInItsNarrowWindow) {
+    // The paved count jumps with the factor, and the clean-up removes a tenth below the jump but almost
+    // nothing above it: only factors in [3.9, 3.905) are written inside the band of 350 (as a projection
+    // dome meshes). A raise of the count aimed at from the share below the jump overshoots above it; such
+    // an attempt is paved inside the band of the raised aim and written 12 % and more above the target, and
+    // must not be taken.
+    ModelAttempts m;
+    m.model = [](double f) {
+        const int ne = f < 3.9     ? static_cast<int>(std::lround(22.5 * f * f))
+                       : f < 3.905 ? 372
+                                   : static_cast<int>(std::lround(26.0 * f * f));
+        return km::AttemptOutcome{km::FILL_DONE, 0, ne, ne + ne / 2};
+    };
+    m.written = [](int paved) {
+        return paved < 360 ? static_cast<int>(paved * 0.91) : paved < 380 ? 356 : paved - 2;
+    };
+    km::SizeIterationReport r;
+    ASSERT_EQ(km::run_size_iteration(m, 350, 100, &r), km::MESHER_OK);
+    EXPECT_FALSE(r.final_pass);
+    EXPECT_EQ(r.elements, 356) << r.paved << " paved";
+    EXPECT_GE(m.filled_at.back(), 3.9);
+    EXPECT_LT(m.filled_at.back(), 3.905);
+    EXPECT_EQ(m.finishes, 1);
+    EXPECT_LT(r.attempts, 60);
+}
+
 TEST(SizeIteration, ANodeCountOfExactly5400BracketsNothing) {
     // Three attempts below a target of 1000 with a growing error (the third falls back by averaging
     // instead of being accepted at the node limit), then one above it: the secant that follows starts
@@ -242,9 +270,9 @@ TEST(SizeIteration, AnOverflowIsNoUpperBracket) {
     };
     km::SizeIterationReport r;
     ASSERT_EQ(km::run_size_iteration(m, 2000, 150, &r), km::MESHER_OK);
-    EXPECT_TRUE(std::any_of(m.filled_at.begin(), m.filled_at.end(),
-                            [](double f) { return f > 2.735 && f < 2.742; }))
-        << "the iteration passes through the runaway";
+    EXPECT_TRUE(std::any_of(m.filled_at.begin(), m.filled_at.end(), [](double f) {
+        return f > 2.735 && f < 2.742;
+    })) << "the iteration passes through the runaway";
     EXPECT_FALSE(r.final_pass);
     EXPECT_GE(error(r.elements, 2000), -0.03);
     EXPECT_LE(error(r.elements, 2000), 0.05);
