@@ -546,8 +546,10 @@ TEST(HeatConduction, ThinMoltenCoatingStaysWithinItsNeighboursTemperatures) {
                 EXPECT_GT(coating_peak, 419); // the coating reached its melting range
             }
             if (passes > 2) {
+                // The passes solve their corrections on an earlier factorisation to 1 %, so a converged
+                // step balances to its 0.01 K convergence limit, not to round-off.
                 const double sources = SOURCE * static_cast<double>(nn) * STEPS * DT;
-                EXPECT_NEAR((heat.stored_heat(t) - h0 - inflow - sources) / heat.stored_heat(t), 0.0, 1e-9);
+                EXPECT_NEAR((heat.stored_heat(t) - h0 - inflow - sources) / heat.stored_heat(t), 0.0, 1e-6);
             }
         }
     }
