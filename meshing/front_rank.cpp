@@ -16,12 +16,13 @@ void RANK_FRONT_EDGES(int& closed) {
         const FrontCorner f = front_corner(REGION_EDGE_LIST(i));
         ranked.emplace_back(angle_at_start(f) + angle_at_end(f) - 180.0, f.e);
     }
-    // Exchange sort: the order it leaves equal scores in is part of the result.
-    for (std::size_t i = 0; i < ranked.size(); ++i)
+    // Exchange sort: the order it leaves equal scores in is part of the result. Its pass i settles entry
+    // i for good, so each pass runs only when the entries before it have all been passed over: a long
+    // front costs one pass per corner tried, not the whole sort.
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
         for (std::size_t j = i + 1; j < ranked.size(); ++j)
             if (ranked[i].first > ranked[j].first) std::swap(ranked[i], ranked[j]);
-    for (const auto& entry : ranked) {
-        const int e = entry.second;
+        const int e = ranked[i].second;
         const FrontCorner f = front_corner(e);
         if (diagonal_crosses_front(f)) continue;
         if (!form_element(f.A, f.B, f.C, f.D)) return;
