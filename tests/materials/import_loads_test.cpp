@@ -12,17 +12,17 @@
 namespace kv {
 namespace {
 
-struct CategorySpec {
+struct CategoryFixture {
     std::string name;
     std::vector<std::string> materials;
 };
 
 // A store of the given categories; material m gets ID first_id + m and values from `base` + m.
-void fill_store(MaterialDb& db, const std::vector<CategorySpec>& categories, int first_id, double base) {
+void fill_store(MaterialDb& db, const std::vector<CategoryFixture>& categories, int first_id, double base) {
     reset_material_db(db);
     db.DB_CATEGORY_COUNT = 0;
     db.DB_MATERIAL_COUNT = 0;
-    for (const CategorySpec& c : categories) {
+    for (const CategoryFixture& c : categories) {
         db.DB_CATEGORY_NAMES(++db.DB_CATEGORY_COUNT) = c.name;
         db.DB_CATEGORY_LAST(db.DB_CATEGORY_COUNT) = db.DB_MATERIAL_COUNT;
         for (const std::string& name : c.materials)
