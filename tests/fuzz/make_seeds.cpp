@@ -252,7 +252,8 @@ void copy_as_they_are() {
             seed("geo_input", e.path().filename().string(), geo);
             if (geo.size() < 2000) seed("geo_file", e.path().filename().string(), geo);
         }
-    seed("material_db", "Material.dbs", read_bytes((program / "Material.dbs").string()));
+    for (const char* target : {"material_db", "material_import"})
+        seed(target, "Material.dbs", read_bytes((program / "Material.dbs").string()));
     // The program ships only the binary form: the text form is written from it.
     kv::MATERIAL_DB_FOLDER = program.string();
     if (kv::LOAD_MATERIAL_DB() == kv::MATERIAL_DB_LOADED) {
@@ -260,7 +261,8 @@ void copy_as_they_are() {
         int status = 0;
         kv::WRITE_MATERIAL_DB_TEXT(status);
         if (status == kv::MATERIAL_WRITE_OK)
-            seed("material_db_text", "Material_txt.dbs", read_bytes(kv::material_db_text_path()));
+            for (const char* target : {"material_db_text", "material_import"})
+                seed(target, "Material_txt.dbs", read_bytes(kv::material_db_text_path()));
     }
     for (const char* target : {"electrode_db", "electrode_import"})
         seed(target, "Electrode.dbs", read_bytes((program / "Electrode.dbs").string()));
@@ -281,6 +283,7 @@ int main(int argc, char** argv) {
     g_out = argv[1];
     copy_as_they_are();
     data_file_seeds();
+    old_material_layout_seeds();
     mesh_files();
     preferences();
     kv_fuzz::fresh_model_state();

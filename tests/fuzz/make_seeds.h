@@ -9,3 +9,5 @@ void seed(const std::string& target, const std::string& name, const std::string&
 std::string prefix(std::initializer_list<int> bytes);
 // The data files of the example tasks in the forms the program writes.
 void data_file_seeds();
+// The material databases of the older layouts (make_seeds_materials.cpp).
+void old_material_layout_seeds();
