@@ -52,9 +52,9 @@ std::string prefix(std::initializer_list<int> bytes) {
 
 namespace {
 
-// A mesh of two elements with its boundary and one tool, for each data version the reader tells apart.
-void mesh_files() {
-    kv_fuzz::fresh_model_state();
+} // namespace
+
+std::string two_element_mesh() {
     const double xy[6][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
     MESH_COUNTS(kv::MESH_NODE_COUNT) = 6;
     for (int n = 1; n <= 6; ++n) {
@@ -76,7 +76,15 @@ void mesh_files() {
             MESH_BOUNDARY(w, b) = edges[b - 1][w - 1];
     int status = 0;
     WRITE_MESH_FILE(status);
-    const std::string mesh = read_bytes(job_base() + ".msh");
+    return read_bytes(job_base() + ".msh");
+}
+
+namespace {
+
+// The mesh for each data version the reader tells apart.
+void mesh_files() {
+    kv_fuzz::fresh_model_state();
+    const std::string mesh = two_element_mesh();
     for (int v = 0; v < 3; ++v)
         seed("mesh_file", "two_elements_" + std::to_string(v) + ".msh", prefix({v}) + mesh);
 }
@@ -190,6 +198,7 @@ void view_files() {
         kv::write_deformed_geometry(path, v.value, g, ELEMENTS);
         seed("deformed_geometry", "v" + std::to_string(v.index) + ".lsg",
              shape_prefix(v) + prefix({0, 1}) + read_bytes(path));
+        seed("deformed_nodes", "v" + std::to_string(v.index) + ".lsg", prefix({NODES - 1}) + read_bytes(path));
     }
     const Version& v = RESULT_VERSIONS[3];
     std::vector<double> one(NODES), four(4 * NODES);
@@ -291,5 +300,6 @@ int main(int argc, char** argv) {
     step_files();
     view_files();
     solver_files();
+    job_file_seeds();
     return 0;
 }
