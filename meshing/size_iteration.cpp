@@ -76,12 +76,13 @@ struct State {
 // attempt paving to the node limit:
 // - paving that runs away over a wide range of factors: a step up from a filled attempt below the count
 //   aimed at overflows, and the coarsening needs more than one step (15 %) to come back down to a filled
-//   attempt. A paving whose count grows with the factor cannot do that twice: the count at a factor one
-//   coarsening below a node-limit overflow lies close enough to the aim that the next step up is a short
-//   one. So once such a return finds the lower bracket FLO no higher (by more than the 1 % raise) than
-//   the return before it, with no filled attempt above the aim to bracket the step, the next cycle starts
-//   from where the last one did. (A narrow window of runaway factors is passed by one coarsening and
-//   never counts.)
+//   attempt. A paving whose count grows with the factor cannot do that: one coarsening below an overflow
+//   at the node limit its count lies close enough to the aim that the next step up is a short one. So
+//   after such a wide return, with no filled attempt above the aim to bracket the step, the iteration
+//   has made no progress when the next attempt overflows again at or above the lowest factor of the run
+//   it came down through (the coarsening would sweep the same factors again), or when a later wide
+//   return finds the lower bracket FLO no higher, by more than the 1 % raise, than the return before it.
+//   A narrow window of runaway factors is passed by one coarsening and never counts.
 // - a finished mesh that is refused and raised by 1 %, where the raise gives the same mesh, or overflows
 //   and the steps back come to a refusal again between the last refused factor and that overflow.
 // Either ends the iteration as running out of attempts does.
