@@ -39,6 +39,13 @@ double target_size(int b, int c, double len) {
     return std::fmax(0.67 * len, blended);
 }
 
+// Whether node lies within the squared distance reach of (cx, cy); nodes holds the node table's entries
+// 1 .. node_count.
+inline bool within(int node, const MeshNode* nodes, int node_count, double cx, double cy, double reach) {
+    const MeshNode& n = node >= 1 && node <= node_count ? nodes[node - 1] : MESHER_NODES(node);
+    return !((n.x - cx) * (n.x - cx) + (n.y - cy) * (n.y - cy) > reach);
+}
+
 bool in_box(const MeshNode& n, double r, double h) {
     return n.u >= -r && n.u <= r && n.v >= h - r && n.v <= h + r;
 }
@@ -67,10 +74,6 @@ bool collect_near(int e, int first_loop, int loops, double size, double len, con
     if (edge_count == 0) return true;
     const MeshEdge* const edges = &MESHER_EDGES(1);
     const MeshNode* const nodes = node_count > 0 ? &MESHER_NODES(1) : nullptr;
-    auto far_off = [&](int node) {
-        const MeshNode& n = node >= 1 && node <= node_count ? nodes[node - 1] : MESHER_NODES(node);
-        return (n.x - cx) * (n.x - cx) + (n.y - cy) * (n.y - cy) > reach;
-    };
     for (int l = first_loop; l < first_loop + loops; ++l) {
         if (!MESHER_LOOPS.in_use(l) || MESHER_LOOPS(l).start_edge <= 0) continue;
         const int start = MESHER_LOOPS(l).start_edge;
@@ -79,7 +82,9 @@ bool collect_near(int e, int first_loop, int loops, double size, double len, con
             const MeshEdge& g = edges[k - 1];
             if (g.loop <= 0) break;
             const bool skip = k == e || (g.from_node == c && g.to_node == b);
-            if (!skip && !(far_off(g.from_node) && far_off(g.to_node))) {
+            // Either end within the reach (the second end is read only when the first lies beyond it).
+            if (!skip && (within(g.from_node, nodes, node_count, cx, cy, reach) ||
+                          within(g.to_node, nodes, node_count, cx, cy, reach))) {
                 express_node_in(to_local, g.from_node);
                 express_node_in(to_local, g.to_node);
                 if (in_box(MESHER_NODES(g.from_node), r, h) || in_box(MESHER_NODES(g.to_node), r, h)) {

@@ -17,25 +17,21 @@ namespace km = kv::mesher;
 
 namespace {
 
-class DamagedGeometry : public mesher_test::MesherFolder, public ::testing::WithParamInterface<const char*> {};
+using DamagedGeometry = mesher_test::MesherFolder;
 
-TEST_P(DamagedGeometry, EndsWithAFailureLongBeforeTheAttemptLimit) {
+// Paving that runs away at every factor above a few elements. (The other kept inputs take many seconds
+// each in a sanitizer build; the iteration's model tests cover their cycles.)
+TEST_F(DamagedGeometry, RunawayPavingEndsWithAFailureLongBeforeTheAttemptLimit) {
     const std::string base = path("job");
-    std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/tests/fuzz/regressions/geo_input/" + GetParam() +
-                                   ".geo",
-                               base + ".geo");
+    std::filesystem::copy_file(
+        std::string(KV_SOURCE_DIR) + "/tests/fuzz/regressions/geo_input/size_iteration_long_7.geo", base + ".geo");
     const km::MesherFiles files = km::mesher_files(base.c_str());
     ASSERT_EQ(km::prepare_mesher_input(files), km::MESHER_OK);
     km::SizeIterationReport r;
     EXPECT_EQ(km::mesh_and_write(files, &r), km::MESHER_MESH_FAILED);
     EXPECT_TRUE(r.stalled);
-    EXPECT_LT(r.attempts, 40);
+    EXPECT_LT(r.attempts, 10);
     EXPECT_FALSE(std::filesystem::exists(files.msh));
 }
-
-// Paving that runs away at every factor above a few elements (7), and finished meshes at the node limit
-// refused after every raise (11).
-INSTANTIATE_TEST_SUITE_P(Regressions, DamagedGeometry,
-                         ::testing::Values("size_iteration_long_7", "size_iteration_long_11"));
 
 } // namespace

@@ -316,6 +316,17 @@ TEST(SizeIteration, ARefusedMeshThatComesBackUnchangedEndsTheIteration) {
     EXPECT_EQ(km::run_size_iteration(m, 5000, 100, &r), km::MESHER_MESH_FAILED);
     EXPECT_TRUE(r.stalled);
     EXPECT_EQ(r.attempts, 3) << "two refusals, then the final pass";
+    // Refused at the node limit, the raise overflows, and the steps back come to a refusal again below
+    // that overflow.
+    ModelAttempts cycling;
+    cycling.model = [](double f) {
+        return f > 1.0 ? km::AttemptOutcome{km::FILL_STOPPED, 1, 4900, 5401} : grown(f, 4800, 1.1);
+    };
+    cycling.sound = false;
+    km::SizeIterationReport ry;
+    EXPECT_EQ(km::run_size_iteration(cycling, 5000, 100, &ry), km::MESHER_MESH_FAILED);
+    EXPECT_TRUE(ry.stalled);
+    EXPECT_LT(ry.attempts, 15);
     // A refusal whose counts change with the factor goes on raising it.
     ModelAttempts changing;
     changing.model = [](double f) { return grown(f, 2400, 1.1); };
