@@ -150,9 +150,11 @@ double GET_ELEMENT_SIZE(double x, double y) {
 }
 
 int FIND_OR_ADD_NODE(double x, double y) {
+    // Every node is compared, so the scan reads the storage directly.
     const int n = MESHER_NODES.count();
+    const MeshNode* const nodes = n > 0 ? &MESHER_NODES(1) : nullptr;
     for (int k = 1; k <= n; ++k) {
-        const MeshNode& node = MESHER_NODES(k);
+        const MeshNode& node = nodes[k - 1];
         if (std::fabs(x - node.x) < 1e-5 && std::fabs(y - node.y) < 1e-5) return k;
     }
     MeshNode fresh;

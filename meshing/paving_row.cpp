@@ -39,6 +39,13 @@ double target_size(int b, int c, double len) {
     return std::fmax(0.67 * len, blended);
 }
 
+// Whether node lies within the squared distance reach of (cx, cy); nodes holds the node table's entries
+// 1 .. node_count.
+inline bool within(int node, const MeshNode* nodes, int node_count, double cx, double cy, double reach) {
+    const MeshNode& n = node >= 1 && node <= node_count ? nodes[node - 1] : MESHER_NODES(node);
+    return !((n.x - cx) * (n.x - cx) + (n.y - cy) * (n.y - cy) > reach);
+}
+
 bool in_box(const MeshNode& n, double r, double h) {
     return n.u >= -r && n.u <= r && n.v >= h - r && n.v <= h + r;
 }
@@ -48,6 +55,13 @@ bool in_box(const MeshNode& n, double r, double h) {
 // nodes and of A, B, C and D only, so no other node needs them. A node of the box lies within r √2 of
 // the box's centre; an edge whose two ends lie well beyond that is passed over without its frame
 // coordinates.
+//
+// Every base edge of a row walks the whole front of its region, so this walk is most of the paving's
+// time. It reads the edge and node storage directly (nothing is added to either table meanwhile) and goes
+// through the tables' checked access only for a number outside them, which reads the scratch entry and
+// counts the miss as every access does. The walk is that of walk_loop: it ends at an edge number outside
+// the table, at an edge taken out of the front, back at the start edge, or after as many steps as there
+// are edges.
 bool collect_near(int e, int first_loop, int loops, double size, double len, const double to_world[3][3],
                   const double to_local[3][3]) {
     NEAR_NODES.clear();
@@ -56,26 +70,33 @@ bool collect_near(int e, int first_loop, int loops, double size, double len, con
     const double r = 2.5 * size, h = 0.866 * len;
     const double cx = to_world[0][1] * h + to_world[0][2], cy = to_world[1][1] * h + to_world[1][2];
     const double reach = 2.0 * r * r * (1.0 + 1e-6) + 1e-12;
-    auto far_off = [&](int node) {
-        const MeshNode& n = MESHER_NODES(node);
-        return (n.x - cx) * (n.x - cx) + (n.y - cy) * (n.y - cy) > reach;
-    };
+    const int edge_count = MESHER_EDGES.count(), node_count = MESHER_NODES.count();
+    if (edge_count == 0) return true;
+    const MeshEdge* const edges = &MESHER_EDGES(1);
+    const MeshNode* const nodes = node_count > 0 ? &MESHER_NODES(1) : nullptr;
     for (int l = first_loop; l < first_loop + loops; ++l) {
         if (!MESHER_LOOPS.in_use(l) || MESHER_LOOPS(l).start_edge <= 0) continue;
-        walk_loop(MESHER_LOOPS(l).start_edge, [&](int k) {
-            const MeshEdge& g = MESHER_EDGES(k);
-            if (g.loop <= 0) return false;
-            if (k == e || (g.from_node == c && g.to_node == b)) return true;
-            if (far_off(g.from_node) && far_off(g.to_node)) return true;
-            express_node_in(to_local, g.from_node);
-            express_node_in(to_local, g.to_node);
-            if (!in_box(MESHER_NODES(g.from_node), r, h) && !in_box(MESHER_NODES(g.to_node), r, h))
-                return true;
-            ADD_NEAR_EDGE(k);
-            if (g.from_node != b && g.from_node != c) ADD_NEAR_NODE(g.from_node);
-            if (g.to_node != b && g.to_node != c) ADD_NEAR_NODE(g.to_node);
-            return MESHER_OVERFLOW == 0;
-        });
+        const int start = MESHER_LOOPS(l).start_edge;
+        int k = start;
+        for (int steps = 0; steps < edge_count && k >= 1 && k <= edge_count; ++steps) {
+            const MeshEdge& g = edges[k - 1];
+            if (g.loop <= 0) break;
+            const bool skip = k == e || (g.from_node == c && g.to_node == b);
+            // Either end within the reach (the second end is read only when the first lies beyond it).
+            if (!skip && (within(g.from_node, nodes, node_count, cx, cy, reach) ||
+                          within(g.to_node, nodes, node_count, cx, cy, reach))) {
+                express_node_in(to_local, g.from_node);
+                express_node_in(to_local, g.to_node);
+                if (in_box(MESHER_NODES(g.from_node), r, h) || in_box(MESHER_NODES(g.to_node), r, h)) {
+                    ADD_NEAR_EDGE(k);
+                    if (g.from_node != b && g.from_node != c) ADD_NEAR_NODE(g.from_node);
+                    if (g.to_node != b && g.to_node != c) ADD_NEAR_NODE(g.to_node);
+                    if (MESHER_OVERFLOW != 0) return false;
+                }
+            }
+            k = g.next;
+            if (k == start) break;
+        }
         if (MESHER_OVERFLOW != 0) return false;
     }
     return true;

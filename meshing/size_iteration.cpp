@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kv::mesher {
 
@@ -58,7 +59,64 @@ struct State {
     // whether the iteration halves the interval between them.
     double wlo = 0.0, whi = 1e11;
     bool bisect = false;
+    // Progress (see stalled below): the overflows since the last filled attempt, the lower bracket FLO
+    // when a filled attempt last followed a run of them, and the factor and paved counts of the last
+    // attempt whose finished mesh was refused.
+    int overflow_run = 0;
+    double run_low = 1e11;       // the smallest factor of the current run of overflows
+    double swept_low = 0.0;      // that of the last wide run, while no filled attempt has followed its return
+    double return_flo = 0.0;
+    double refused_f = 0.0, refused_overflow = 0.0; // and the factor of an overflow right after it
+    bool after_refusal = false;
+    int refused_ne = -1, refused_nn = -1;
+    bool stalled = false;
 };
+
+// The iteration has stopped making progress. Two cycles can repeat until the attempts run out, each
+// attempt paving to the node limit:
+// - paving that runs away over a wide range of factors: a step up from a filled attempt below the count
+//   aimed at overflows, and the coarsening needs more than one step (15 %) to come back down to a filled
+//   attempt. A paving whose count grows with the factor cannot do that: one coarsening below an overflow
+//   at the node limit its count lies close enough to the aim that the next step up is a short one. So
+//   after such a wide return, with no filled attempt above the aim to bracket the step, the iteration
+//   has made no progress when the next attempt overflows again at or above the lowest factor of the run
+//   it came down through (the coarsening would sweep the same factors again), or when a later wide
+//   return finds the lower bracket FLO no higher, by more than the 1 % raise, than the return before it.
+//   A narrow window of runaway factors is passed by one coarsening and never counts.
+// - a finished mesh that is refused and raised by 1 %, where the raise gives the same mesh, or overflows
+//   and the steps back come to a refusal again between the last refused factor and that overflow.
+// Either ends the iteration as running out of attempts does.
+void note_return(State& s, const AttemptOutcome& out, bool filled) {
+    if (std::exchange(s.after_refusal, false) && out.overflow != 0) s.refused_overflow = s.f;
+    if (out.overflow != 0) {
+        if (s.swept_low > 0.0 && s.f >= s.swept_low) s.stalled = true;
+        s.swept_low = 0.0;
+        ++s.overflow_run;
+        s.run_low = std::min(s.run_low, s.f);
+        return;
+    }
+    if (!filled) return;
+    const bool wide = s.overflow_run >= 2;
+    const double low = s.run_low;
+    s.overflow_run = 0;
+    s.run_low = 1e11;
+    s.swept_low = 0.0;
+    if (!wide || s.fhi < 1e11) return;
+    s.swept_low = low;
+    if (s.return_flo > 0.0 && s.flo <= s.return_flo * RAISE) s.stalled = true;
+    s.return_flo = s.flo;
+}
+
+void note_refused(State& s, const AttemptOutcome& out) {
+    const bool same_mesh = out.elements == s.refused_ne && out.nodes == s.refused_nn;
+    const bool came_back = s.refused_overflow > 0.0 && s.f >= s.refused_f && s.f < s.refused_overflow;
+    if (same_mesh || came_back) s.stalled = true;
+    s.refused_f = s.f;
+    s.refused_overflow = 0.0;
+    s.after_refusal = true;
+    s.refused_ne = out.elements;
+    s.refused_nn = out.nodes;
+}
 
 // The written bracket is halved until its ends lie this close (relative); a narrower window of factors
 // that writes a count inside the band is below what the paving resolves.
@@ -182,6 +240,11 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
         return true;
     };
     for (;;) {
+        if (s.stalled) {
+            s.stalled = false;
+            r.stalled = true;
+            if (!start_final_pass()) return MESHER_MESH_FAILED;
+        }
         if (rescale) attempts.scale_sizes(s.f);
         rescale = true;
         bool even = true;
@@ -246,6 +309,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
                 const Acceptance a = accept_written(attempts, out, Taken::Band, target, fixed_aim, r);
                 if (a == Acceptance::Finished) break;
                 if (a == Acceptance::Unsound) {
+                    note_refused(s, out);
                     s.f *= RAISE;
                     continue;
                 }
@@ -262,6 +326,8 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             if (start_final_pass()) continue;
             return MESHER_MESH_FAILED;
         }
+        note_return(s, out, filled);
+        if (s.stalled) continue;
         if (out.fill_status == FILL_FAILED) { // step H
             s.f *= RAISE;
             ++s.it;
@@ -302,6 +368,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
                 s.eprev = 0.0;
                 break;
             case Acceptance::Unsound:
+                note_refused(s, out);
                 s.f *= RAISE;
                 break;
             case Acceptance::Rejected:

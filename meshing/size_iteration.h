@@ -57,6 +57,7 @@ struct SizeIterationReport {
     int elements = 0;       // elements and nodes of the last attempt: as written once it was accepted
     int nodes = 0;          // (after its clean-up), as paved otherwise
     bool final_pass = false;
+    bool stalled = false; // the iteration ended early, making no progress (size_iteration.cpp)
 };
 
 // ITMAX: 150 with 10 or more size points, else 100.

@@ -51,8 +51,9 @@ struct ModelAttempts : km::SizeAttempts {
     }
     bool finish() override {
         ++finishes;
-        return true;
+        return sound;
     }
+    bool sound = true; // whether a finished mesh passes
 };
 
 // The figures of the n-th fill (1-based) from a list; the last entry repeats.
@@ -276,6 +277,64 @@ TEST(SizeIteration, AnOverflowIsNoUpperBracket) {
     EXPECT_FALSE(r.final_pass);
     EXPECT_GE(error(r.elements, 2000), -0.03);
     EXPECT_LE(error(r.elements, 2000), 0.05);
+}
+
+TEST(SizeIteration, PavingThatRunsAwayAboveAFewElementsEndsWhenItsReturnsStopRising) {
+    // Every factor above 0.5 runs away to the node limit, every one below gives 3 elements: each step up
+    // from the few elements overflows and the coarsening comes back below 0.5. Once a return finds no
+    // higher lower bracket than the return before, the iteration ends with its final pass.
+    ModelAttempts m;
+    m.model = [](double f) {
+        if (f > 0.5) return km::AttemptOutcome{km::FILL_STOPPED, 1, 4800, 5401};
+        return km::AttemptOutcome{km::FILL_DONE, 0, 3, 8};
+    };
+    km::SizeIterationReport r;
+    EXPECT_EQ(km::run_size_iteration(m, 5000, 100, &r), km::MESHER_OK);
+    EXPECT_TRUE(r.stalled);
+    EXPECT_TRUE(r.final_pass);
+    EXPECT_LT(r.attempts, 50);
+    EXPECT_LE(m.filled_at.back(), 0.5) << "the final pass meshes the best sizes";
+    // Overflows at the node limit of a sound paving, each step coming back higher, reach the band.
+    ModelAttempts limited;
+    limited.model = [](double f) {
+        const km::AttemptOutcome o = grown(f, 40, 1.08);
+        return o.nodes > 5400 ? km::AttemptOutcome{km::FILL_STOPPED, 1, 5000, 5401} : o;
+    };
+    km::SizeIterationReport rl;
+    EXPECT_EQ(km::run_size_iteration(limited, 4900, 100, &rl), km::MESHER_OK);
+    EXPECT_FALSE(rl.stalled);
+    EXPECT_FALSE(rl.final_pass);
+}
+
+TEST(SizeIteration, ARefusedMeshThatComesBackUnchangedEndsTheIteration) {
+    // The sizes are at their floor: raising the factor gives the same mesh, whose finished form is
+    // refused every time.
+    ModelAttempts m;
+    m.model = [](double) { return km::AttemptOutcome{km::FILL_DONE, 0, 2667, 5336}; };
+    m.sound = false;
+    km::SizeIterationReport r;
+    EXPECT_EQ(km::run_size_iteration(m, 5000, 100, &r), km::MESHER_MESH_FAILED);
+    EXPECT_TRUE(r.stalled);
+    EXPECT_EQ(r.attempts, 3) << "two refusals, then the final pass";
+    // Refused at the node limit, the raise overflows, and the steps back come to a refusal again below
+    // that overflow.
+    ModelAttempts cycling;
+    cycling.model = [](double f) {
+        return f > 1.0 ? km::AttemptOutcome{km::FILL_STOPPED, 1, 4900, 5401} : grown(f, 4800, 1.1);
+    };
+    cycling.sound = false;
+    km::SizeIterationReport ry;
+    EXPECT_EQ(km::run_size_iteration(cycling, 5000, 100, &ry), km::MESHER_MESH_FAILED);
+    EXPECT_TRUE(ry.stalled);
+    EXPECT_LT(ry.attempts, 15);
+    // A refusal whose counts change with the factor goes on raising it.
+    ModelAttempts changing;
+    changing.model = [](double f) { return grown(f, 2400, 1.1); };
+    changing.sound = false;
+    km::SizeIterationReport rc;
+    km::run_size_iteration(changing, 5000, 10, &rc);
+    EXPECT_FALSE(rc.stalled);
+    EXPECT_GT(rc.unsound, 2);
 }
 
 TEST(RemeshIteration, StartsAtItsOwnFactorAndReachesTheBand) {
