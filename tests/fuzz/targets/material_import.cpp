@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = 0;
     kv::READ_OTHER_MATERIAL_DB(path, status);
     if (status != 1) return 0;
-    const int categories = std::clamp(kv::OTHER_MATERIAL_DB.DB_CATEGORY_COUNT, 0, 50);
+    const int categories = std::clamp(kv::OTHER_MATERIAL_DB.DB_CATEGORY_COUNT, 0, kv::DB_MAX_CATEGORIES);
     for (int c = 1; c <= categories; ++c) {
         kv::OTHER_SELECTED_CATEGORY = c;
         kv::load_selected_category();
