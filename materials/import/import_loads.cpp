@@ -13,19 +13,6 @@
 namespace kv {
 namespace {
 
-// Names are held to the 128 characters of their file field (Latin-1 there, one byte a character).
-constexpr std::size_t kNameCharacters = 128;
-
-// The first `n` characters of a UTF-8 text.
-std::string first_characters(std::string_view s, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t chars = 0; i < s.size() && chars < n; ++chars) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    }
-    return std::string(s.substr(0, std::min(i, s.size())));
-}
-
 int categories_in_use(const MaterialDb& db) {
     return std::clamp(db.DB_CATEGORY_COUNT, 0, DB_MAX_CATEGORIES);
 }
@@ -43,14 +30,22 @@ void take_material(MaterialDb& db, int p, const MaterialDb& from, int q) {
     db.DB_AUTO_METALLURGY(p) = 0;
 }
 
-// Material `from` of a store moved to position `to` with every member.
+} // namespace
+
+std::string first_characters(std::string_view s, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < s.size() && chars < n; ++chars) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return std::string(s.substr(0, std::min(i, s.size())));
+}
+
 void move_material(MaterialDb& db, int from, int to) {
     db.DB_MATERIAL_IDS(to) = db.DB_MATERIAL_IDS(from);
     copy_material(db_material(db, to), db_material(std::as_const(db), from), CurveCopy::Whole);
     db.DB_AUTO_METALLURGY(to) = db.DB_AUTO_METALLURGY(from);
 }
-
-} // namespace
 
 MaterialRange category_materials(const MaterialDb& db, int c) {
     if (c < 1 || c > categories_in_use(db)) return {};
@@ -69,8 +64,12 @@ int imported_material_id(MaterialDb& db, int source_id) {
 }
 
 std::string suffixed_name(std::string_view name, std::span<const std::string> names) {
+    return suffixed_name(name, names, names.size());
+}
+
+std::string suffixed_name(std::string_view name, std::span<const std::string> names, std::size_t bound) {
     const std::string_view base = trim_blanks(name);
-    for (std::size_t k = 1; k <= names.size(); ++k) {
+    for (std::size_t k = 1; k <= bound; ++k) {
         const std::string suffix = "_" + std::to_string(k);
         const std::string candidate = first_characters(base, kNameCharacters - suffix.size()) + suffix;
         if (std::none_of(names.begin(), names.end(),

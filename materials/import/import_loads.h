@@ -29,6 +29,18 @@ int imported_material_id(MaterialDb& db, int source_id);
 // case counting), the name part shortened so that the whole fits 128 characters. The name as given
 // when `names` is empty or every candidate is taken.
 std::string suffixed_name(std::string_view name, std::span<const std::string> names);
+// The same with the suffixes tried up to `bound` instead of names.size().
+std::string suffixed_name(std::string_view name, std::span<const std::string> names, std::size_t bound);
+
+// Names are held to the 128 characters of their file field (Latin-1 there, one byte a character).
+inline constexpr std::size_t kNameCharacters = 128;
+
+// The first `n` characters of a UTF-8 text.
+std::string first_characters(std::string_view s, std::size_t n);
+
+// Material `from` of a store copied to position `to` with every member, its ID and automatic switch
+// included.
+void move_material(MaterialDb& db, int from, int to);
 
 // Load Selected Category: the import store's category OTHER_SELECTED_CATEGORY (1 when below 2) becomes
 // a new last category of MATERIAL_DB with its materials, as many as fit into 400, under a suffixed
