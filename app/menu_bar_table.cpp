@@ -4,6 +4,8 @@
 #include "app/frame_layout.h"
 #include "app/menu_routines.h"
 #include "app/mesh_command.h"
+#include "materials/editor/material_editor.h"
+#include "model/program_state.h"
 #include "platform/frame/frame.h"
 #include "view/mesh_view.h"
 
@@ -221,6 +223,10 @@ bool BUILD_MENU_BAR() {
     SET_FRAME_SIZE(0, largest.width(), largest.height() + 26);
     // The commands of the menu bar that the shell itself carries.
     kv::bind_menu_routine("MENU_CLEAR_SCREEN", MENU_CLEAR_SCREEN);
+    kv::bind_menu_routine("MENU_MATERIAL_DATABASE", [](bool& done) {
+        if (DISPLAY_MODE >= 0) MENU_CLEAR_SCREEN(done);
+        kv::MENU_MATERIAL_DATABASE(done);
+    });
     kv::bind_simulation_commands();
     kv::install_mesh_command([](int mode) { DRAW_MESH(mode); });
     if (!kv::build_menu_rows(frame->menus())) return false;

@@ -109,7 +109,7 @@ unsigned flags_of(ControlKind k) {
     case ControlKind::RadioButton:
         return kGroup;
     case ControlKind::Edit:
-        return kMultiline | kReadOnly | kRight;
+        return kMultiline | kReadOnly | kRight | kCenter;
     case ControlKind::Text:
         return kRight | kCenter | kSunken | kLine;
     case ControlKind::ListBox:

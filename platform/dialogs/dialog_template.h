@@ -36,7 +36,7 @@ enum Style : unsigned {
     kMultiline = 1u << 6, // edit
     kReadOnly = 1u << 7,  // edit
     kRight = 1u << 8,     // text, edit: right-aligned
-    kCenter = 1u << 9,    // text: centred
+    kCenter = 1u << 9,    // text, edit: centred
     kSunken = 1u << 10,   // text: sunken frame
     kLine = 1u << 11,     // text: drawn as a horizontal line
 };

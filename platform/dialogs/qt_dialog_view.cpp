@@ -226,7 +226,10 @@ QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
         } else {
             auto* e = new QLineEdit(root_);
             e->setReadOnly(c.style & kReadOnly);
-            if (c.style & kRight) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c.style & kRight)
+                e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            else if (c.style & kCenter)
+                e->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
             connect(e, &QLineEdit::textEdited, this, [this, id](const QString& s) {
                 std::string v = stdstr(s);
                 user_did(id, [id, v](Dialog& d) { d.type_text(id, v); });
