@@ -4,6 +4,7 @@
 
 #include "app/view_state.h"
 #include "materials/editor/material_editor.h"
+#include "materials/import/import_dialog.h"
 #include "materials/material_edit.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
@@ -486,6 +487,67 @@ TEST_F(MaterialEditor, TheGermanTemplateHasNoCompositionButTheStoreStillGoverns)
             ASSERT_TRUE(d.click(ED_CANCEL));
         },
         MATERIAL_EDITOR_GERMAN);
+}
+
+TEST_F(MaterialEditor, LoadFromFileRefillsTheEditorWithTheNewCategory) {
+    // Another database file: one category of two materials.
+    auto mine = std::make_unique<MaterialDb>(MATERIAL_DB);
+    reset_material_db(MATERIAL_DB);
+    MATERIAL_DB.DB_CATEGORY_NAMES(1) = "Imported";
+    MATERIAL_DB.DB_MATERIAL_COUNT = 0;
+    test::add_material(MATERIAL_DB, 2001, "Brass", 1.0);
+    test::add_material(MATERIAL_DB, 2002, "Bronze", 2.0);
+    int status = 0;
+    WRITE_MATERIAL_DB(status);
+    ASSERT_EQ(status, MATERIAL_WRITE_OK);
+    fs::rename(material_db_path(), file("Other.dbs"));
+    MATERIAL_DB = *mine;
+    save_and_load();
+    const fs::path cwd = fs::current_path();
+
+    user->choose_file(file("Other.dbs"));
+    dialogs->answer(MATERIAL_EDITOR_ENGLISH, [&](Dialog& d) {
+        dialogs->answer(IMPORT_DIALOG_ENGLISH,
+                        [](Dialog& import) { ASSERT_TRUE(import.click(IMPORT_LOAD_CATEGORY)); });
+        ASSERT_TRUE(d.click(ED_LOAD_FROM_FILE));
+        EXPECT_EQ(d.selection(ED_CATEGORY_LIST), 4);
+        EXPECT_EQ(d.text(ED_CATEGORY_NAME), "Imported_1");
+        EXPECT_EQ(items(d, ED_MATERIAL_LIST), (std::vector<std::string>{"Brass", "Bronze"}));
+        EXPECT_EQ(d.text(ED_MATERIAL_TOTAL), "7");
+        ASSERT_TRUE(d.click(ED_CANCEL));
+    });
+    OPEN_MATERIAL_EDITOR();
+    std::error_code ec;
+    fs::current_path(cwd, ec); // the prompt makes the chosen file's folder current
+    EXPECT_TRUE(dialogs->problems().empty());
+    EXPECT_EQ(dialogs->opened(), (std::vector<int>{MATERIAL_EDITOR_ENGLISH, IMPORT_DIALOG_ENGLISH}));
+    EXPECT_EQ(MATERIAL_DB.DB_MATERIAL_COUNT, 5); // Cancel threw the loaded category away
+}
+
+TEST_F(MaterialEditor, TheMenuCommandReloadsAndOnAFailedLoadEditsTheStoreInMemory) {
+    MATERIAL_DB.DB_MATERIAL_NAMES(1) = "in memory";
+    bool done = false;
+    dialogs->answer(MATERIAL_EDITOR_ENGLISH, [](Dialog& d) {
+        EXPECT_EQ(d.text(ED_MATERIAL_NAME), "DC01"); // reloaded from the file
+        ASSERT_TRUE(d.click(ED_CANCEL));
+    });
+    MENU_MATERIAL_DATABASE(done);
+    EXPECT_TRUE(done);
+
+    MATERIAL_DB.DB_MATERIAL_NAMES(1) = "in memory";
+    test::write_file(material_db_path(), "damaged");
+    user->answer_box(BoxAnswer::Ok); // the loader's message
+    dialogs->answer(MATERIAL_EDITOR_ENGLISH, [](Dialog& d) {
+        EXPECT_EQ(d.text(ED_MATERIAL_NAME), "in memory");
+        ASSERT_TRUE(d.click(ED_SAVE)); // the whole database written again
+        ASSERT_TRUE(d.click(ED_CANCEL));
+        EXPECT_FALSE(d.is_open());
+    });
+    MENU_MATERIAL_DATABASE(done);
+    EXPECT_EQ(user->boxes().size(), 1u);
+    EXPECT_EQ(dialogs->opened().size(), 2u);
+    EXPECT_EQ(MATERIAL_DB.DB_MATERIAL_NAMES(1), "in memory");
+    EXPECT_EQ(file_store()->DB_MATERIAL_COUNT, 5);
 }
 
 } // namespace
