@@ -1,7 +1,7 @@
 // The results list: layouts, writer, reader and the two loaders of the program.
 #include "results/results_list.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/program_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/format.h"

@@ -1,7 +1,7 @@
 // The material colour table and the colour rules of elements, boundary edges and blocks.
 #include "view/mesh_colours.h"
 
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"

@@ -1,4 +1,4 @@
-#include "model/database_check.h"
+#include "model/loader/database_check.h"
 
 #include "equipment/equipment_db.h"
 #include "materials/material_db.h"

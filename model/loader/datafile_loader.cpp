@@ -1,7 +1,7 @@
 // The version gate, the reader table and the failure path of LOAD_DATA_FILE.
-#include "model/datafile_loader.h"
+#include "model/loader/datafile_loader.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/datafile_v11_6.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"

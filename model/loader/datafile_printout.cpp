@@ -1,6 +1,6 @@
-#include "model/datafile_printout.h"
+#include "model/loader/datafile_printout.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/datafile_v11_6.h"
 #include "model/weld_task_model.h"
 #include "platform/records/format.h"

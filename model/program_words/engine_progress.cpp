@@ -1,6 +1,6 @@
-#include "app/engine_progress.h"
+#include "model/program_words/engine_progress.h"
 
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 // The preferences file Prefers.dbs in the program folder: an unformatted file of 11 framed records in
 // the current layout (exactly 300 bytes), and readers of the ten older layouts. The fields live in
-// PREFERENCES, SOLVER_THREADS and the preference words of FRAME_SIZE (app/shell_state.h).
-#include "app/shell_state.h"
-#include "platform/records/f32.h"
+// PREFERENCES, SOLVER_THREADS and the preference words of FRAME_SIZE (shell_state.h).
+#include "model/program_words/preferences_layouts.h"
+#include "model/program_words/shell_state.h"
 
 #include <string>
 
@@ -13,8 +13,6 @@ inline constexpr const char* PREFERENCES_FILE_NAME = "Prefers.dbs";
 // Where a file of a version no reader knows is kept so that a fresh file can take its place.
 inline constexpr const char* PREFERENCES_ASIDE_NAME = "Prefers.dbs.unknown";
 inline constexpr int PREFERENCES_FILE_BYTES = 300;
-// The version that the current layout carries in record 1.
-inline constexpr double PREFERENCES_FILE_VERSION = f32(11.6);
 // The smallest preferred frame, in pixels.
 inline constexpr int MIN_PREFERRED_WIDTH = 1024;
 inline constexpr int MIN_PREFERRED_HEIGHT = 768;

@@ -1,6 +1,6 @@
-#include "app/preferences.h"
-#include "app/preferences_layouts.h"
-#include "app/status_table.h"
+#include "model/program_words/preferences.h"
+#include "model/program_words/preferences_layouts.h"
+#include "model/program_words/status_table.h"
 #include "platform/ask/ask.h"
 #include "platform/records/paths.h"
 
@@ -165,4 +165,56 @@ void LOAD_PREFERENCES() {
     } catch (const std::exception&) {
         // Out of memory in the middle of a load: the fields keep what was read so far.
     }
+}
+
+namespace kv {
+namespace {
+
+// One reader: status 1 on entry unless `keeps_status`, -1 when the layout cannot be read.
+void run_reader(PrefsVersion layout, bool keeps_status, int& status) {
+    if (!keeps_status) status = 1;
+    try {
+        if (read_prefs_file(preferences_path(), prefs_layout(layout)) != IO_OK) status = -1;
+    } catch (const std::exception&) {
+        status = -1;
+    }
+}
+
+} // namespace
+} // namespace kv
+
+void READ_PREFS_V7_02(int& status) {
+    kv::run_reader(kv::PrefsVersion::V7_02, true, status);
+}
+void READ_PREFS_V7_3(int& status) {
+    kv::run_reader(kv::PrefsVersion::V7_3, true, status);
+}
+void READ_PREFS_V7_MACHINE(int& status) {
+    kv::run_reader(kv::PrefsVersion::V7_MACHINE, true, status);
+}
+void READ_PREFS_V8_0(int& status) {
+    kv::run_reader(kv::PrefsVersion::V8_0, false, status);
+}
+void READ_PREFS_V8_4(int& status) {
+    kv::run_reader(kv::PrefsVersion::V8_4, false, status);
+}
+void READ_PREFS_V9_0(int& status) {
+    kv::run_reader(kv::PrefsVersion::V9_0, false, status);
+}
+void READ_PREFS_V9_66(int& status) {
+    kv::run_reader(kv::PrefsVersion::V9_66, false, status);
+}
+void READ_PREFS_V9_68(int& status) {
+    kv::run_reader(kv::PrefsVersion::V9_68, false, status);
+}
+void READ_PREFS_V10_39(int& status) {
+    kv::run_reader(kv::PrefsVersion::V10_39, false, status);
+}
+void READ_PREFS_V10_7(int& status) {
+    kv::run_reader(kv::PrefsVersion::V10_7, false, status);
+}
+
+void READ_PREFS_CURRENT(int& status) {
+    kv::run_reader(kv::PrefsVersion::Current, false, status);
+    if (status >= 0) kv::adjust_preferred_frame_size();
 }

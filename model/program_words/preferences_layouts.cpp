@@ -1,6 +1,6 @@
-#include "app/preferences_layouts.h"
+#include "model/program_words/preferences_layouts.h"
 
-#include "app/preferences.h"
+#include "model/program_words/shell_state.h"
 
 #include <exception>
 #include <initializer_list>
@@ -148,19 +148,37 @@ int get_item(RecordReader& r, const BinItem& item) {
     }
 }
 
-// One reader: status 1 on entry unless `keeps_status`, -1 when the layout cannot be read.
-void run_reader(const PrefLayout& layout, bool keeps_status, int& status) {
-    if (!keeps_status) status = 1;
-    try {
-        if (read_prefs_file(preferences_path(), layout) != IO_OK) status = -1;
-    } catch (const std::exception&) {
-        status = -1;
-    }
-}
-
 } // namespace
 
 const PrefLayout& current_prefs_layout() {
+    return CURRENT;
+}
+
+const PrefLayout& prefs_layout(PrefsVersion v) {
+    switch (v) {
+    case PrefsVersion::V7_02:
+        return V7_02;
+    case PrefsVersion::V7_3:
+        return V7_3;
+    case PrefsVersion::V7_MACHINE:
+        return V7_MACHINE;
+    case PrefsVersion::V8_0:
+        return V8_0;
+    case PrefsVersion::V8_4:
+        return V8_4;
+    case PrefsVersion::V9_0:
+        return V9_0;
+    case PrefsVersion::V9_66:
+        return V9_66;
+    case PrefsVersion::V9_68:
+        return V9_68;
+    case PrefsVersion::V10_39:
+        return V10_39;
+    case PrefsVersion::V10_7:
+        return V10_7;
+    case PrefsVersion::Current:
+        break;
+    }
     return CURRENT;
 }
 
@@ -204,39 +222,3 @@ int read_prefs_file(const std::string& path, const PrefLayout& layout) {
 }
 
 } // namespace kv
-
-void READ_PREFS_V7_02(int& status) {
-    kv::run_reader(kv::V7_02, true, status);
-}
-void READ_PREFS_V7_3(int& status) {
-    kv::run_reader(kv::V7_3, true, status);
-}
-void READ_PREFS_V7_MACHINE(int& status) {
-    kv::run_reader(kv::V7_MACHINE, true, status);
-}
-void READ_PREFS_V8_0(int& status) {
-    kv::run_reader(kv::V8_0, false, status);
-}
-void READ_PREFS_V8_4(int& status) {
-    kv::run_reader(kv::V8_4, false, status);
-}
-void READ_PREFS_V9_0(int& status) {
-    kv::run_reader(kv::V9_0, false, status);
-}
-void READ_PREFS_V9_66(int& status) {
-    kv::run_reader(kv::V9_66, false, status);
-}
-void READ_PREFS_V9_68(int& status) {
-    kv::run_reader(kv::V9_68, false, status);
-}
-void READ_PREFS_V10_39(int& status) {
-    kv::run_reader(kv::V10_39, false, status);
-}
-void READ_PREFS_V10_7(int& status) {
-    kv::run_reader(kv::V10_7, false, status);
-}
-
-void READ_PREFS_CURRENT(int& status) {
-    kv::run_reader(kv::CURRENT, false, status);
-    if (status >= 0) kv::adjust_preferred_frame_size();
-}

@@ -1,4 +1,4 @@
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 
 std::string PROGRAM_FOLDER;
 std::string JOB_BASE_NAME;

@@ -1,4 +1,4 @@
-#include "app/status_messages.h"
+#include "model/program_words/status_messages.h"
 
 void SHOW_STATUS(const int& status) {
     const std::optional<kv::StatusMessage> m = kv::status_message(status);

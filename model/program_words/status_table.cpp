@@ -1,6 +1,6 @@
-#include "app/status_table.h"
+#include "model/program_words/status_table.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
 
 #include <cstdio>

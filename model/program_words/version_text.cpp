@@ -1,4 +1,4 @@
-#include "app/version_text.h"
+#include "model/program_words/version_text.h"
 
 #include "platform/records/f32.h"
 #include "platform/records/format.h"

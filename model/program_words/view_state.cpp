@@ -1,4 +1,4 @@
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 
 int32_t LANGUAGE = kv::LANGUAGE_ENGLISH;
 std::string WORK_FOLDER;

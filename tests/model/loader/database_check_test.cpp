@@ -1,8 +1,8 @@
 // The check of a task against the material and machine databases.
 #include "equipment/equipment_db.h"
 #include "materials/material_db.h"
-#include "model/database_check.h"
-#include "model_fixture.h"
+#include "model/loader/database_check.h"
+#include "tests/model/model_fixture.h"
 #include "workspace/geometry_analysis.h"
 
 #include <functional>

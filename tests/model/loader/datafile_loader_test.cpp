@@ -2,7 +2,7 @@
 #include "loader_fixture.h"
 #include "model/save_data_file.h"
 #include "platform/records/binary_io.h"
-#include "populated_model.h"
+#include "tests/model/populated_model.h"
 
 #include <functional>
 

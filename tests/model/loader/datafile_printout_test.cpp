@@ -1,6 +1,6 @@
 // The printout of the task in memory and the printer port that takes it.
-#include "model/datafile_printout.h"
-#include "model_fixture.h"
+#include "model/loader/datafile_printout.h"
+#include "tests/model/model_fixture.h"
 #include "platform/system/printer_port.h"
 
 using namespace model_test;

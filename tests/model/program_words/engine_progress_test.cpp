@@ -1,5 +1,5 @@
-#include "app/engine_progress.h"
-#include "app/status_table.h"
+#include "model/program_words/engine_progress.h"
+#include "model/program_words/status_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/preferences.h"
+#include "model/program_words/preferences.h"
 #include "platform/ask/ask.h"
 #include "platform/records/safe_file.h"
 #include "tests/support/damaged_files.h"

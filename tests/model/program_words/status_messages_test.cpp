@@ -1,4 +1,4 @@
-#include "app/status_messages.h"
+#include "model/program_words/status_messages.h"
 
 #include <gtest/gtest.h>
 
