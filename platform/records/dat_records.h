@@ -1,8 +1,8 @@
 #pragma once
 // Record-by-record reading of a data file in either of its two forms: text read list-directed, or
 // unformatted records. One read takes the leading values of the next record and skips the rest of it.
-#include "platform/records/binary_io.h"
-#include "platform/records/text_io.h"
+#include "binary_io.h"
+#include "text_io.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::forming {
+namespace kv {
 
 // One target of a read: a 4-byte integer or a double.
 struct DatValue {
@@ -32,6 +32,7 @@ class DatRecords {
     int open_binary(const std::string& path);
     void assign_text(std::string content); // the text form from memory
     void assign_binary(std::string bytes); // the unformatted form from memory
+    void assign_text(TextReader&& reader); // the text form from a reader that has not been read yet
 
     // One read of the next record into `values`, in order. IO_OK; IO_END when no record is left;
     // IO_BAD for a value that is not of its type or not finite, a damaged frame or a text file
@@ -45,6 +46,8 @@ class DatRecords {
     int read_text(std::string& text, int length);
 
     bool text_form() const { return text_; }
+    // True when the last read of the text form failed because the file ended inside it.
+    bool ended_inside_read() const { return text_ && text_reader_.ended_inside_read(); }
 
   private:
     bool text_ = true;
@@ -57,4 +60,4 @@ class DatRecords {
 // its trailing blanks removed and Windows separators made native.
 std::string job_path(const char* base, const char* ext);
 
-} // namespace kv::forming
+} // namespace kv
