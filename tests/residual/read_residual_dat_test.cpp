@@ -180,6 +180,43 @@ TEST_F(ResidualDat, ModulusTimesThousandAndTheFixingOption) {
     }
 }
 
+// The martensite temperatures of the starter materials from their Ac1, Ac3 and composition (C, Mn, Cr,
+// Ni, Mo; Si and V do not enter): Ms = 539 - 423 C - 30.4 Mn - 12.1 Cr - 17.7 Ni - 7.5 Mo, Mf = Ms - 215.
+TEST_F(ResidualDat, MartensiteTemperaturesOfTheStarterMaterials) {
+    const struct {
+        const char* material;
+        double ac1, ac3, c, mn, cr, ni, mo;
+        double ms, mf;
+    } cases[] = {
+        {"DC04", 720.8, 869.5, 0.04, 0.20, 0.02, 0.02, 0.0, 515.404, 300.404},
+        {"HC340LA", 717.1, 857.3, 0.07, 0.60, 0.03, 0.02, 0.0, 490.433, 275.433},
+        {"DP600", 712.8, 860.0, 0.09, 1.60, 0.30, 0.02, 0.02, 448.156, 233.156},
+        {"22MnB5", 720.0, 880.0, 0.22, 1.20, 0.20, 0.02, 0.01, 406.611, 191.611},
+        {"1.4301, no metallurgy data", 0.0, 0.0, 0.05, 1.5, 18.0, 8.0, 0.0, 0.0, 0.0},
+        {"copper, no metallurgy data", 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {"only Ac1 given", 720.0, 0.0, 0.04, 0.2, 0.0, 0.0, 0.0, 0.0, 0.0},
+        {"Mf at or below 0.01: none", 720.0, 880.0, 0.6, 2.0, 1.0, 1.0, 1.0,
+         539 - 253.8 - 60.8 - 12.1 - 17.7 - 7.5, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        put_edited([&c](std::vector<Rec>& recs) {
+            Rec* metallurgy = record(recs, 56, 2);
+            metallurgy->v[1] = Val(c.ac1);
+            metallurgy->v[2] = Val(c.ac3);
+            metallurgy->v[3] = Val(4.0); // the initial martensite, never a temperature
+            metallurgy->v[4] = Val(5.0); // the initial hardness
+            const double composition[] = {c.c, c.mn, c.cr, c.ni, c.mo, 0.3, 0.01};
+            for (int k = 0; k < 7; ++k)
+                record(recs, 60, 2)->v[static_cast<std::size_t>(k)] = Val(composition[k]);
+        });
+        ASSERT_EQ(read(), RESIDUAL_DONE);
+        EXPECT_NEAR(s.MS_TEMPERATURE(2), c.ms, 1e-9);
+        EXPECT_NEAR(s.MF_TEMPERATURE(2), c.mf, 1e-9);
+        EXPECT_EQ(s.AC1_TEMPERATURE(2), c.ac1);
+    }
+}
+
 TEST_F(ResidualDat, BlockModelIsRefusedOnceItsObjectCountIsRead) {
     DatSpec spec = small_dat();
     spec.geometry_method = 0;
