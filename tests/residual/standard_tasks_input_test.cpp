@@ -6,6 +6,7 @@
 #include "residual/residual_input.h"
 #include "residual/residual_state.h"
 #include "results/results_list.h"
+#include "tests/support/damaged_files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/workspace/sheet_stack_fixture.h"
 #include "workspace/standard_tasks.h"
@@ -117,6 +118,55 @@ TEST_P(StandardTaskInput, ReadsTheProgramsFilesWithTheModelsValues) {
     EXPECT_EQ(s.PROCESS_TIME, 0.0);
     EXPECT_EQ(s.NODE_TEMPERATURE(s.RES_NODE_COUNT), 20.0);
     EXPECT_EQ(s.RESTART_ELEMENT_STRESSES(1, s.RES_ELEMENT_COUNT), 0.0);
+}
+
+// Storage touched outside its items by any reader (every access through the checked arrays).
+int misses(const ResidualState& s) {
+    int n = s.RES_NODE_XY.misses() + s.RES_ELEMENTS.misses() + s.RES_ELEMENT_WIDTH.misses() +
+            s.RES_BOUNDARY_EDGES.misses() + s.RES_OBJECT_MATERIAL.misses() + s.RES_OBJECT_KIND.misses() +
+            s.RES_INTERFACE_SIDES.misses() + s.RES_COATING_HOST.misses() + s.RES_TOOL_POINT_COUNT.misses() +
+            s.RES_TOOL_PROFILES.misses() + s.RES_TOOL_POINTS.misses() + s.RES_MATERIAL_COMPOSITION.misses();
+    for (int t = 1; t <= TOOL_CAPACITY; ++t)
+        n += s.RES_TOOL_POINTS(t).misses();
+    for (int m = 1; m <= MATERIAL_CAPACITY; ++m)
+        n += s.YOUNG_TABLE(m).misses() + s.POISSON_TABLE(m).misses() + s.EXPANSION_TABLE(m).misses() +
+             s.FLOW_TABLE(m).misses();
+    return n;
+}
+
+TEST_P(StandardTaskInput, DamagedCopiesAreRefusedOrReadWithinTheStorage) {
+    put_task();
+    std::string b = JOB_BASE_NAME;
+    b.resize(256, ' ');
+    const auto read = [&b](bool mesh) {
+        clear_residual_state();
+        int32_t method = 1, status = 0;
+        READ_RESIDUAL_DAT(b.data(), method, status, 11.6);
+        if (mesh && status == RESIDUAL_DONE) READ_RESIDUAL_MESH(b.data(), status);
+        return status;
+    };
+    // The data file in its form; the mesh, which is text in both, with the text form.
+    std::vector<bool> meshes = {false};
+    if (!GetParam().binary) meshes.push_back(true);
+    for (const bool mesh : meshes) {
+        const fs::path file = job(mesh ? "msh" : "dat");
+        const std::string valid = kv_test::read_file(file);
+        const auto cases = GetParam().binary && !mesh
+                               ? kv_test::damaged_binary(valid, kv_test::slowest_reader())
+                               : kv_test::damaged_text(valid, kv_test::slowest_reader());
+        int refused = 0;
+        for (const kv_test::DamagedFile& d : cases) {
+            kv_test::write_file(file, d.bytes);
+            const int32_t status = read(mesh);
+            EXPECT_TRUE(status == RESIDUAL_DONE || status == RESIDUAL_DATA_FILE_UNREADABLE ||
+                        status == RESIDUAL_DATA_FILE_TOO_OLD || status == RESIDUAL_MESH_UNREADABLE)
+                << d.what << ": " << status;
+            refused += status != RESIDUAL_DONE;
+            EXPECT_EQ(misses(RESIDUAL_STATE), 0) << d.what;
+        }
+        EXPECT_GT(refused, static_cast<int>(cases.size()) / 4) << (mesh ? "mesh" : "data file");
+        kv_test::write_file(file, valid);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, StandardTaskInput,
