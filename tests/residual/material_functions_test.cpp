@@ -140,6 +140,9 @@ TEST_F(MaterialFunctions, FlowStressByObjectKindUnderTheElasticCap) {
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(flow(c.element, 0.5, 0.0), c.stress) << c.what;
+    // An interface of kind -2 is an interface too.
+    s.RES_OBJECT_KIND(5) = -2;
+    EXPECT_DOUBLE_EQ(flow(5, 0.5, 0.0), 125.0);
 
     // The mixture depends on the marks only, not on the kind: the electrode element takes the mean of
     // C = 200 and 300 weighted 1 : 1.

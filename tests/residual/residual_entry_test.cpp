@@ -117,11 +117,18 @@ TEST_F(ResidualEntry, EveryCallStartsFromClearedStorage) {
     EXPECT_EQ(s.RES_NODE_COUNT, 0);
     EXPECT_EQ(s.RES_MATERIAL_COUNT, 0);
     EXPECT_EQ(s.RES_TOOL_POINTS(1).size(), 0);
-    // A contour job read after a block job has no object field of the earlier one.
+    // A block job read after a contour job keeps no object field of the earlier one, and a contour job
+    // read after a block job starts from the file alone.
+    put_dat();
+    ASSERT_EQ(c.run(), RESIDUAL_NOT_AVAILABLE);
+    ASSERT_EQ(s.RES_OBJECT_KIND(2), 2);
     DatSpec block = small_dat();
     block.geometry_method = 0;
     put_dat(block);
     EXPECT_EQ(c.run(), RESIDUAL_MODEL_REFUSED);
+    EXPECT_EQ(s.RES_OBJECT_COUNT, 1);
+    EXPECT_EQ(s.RES_OBJECT_KIND(2), 0);
+    EXPECT_EQ(s.RES_OBJECT_MATERIAL(1), 0);
     put_dat();
     EXPECT_EQ(c.run(), RESIDUAL_NOT_AVAILABLE);
     EXPECT_EQ(s.RES_OBJECT_COUNT, 2);
