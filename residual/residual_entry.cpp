@@ -52,6 +52,8 @@ int run_call(const CallWords& w) {
     // A negative count counts as 0; counts beyond the storage are refused before anything is read.
     const int ne = std::max(0, w.element_count), nn = std::max(0, w.node_count);
     if (ne > ELEMENT_CAPACITY || nn > NODE_CAPACITY) return RESIDUAL_MESH_UNREADABLE;
+    // The work arrays of the model preparation and the solution, obtained before anything is read so
+    // that a call that cannot have them ends at once (-111).
     const CallWork work(ne, nn);
 
     int32_t geometry_method = 1, status = RESIDUAL_DONE;
