@@ -32,25 +32,20 @@ void size_job_state(ResidualState& s) {
 }
 
 // One list-directed read of a block: true to go on with the next block. An end of the file, also inside
-// the block, ends the list with what was read; any other failure asks for the list to be read again.
-bool block_read(int rc, const DatRecords& in, EngineParse& result) {
-    if (rc == IO_OK) return true;
-    result = (rc == IO_END || in.ended_inside_read()) ? EngineParse::Done : EngineParse::Retry;
+// the block, ends the list with what was read; any other failure, or a value that is not finite, asks
+// for the list to be read again.
+bool block_read(int rc, const TextReader& in, std::span<const double> values, EngineParse& result) {
+    if (rc == IO_OK && std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+        return true;
+    result =
+        (rc == IO_END || (rc != IO_OK && in.ended_inside_read())) ? EngineParse::Done : EngineParse::Retry;
     return false;
-}
-
-std::vector<DatValue> reals(std::span<double> values) {
-    std::vector<DatValue> list;
-    list.reserve(values.size());
-    for (double& v : values)
-        list.push_back(R(v));
-    return list;
 }
 
 // Blocks: process values (time in ms, three more, the process total, one more); a temperature per node;
 // 12 values per element (read past); 12 phase fractions per element; 2 values per object (read past);
 // one value per element.
-EngineParse parse_process_list(DatRecords& in, ResidualState& s) {
+EngineParse parse_process_list(TextReader& in, ResidualState& s) {
     // Every attempt starts from zero, so an attempt that failed half-way leaves nothing behind.
     s.PROCESS_TIME = 0.0;
     s.MIX_TOTAL = 0.0;
@@ -59,28 +54,26 @@ EngineParse parse_process_list(DatRecords& in, ResidualState& s) {
     const std::size_t m = static_cast<std::size_t>(s.RES_ELEMENT_COUNT);
     const std::size_t objects = static_cast<std::size_t>(s.RES_OBJECT_COUNT);
     EngineParse result = EngineParse::Done;
+    const auto block = [&in, &result](std::span<double> values) {
+        return block_read(in.read({values}), in, values, result);
+    };
 
     double head[6] = {0, 0, 0, 0, 0, 0};
-    const int rc = in.read(std::span<const DatValue>(reals(head)));
+    const bool whole_head = block(head);
     // The values read before an early end are taken, as the list-directed read assigns them.
     s.PROCESS_TIME = head[0] / 1000.0;
     s.MIX_TOTAL = head[4];
-    if (!block_read(rc, in, result)) return result;
-    if (!block_read(in.read(reals({s.NODE_TEMPERATURE.data(), n})), in, result)) return result;
+    if (!whole_head || !block({s.NODE_TEMPERATURE.data(), n})) return result;
     std::vector<double> dropped(std::max(12 * m, 2 * objects), 0.0);
-    if (!block_read(in.read(reals({dropped.data(), 12 * m})), in, result)) return result;
-    if (!block_read(in.read(reals({s.MIX_MARKS.data(), 12 * m})), in, result)) return result;
-    if (!block_read(in.read(reals({dropped.data(), 2 * objects})), in, result)) return result;
-    block_read(in.read(reals({s.MIX_AMOUNT.data(), m})), in, result);
+    if (!block({dropped.data(), 12 * m}) || !block({s.MIX_MARKS.data(), 12 * m})) return result;
+    if (!block({dropped.data(), 2 * objects})) return result;
+    block({s.MIX_AMOUNT.data(), m});
     return result;
 }
 
 int read_process_list(const char* base, ResidualState& s) {
-    const int rc = read_engine_file(job_path(base, "LST"), [&s](TextReader& text) {
-        DatRecords in;
-        in.assign_text(std::move(text));
-        return parse_process_list(in, s);
-    });
+    const int rc =
+        read_engine_file(job_path(base, "LST"), [&s](TextReader& in) { return parse_process_list(in, s); });
     return rc == IO_OK ? RESIDUAL_DONE : RESIDUAL_PROCESS_LIST_MISSING;
 }
 

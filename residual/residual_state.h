@@ -130,7 +130,7 @@ struct ResidualState {
 
 extern ResidualState RESIDUAL_STATE;
 
-// Empties every area (RESIDUAL calls it at its start).
+// Empties every area (RESIDUAL calls it at its start); the areas sized by need keep their memory.
 void clear_residual_state();
 
 } // namespace kv::residual

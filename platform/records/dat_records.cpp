@@ -22,11 +22,6 @@ void DatRecords::assign_text(std::string content) {
     text_reader_.assign(std::move(content));
 }
 
-void DatRecords::assign_text(TextReader&& reader) {
-    text_ = true;
-    text_reader_ = std::move(reader);
-}
-
 void DatRecords::assign_binary(std::string bytes) {
     text_ = false;
     binary_reader_.assign(std::move(bytes));

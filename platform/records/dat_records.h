@@ -32,7 +32,6 @@ class DatRecords {
     int open_binary(const std::string& path);
     void assign_text(std::string content); // the text form from memory
     void assign_binary(std::string bytes); // the unformatted form from memory
-    void assign_text(TextReader&& reader); // the text form from a reader that has not been read yet
 
     // One read of the next record into `values`, in order. IO_OK; IO_END when no record is left;
     // IO_BAD for a value that is not of its type or not finite, a damaged frame or a text file
@@ -46,8 +45,6 @@ class DatRecords {
     int read_text(std::string& text, int length);
 
     bool text_form() const { return text_; }
-    // True when the last read of the text form failed because the file ended inside it.
-    bool ended_inside_read() const { return text_ && text_reader_.ended_inside_read(); }
 
   private:
     bool text_ = true;
