@@ -1,5 +1,6 @@
 // The RESIDUAL entry point: the start of every call, the work storage of the call (released on every
 // return) and the element profile of the equation system.
+#include "residual/call_work.h"
 #include "residual/residual.h"
 #include "residual/residual_input.h"
 #include "residual/residual_state.h"
@@ -8,35 +9,9 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
-#include <vector>
 
 namespace kv::residual {
 namespace {
-
-// The work arrays of one call, sized from the caller's element count ne and node count nn.
-struct CallWork {
-    std::vector<int32_t> element_nodes;      // (4, ne)
-    std::vector<double> element_results;     // (6, ne)
-    std::vector<double> element_temperature; // (ne), degrees Celsius
-    std::vector<double> peak_temperature;    // (ne) the four metallurgical element fields
-    std::vector<double> martensite;
-    std::vector<double> hardness;
-    std::vector<double> austenite;
-    std::vector<double> cracking_risk; // (ne) the solver's element field
-    std::vector<int32_t> node_codes;   // (nn)
-    std::vector<double> node_vector;   // (2 nn)
-
-    CallWork(int ne, int nn) {
-        const auto e = static_cast<std::size_t>(ne), n = static_cast<std::size_t>(nn);
-        element_nodes.assign(4 * e, 0);
-        element_results.assign(6 * e, 0.0);
-        for (auto* field :
-             {&element_temperature, &peak_temperature, &martensite, &hardness, &austenite, &cracking_risk})
-            field->assign(e, 0.0);
-        node_codes.assign(n, 0);
-        node_vector.assign(2 * n, 0.0);
-    }
-};
 
 struct CallWords {
     const char* base;

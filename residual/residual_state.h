@@ -119,6 +119,21 @@ struct ResidualState {
     BoundedRows<double, 5, ELEMENT_CAPACITY> RESTART_ELEMENT_STRAINS;  // element state values
     BoundedRows<double, 5, ELEMENT_CAPACITY> RESTART_ELEMENT_STRESSES; // element stresses; 1..4 initial
 
+    // Model words of the solution, set by the model preparation.
+    int32_t NODES_PER_ELEMENT = 0; // 4
+    int32_t DOFS_PER_NODE = 0;     // 2
+    int32_t ELEMENT_DOFS = 0;      // 8
+    int32_t STRESS_COMPONENTS = 0; // 4: radial, axial, hoop, shear
+    int32_t RES_GEOMETRY_KIND = 0; // 1 axisymmetric, 2 plane (from RES_PROBLEM_TYPE 1 and 0)
+
+    // Words shared between the steps of one call.
+    double STRESS_FREE_TEMPERATURE = 0;    // where the thermal strain of the per-increment mode is zero
+    double MAX_PEAK_TEMPERATURE = 0;       // largest element peak temperature of the model
+    int32_t TRANSFORMATION_INCOMPLETE = 0; // 1 while some element's phase transformations are not done
+    double FLOW_C_MAX = 0;                 // largest first-row C of the flow tables of the objects' materials
+    int32_t RECENTRE = 0;                  // 1 when the solution is re-centred in y
+    double MID_HEIGHT = 0;                 // (lowest + highest node y) / 2 before the solution, mm
+
     // The element being formed: its Young's modulus and Poisson's ratio, which cap the flow stress.
     double CURRENT_YOUNG = 0;
     double CURRENT_POISSON = 0;
