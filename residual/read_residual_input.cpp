@@ -35,10 +35,10 @@ void size_job_state(ResidualState& s) {
 // the block, ends the list with what was read; any other failure, or a value that is not finite, asks
 // for the list to be read again.
 bool block_read(int rc, const TextReader& in, std::span<const double> values, EngineParse& result) {
-    if (rc == IO_OK && std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
-        return true;
-    result =
-        (rc == IO_END || (rc != IO_OK && in.ended_inside_read())) ? EngineParse::Done : EngineParse::Retry;
+    const bool finite = std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    if (rc == IO_OK && finite) return true;
+    const bool ended = rc == IO_END || (rc != IO_OK && in.ended_inside_read());
+    result = finite && ended ? EngineParse::Done : EngineParse::Retry;
     return false;
 }
 

@@ -122,6 +122,9 @@ TEST_F(ResidualInput, ListHeldLockedOrDamagedEndsAtTheBound) {
         text.replace(line2, text.find_first_of(" \r", line2 + 1) - line2, bad);
         put("lst", text);
         EXPECT_EQ(read(), RESIDUAL_PROCESS_LIST_MISSING) << bad;
+        // Cut right after it: the end of the list does not make the value good.
+        put("lst", text.substr(0, line2 + std::string(bad).size()));
+        EXPECT_EQ(read(), RESIDUAL_PROCESS_LIST_MISSING) << bad;
         put_list(small_list(50.0));
     }
 }
