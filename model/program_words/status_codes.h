@@ -40,8 +40,8 @@ enum StatusCode : int {
     STATUS_ELECTRODE_DEFORMED = -31,
     STATUS_NO_CONDUCTION = -32,
     STATUS_BATCH_LIMIT = -41,
-    STATUS_RESIDUAL_INPUT_FIRST = -509, // -509 .. -503: a result the residual solver needs is missing
-    STATUS_RESIDUAL_INPUT_LAST = -503,
+    STATUS_RESIDUAL_INPUT_FIRST = -509, // -509 .. -501: a file the residual solver needs is missing
+    STATUS_RESIDUAL_INPUT_LAST = -501,
     STATUS_PHASES_INCOMPLETE = -510,
     STATUS_NOT_COOLED_700 = -570,
     STATUS_NOT_COOLED_500 = -585,

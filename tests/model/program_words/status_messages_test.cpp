@@ -144,7 +144,8 @@ TEST(ShowStatus, CodesWithFixedTextShowTheirBox) {
 
 TEST(ShowStatus, ResidualInputRangeSharesOneMessage) {
     const std::string missing = "ERR5101: Some result needed for residual calculations is missing!";
-    for (int code = -509; code <= -503; ++code)
+    // -501 and -502 are the residual solver's missing data file and mesh.
+    for (int code = -509; code <= -501; ++code)
         expect_box(code, "Residuals", BoxIcon::Error, missing, missing);
 }
 
@@ -188,7 +189,7 @@ TEST(ShowStatus, SilentCodesShowNothingAndKeepTheLastText) {
 
 TEST(ShowStatus, CodesWithoutARowShowTheGeneralMessages) {
     const std::string undefined = "ERR0000: Un-defined error!";
-    for (int code : {-1, -4, -334, -502, -1000, INT_MIN})
+    for (int code : {-1, -4, -334, -500, -1000, INT_MIN})
         expect_box(code, "ERROR", BoxIcon::Error, undefined, undefined);
     for (int code : {1, 7, INT_MAX})
         expect_box(code, "Simulation", BoxIcon::Information, "Simulation finished!", "Simulation finished!");

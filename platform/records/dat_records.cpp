@@ -1,11 +1,11 @@
-#include "forming/dat_records.h"
+#include "platform/records/dat_records.h"
 
 #include "platform/records/paths.h"
 
 #include <cmath>
 #include <cstring>
 
-namespace kv::forming {
+namespace kv {
 
 int DatRecords::open_text(const std::string& path) {
     text_ = true;
@@ -70,7 +70,7 @@ int DatRecords::read_text(std::string& text, int length) {
 std::string job_path(const char* base, const char* ext) {
     const std::size_t n = base == nullptr ? 0 : ::strnlen(base, 256);
     const std::string_view field(base == nullptr ? "" : base, n);
-    return kv::job_file(kv::native_path(kv::trim_right(field)), ext);
+    return job_file(native_path(trim_right(field)), ext);
 }
 
-} // namespace kv::forming
+} // namespace kv

@@ -1,8 +1,8 @@
 #pragma once
 // Record-by-record reading of a data file in either of its two forms: text read list-directed, or
 // unformatted records. One read takes the leading values of the next record and skips the rest of it.
-#include "platform/records/binary_io.h"
-#include "platform/records/text_io.h"
+#include "binary_io.h"
+#include "text_io.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::forming {
+namespace kv {
 
 // One target of a read: a 4-byte integer or a double.
 struct DatValue {
@@ -57,4 +57,4 @@ class DatRecords {
 // its trailing blanks removed and Windows separators made native.
 std::string job_path(const char* base, const char* ext);
 
-} // namespace kv::forming
+} // namespace kv
