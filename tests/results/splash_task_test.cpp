@@ -535,4 +535,105 @@ TEST_F(Task1Splash, SplashFactorFromTheSeriesTables) {
     EXPECT_EQ(SPLASH_FACTOR, 3.0);
 }
 
+// Surface splash at the slit below the upper sheet (from x = 2.5 on): the first boundary edge of the
+// upper sheet on the slit beyond x = 2.7, with its element W molten to 0.9 on every side record.
+class Task1Surface : public Task1Splash {
+  protected:
+    void SetUp() override {
+        Task1Splash::SetUp();
+        for (int j = 1; j <= MESH_COUNTS(kv::MESH_BOUNDARY_COUNT); ++j) {
+            const int a = MESH_BOUNDARY(1, j), b = MESH_BOUNDARY(2, j), e = MESH_BOUNDARY(3, j);
+            if (MESH_ELEMENTS(kv::ELEMENT_OBJECT_WORD, e) != 5 || MESH_NODES(2, a) > 1.0601 ||
+                MESH_NODES(2, b) > 1.0601 || std::min(MESH_NODES(1, a), MESH_NODES(1, b)) < 2.7)
+                continue;
+            if (edge_ == 0 || MESH_NODES(1, a) < MESH_NODES(1, MESH_BOUNDARY(1, edge_))) edge_ = j;
+        }
+        ASSERT_NE(edge_, 0);
+        w_ = MESH_BOUNDARY(3, edge_);
+        nugget(6.0);
+    }
+    double edge_x(int k) const { return MESH_NODES(1, MESH_BOUNDARY(k, edge_)); }
+    int edge_ = 0, w_ = 0;
+};
+
+TEST_F(Task1Surface, CandidateEdgePartnerSkipAndHotCorner) {
+    for (int k = 1; k <= kv::SIDE_SLOTS; ++k)
+        ELEMENT_SIDE_VALUES(k, w_) = 0.9;
+    Outcome r = evaluate();
+    ASSERT_EQ(SPLASH_KIND, 3);
+    EXPECT_EQ(SPLASH_LOCATION, edge_);
+    EXPECT_EQ(r.kind, kv::SPLASH_WELD);
+
+    // A side record at the weighting limit 0.382 makes no candidate.
+    for (int k = 1; k <= kv::SIDE_SLOTS; ++k)
+        ELEMENT_SIDE_VALUES(k, w_) = kv::f32(0.382);
+    EXPECT_EQ(evaluate().kind, 0);
+    for (int k = 1; k <= kv::SIDE_SLOTS; ++k)
+        ELEMENT_SIDE_VALUES(k, w_) = 0.9;
+
+    // A node in contact with the edge, further out than its inner node: the edge is no free surface.
+    const int a = MESH_BOUNDARY(1, edge_), b = MESH_BOUNDARY(2, edge_);
+    const int inner = std::fabs(MESH_NODES(1, a)) > std::fabs(MESH_NODES(1, b)) ? b : a;
+    int further = 0, nearer = 0;
+    for (int j = 1; j <= MESH_COUNTS(kv::MESH_BOUNDARY_COUNT); ++j) {
+        const int n = MESH_BOUNDARY(1, j);
+        if (n == a || n == b || MESH_ELEMENTS(kv::ELEMENT_OBJECT_WORD, MESH_BOUNDARY(3, j)) != 4) continue;
+        if (further == 0 && MESH_NODES(1, n) > MESH_NODES(1, inner) + 0.01) further = n;
+        if (nearer == 0 && MESH_NODES(1, n) < MESH_NODES(1, inner) - 0.01) nearer = n;
+    }
+    ASSERT_NE(further, 0);
+    ASSERT_NE(nearer, 0);
+    NODE_CONTACT_CODES(2, further) = 1;
+    NODE_CONTACT_PARTNERS(1, further) = a;
+    NODE_CONTACT_PARTNERS(2, further) = b;
+    r = evaluate();
+    EXPECT_NE(SPLASH_KIND == 3 ? SPLASH_LOCATION : 0, edge_);
+    // The same contact from a node nearer the axis leaves the edge free.
+    NODE_CONTACT_CODES(2, further) = 0;
+    NODE_CONTACT_CODES(2, nearer) = 1;
+    NODE_CONTACT_PARTNERS(1, nearer) = a;
+    NODE_CONTACT_PARTNERS(2, nearer) = b;
+    evaluate();
+    EXPECT_EQ(SPLASH_KIND, 3);
+    EXPECT_EQ(SPLASH_LOCATION, edge_);
+    // Its outer node in contact itself: skipped.
+    const int outer = inner == a ? b : a;
+    NODE_CONTACT_CODES(2, outer) = 2;
+    evaluate();
+    EXPECT_NE(SPLASH_KIND == 3 ? SPLASH_LOCATION : 0, edge_);
+}
+
+TEST_F(Task1Surface, HotCornerBeyondTheLimit) {
+    // No side record: only the peak temperatures. W's corners reach the solidus of the sheet's steel.
+    const int m = OBJECT_MODEL.OBJECT_MATERIAL_INDEX(5);
+    const double solidus = MODEL_MATERIALS.MATERIAL_CONSTANTS(m, kv::CONST_SOLIDUS);
+    ASSERT_GT(solidus, 1000.0);
+    std::vector<double> peaks(static_cast<std::size_t>(MESH_COUNTS(kv::MESH_NODE_COUNT)), 20.0);
+    for (int k = 1; k <= 4; ++k)
+        peaks[static_cast<std::size_t>(MESH_ELEMENTS(k, w_) - 1)] = solidus;
+    ASSERT_EQ(kv::write_node_field(job_file("tpk"), peaks), kv::IO_OK);
+    Outcome r = evaluate();
+    EXPECT_EQ(SPLASH_KIND, 3);
+    EXPECT_EQ(SPLASH_LOCATION, edge_);
+    EXPECT_EQ(r.kind, kv::SPLASH_WELD);
+    EXPECT_TRUE(ask_->shown().empty());
+    // Below the solidus nothing is hot (the file is read again once its time changes).
+    for (int k = 1; k <= 4; ++k)
+        peaks[static_cast<std::size_t>(MESH_ELEMENTS(k, w_) - 1)] = solidus - 1.0;
+    ASSERT_EQ(kv::write_node_field(job_file("tpk"), peaks), kv::IO_OK);
+    kv::forget_splash_peaks();
+    r = evaluate();
+    EXPECT_EQ(r.kind, 0);
+    // The engine's call: the peak temperatures in memory, no file read.
+    for (int k = 1; k <= 4; ++k)
+        PEAK_TEMPERATURES(MESH_ELEMENTS(k, w_)) = solidus + 10.0;
+    kv::SplashCall call;
+    call.display_mode = 11;
+    call.read_peak_file = false;
+    int32_t kind = 0, grade = 0;
+    kv::evaluate_splash(call, kind, grade);
+    EXPECT_EQ(kind, kv::SPLASH_WELD);
+    EXPECT_EQ(SPLASH_LOCATION, edge_);
+}
+
 } // namespace
