@@ -36,6 +36,11 @@ struct QualityRange {
 // fracture when it needs the smaller load (and for a load of nothing), plug failure on equal loads.
 int failure_of_loads(double interfacial, double plug);
 
+// Fills OBJECT_MAX_HARDNESS from the job's hardness file (.hdv, one value per node): per object the
+// largest mean of an element's four node values. Without a readable file, or with one that holds fewer
+// values than the mesh has nodes, every hardness is 0. No message is shown.
+void read_object_max_hardness();
+
 // Forgets the remembered values of the three routines (the state of a program start).
 void clear_strength_memory();
 

@@ -2,6 +2,7 @@
 // from the formula and the database values of the low-carbon steel DC04 (C 521 MPa, B 0.004, n 0.22,
 // elongation 40 %) and the dual-phase steel DP600 (C 975 MPa, B 0.0008, n 0.16, elongation 22 %).
 #include "results/joint_strength.h"
+#include "results/node_fields.h"
 #include "results_fixture.h"
 
 #include "app/view_state.h"
@@ -9,6 +10,7 @@
 #include "workspace/geometry_analysis.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -289,6 +291,29 @@ TEST_F(JointStrength, SheetWithoutOutlinePointsGivesFiniteStrengths) {
         EXPECT_TRUE(std::isfinite(strongest.strength)) << kind;
         EXPECT_GT(strongest.strength, 0.0);
     }
+}
+
+// The weld-zone hardness from the job's .hdv: per object the largest mean of an element's four nodes.
+TEST_F(ResultsTest, ObjectHardnessFromTheHardnessFile) {
+    grid_mesh(3, 1, 1.0, 0.0, 0.0, [](int i, int) { return i < 2 ? 1 : 2; });
+    OBJECT_MODEL.OBJECT_COUNT = 2;
+    OBJECT_MAX_HARDNESS.fill(-1.0);
+    // Elements (1 2 6 5), (2 3 7 6), (3 4 8 7): means 175 and 275 in object 1, 375 in object 2.
+    const std::vector<double> hv = {100.0, 200.0, 300.0, 400.0, 150.0, 250.0, 350.0, 450.0};
+    ASSERT_EQ(kv::write_node_field(job_file("hdv"), hv), kv::IO_OK);
+    kv::read_object_max_hardness();
+    EXPECT_EQ(OBJECT_MAX_HARDNESS(1), 275.0);
+    EXPECT_EQ(OBJECT_MAX_HARDNESS(2), 375.0);
+    EXPECT_EQ(OBJECT_MAX_HARDNESS(3), 0.0);
+    // A file cut short, or none: no hardness, no message.
+    { std::ofstream(job_file("hdv")) << "100 200 300\n"; }
+    kv::read_object_max_hardness();
+    EXPECT_EQ(OBJECT_MAX_HARDNESS(1), 0.0);
+    std::filesystem::remove(job_file("hdv"));
+    OBJECT_MAX_HARDNESS(2) = 9.0;
+    kv::read_object_max_hardness();
+    EXPECT_EQ(OBJECT_MAX_HARDNESS(2), 0.0);
+    EXPECT_TRUE(ask_->shown().empty());
 }
 
 } // namespace
