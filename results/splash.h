@@ -62,8 +62,9 @@ SplashLimit splash_limit(const SplashLimitInputs& in);
 // electrode: the integer part of 0.01 E - 1 in single precision, at least 9.
 int electrode_melt_threshold(int elements);
 
-// The evaluation; kind and grade are left as they were (and nothing is evaluated) for a model of at
-// most two objects.
+// The evaluation. For a model of at most two objects nothing is evaluated: kind, grade, SPLASH_KIND and
+// SPLASH_LOCATION keep their values and SPLASH_EVALUATION holds the loaded record (kind result and
+// grade 0).
 void evaluate_splash(const SplashCall& call, int32_t& kind, int32_t& grade);
 
 // The three electrode measures (mm, x from the axis): contact, face and shoulder extent. Without an
