@@ -144,6 +144,31 @@ TEST_F(Task1Splash, WorkedExampleOfTheSplashLimit) {
     for (const auto& t : terms)
         EXPECT_NEAR(t.got, t.want, 1e-14 * t.want) << t.name;
 
+    // Three sheets (C 2, Fa 3, Sh 3.5, Tg 1.5, Fmax 3, I 9, a gap of 0.5 mm, splash factor 2): Dref =
+    // 2.7560 above Dlim = 2.4979, x = 1.1033 below 1.15, Dref := Dlim x^0.618 and C1 := C1 (Sh / C1)^0.618;
+    // I lies between Iref - 2 and Iref, kI = g = 1.0370857669841587; kG = 1.03 + 0.02³ = 1.0300079714241028.
+    kv::SplashLimitInputs three;
+    three.contact = 2.0;
+    three.face = 3.0;
+    three.shoulder = 3.5;
+    three.thickness = 1.5;
+    three.sheets = 3;
+    three.force = 3.0;
+    three.current = 9.0;
+    three.nugget = 6.0;
+    three.gap = 0.5;
+    three.splash_factor = 2.0;
+    const kv::SplashLimit l3 = kv::splash_limit(three);
+    const struct {
+        const char* name;
+        double got, want;
+    } terms3[] = {{"kF", l3.kF, 1.1673239357631848}, {"kI", l3.kI, 1.0370857669841587},
+                  {"a", l3.a, 1.1069453381626306},   {"kG", l3.kG, 1.0300079714241028},
+                  {"D2", l3.D2, 2.985190314546463},  {"C2", l3.C2, 3.1531992931707635},
+                  {"Lim", l3.Lim, 3.023189094656899}};
+    for (const auto& t : terms3)
+        EXPECT_NEAR(t.got, t.want, 1e-14 * t.want) << "three sheets " << t.name;
+
     // A sheet gap of 2 mm: kG = min(1.3, 1.2) = 1.2 -> 1.03 + 0.17³ raises the limit.
     in.gap = 2.0;
     EXPECT_NEAR(kv::splash_limit(in).kG, kv::f32(1.03) + std::pow(1.2 - kv::f32(1.03), 3), 1e-15);
