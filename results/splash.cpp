@@ -118,28 +118,6 @@ int interface_splash(const CallState& cs, const SplashLimit& l) {
     return widest > 1e-4 ? found : 0;
 }
 
-// The object whose material melts at node n's solidus: a coating's host, for an interface the coating
-// host or the workpiece beside it.
-int melting_object(const CallState& cs, int o) {
-    const auto host = [&](int c) {
-        const int h = OBJECT_MODEL.COATING_HOST(c, 1);
-        return h >= 1 && h <= cs.objects ? h : c; // a coating without host stands for itself
-    };
-    const int kind = kind_of(cs, o);
-    if (kind == 3) return host(o);
-    if (!interface_kind(kind)) return o;
-    int s[2];
-    for (int i = 0; i < 2; ++i) {
-        s[i] = OBJECT_MODEL.INTERFACE_SIDES(i + 1, o);
-        if (s[i] < 1 || s[i] > cs.objects) s[i] = 0;
-    }
-    for (int i = 0; i < 2; ++i)
-        if (s[i] != 0 && kind_of(cs, s[i]) == 3) return host(s[i]);
-    for (int i = 0; i < 2; ++i)
-        if (s[i] != 0 && kind_of(cs, s[i]) == 2) return s[i];
-    return s[0];
-}
-
 std::vector<char> hot_nodes(const CallState& cs, bool have_peaks) {
     std::vector<char> hot(static_cast<std::size_t>(cs.nodes) + 1, 0);
     if (!have_peaks) return hot;
@@ -147,7 +125,7 @@ std::vector<char> hot_nodes(const CallState& cs, bool have_peaks) {
     for (int n = 1; n <= cs.nodes; ++n) {
         const int node_object = NODE_OBJECT_MAP(n);
         if (node_object < 1 || node_object > cs.objects) continue;
-        const int o = melting_object(cs, node_object);
+        const int o = melting_object(node_object);
         if (o == 0) continue;
         const int m = OBJECT_MODEL.OBJECT_MATERIAL_INDEX(o);
         if (m < 1 || m > materials) continue;
@@ -337,6 +315,27 @@ int splash_grade(int melt_count, double value) {
 }
 
 } // namespace
+
+int melting_object(int o) {
+    const int objects = std::clamp(OBJECT_MODEL.OBJECT_COUNT, 0, OBJECT_CAPACITY);
+    const auto valid = [objects](int x) { return x >= 1 && x <= objects; };
+    if (!valid(o)) return 0;
+    const auto host = [&](int c) {
+        const int h = OBJECT_MODEL.COATING_HOST(c, 1);
+        return valid(h) ? h : c; // a coating without host stands for itself
+    };
+    const int kind = OBJECT_MODEL.OBJECT_KIND(o);
+    if (kind == 3) return host(o);
+    if (!interface_kind(kind)) return o;
+    int s[2];
+    for (int i = 0; i < 2; ++i)
+        s[i] = valid(OBJECT_MODEL.INTERFACE_SIDES(i + 1, o)) ? OBJECT_MODEL.INTERFACE_SIDES(i + 1, o) : 0;
+    for (int i = 0; i < 2; ++i)
+        if (s[i] != 0 && OBJECT_MODEL.OBJECT_KIND(s[i]) == 3) return host(s[i]);
+    for (int i = 0; i < 2; ++i)
+        if (s[i] != 0 && OBJECT_MODEL.OBJECT_KIND(s[i]) == 2) return s[i];
+    return s[0];
+}
 
 TouchMap::TouchMap() {
     const int nodes = std::clamp<int>(MESH_COUNTS(MESH_NODE_COUNT), 0, MESH_NODE_CAPACITY);

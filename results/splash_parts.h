@@ -27,6 +27,11 @@ class TouchMap {
     std::unordered_map<uint64_t, int> map_;
 };
 
+// The object at whose material's solidus a node of object o melts: a coating's host (the coating itself
+// without one); for an interface the host of its first coated side, else its first workpiece side, else
+// its first side; 0 for no object.
+int melting_object(int o);
+
 // The contact extent of the electrodes on the stack (the first result of the weld geometry), mm.
 double contact_extent();
 

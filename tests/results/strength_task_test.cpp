@@ -10,6 +10,8 @@
 #include "results/joint_strength.h"
 #include "task_fixture.h"
 
+#include "results/splash_parts.h"
+
 namespace {
 
 class Task2Strength : public kv_test::StandardTaskTest {
@@ -61,6 +63,24 @@ TEST_F(Task2Strength, WeakestAndStrongestInterfaceOfThreeSheets) {
     EVALUATE_SIDE_STRENGTH(side, sheet, kind, strength, failure);
     EXPECT_NEAR(strength, 4.496592660413962, 1e-14 * 4.5);
     EXPECT_EQ(failure, kv::FAILURE_INTERFACIAL);
+}
+
+// Whose solidus a node of each object melts at: a coating's host; for an interface the host of a coated
+// side (the first side first), else the workpiece beside it. Interface 2 lies on coating 3 (host 4) on
+// both sides, 6 between coating 5 and sheet 7, 8 between sheet 7 and coating 9 (host 10), 12 on coating 11.
+TEST_F(Task2Strength, MeltingObjectOfCoatingsAndInterfaces) {
+    const int want[] = {0, 1, 4, 4, 4, 4, 4, 7, 10, 10, 10, 10, 10, 13};
+    for (int o = 1; o <= 13; ++o)
+        EXPECT_EQ(kv::melting_object(o), want[o]) << o;
+    // A coating without a host stands for itself; an interface whose sides are no objects has none.
+    OBJECT_MODEL.COATING_HOST(9, 1) = 0;
+    EXPECT_EQ(kv::melting_object(9), 9);
+    EXPECT_EQ(kv::melting_object(8), 9);
+    OBJECT_MODEL.INTERFACE_SIDES(1, 8) = 200;
+    OBJECT_MODEL.INTERFACE_SIDES(2, 8) = -3;
+    EXPECT_EQ(kv::melting_object(8), 0);
+    EXPECT_EQ(kv::melting_object(0), 0);
+    EXPECT_EQ(kv::melting_object(14), 0);
 }
 
 } // namespace
