@@ -83,4 +83,33 @@ TEST_F(Task2Strength, MeltingObjectOfCoatingsAndInterfaces) {
     EXPECT_EQ(kv::melting_object(14), 0);
 }
 
+// Standard task 1 as loaded: the upper sheet (object 5, DC04, y 1.06 .. 2.06, so t = 1) at its lower
+// surface with D = 2.5 (a radius), h = 0.4 and 150 HV: the worked example of the strength fixture, from
+// the loaded model. p = 0.4, q = 1; sigma_f = 426.81691616959785, g = 0.9003308220267374, sigma_u =
+// 490.83944341892925; Ai = 22.580196729542852, Ap = 15.707963267948966; CTS 4.212802293094693, TSS
+// 5.403041908840647, PS 3.0063645549991733 kN, all plug failure. The bottom sheet (3) alike.
+using Task1Strength = kv_test::StandardTaskTest;
+
+TEST_F(Task1Strength, SideStrengthOfBothOuterSheets) {
+    open_task("Task1_Steel_2x1.0mm");
+    kv::clear_strength_memory();
+    OBJECT_MAX_HARDNESS.fill(0.0);
+    ASSERT_EQ(TOP_SHEET, 5);
+    ASSERT_EQ(BOTTOM_SHEET, 3);
+    for (int o : {3, 5}) {
+        OBJECT_NUGGET_SIZES(1, o) = 2.5;
+        OBJECT_NUGGET_SIZES(2, o) = 0.4;
+        OBJECT_MAX_HARDNESS(o) = 150.0;
+    }
+    const double want[] = {0.0, 4.212802293094693, 5.403041908840647, 3.0063645549991733};
+    for (int kind = 1; kind <= 3; ++kind)
+        for (int sheet : {5, 3}) {
+            int32_t side = sheet == 5 ? -1 : 1, object = sheet, k = kind, failure = -1;
+            double strength = 0.0;
+            EVALUATE_SIDE_STRENGTH(side, object, k, strength, failure);
+            EXPECT_NEAR(strength, want[kind], 1e-15 * want[kind]) << "kind " << kind << ", sheet " << sheet;
+            EXPECT_EQ(failure, kv::FAILURE_PLUG);
+        }
+}
+
 } // namespace
