@@ -39,7 +39,9 @@ bool table_splash_factor(const std::string& path, double& factor) {
 
 double series_splash_factor(const std::string& job_base) {
     // The series prefix: the job's file name cut before its last "_", in the job's folder.
-    const std::filesystem::path base(std::string(trim_right(job_base)));
+    const std::string_view trimmed = trim_right(job_base);
+    if (trimmed.empty()) return SIM_CONTROL.NUGGET_TARGET.splash_modifier; // no job, no series beside it
+    const std::filesystem::path base{std::string(trimmed)};
     std::string name = base.filename().string();
     const std::size_t cut = name.rfind('_');
     name = cut == std::string::npos ? std::string() : name.substr(0, cut);

@@ -541,6 +541,8 @@ TEST_F(Task1Splash, SplashFactorFromTheSeriesTables) {
     table(dir_ / "run_Weld-nugget-diameter.wbl", 9.0); // what a cut of the whole path would find
     for (const auto& c : cases)
         EXPECT_EQ(kv::series_splash_factor(c.base), c.want) << c.base;
+    // No job: no table is looked for (not even in the process's folder).
+    EXPECT_EQ(kv::series_splash_factor("   "), -2.0);
     // A growth table first only for a grid of currents and second levels; a table without four
     // numbers is passed over.
     table(folder / "Lobe_Weld-nugget-diameter.wgc", 5.0);
