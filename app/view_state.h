@@ -99,3 +99,6 @@ extern kv::ViewOptions VIEW_OPTIONS;
 extern kv::ResultViewState RESULT_VIEW_STATE;
 // The isotherm-line choice, 0 none.
 extern int32_t ISOTHERM_KIND;
+// The temperature of the user isotherm (kind 2), °C, and the two nodes of kind 3 (0 none).
+extern double ISOTHERM_TEMPERATURE;
+extern kv::Array1<int32_t, 2> ISOTHERM_SETTINGS;
