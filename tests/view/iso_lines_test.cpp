@@ -97,6 +97,21 @@ TEST_F(IsoLines, UserIsothermAndHeatAffectedZone) {
     }
 }
 
+// Kind 1 follows each material's own level: object 2 made a sheet of a second material (250 °C) gets
+// its line at x = 2.5 while object 1 keeps x = 1.5; the pieces do not join.
+TEST_F(IsoLines, HeatAffectedZoneOfEachMaterial) {
+    set_objects({1, 2});
+    OBJECT_MODEL.OBJECT_KIND(2) = 2;
+    MODEL_MATERIALS.MATERIAL_COUNT = 2;
+    MODEL_MATERIALS.MATERIAL_CONSTANTS(2, CONST_HAZ) = 250.0;
+    ISOTHERM_KIND = 1;
+    draw(0);
+    EXPECT_TRUE(near(1.5, 1.5, kLine));
+    EXPECT_FALSE(near(2.5, 1.5, kLine));
+    EXPECT_TRUE(near(2.5, 2.5, kLine));
+    EXPECT_FALSE(near(1.5, 2.5, kLine));
+}
+
 TEST_F(IsoLines, HiddenPartsAndTheMirroredPass) {
     melt_first();
     ELECTRODE_PART_FLAG(1) = 1;
