@@ -8,11 +8,28 @@
 namespace kv {
 
 SideMap::SideMap(int elements) {
-    sides_.reserve(static_cast<std::size_t>(std::max(elements, 0)) * 4);
+    nodes_ = std::clamp<int>(MESH_COUNTS(MESH_NODE_COUNT), 0, MESH_NODE_CAPACITY);
+    const auto valid = [this](int n) { return n >= 1 && n <= nodes_; };
+    // Each element once per distinct corner node, in ascending element order (a counting sort).
+    first_.assign(static_cast<std::size_t>(nodes_) + 2, 0);
+    const auto corners = [](int e, int k) { return MESH_ELEMENTS(k, e); };
+    const auto repeated = [&](int e, int k) {
+        for (int i = 1; i < k; ++i)
+            if (corners(e, i) == corners(e, k)) return true;
+        return false;
+    };
     for (int e = 1; e <= elements; ++e)
         for (int k = 1; k <= 4; ++k)
-            sides_.push_back({key(MESH_ELEMENTS(k, e), MESH_ELEMENTS(k % 4 + 1, e)), e});
-    std::sort(sides_.begin(), sides_.end());
+            if (valid(corners(e, k)) && !repeated(e, k))
+                ++first_[static_cast<std::size_t>(corners(e, k)) + 1];
+    for (std::size_t n = 1; n < first_.size(); ++n)
+        first_[n] += first_[n - 1];
+    at_node_.assign(static_cast<std::size_t>(first_.back()), 0);
+    std::vector<int> fill(first_.begin(), first_.end() - 1);
+    for (int e = 1; e <= elements; ++e)
+        for (int k = 1; k <= 4; ++k)
+            if (valid(corners(e, k)) && !repeated(e, k))
+                at_node_[static_cast<std::size_t>(fill[static_cast<std::size_t>(corners(e, k))]++)] = e;
     const int count = std::clamp<int>(MESH_COUNTS(MESH_BOUNDARY_COUNT), 0, MESH_BOUNDARY_CAPACITY);
     boundary_.reserve(static_cast<std::size_t>(count));
     for (int j = 1; j <= count; ++j)
@@ -21,10 +38,13 @@ SideMap::SideMap(int elements) {
 }
 
 int SideMap::first_other(int a, int b, int skip1, int skip2) const {
-    const uint64_t k = key(a, b);
-    auto it = std::lower_bound(sides_.begin(), sides_.end(), Side{k, 0});
-    for (; it != sides_.end() && it->key == k; ++it)
-        if (it->element != skip1 && it->element != skip2) return it->element;
+    if (a < 1 || a > nodes_) return 0;
+    for (int i = first_[static_cast<std::size_t>(a)]; i < first_[static_cast<std::size_t>(a) + 1]; ++i) {
+        const int e = at_node_[static_cast<std::size_t>(i)];
+        if (e == skip1 || e == skip2) continue;
+        for (int k = 1; k <= 4; ++k)
+            if (MESH_ELEMENTS(k, e) == a && MESH_ELEMENTS(k % 4 + 1, e) == b) return e;
+    }
     return 0;
 }
 

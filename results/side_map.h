@@ -1,7 +1,8 @@
 #pragma once
 // The elements of every directed element side (node k to node k + 1 of an element, node 4 followed by
-// node 1), sorted once for look-up: the element that holds a side, or holds it the other way round,
-// without a scan of all elements for every side. Built from the mesh areas at construction.
+// node 1) for look-up: the element that holds a side, or holds it the other way round, without a scan
+// of all elements for every side. The elements at each node are listed in ascending number, so a side
+// is found among the few elements of its first node. Built from the mesh areas at construction.
 #include <cstdint>
 #include <vector>
 
@@ -21,15 +22,12 @@ class SideMap {
     bool on_object_boundary(int e, int a, int b) const;
 
   private:
-    struct Side {
-        uint64_t key;
-        int element;
-        bool operator<(const Side& o) const { return key != o.key ? key < o.key : element < o.element; }
-    };
     static uint64_t key(int a, int b) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
     }
-    std::vector<Side> sides_;
+    int nodes_ = 0;
+    std::vector<int> first_;   // (node 0 .. nodes + 1): start of each node's list in at_node_
+    std::vector<int> at_node_; // the elements at each node, ascending
     std::vector<uint64_t> boundary_;
 };
 
