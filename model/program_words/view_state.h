@@ -40,6 +40,10 @@ struct ResultViewState {
     int32_t mesh_overlay = 0;      // 0 off, 1 mesh lines, 2 mesh lines with node numbers
     int32_t full_symmetry = 0;     // 1 the mirrored full view (View > Show Full in Symmetry); the one switch
     int32_t animation_command = 1; // 1 idle
+    // The splash of the last evaluation: kind 0 none, 1 electrode, 2 interface, 3 free surface, and
+    // where: an element for kinds 1 and 2, a boundary edge (of MESH_BOUNDARY) for kind 3, 0 none.
+    int32_t splash_kind = 0;
+    int32_t splash_location = 0;
 };
 
 // The view switches that the shell touches.
@@ -95,3 +99,6 @@ extern kv::ViewOptions VIEW_OPTIONS;
 extern kv::ResultViewState RESULT_VIEW_STATE;
 // The isotherm-line choice, 0 none.
 extern int32_t ISOTHERM_KIND;
+// The temperature of the user isotherm (kind 2), °C, and the two nodes of kind 3 (0 none).
+extern double ISOTHERM_TEMPERATURE;
+extern kv::Array1<int32_t, 2> ISOTHERM_SETTINGS;
