@@ -1,8 +1,8 @@
 // The Material Database editor: refresh, dispatch and the common tail after every event.
 #include "materials/editor/material_editor.h"
 
-#include "app/status_messages.h"
-#include "app/view_state.h"
+#include "model/program_words/status_messages.h"
+#include "model/program_words/view_state.h"
 #include "materials/import/import_dialog.h"
 #include "materials/import/import_loads.h"
 #include "materials/material_edit.h"

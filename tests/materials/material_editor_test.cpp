@@ -2,7 +2,7 @@
 // responder, the store and the file on disk checked afterwards.
 #include "material_test_util.h"
 
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 #include "materials/editor/material_editor.h"
 #include "materials/import/import_dialog.h"
 #include "materials/material_edit.h"
