@@ -1,12 +1,12 @@
 // The Material Database editor: refresh, dispatch and the common tail after every event.
 #include "materials/editor/material_editor.h"
 
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "materials/import/import_dialog.h"
 #include "materials/import/import_loads.h"
 #include "materials/material_edit.h"
 #include "materials/material_files.h"
+#include "model/program_words/status_messages.h"
+#include "model/program_words/view_state.h"
 #include "platform/records/control_number.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"

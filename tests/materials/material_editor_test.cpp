@@ -2,10 +2,10 @@
 // responder, the store and the file on disk checked afterwards.
 #include "material_test_util.h"
 
-#include "model/program_words/view_state.h"
 #include "materials/editor/material_editor.h"
 #include "materials/import/import_dialog.h"
 #include "materials/material_edit.h"
+#include "model/program_words/view_state.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"
