@@ -27,6 +27,8 @@
 #include "platform/records/f32.h"
 #include "platform/records/paths.h"
 #include "platform/system/platform_info.h"
+#include "results/result_areas.h"
+#include "workspace/mesh_model.h"
 
 #include <QMainWindow>
 
@@ -171,6 +173,9 @@ bool start_up() {
     register_v8_x_readers();      // and of versions 7.2 to 8.7
     register_v7_0_readers();      // and of versions 6.0 to 7.02
     register_before_v6_readers(); // and of 4.0 to 5.8, which the version gate keeps from them
+    // A new model starts without the mesh and the results of the last one.
+    register_reset_hook(ResetStage::MeshAndResults, clear_mesh);
+    register_result_reset();
     RESET_MODEL();
     set_start_values();
     ENABLE_MENUS();
