@@ -1,7 +1,11 @@
 // File > Open Data File and File > Close All through the menus, on a started program.
 #include "data_file_fixture.h"
 
+#include "../platform/frame/modal_helper.h"
 #include "materials/import/import_dialog.h"
+
+#include <QFileDialog>
+#include <QTimer>
 
 namespace kv::test {
 namespace {
@@ -303,6 +307,35 @@ TEST_F(DataFileCommands, NoEntryOfTheDataFileCommandsIsMissing) {
                              "MENU_GENERATE_MESH", "MENU_VIEW_MESH", "MENU_TOGGLE_MECHANICAL_MODEL"})
         EXPECT_NE(menu_routine(name), nullptr) << name;
     EXPECT_EQ(user->pending(), 0u);
+}
+
+// The prompt on the screen is the Qt file dialog, in the folder the last prompt left current.
+TEST_F(DataFileCommands, TheOpenPromptIsTheFileDialogInTheCurrentFolder) {
+    const std::string j = job("Work", 1, {"dat", "msh"});
+    fs::current_path(fs::path(j).parent_path());
+    FrameResponder* scripted = set_frame_responder(nullptr);
+    QString title, folder_shown;
+    bool saved = false;
+    when_modal_shows([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        title = dlg->windowTitle();
+        folder_shown = dlg->directory().absolutePath();
+        dlg->selectFile(QString::fromStdString(j + ".dat"));
+        // The listing fills in while the dialog serves its events.
+        for (int k = 0; k < 20; ++k)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        saved = dlg->grab().save(QString::fromStdString(screenshots_folder() + "/open_prompt.png"));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    const bool pressed = press_menu(*frame, "File > Open Data File...");
+    set_frame_responder(scripted);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(title.toStdString(), "Open Data File");
+    EXPECT_EQ(folder_shown.toStdString(), fs::path(j).parent_path().string());
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(JOB_BASE_NAME, j);
+    EXPECT_EQ(DISPLAY_MODE, 4);
 }
 
 } // namespace
