@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -74,11 +75,11 @@ void paint_meshing_notice(int) {
     show_graphics_now();
 }
 
-// The files the mesh questions name.
+// The name of a job file without its folder, as the mesh questions name it.
 std::string job_file_name(std::string_view ext) {
     std::string name;
     kv::existing_job_file(ext, name);
-    return name;
+    return std::filesystem::path(name).filename().string();
 }
 
 bool has_old_element_numbers() {

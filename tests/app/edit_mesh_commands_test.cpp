@@ -265,7 +265,7 @@ TEST_F(DataFileCommands, GenerateMeshAsksBeforeItReplacesAMeshAndChangesNothingO
         ASSERT_TRUE(press_menu(*frame, "Mesh > Generate Mesh"));
         const std::vector<MessageBoxRequest> boxes = user->boxes();
         ASSERT_EQ(boxes.size(), before + c.answers.size());
-        EXPECT_EQ(boxes[before].caption, "Mesh Generation: " + j + ".msh");
+        EXPECT_EQ(boxes[before].caption, "Mesh Generation: Task1_Steel_2x1.0mm.msh");
         EXPECT_EQ(boxes[before].text, "Mesh file exists! Overwrite it?        ");
         EXPECT_EQ(boxes[before].default_button, BoxAnswer::No);
         if (c.old_numbers) {
