@@ -101,9 +101,13 @@ TEST_F(UnsavedTask, EditOffersToConvertADataFileOlderThanVersion8) {
 
 TEST_F(UnsavedTask, ABlockModelChoosesItsGeometryMethodBeforeTheWorkspace) {
     static int answer = 0, method = 0;
+    static std::size_t boxes_before = 0;
     static std::vector<std::string> order;
+    static ScriptedResponder* scripted = nullptr;
+    scripted = &*user;
+    // The task's machine differs from the database's, so the database check speaks when it runs.
     workspace_entries().choose_geometry_method = [](int& result) {
-        order.push_back("method");
+        order.push_back(scripted->boxes().size() == boxes_before ? "method" : "method after the check");
         MODEL_HEADER.GEOMETRY_METHOD = method;
         result = answer;
     };
@@ -137,10 +141,17 @@ TEST_F(UnsavedTask, ABlockModelChoosesItsGeometryMethodBeforeTheWorkspace) {
         }
         OBJECT_MODEL.OBJECT_COUNT = 0;
         MODEL_HEADER.GEOMETRY_METHOD = c.geometry_method;
+        MACHINE_MODEL.MACHINE_LIMITS(1) += 1.0;
+        boxes_before = user->boxes().size();
         PREFERENCES.PREF_MAINS_FREQUENCY = MACHINE_MODEL.SUPPLY_VALUES(SV_FREQUENCY);
         bool done = false;
         MENU_EDIT_DATA_FILE(done);
         EXPECT_EQ(order, c.order);
+        const bool checked = c.order.back() != "method";
+        if (checked)
+            EXPECT_GT(user->boxes().size(), boxes_before);
+        else
+            EXPECT_EQ(user->boxes().size(), boxes_before);
     }
 }
 
