@@ -169,6 +169,24 @@ TEST_F(DataFileCommands, AFileTheLoaderRefusesLeavesTheJobBeforeItOrNoJob) {
     }
 }
 
+// Under "All Files" a file of another kind keeps its extension in the name: the loader is asked for
+// Job.txt.dat and says it cannot open it, never for the Job.dat beside it.
+TEST_F(DataFileCommands, OpenOfAFileOfAnotherKindNeverOpensTheDataFileBesideIt) {
+    const std::string task = job("a", 1, {"dat"});
+    const fs::path dir = fs::path(task).parent_path();
+    fs::copy_file(task + ".dat", dir / "Job.dat");
+    fs::copy_file(task + ".dat", dir / "Job.txt");
+    user->choose_file((dir / "Job.txt").string());
+    user->answer_box(BoxAnswer::Ok);
+    ASSERT_TRUE(press_menu(*frame, "File > Open Data File..."));
+    ASSERT_EQ(user->boxes().size(), 1u);
+    EXPECT_EQ(user->boxes()[0].caption, "Open File: " + (dir / "Job.txt.dat").string());
+    EXPECT_EQ(user->boxes()[0].text, "ERR0000: Cannot open the data file.");
+    EXPECT_TRUE(JOB_BASE_NAME.empty());
+    EXPECT_EQ(frame->title(), "Kavron - Untitled");
+    EXPECT_TRUE(workspace_calls.empty());
+}
+
 TEST_F(DataFileCommands, TheZoomQuestionIsAskedOnlyAfterAZoomedJobWhenTheNewOneHasResults) {
     struct Case {
         const char* name;
