@@ -3,8 +3,8 @@
 #include "data_file_fixture.h"
 
 #include "app/menu_enabling.h"
-#include "app/preferences.h"
 #include "equipment/equipment_db.h"
+#include "model/program_words/preferences.h"
 #include "model/save_data_file.h"
 #include "platform/frame/test_driver.h"
 #include "platform/records/f32.h"
