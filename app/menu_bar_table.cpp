@@ -1,6 +1,7 @@
 #include "app/menu_bar_table.h"
 #include "app/simulation_commands.h"
 
+#include "app/data_file_commands.h"
 #include "app/frame_layout.h"
 #include "app/menu_routines.h"
 #include "app/mesh_command.h"
@@ -229,6 +230,7 @@ bool BUILD_MENU_BAR() {
     });
     kv::bind_simulation_commands();
     kv::install_mesh_command([](int mode) { DRAW_MESH(mode); });
+    kv::bind_data_file_commands();
     if (!kv::build_menu_rows(frame->menus())) return false;
     frame->set_status_bar(false);
     return true;

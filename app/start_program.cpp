@@ -3,10 +3,6 @@
 #include "app/frame_layout.h"
 #include "app/menu_bar_table.h"
 #include "app/menu_enabling.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/version_text.h"
-#include "model/program_words/view_state.h"
 #include "datafile_versions/before_v6/datafile_v4_x.h"
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
@@ -17,6 +13,10 @@
 #include "datafile_versions/v9_87/datafile_v9_89.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
+#include "model/program_words/preferences.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/version_text.h"
+#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
@@ -27,6 +27,8 @@
 #include "platform/records/f32.h"
 #include "platform/records/paths.h"
 #include "platform/system/platform_info.h"
+#include "results/result_areas.h"
+#include "workspace/mesh_model.h"
 
 #include <QMainWindow>
 
@@ -171,6 +173,9 @@ bool start_up() {
     register_v8_x_readers();      // and of versions 7.2 to 8.7
     register_v7_0_readers();      // and of versions 6.0 to 7.02
     register_before_v6_readers(); // and of 4.0 to 5.8, which the version gate keeps from them
+    // A new model starts without the mesh and the results of the last one.
+    register_reset_hook(ResetStage::MeshAndResults, clear_mesh);
+    register_result_reset();
     RESET_MODEL();
     set_start_values();
     ENABLE_MENUS();

@@ -24,25 +24,37 @@ int32_t DATABASE_RELOAD_STATUS = 1;
 namespace kv {
 namespace {
 
-struct HookList {
-    std::array<void (*)(), RESET_HOOK_CAPACITY> hooks{};
+// Routines called in the order of registration; a routine registered twice is kept once.
+template <class Hook> struct HookList {
+    std::array<Hook, RESET_HOOK_CAPACITY> hooks{};
     int count = 0;
+    bool add(Hook hook) {
+        const auto end = hooks.begin() + count;
+        if (std::find(hooks.begin(), end, hook) != end) return true;
+        if (count == RESET_HOOK_CAPACITY || hook == nullptr) return false;
+        hooks[static_cast<std::size_t>(count++)] = hook;
+        return true;
+    }
+    template <class... Args> void run(Args... args) const {
+        for (int k = 0; k < count; ++k)
+            hooks[static_cast<std::size_t>(k)](args...);
+    }
 };
 
-HookList& hooks(ResetStage stage) {
-    static std::array<HookList, 3> lists;
+HookList<void (*)()>& hooks(ResetStage stage) {
+    static std::array<HookList<void (*)()>, 3> lists;
     return lists[static_cast<std::size_t>(stage)];
+}
+
+HookList<void (*)(unsigned)>& view_resets() {
+    static HookList<void (*)(unsigned)> list;
+    return list;
 }
 
 } // namespace
 
 bool register_reset_hook(ResetStage stage, void (*hook)()) {
-    HookList& list = hooks(stage);
-    const auto end = list.hooks.begin() + list.count;
-    if (std::find(list.hooks.begin(), end, hook) != end) return true;
-    if (list.count == RESET_HOOK_CAPACITY || hook == nullptr) return false;
-    list.hooks[static_cast<std::size_t>(list.count++)] = hook;
-    return true;
+    return hooks(stage).add(hook);
 }
 
 void clear_reset_hooks() {
@@ -51,9 +63,19 @@ void clear_reset_hooks() {
 }
 
 void run_reset_hooks(ResetStage stage) {
-    const HookList& list = hooks(stage);
-    for (int k = 0; k < list.count; ++k)
-        list.hooks[static_cast<std::size_t>(k)]();
+    hooks(stage).run();
+}
+
+bool register_view_reset(void (*hook)(unsigned parts)) {
+    return view_resets().add(hook);
+}
+
+void clear_view_resets() {
+    view_resets().count = 0;
+}
+
+void run_view_resets(unsigned parts) {
+    view_resets().run(parts);
 }
 
 } // namespace kv

@@ -31,6 +31,21 @@ bool register_reset_hook(ResetStage stage, void (*hook)());
 void clear_reset_hooks();
 void run_reset_hooks(ResetStage stage);
 
+// The view words that the file commands clear when the job changes or closes, by the subsystem that
+// owns them; a command names the parts it clears (a mask of ViewResetPart).
+enum ViewResetPart : unsigned {
+    VIEW_RESET_FIELD_SCALES = 1, // the user-scale flags of the result fields := 0
+    VIEW_RESET_CURVE_SCALES = 2, // the user-scale flags of the curves := 0
+    VIEW_RESET_CURVE_CHOICE = 4, // CURVE_SELECTION words 1 and 3 := 0, CURVE_QUANTITY := 7
+    VIEW_RESET_LOBE_PLOT = 8,    // LOBE_PLOT_SHOWN := 0
+};
+// Registers a routine that clears the owner's share of the parts it is given, called by every file
+// command in the order of registration (once, however often it is registered). False when the
+// capacity is used up.
+bool register_view_reset(void (*hook)(unsigned parts));
+void clear_view_resets();
+void run_view_resets(unsigned parts);
+
 } // namespace kv
 
 // (1) program version 11.6, (2) version of the open data file, (3) 10.8, (4) 11.35; 1-based.

@@ -1,15 +1,16 @@
 // IMPORT_MATERIALS and its dialog "Load Material from Database File".
 #include "materials/import/import_dialog.h"
 
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "materials/import/import_loads.h"
 #include "materials/import/other_material_db.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
-#include "platform/frame/file_prompt.h"
+#include "platform/frame/file_name_prompts.h"
 #include "platform/records/paths.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace kv {
@@ -25,17 +26,6 @@ constexpr const char* kCloseQuestion =
     "This operation will need to close all opened datafiles first. \n\n"
     "Changes to the material database that have not been saved will be discarded. \n\n"
     "Do you want to close all opened datafiles and, Continue?         \n\n";
-
-// The Open prompt for a database file: an existing file, .dbs by default, any file through "All Files".
-FilePromptResult ask_database_file() {
-    FilePromptRequest r;
-    r.kind = PromptKind::Open;
-    r.title = LANGUAGE == LANGUAGE_GERMAN ? "Datenbankdatei öffnen" : "Open Database File";
-    r.filter = "Database Files (*.dbs)|*.dbs|All Files (*.*)|*.*||";
-    r.default_extension = "dbs";
-    r.options = kPromptHideReadOnly | kPromptPathMustExist | kPromptFileMustExist;
-    return ask_file(r);
-}
 
 std::vector<std::string> trimmed_names(const auto& names, int first, int last) {
     std::vector<std::string> out;
@@ -126,12 +116,14 @@ void IMPORT_MATERIALS(int& status) {
         int closed = 0;
         g_close_all(closed);
     }
-    const FilePromptResult file = ask_database_file();
-    if (!file.chosen) return;
+    std::string name, folder;
+    if (!ask_file_name(FileNamePrompt::ASK_DATABASE_FILE, LANGUAGE, name, folder)) return;
+    // The prompt gives the name without ".dbs"; a file of the database kind always has it.
+    const std::string file = name + ".dbs";
     int read = 0;
-    READ_OTHER_MATERIAL_DB(file.path, read);
+    READ_OTHER_MATERIAL_DB((std::filesystem::path(folder) / file).string(), read);
     if (read < 0) return;
-    SHOW_IMPORT_MATERIALS_DIALOG(file.file_title);
+    SHOW_IMPORT_MATERIALS_DIALOG(file);
     status = -1;
 }
 

@@ -92,6 +92,11 @@ std::vector<FileFilter> parse_file_filter(std::string_view filter) {
     return out;
 }
 
+bool confirm_replace(const FilePromptRequest& r, const std::string& file_name) {
+    return message_box(r.title, file_name + " already exists.\nDo you want to replace it?", BoxButtons::YesNo,
+                       BoxIcon::Warning) == BoxAnswer::Yes;
+}
+
 FilePromptResult ask_file(const FilePromptRequest& r) {
     const bool save = r.kind == PromptKind::Save;
     // Each refused answer shows the dialog again; a responder that runs out of answers cancels, and so
@@ -108,7 +113,7 @@ FilePromptResult ask_file(const FilePromptRequest& r) {
             with += "." + r.default_extension;
             if (save || (!fs::exists(p, ec) && fs::exists(with, ec))) p = with;
         }
-        if (static_cast<int>(p.string().size()) > r.max_path) return {};
+        if (static_cast<int>(p.string().size()) > r.max_path) return {false, true, p.string(), {}};
         fs::path folder = p.parent_path();
         std::string file = p.filename().string();
         if ((save || (r.options & (kPromptPathMustExist | kPromptFileMustExist))) &&
@@ -122,12 +127,10 @@ FilePromptResult ask_file(const FilePromptRequest& r) {
                         BoxButtons::Ok, BoxIcon::Warning);
             continue;
         }
-        if (save && (r.options & kPromptOverwrite) && fs::exists(p, ec) &&
-            message_box(r.title, file + " already exists.\nDo you want to replace it?", BoxButtons::YesNo,
-                        BoxIcon::Warning) != BoxAnswer::Yes)
+        if (save && (r.options & kPromptOverwrite) && fs::exists(p, ec) && !confirm_replace(r, file))
             continue;
         if (!(r.options & kPromptKeepFolder)) fs::current_path(folder, ec);
-        return {true, p.string(), file};
+        return {true, false, p.string(), file};
     }
     return {};
 }

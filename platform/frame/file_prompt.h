@@ -10,8 +10,8 @@
 //    choice makes the chosen file's folder the current folder;
 //  - kPromptPathMustExist / kPromptFileMustExist: Open accepts only an existing folder / file (others
 //    get a message and the dialog again).
-// A chosen path longer than max_path counts as a failed dialog. An installed frame responder
-// (frame_responder.h) answers in place of the dialog.
+// A chosen path longer than max_path is not taken: the result says so (`too_long`) and the caller
+// tells the user. An installed frame responder (frame_responder.h) answers in place of the dialog.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,12 +40,17 @@ struct FilePromptRequest {
 
 struct FilePromptResult {
     bool chosen = false;
+    bool too_long = false;  // not chosen: the path chosen was longer than max_path (`path` holds it)
     std::string path;       // the full path chosen
     std::string file_title; // its file name without the folder
 };
 
 // Shows the prompt (from any thread; the dialog itself runs on the GUI thread).
 FilePromptResult ask_file(const FilePromptRequest& request);
+
+// The Save dialogs' question before an existing file is replaced, captioned with the prompt's title:
+// true when the user answers Yes.
+bool confirm_replace(const FilePromptRequest& request, const std::string& file_name);
 
 struct FileFilter {
     std::string description;

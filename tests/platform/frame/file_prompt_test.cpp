@@ -134,13 +134,20 @@ TEST_F(FilePrompts, AConfirmedChoiceMovesTheCurrentFolderUnlessToldToKeepIt) {
     EXPECT_EQ(fs::current_path(), dir);
 }
 
-TEST_F(FilePrompts, APathTooLongForTheCallerCountsAsAFailedDialog) {
+TEST_F(FilePrompts, APathTooLongForTheCallerIsNotTakenAndToldApartFromACancel) {
     FilePromptRequest r = request(PromptKind::Save, kSaveOptions);
     r.max_path = static_cast<int>((dir / "a.dat").string().size());
     user->choose_file("a.dat");
     EXPECT_TRUE(ask_file(r).chosen);
     user->choose_file("ab.dat");
-    EXPECT_FALSE(ask_file(r).chosen);
+    const FilePromptResult long_one = ask_file(r);
+    EXPECT_FALSE(long_one.chosen);
+    EXPECT_TRUE(long_one.too_long);
+    EXPECT_EQ(long_one.path, (dir / "ab.dat").string());
+    user->cancel_file();
+    const FilePromptResult cancelled = ask_file(r);
+    EXPECT_FALSE(cancelled.chosen);
+    EXPECT_FALSE(cancelled.too_long);
 }
 
 TEST_F(FilePrompts, TheQtDialogShowsTitleFiltersAndFolderAndReturnsTheChoice) {
