@@ -1,6 +1,7 @@
 #include "equipment/machine_db_file.h"
 
 #include "equipment/db_file_common.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
 #include "platform/records/io_status.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <span>
 
 namespace kv {
@@ -218,8 +220,11 @@ int load_machine_db(const std::string& folder, int force_unit) {
 int LOAD_MACHINE_DB(const std::string& folder, int force_unit) {
     try {
         return kv::load_machine_db(folder, force_unit);
-    } catch (...) { // out of memory: the table stays as it was
+    } catch (const std::bad_alloc&) { // out of memory: the table stays as it was
         return kv::refuse_database(kv::MACHINE_DB_DAMAGED, kv::DB_DAMAGED);
+    } catch (...) {
+        kv::show_internal_fault("LOAD_MACHINE_DB");
+        return kv::DB_DAMAGED;
     }
 }
 
@@ -229,7 +234,10 @@ void WRITE_MACHINE_DB(const std::string& folder, int force_unit, int& status) {
         if (kv::write_machine_entries(kv::db_file_path(folder, "Machine.dbs"), MachineLayout::M4, force_unit,
                                       MACHINE_DB, MACHINE_COUNT, kv::MACHINE_DB_VERSION) != kv::IO_OK)
             status = kv::DB_WRITE_FAILED;
-    } catch (...) { // the unfinished new file is discarded; the old one stays
+    } catch (const std::bad_alloc&) { // the unfinished new file is discarded; the old one stays
+        status = kv::DB_WRITE_FAILED;
+    } catch (...) {
+        kv::show_internal_fault("WRITE_MACHINE_DB");
         status = kv::DB_WRITE_FAILED;
     }
 }

@@ -68,7 +68,8 @@ void forget_node_sizes() {
 double node_element_size(int node) {
     const MeshNode& n = MESHER_NODES(node);
     if (!MESHER_NODES.in_use(node)) return GET_ELEMENT_SIZE(n.x, n.y);
-    if (node_sizes.size() <= static_cast<std::size_t>(node)) node_sizes.resize(static_cast<std::size_t>(node) + 1);
+    if (node_sizes.size() <= static_cast<std::size_t>(node))
+        node_sizes.resize(static_cast<std::size_t>(node) + 1);
     NodeSize& c = node_sizes[static_cast<std::size_t>(node)];
     if (!c.known || c.x != n.x || c.y != n.y) c = NodeSize{n.x, n.y, GET_ELEMENT_SIZE(n.x, n.y), true};
     return c.size;
@@ -79,22 +80,22 @@ void edge_ends_changed() {
 }
 
 int MESHER_OVERFLOW = 0;
-NodeTable MESHER_NODES;
-EdgeTable MESHER_EDGES;
-LoopTable MESHER_LOOPS;
-ElementTable MESHER_ELEMENTS;
+NodeTable MESHER_NODES{"MESHER_NODES"};
+EdgeTable MESHER_EDGES{"MESHER_EDGES"};
+LoopTable MESHER_LOOPS{"MESHER_LOOPS"};
+ElementTable MESHER_ELEMENTS{"MESHER_ELEMENTS"};
 int BOUNDARY_NODE_COUNT = 0;
-MeshTable<int32_t, REGION_EDGE_CAPACITY> REGION_EDGE_LIST;
+MeshTable<int32_t, REGION_EDGE_CAPACITY> REGION_EDGE_LIST{"REGION_EDGE_LIST"};
 int REGION_EDGE_COUNT = 0;
 int FILL_OBJECT = 0;
 double FILL_ELEMENT_VALUE = 0.0;
 int FILL_REGION = 0;
 int LIVE_ELEMENT_COUNT = 0;
-SizePointTable SIZE_POINTS;
-MeshTable<int32_t, NEAR_CAPACITY> NEAR_NODES;
-MeshTable<int32_t, NEAR_CAPACITY> NEAR_EDGES;
-MeshTable<CompactNode, COMPACT_NODE_CAPACITY> COMPACT_NODES;
-MeshTable<ElementSide, ELEMENT_SIDE_CAPACITY> ELEMENT_SIDES;
+SizePointTable SIZE_POINTS{"SIZE_POINTS"};
+MeshTable<int32_t, NEAR_CAPACITY> NEAR_NODES{"NEAR_NODES"};
+MeshTable<int32_t, NEAR_CAPACITY> NEAR_EDGES{"NEAR_EDGES"};
+MeshTable<CompactNode, COMPACT_NODE_CAPACITY> COMPACT_NODES{"COMPACT_NODES"};
+MeshTable<ElementSide, ELEMENT_SIDE_CAPACITY> ELEMENT_SIDES{"ELEMENT_SIDES"};
 
 void RESET_MESH_TABLES() {
     edge_ends_changed();

@@ -2,6 +2,7 @@
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/f32.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
@@ -10,6 +11,7 @@
 #include "workspace/mesh_model.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -175,8 +177,12 @@ void READ_MESH_FILE() {
         }
         store(*mesh);
         kv::build_node_maps();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         damaged(name);
+        return;
+    } catch (...) {
+        kv::show_internal_fault("READ_MESH_FILE");
+        no_mesh();
         return;
     }
     for (int e = 1; e <= MESH_COUNTS(kv::MESH_ELEMENT_COUNT); ++e) {
