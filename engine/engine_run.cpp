@@ -79,7 +79,7 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
     }
     set_ask_backend(previous);
     // Storage indexed outside its entries leaves a run that cannot be trusted, whatever it returned.
-    if (watch.missed()) status = STATUS_ENGINE_FAILED;
+    if (watch.missed()) status = STATUS_INTERNAL_ERROR;
     return status;
 }
 
