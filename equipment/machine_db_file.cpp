@@ -4,6 +4,7 @@
 #include "platform/ask/internal_error.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/io_status.h"
 #include "platform/records/paths.h"
 
@@ -195,6 +196,7 @@ int load_machine_db(const std::string& folder, int force_unit) {
     int32_t count = 1, current = 1;
     kv::reset_machine_db(*db, count, current);
     int status = 0;
+    const kv::IndexMissWatch watch; // a reader that indexed outside the table failed, whatever it says
     const double m3_low = kv::f32(9.71) - 1e-6, m4_low = kv::f32(11.35) - 1e-6;
     if (v < 7.999999)
         READ_MACHINE_DB_PRE8(path, force_unit, *db, count, status);
@@ -207,7 +209,7 @@ int load_machine_db(const std::string& folder, int force_unit) {
     else
         return kv::refuse_database("Wrong version of the machine database, MACHINE.DBS. ",
                                    kv::DB_WRONG_VERSION);
-    if (status < 0) return kv::refuse_database(MACHINE_DB_DAMAGED, kv::DB_DAMAGED);
+    if (status < 0 || watch.missed()) return kv::refuse_database(MACHINE_DB_DAMAGED, kv::DB_DAMAGED);
     MACHINE_DB = *db;
     MACHINE_COUNT = count;
     CURRENT_MACHINE = current;

@@ -3,6 +3,7 @@
 #include "equipment/db_file_common.h"
 #include "equipment/shape_db_records.h"
 #include "platform/ask/internal_error.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/io_status.h"
 #include "platform/records/paths.h"
 
@@ -34,7 +35,8 @@ void read_other_db(const std::string& name, const std::string& folder, bool elec
         if (ok) {
             const ShapeLayout layout =
                 electrodes && v > 7.999999 ? ShapeLayout::ObjectsCooled : ShapeLayout::Objects;
-            ok = read_shape_entries(path, layout, imp.list) == IO_OK;
+            const IndexMissWatch watch; // entries read outside the list are no import
+            ok = read_shape_entries(path, layout, imp.list) == IO_OK && !watch.missed();
         }
     } catch (const std::bad_alloc&) {
         ok = false;

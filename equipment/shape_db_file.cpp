@@ -4,6 +4,7 @@
 #include "equipment/shape_db_records.h"
 #include "platform/ask/internal_error.h"
 #include "platform/records/f32.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/io_status.h"
 
 #include <cmath>
@@ -57,8 +58,9 @@ int load_shape_db(const std::string& folder, const ShapeFile& f, ShapeDb& target
         auto db = std::make_unique<ShapeDb>();
         reset_shape_db(*db);
         int status = 0;
+        const IndexMissWatch watch; // a reader that indexed outside the table failed, whatever it says
         if (!choose(version, path, *db, status)) return refuse_database(f.wrong_version, DB_WRONG_VERSION);
-        if (status < 0) return refuse_database(f.damaged, DB_DAMAGED);
+        if (status < 0 || watch.missed()) return refuse_database(f.damaged, DB_DAMAGED);
         db->selected_point = target.selected_point;
         target = *db;
         return DB_LOADED;

@@ -4,6 +4,7 @@
 #include "platform/ask/ask.h"
 #include "platform/ask/internal_error.h"
 #include "platform/records/f32.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
 #include "workspace/job_files.h"
@@ -171,7 +172,8 @@ void READ_MESH_FILE() {
         kv::TextReader in;
         auto mesh = std::make_unique<MeshRead>();
         const bool with_widths = VERSION_TABLE(kv::VERSION_OPEN_FILE) + 1e-6 >= WIDTH_VERSION;
-        if (in.open(name) != kv::IO_OK || !read_sections(in, with_widths, *mesh)) {
+        const kv::IndexMissWatch watch; // a mesh read outside its storage is no mesh
+        if (in.open(name) != kv::IO_OK || !read_sections(in, with_widths, *mesh) || watch.missed()) {
             damaged(name);
             return;
         }
