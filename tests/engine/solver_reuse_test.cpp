@@ -1,9 +1,10 @@
 // The speed paths of a run: the conduction systems solved on an earlier factorisation, and the
 // results list written from a thread of its own.
-#include "app/status_table.h"
 #include "engine/electric_field.h"
 #include "engine/latest_file_writer.h"
 #include "engine/quad_geometry.h"
+
+#include "model/program_words/status_codes.h"
 
 #include <gtest/gtest.h>
 
