@@ -1,10 +1,10 @@
 #include "engine/engine_run.h"
 
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "engine/stop_file.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
 #include "model/reset_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/text_io.h"

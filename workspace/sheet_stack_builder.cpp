@@ -2,9 +2,9 @@
 // and the machine copy. The electrodes and tools are in stack_electrodes.cpp.
 #include "workspace/sheet_stack.h"
 
-#include "model/program_words/shell_state.h"
 #include "equipment/machine_db_file.h"
 #include "materials/material_db.h"
+#include "model/program_words/shell_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/f32.h"
 #include "workspace/geometry_analysis.h"

@@ -1,9 +1,9 @@
 // The version gate, the reader table and the failure path of LOAD_DATA_FILE.
 #include "model/loader/datafile_loader.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/datafile_v11_6.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/ask/internal_error.h"

@@ -1,7 +1,7 @@
 #include "model/loader/datafile_printout.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/datafile_v11_6.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/internal_error.h"
 #include "platform/records/format.h"

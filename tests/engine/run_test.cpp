@@ -1,12 +1,12 @@
 // Whole runs of a small job through the engine's entry, its files read back by the result readers,
 // and the statuses of the runs that cannot go through.
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
 #include "engine/stop_file.h"
 #include "job_fixture.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
 #include "platform/records/index_miss.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
