@@ -30,6 +30,20 @@ if(KV_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# kv_uninstrumented_tool(<target>): a build-time tool that links no library of ours is built without
+# ThreadSanitizer: what it checks would be Qt's own thread pool, and its reports would stop the build.
+function(kv_uninstrumented_tool target)
+  if(KV_TSAN)
+    foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+      get_target_property(options ${target} ${property})
+      if(options)
+        list(REMOVE_ITEM options -fsanitize=thread)
+        set_target_properties(${target} PROPERTIES ${property} "${options}")
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # kv_folder_wanted(<folder> <out>): true when KV_ONLY is empty or names the folder.
 function(kv_folder_wanted folder out)
   if(KV_ONLY STREQUAL "")

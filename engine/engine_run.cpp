@@ -1,10 +1,10 @@
 #include "engine/engine_run.h"
 
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "engine/stop_file.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
 #include "model/reset_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/text_io.h"
@@ -57,6 +57,7 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
     MATERIAL_DB_FOLDER = request.program_folder;
     JOB_BASE_NAME = request.job;
     clear_stop_file(request.program_folder);
+    const IndexMissWatch watch;
     int status = load_job();
     // The initial contact state from the deformation solver's contact table (mode 8).
     if (status == 0) {
@@ -77,6 +78,8 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
         }
     }
     set_ask_backend(previous);
+    // Storage indexed outside its entries leaves a run that cannot be trusted, whatever it returned.
+    if (watch.missed()) status = STATUS_INTERNAL_ERROR;
     return status;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
 
+#include <new>
+
 namespace kv {
 
 int read_db_version(const std::string& path, double& version) {
@@ -30,7 +32,7 @@ int read_db_version(const std::string& path, double& version) {
 int refuse_database(const char* text, int status) {
     try {
         message_box("Error Loading Database", text, BoxButtons::Ok, BoxIcon::Error);
-    } catch (...) { // out of memory for the message: the status still tells
+    } catch (const std::bad_alloc&) { // out of memory for the message: the status still tells
     }
     return status;
 }

@@ -52,11 +52,12 @@ using TableRow = Array1<TablePoint, ANGLE_ROW_CAPACITY>;
 // One electrode or workpiece. Counts are stored as read from a file; a count below 1 means no
 // objects (points) follow. Counts never exceed the capacities: a file that holds more is refused.
 struct ShapeEntry {
-    std::string name;                                                         // up to 128 Latin-1 characters
-    int32_t object_count = 1;                                                 // objects in use, <= 100
-    Array1<int32_t, SHAPE_OBJECT_CAPACITY> point_count;                       // per object, <= 50
-    Array1<int32_t, SHAPE_OBJECT_CAPACITY> cooling;                           // per object; electrodes only
-    Array2<OutlinePoint, SHAPE_POINT_CAPACITY, SHAPE_OBJECT_CAPACITY> points; // (point, object), mm
+    std::string name;         // up to 128 Latin-1 characters
+    int32_t object_count = 1; // objects in use, <= 100
+    Array1<int32_t, SHAPE_OBJECT_CAPACITY> point_count{"ShapeEntry.point_count"}; // per object, <= 50
+    Array1<int32_t, SHAPE_OBJECT_CAPACITY> cooling{"ShapeEntry.cooling"}; // per object; electrodes only
+    Array2<OutlinePoint, SHAPE_POINT_CAPACITY, SHAPE_OBJECT_CAPACITY> points{
+        "ShapeEntry.points"}; // (point, object), mm
 };
 
 // An electrode or workpiece database in memory (also the shape of an import list).
@@ -65,15 +66,16 @@ struct ShapeDb {
     int32_t current = 1;        // entry selected in the editor and the lists of other dialogs
     int32_t current_object = 1; // object being edited in the editor
     int32_t selected_point = 0; // point selected in the editor's point list
-    Array1<ShapeEntry, SHAPE_ENTRY_CAPACITY> entry;
+    Array1<ShapeEntry, SHAPE_ENTRY_CAPACITY> entry{"ShapeDb.entry"};
 };
 
 // An import list: the entries read from another database file and the entries the list dialog
 // selected, in the order the dialog reported them.
 struct ShapeImportList {
     ShapeDb list;
-    Array1<int32_t, SHAPE_ENTRY_CAPACITY> selection; // entry numbers of `list`, 1-based
-    int32_t selected_count = 0;                      // 0 .. 100
+    Array1<int32_t, SHAPE_ENTRY_CAPACITY> selection{
+        "ShapeImportList.selection"}; // entry numbers of `list`, 1-based
+    int32_t selected_count = 0;       // 0 .. 100
 };
 
 // The machine database, one value per machine slot (1 .. 100).
@@ -81,27 +83,32 @@ struct ShapeImportList {
 // (kN or pounds; newtons in the file), times ms, R.sys and Lw.sys micro-ohm, C.sys mF, M.sys kg,
 // D.sys kg/s, K.sys kN/m, velocity mm/s, acceleration mm/s^2, friction kN.
 struct MachineDb {
-    Array1<std::string, MACHINE_CAPACITY> name;     // up to 128 Latin-1 characters
-    Array1<double, MACHINE_CAPACITY> v_max;         // maximum secondary voltage
-    Array1<double, MACHINE_CAPACITY> i_max;         // maximum current
-    Array1<double, MACHINE_CAPACITY> p_max;         // maximum welding power
-    Array1<double, MACHINE_CAPACITY> f_max;         // maximum force
-    Array1<double, MACHINE_CAPACITY> t_min;         // shortest weld time
-    Array1<double, MACHINE_CAPACITY> t_max;         // longest weld time
-    Array1<double, MACHINE_CAPACITY> r_sys;         // resistance of the machine system
-    Array1<double, MACHINE_CAPACITY> lw_sys;        // inductive reactance of the machine system
-    Array1<double, MACHINE_CAPACITY> c_sys;         // capacitance of the machine system
-    Array1<int32_t, MACHINE_CAPACITY> angle_rows;   // rows in use of the conduction-angle table, <= 50
-    Array1<int32_t, MACHINE_CAPACITY> angle_unit;   // 1 percent, any other value degrees (display only)
-    Array1<int32_t, MACHINE_CAPACITY> power_source; // SOURCE_DC, SOURCE_AC or SOURCE_CD
-    Array1<int32_t, MACHINE_CAPACITY> fourth_word;  // stored and written back, not interpreted
-    Array1<TableRow, MACHINE_CAPACITY> angle_table; // x RMS current kA, y conduction angle percent
-    Array1<double, MACHINE_CAPACITY> m_sys;         // mass of the machine system
-    Array1<double, MACHINE_CAPACITY> d_sys;         // damping
-    Array1<double, MACHINE_CAPACITY> k_sys;         // stiffness
-    Array1<double, MACHINE_CAPACITY> vel_max;       // maximum electrode velocity
-    Array1<double, MACHINE_CAPACITY> acc_max;       // maximum electrode acceleration
-    Array1<double, MACHINE_CAPACITY> friction;      // friction force
+    Array1<std::string, MACHINE_CAPACITY> name{"MachineDb.name"}; // up to 128 Latin-1 characters
+    Array1<double, MACHINE_CAPACITY> v_max{"MachineDb.v_max"};    // maximum secondary voltage
+    Array1<double, MACHINE_CAPACITY> i_max{"MachineDb.i_max"};    // maximum current
+    Array1<double, MACHINE_CAPACITY> p_max{"MachineDb.p_max"};    // maximum welding power
+    Array1<double, MACHINE_CAPACITY> f_max{"MachineDb.f_max"};    // maximum force
+    Array1<double, MACHINE_CAPACITY> t_min{"MachineDb.t_min"};    // shortest weld time
+    Array1<double, MACHINE_CAPACITY> t_max{"MachineDb.t_max"};    // longest weld time
+    Array1<double, MACHINE_CAPACITY> r_sys{"MachineDb.r_sys"};    // resistance of the machine system
+    Array1<double, MACHINE_CAPACITY> lw_sys{"MachineDb.lw_sys"};  // inductive reactance of the machine system
+    Array1<double, MACHINE_CAPACITY> c_sys{"MachineDb.c_sys"};    // capacitance of the machine system
+    Array1<int32_t, MACHINE_CAPACITY> angle_rows{
+        "MachineDb.angle_rows"}; // rows in use of the conduction-angle table, <= 50
+    Array1<int32_t, MACHINE_CAPACITY> angle_unit{
+        "MachineDb.angle_unit"}; // 1 percent, any other value degrees (display only)
+    Array1<int32_t, MACHINE_CAPACITY> power_source{
+        "MachineDb.power_source"}; // SOURCE_DC, SOURCE_AC or SOURCE_CD
+    Array1<int32_t, MACHINE_CAPACITY> fourth_word{
+        "MachineDb.fourth_word"}; // stored and written back, not interpreted
+    Array1<TableRow, MACHINE_CAPACITY> angle_table{
+        "MachineDb.angle_table"};                              // x RMS current kA, y conduction angle percent
+    Array1<double, MACHINE_CAPACITY> m_sys{"MachineDb.m_sys"}; // mass of the machine system
+    Array1<double, MACHINE_CAPACITY> d_sys{"MachineDb.d_sys"}; // damping
+    Array1<double, MACHINE_CAPACITY> k_sys{"MachineDb.k_sys"}; // stiffness
+    Array1<double, MACHINE_CAPACITY> vel_max{"MachineDb.vel_max"};   // maximum electrode velocity
+    Array1<double, MACHINE_CAPACITY> acc_max{"MachineDb.acc_max"};   // maximum electrode acceleration
+    Array1<double, MACHINE_CAPACITY> friction{"MachineDb.friction"}; // friction force
 };
 
 // Puts a shape database into its reset state: one entry, every entry one blank-named object of one

@@ -1,14 +1,17 @@
 #include "equipment/machine_db_file.h"
 
 #include "equipment/db_file_common.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/io_status.h"
 #include "platform/records/paths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <span>
 
 namespace kv {
@@ -193,6 +196,7 @@ int load_machine_db(const std::string& folder, int force_unit) {
     int32_t count = 1, current = 1;
     kv::reset_machine_db(*db, count, current);
     int status = 0;
+    const kv::IndexMissWatch watch; // a reader that indexed outside the table failed, whatever it says
     const double m3_low = kv::f32(9.71) - 1e-6, m4_low = kv::f32(11.35) - 1e-6;
     if (v < 7.999999)
         READ_MACHINE_DB_PRE8(path, force_unit, *db, count, status);
@@ -205,7 +209,7 @@ int load_machine_db(const std::string& folder, int force_unit) {
     else
         return kv::refuse_database("Wrong version of the machine database, MACHINE.DBS. ",
                                    kv::DB_WRONG_VERSION);
-    if (status < 0) return kv::refuse_database(MACHINE_DB_DAMAGED, kv::DB_DAMAGED);
+    if (status < 0 || watch.missed()) return kv::refuse_database(MACHINE_DB_DAMAGED, kv::DB_DAMAGED);
     MACHINE_DB = *db;
     MACHINE_COUNT = count;
     CURRENT_MACHINE = current;
@@ -218,8 +222,11 @@ int load_machine_db(const std::string& folder, int force_unit) {
 int LOAD_MACHINE_DB(const std::string& folder, int force_unit) {
     try {
         return kv::load_machine_db(folder, force_unit);
-    } catch (...) { // out of memory: the table stays as it was
+    } catch (const std::bad_alloc&) { // out of memory: the table stays as it was
         return kv::refuse_database(kv::MACHINE_DB_DAMAGED, kv::DB_DAMAGED);
+    } catch (...) {
+        kv::show_internal_fault("LOAD_MACHINE_DB");
+        return kv::DB_DAMAGED;
     }
 }
 
@@ -229,7 +236,10 @@ void WRITE_MACHINE_DB(const std::string& folder, int force_unit, int& status) {
         if (kv::write_machine_entries(kv::db_file_path(folder, "Machine.dbs"), MachineLayout::M4, force_unit,
                                       MACHINE_DB, MACHINE_COUNT, kv::MACHINE_DB_VERSION) != kv::IO_OK)
             status = kv::DB_WRITE_FAILED;
-    } catch (...) { // the unfinished new file is discarded; the old one stays
+    } catch (const std::bad_alloc&) { // the unfinished new file is discarded; the old one stays
+        status = kv::DB_WRITE_FAILED;
+    } catch (...) {
+        kv::show_internal_fault("WRITE_MACHINE_DB");
         status = kv::DB_WRITE_FAILED;
     }
 }

@@ -2,10 +2,13 @@
 
 #include "equipment/db_file_common.h"
 #include "equipment/shape_db_records.h"
+#include "platform/ask/internal_error.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/io_status.h"
 #include "platform/records/paths.h"
 
 #include <algorithm>
+#include <new>
 
 namespace kv {
 namespace {
@@ -32,10 +35,15 @@ void read_other_db(const std::string& name, const std::string& folder, bool elec
         if (ok) {
             const ShapeLayout layout =
                 electrodes && v > 7.999999 ? ShapeLayout::ObjectsCooled : ShapeLayout::Objects;
-            ok = read_shape_entries(path, layout, imp.list) == IO_OK;
+            const IndexMissWatch watch; // entries read outside the list are no import
+            ok = read_shape_entries(path, layout, imp.list) == IO_OK && !watch.missed();
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         ok = false;
+    } catch (...) {
+        show_internal_fault("READ_OTHER_DB");
+        status = -1;
+        return;
     }
     if (!ok) {
         status = refuse_database("The database was damaged or wrong version of database file.", -1);

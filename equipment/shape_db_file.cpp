@@ -2,12 +2,15 @@
 
 #include "equipment/db_file_common.h"
 #include "equipment/shape_db_records.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/f32.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/io_status.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <new>
 
 namespace kv {
 namespace {
@@ -55,13 +58,17 @@ int load_shape_db(const std::string& folder, const ShapeFile& f, ShapeDb& target
         auto db = std::make_unique<ShapeDb>();
         reset_shape_db(*db);
         int status = 0;
+        const IndexMissWatch watch; // a reader that indexed outside the table failed, whatever it says
         if (!choose(version, path, *db, status)) return refuse_database(f.wrong_version, DB_WRONG_VERSION);
-        if (status < 0) return refuse_database(f.damaged, DB_DAMAGED);
+        if (status < 0 || watch.missed()) return refuse_database(f.damaged, DB_DAMAGED);
         db->selected_point = target.selected_point;
         target = *db;
         return DB_LOADED;
-    } catch (...) { // out of memory: the table stays as it was
+    } catch (const std::bad_alloc&) { // out of memory: the table stays as it was
         return refuse_database(f.damaged, DB_DAMAGED);
+    } catch (...) {
+        show_internal_fault("LOAD_SHAPE_DB");
+        return DB_DAMAGED;
     }
 }
 
@@ -71,7 +78,10 @@ void write_shape_db(const std::string& folder, const char* file, ShapeLayout lay
     try {
         if (write_shape_entries(db_file_path(folder, file), layout, db, SHAPE_DB_VERSION) != IO_OK)
             status = DB_WRITE_FAILED;
-    } catch (...) { // the unfinished new file is discarded; the old one stays
+    } catch (const std::bad_alloc&) { // the unfinished new file is discarded; the old one stays
+        status = DB_WRITE_FAILED;
+    } catch (...) {
+        show_internal_fault("WRITE_SHAPE_DB");
         status = DB_WRITE_FAILED;
     }
 }

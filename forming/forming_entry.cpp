@@ -6,6 +6,7 @@
 #include "forming/skyline_profile.h"
 #include "forming/solver_state.h"
 #include "forming/state_file.h"
+#include "platform/records/internal_fault.h"
 
 #include <memory>
 #include <mutex>
@@ -38,8 +39,10 @@ int run_call(CallWords w) {
     s.WELD_NUMBER = w.weld_number;
 
     int32_t status = FORMING_DONE;
+    const IndexMissWatch watch; // storage indexed outside its entries fails the call, whatever it says
     LOAD_SOLVER_MODEL(w.base, w.mode, w.geometry_method, status, *work, w.version);
     if (status < 0) return status;
+    if (watch.missed()) return FORMING_DATA_FILE_UNREADABLE;
     initial_skyline_profile();
 
     // Modes 0 and 8 and an increment in which no tool moves after time 0 evaluate the contact and
@@ -49,6 +52,7 @@ int run_call(CallWords w) {
     if (!contact_only) return FORMING_NOT_AVAILABLE;
     const int32_t write_mode = w.mode == 8 ? 8 : 0;
     UPDATE_CONTACT(write_mode);
+    if (watch.missed()) return FORMING_INTERNAL_ERROR;
     WRITE_LSG_FILE(write_mode, w.base, status);
     return status;
 }
@@ -77,6 +81,7 @@ FORMING(const char* base, int32_t /*base_length*/, const char* /*program_folder*
     } catch (const std::bad_alloc&) {
         *status = FORMING_OUT_OF_MEMORY;
     } catch (...) {
-        *status = FORMING_DATA_FILE_UNREADABLE;
+        kv::internal_fault("FORMING");
+        *status = FORMING_INTERNAL_ERROR;
     }
 }

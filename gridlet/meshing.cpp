@@ -1,14 +1,15 @@
 // MESHING: the entry point of the block mesher. Checks the block model, meshes it in the working
 // tables and copies the mesh to the caller's arrays only when every step has succeeded.
-#include "gridlet/gridlet.h"
-
 #include "geometry/mesh_numbering.h"
 #include "gridlet/block_grid.h"
+#include "gridlet/gridlet.h"
+#include "platform/records/internal_fault.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace kv::gridlet {
 
@@ -92,7 +93,10 @@ extern "C" void MESHING(int32_t* status, const int32_t* /*object_count*/, const 
                 b.value = thickness[j];
             }
             result = mesh(blocks, n, tables);
+        } catch (const std::bad_alloc&) {
+            result = NOT_MESHABLE;
         } catch (...) {
+            kv::internal_fault("MESHING");
             result = NOT_MESHABLE;
         }
     *status = result;

@@ -67,32 +67,37 @@ struct FlowStressPoint {
 // The eleven curves of one material: pairs(j, k) is point j (1 .. 50) of curve k (1 .. 10), flow(j)
 // point j of the flow-stress curve.
 struct MaterialCurves {
-    Array2<CurvePoint, DB_MAX_POINTS, DB_PAIR_CURVES> pairs;
-    Array1<FlowStressPoint, DB_MAX_POINTS> flow;
+    Array2<CurvePoint, DB_MAX_POINTS, DB_PAIR_CURVES> pairs{"MaterialCurves.pairs"};
+    Array1<FlowStressPoint, DB_MAX_POINTS> flow{"MaterialCurves.flow"};
 };
 
 // Names are UTF-8 without the trailing blanks of their 128-character file field (at most 128 characters
 // once converted to the files' Latin-1).
 struct MaterialDb {
     int DB_CATEGORY_COUNT = 1; // categories in use, 0 .. 50
-    Array1<std::string, DB_MAX_CATEGORIES> DB_CATEGORY_NAMES;
-    Array1<int, DB_MAX_CATEGORIES> DB_CATEGORY_LAST; // position of the last material of each category
-    int DB_CURRENT_CATEGORY = 1;                     // editor state
-    int DB_MATERIAL_COUNT = 1;                       // materials in use, 0 .. 400
-    int DB_CURRENT_MATERIAL = 1;                     // editor state (position)
-    Array1<int, DB_MAX_MATERIALS> DB_MATERIAL_IDS;
+    Array1<std::string, DB_MAX_CATEGORIES> DB_CATEGORY_NAMES{"DB_CATEGORY_NAMES"};
+    Array1<int, DB_MAX_CATEGORIES> DB_CATEGORY_LAST{
+        "DB_CATEGORY_LAST"};     // position of the last material of each category
+    int DB_CURRENT_CATEGORY = 1; // editor state
+    int DB_MATERIAL_COUNT = 1;   // materials in use, 0 .. 400
+    int DB_CURRENT_MATERIAL = 1; // editor state (position)
+    Array1<int, DB_MAX_MATERIALS> DB_MATERIAL_IDS{"DB_MATERIAL_IDS"};
     int DB_NEXT_ID = 1; // the last ID handed out below 9000; a new material gets DB_NEXT_ID + 1
-    Array1<std::string, DB_MAX_MATERIALS> DB_MATERIAL_NAMES;
-    Array2<double, DB_MAX_MATERIALS, 4> DB_CONSTANTS;                      // (m, ConstantIndex): °C, kJ/kg
-    Array2<int, DB_MAX_MATERIALS, DB_CURVES_PER_MATERIAL> DB_CURVE_COUNTS; // (m, k): 0 .. 50 points
-    Array1<MaterialCurves, DB_MAX_MATERIALS> DB_CURVES;                    // (m)
-    Array2<double, DB_MAX_MATERIALS, 7> DB_COMPOSITION;      // (m, CompositionIndex): % by weight
-    Array2<double, DB_MAX_MATERIALS, 4> DB_MECHANICS;        // (m, MechanicsIndex): MPa, MPa, %, -
-    Array2<double, DB_MAX_MATERIALS, 3> DB_STRENGTH_FACTORS; // (m, StrengthFactorIndex)
-    Array2<double, DB_MAX_MATERIALS, 10> DB_METALLURGY;      // (m, MetallurgyIndex)
-    Array1<int, DB_MAX_MATERIALS> DB_AUTO_METALLURGY;        // 1: metallurgy derived from the composition
-    Array2<int, DB_MAX_MATERIALS, 6> DB_CODES;               // classification code, six fields
-    int DB_FORM = 2;                                         // form of the file being read: 1 text, 2 binary
+    Array1<std::string, DB_MAX_MATERIALS> DB_MATERIAL_NAMES{"DB_MATERIAL_NAMES"};
+    Array2<double, DB_MAX_MATERIALS, 4> DB_CONSTANTS{"DB_CONSTANTS"}; // (m, ConstantIndex): °C, kJ/kg
+    Array2<int, DB_MAX_MATERIALS, DB_CURVES_PER_MATERIAL> DB_CURVE_COUNTS{
+        "DB_CURVE_COUNTS"};                                          // (m, k): 0 .. 50 points
+    Array1<MaterialCurves, DB_MAX_MATERIALS> DB_CURVES{"DB_CURVES"}; // (m)
+    Array2<double, DB_MAX_MATERIALS, 7> DB_COMPOSITION{
+        "DB_COMPOSITION"};                                            // (m, CompositionIndex): % by weight
+    Array2<double, DB_MAX_MATERIALS, 4> DB_MECHANICS{"DB_MECHANICS"}; // (m, MechanicsIndex): MPa, MPa, %, -
+    Array2<double, DB_MAX_MATERIALS, 3> DB_STRENGTH_FACTORS{
+        "DB_STRENGTH_FACTORS"};                                          // (m, StrengthFactorIndex)
+    Array2<double, DB_MAX_MATERIALS, 10> DB_METALLURGY{"DB_METALLURGY"}; // (m, MetallurgyIndex)
+    Array1<int, DB_MAX_MATERIALS> DB_AUTO_METALLURGY{
+        "DB_AUTO_METALLURGY"};                             // 1: metallurgy derived from the composition
+    Array2<int, DB_MAX_MATERIALS, 6> DB_CODES{"DB_CODES"}; // classification code, six fields
+    int DB_FORM = 2;                                       // form of the file being read: 1 text, 2 binary
 };
 
 extern MaterialDb MATERIAL_DB;

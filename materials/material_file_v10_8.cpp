@@ -1,11 +1,11 @@
 // Layout 10.8 of the material database, the current one: its record table, its reader and the writers.
 #include "materials/material_files.h"
 #include "materials/material_layout.h"
-
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace kv {
@@ -70,7 +70,7 @@ void WRITE_MATERIAL_NAMES() {
         for (int m = 1; m <= std::min(MATERIAL_DB.DB_MATERIAL_COUNT, DB_MAX_MATERIALS); ++m)
             out.line(material_name_field(without_leading_blanks(MATERIAL_DB.DB_MATERIAL_NAMES(m))));
         out.commit();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // nothing is reported for the name list
     }
 }

@@ -1,8 +1,6 @@
 // LOAD_MATERIAL_DB: finds the form and version of the database and hands it to the reader of its layout.
-#include "materials/material_files.h"
-
 #include "materials/layouts/old_layouts.h"
-
+#include "materials/material_files.h"
 #include "platform/ask/ask.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
@@ -12,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 
 namespace kv {
 
@@ -84,7 +83,7 @@ int LOAD_MATERIAL_DB() {
     std::unique_ptr<MaterialDb> previous;
     try {
         previous = std::make_unique<MaterialDb>(MATERIAL_DB);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         message_box(kCaption, kDamaged, BoxButtons::Ok, BoxIcon::Error);
         return MATERIAL_DB_DAMAGED;
     }
@@ -101,8 +100,9 @@ int LOAD_MATERIAL_DB() {
 
     MATERIAL_DB.DB_FORM = form;
     int status = 0;
+    const IndexMissWatch watch; // a reader that indexed outside the database failed, whatever it says
     row->reader(status);
-    if (status < 0) return fail(*previous, MATERIAL_DB_DAMAGED);
+    if (status < 0 || watch.missed()) return fail(*previous, MATERIAL_DB_DAMAGED);
 
     if (MATERIAL_DB.DB_NEXT_ID < 1000) MATERIAL_DB.DB_NEXT_ID = 999;
     return MATERIAL_DB_LOADED;

@@ -1,9 +1,10 @@
 // The reader frames shared by every layout: which file and form is read, the header, the records of the
 // layout's table and the left-alignment of the names.
 #include "materials/material_files.h"
-
 #include "platform/records/binary_io.h"
 #include "platform/records/text_io.h"
+
+#include <new>
 
 namespace kv {
 
@@ -66,7 +67,7 @@ void read_material_db(const MaterialReading& reading, int& status) {
             s = in->header(h.version, h.categories, h.materials, h.next_id);
         }
         if (read_after_header(s, h, *in, reading, db, true) < 0) status = -1;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         status = -1;
     }
 }
@@ -97,7 +98,7 @@ void read_other_database(const MaterialReading& reading, const std::string& path
         Header h;
         const int s = in->header(h.version, h.categories, h.materials, h.next_id);
         if (read_after_header(s, h, *in, reading, db, false) < 0) status = -1;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         status = -1;
     }
 }

@@ -1,7 +1,6 @@
 // The record engine of the material database files: one reader and one writer that follow a layout
 // table, in the binary and in the text form.
 #include "materials/material_layout.h"
-
 #include "platform/records/binary_io.h"
 #include "platform/records/format.h"
 #include "platform/records/io_status.h"
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <vector>
 
 namespace kv {
@@ -542,7 +542,7 @@ int write_material_file(const MaterialDb& db, const MaterialLayout& layout, bool
         for (int m = 1; m <= db.DB_MATERIAL_COUNT; ++m)
             write_material(*out, layout, db, m);
         return out->commit() == IO_OK ? kWritten : kFailed;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return kFailed;
     }
 }

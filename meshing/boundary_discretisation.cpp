@@ -9,8 +9,8 @@
 
 namespace kv::mesher {
 
-MeshTable<BoundarySegment, BOUNDARY_SEGMENT_CAPACITY> BOUNDARY_SEGMENTS;
-MeshTable<RegionFront, LOOP_CAPACITY> REGION_FRONTS;
+MeshTable<BoundarySegment, BOUNDARY_SEGMENT_CAPACITY> BOUNDARY_SEGMENTS{"BOUNDARY_SEGMENTS"};
+MeshTable<RegionFront, LOOP_CAPACITY> REGION_FRONTS{"REGION_FRONTS"};
 
 bool region_fronts_even() {
     for (int k = 1; k <= REGION_FRONTS.count(); ++k)
@@ -32,8 +32,7 @@ int shared_record(int s) {
     const BoundarySegment& r = BOUNDARY_SEGMENTS(s);
     for (int i = 1; i < s; ++i) {
         const BoundarySegment& g = BOUNDARY_SEGMENTS(i);
-        if (g.first_edge > 0 && runs_reversed(g, r))
-            return i;
+        if (g.first_edge > 0 && runs_reversed(g, r)) return i;
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "meshing/mesher_status.h"
 #include "platform/records/text_io.h"
 
+#include <new>
 #include <span>
 
 namespace kv::mesher {
@@ -70,7 +71,7 @@ int write_mesh_file(const std::string& path, const MeshOutput& out) {
             file.write(edge, {j, w[0], w[1], w[2]});
         }
         return file.commit() == IO_OK ? MESHER_OK : MESHER_MESH_FILE_WRITE;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return MESHER_MESH_FILE_WRITE;
     }
 }

@@ -38,6 +38,7 @@ class TableAttempts final : public PavingAttempts {
 
 int mesh_and_write(const MesherFiles& files, SizeIterationReport* report, SizeIterationReport* remesh) {
     const int target = MESH_TARGET;
+    const IndexMissWatch watch; // no mesh is written from tables that were indexed outside their entries
     TableAttempts attempts(files.bry);
     int status = run_size_iteration(attempts, target, iteration_limit(SIZE_POINTS.count()), report);
     if (status != MESHER_OK) return status;
@@ -52,6 +53,7 @@ int mesh_and_write(const MesherFiles& files, SizeIterationReport* report, SizeIt
     MeshOutput out;
     status = build_mesh_output(out);
     if (status != MESHER_OK) return status;
+    if (watch.missed()) return MESHER_INTERNAL_ERROR;
     status = write_mesh_file(files.msh, out);
     return status != MESHER_OK ? status : remeshed;
 }

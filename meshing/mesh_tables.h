@@ -4,8 +4,11 @@
 // All tables are 1-based: entry 0 is never a valid entry. Each table holds its entries 1 .. count() and
 // grows by need up to its named capacity; an append beyond the capacity is refused (the caller then sets
 // or tests MESHER_OVERFLOW). An index outside 1 .. count() reads and writes a scratch entry and counts a
-// miss (misses()), so no access leaves the storage. The tables are global to the library, cleared by
+// miss (misses(); platform/records/index_miss.h says what a miss does in the test build and in the
+// program), so no access leaves the storage. The tables are global to the library, cleared by
 // RESET_MESH_TABLES before every meshing attempt, and one QMESHING call uses them at a time.
+#include "platform/records/index_miss.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,16 +39,19 @@ template <class T, int Capacity> class MeshTable {
   public:
     static constexpr int capacity = Capacity;
 
+    MeshTable() = default;
+    explicit MeshTable(const char* name) : name_(name) {}
+
     int count() const { return static_cast<int>(v_.size()); }
     bool full() const { return count() >= Capacity; }
     bool in_use(int k) const { return k >= 1 && k <= count(); }
 
     T& operator()(int k) {
-        if (!in_use(k)) return miss();
+        if (!in_use(k)) return miss(k);
         return v_[static_cast<std::size_t>(k - 1)];
     }
     const T& operator()(int k) const {
-        if (!in_use(k)) return miss();
+        if (!in_use(k)) return miss(k);
         return v_[static_cast<std::size_t>(k - 1)];
     }
 
@@ -81,12 +87,15 @@ template <class T, int Capacity> class MeshTable {
     int misses() const { return misses_; }
 
   private:
-    T& miss() const {
+    T& miss(int k) const {
+        const int low = 1, high = count();
+        note_index_miss(name_, 1, &k, &low, &high);
         ++misses_;
         scratch_ = T{};
         return scratch_;
     }
     std::vector<T> v_;
+    const char* name_ = nullptr;
     mutable T scratch_{};
     mutable int misses_ = 0;
 };

@@ -16,5 +16,8 @@ inline constexpr int MESHER_MESH_FAILED = -103;
 // (the single-object remesh merged with the other objects' elements). No mesh file is written.
 inline constexpr int MESHER_ELEMENT_LIMIT = -101;
 inline constexpr int MESHER_NODE_LIMIT = -102;
+// A fault of the mesher itself (a logic error, a table indexed outside its entries): no mesh file is
+// written.
+inline constexpr int MESHER_INTERNAL_ERROR = -90;
 
 } // namespace kv::mesher

@@ -5,8 +5,11 @@
 #include "meshing/mesh_pipeline.h"
 #include "meshing/mesher_input.h"
 #include "meshing/mesher_status.h"
+#include "platform/records/index_miss.h"
+#include "platform/records/internal_fault.h"
 
 #include <cstdio>
+#include <new>
 
 using namespace kv::mesher;
 
@@ -39,10 +42,16 @@ extern "C" __attribute__((visibility("default"))) void QMESHING(const char* base
         return;
     }
     *status = MESHER_OK;
+    const kv::IndexMissWatch watch;
     try {
         *status = run(base);
-    } catch (...) {
+        // A table that was indexed outside its entries leaves a result that cannot be trusted.
+        if (watch.missed() && *status == MESHER_OK) *status = MESHER_INTERNAL_ERROR;
+    } catch (const std::bad_alloc&) {
         // Storage that could not be had ends the call like unusable input; nothing escapes to the caller.
         *status = MESHER_INVALID_INPUT;
+    } catch (...) {
+        kv::internal_fault("QMESHING");
+        *status = MESHER_INTERNAL_ERROR;
     }
 }

@@ -6,8 +6,8 @@
 #include "meshing/element_widths.h"
 #include "meshing/geo_objects.h"
 #include "meshing/mesh_output.h"
-#include "meshing/paving_attempts.h"
 #include "meshing/mesher_status.h"
+#include "meshing/paving_attempts.h"
 #include "meshing/remesh.h"
 
 #include <cmath>
@@ -16,8 +16,8 @@
 
 namespace kv::mesher {
 
-MeshTable<SavedEdge, EDGE_CAPACITY> SAVED_BOUNDARY_EDGES;
-MeshTable<SavedNode, NODE_CAPACITY> SAVED_BOUNDARY_NODES;
+MeshTable<SavedEdge, EDGE_CAPACITY> SAVED_BOUNDARY_EDGES{"SAVED_BOUNDARY_EDGES"};
+MeshTable<SavedNode, NODE_CAPACITY> SAVED_BOUNDARY_NODES{"SAVED_BOUNDARY_NODES"};
 
 void save_boundary_copies() {
     SAVED_BOUNDARY_EDGES.clear();
@@ -66,8 +66,7 @@ int shared_outside(int s, const RegionRecords& region) {
     for (int j = 1; j <= BOUNDARY_SEGMENTS.count(); ++j) {
         if (j > region.lowest && j <= region.highest) continue;
         const BoundarySegment& g = BOUNDARY_SEGMENTS(j);
-        if (runs_reversed(g, r))
-            return j;
+        if (runs_reversed(g, r)) return j;
     }
     return 0;
 }
@@ -115,11 +114,11 @@ class RemeshAttempts final : public PavingAttempts {
         REGION_EDGE_COUNT = 0;
         for (std::size_t i = 0; i < region_.first.size() && MESHER_OVERFLOW == 0; ++i) {
             const int object = static_cast<int>(i) + 1; // its position in the single-object table
-            const int status = build_object_loop(
-                region_.first[i] + 1, region_.count[i], object, region_.solid[i], [&](int s, int& result) {
-                    const int shared = shared_outside(s, region_);
-                    return shared != 0 && reuse_saved(s, shared, result);
-                });
+            const int status = build_object_loop(region_.first[i] + 1, region_.count[i], object,
+                                                 region_.solid[i], [&](int s, int& result) {
+                                                     const int shared = shared_outside(s, region_);
+                                                     return shared != 0 && reuse_saved(s, shared, result);
+                                                 });
             if (status != MESHER_OK) return status;
         }
         if (MESHER_OVERFLOW == 0) finish_boundary_loops();
@@ -158,8 +157,8 @@ void put_back(const AcceptedMesh& a) {
 
 // The geometry the remesh replaces, put back when it fails.
 struct GeometryState {
-    MeshTable<GeoObject, OBJECT_CAPACITY> objects;
-    MeshTable<ThinLayer, OBJECT_CAPACITY> layers;
+    MeshTable<GeoObject, OBJECT_CAPACITY> objects{"GeometryState.objects"};
+    MeshTable<ThinLayer, OBJECT_CAPACITY> layers{"GeometryState.layers"};
     SizePointTable sizes;
     int target = 0, method = 0, problem = 0, symmetry = 0;
 };
@@ -232,8 +231,8 @@ int REMESH_OBJECT(const MesherFiles& files, SizeIterationReport* report, MergeCa
         GEO_OBJECTS.count() == region.holes + 1) {
         bool same_contours = true;
         for (int i = 1; i <= GEO_OBJECTS.count(); ++i)
-            same_contours = same_contours && GEO_OBJECTS(i).point_count() ==
-                                                 region.count[static_cast<std::size_t>(i - 1)];
+            same_contours = same_contours &&
+                            GEO_OBJECTS(i).point_count() == region.count[static_cast<std::size_t>(i - 1)];
         if (same_contours) {
             MESHER_OVERFLOW = 0;
             RemeshAttempts attempts(region);

@@ -9,7 +9,7 @@
 
 namespace kv::mesher {
 
-MeshTable<MeshTable<int32_t, CONTOUR_POINT_CAPACITY>, OBJECT_CAPACITY> LAYER_PARTNERS;
+MeshTable<MeshTable<int32_t, CONTOUR_POINT_CAPACITY>, OBJECT_CAPACITY> LAYER_PARTNERS{"LAYER_PARTNERS"};
 double SHORTEST_LAYER_END = 9999.0;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/records/text_io.h"
 
 #include <cmath>
+#include <new>
 
 namespace kv::mesher {
 
@@ -39,7 +40,7 @@ int write_yaf_file(const std::string& path, int object, int holes) {
             out.write(size, {p.x, p.y, p.s, p.r});
         }
         return out.commit() == IO_OK ? MESHER_OK : MESHER_MESH_FILE_WRITE;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return MESHER_MESH_FILE_WRITE;
     }
 }
@@ -65,11 +66,12 @@ bool read_yaf(TextReader& in) {
         GeoObject o;
         int points = 0;
         if (in.read({points, o.solid, o.number, o.kind, o.bulk_thickness, o.end_face_type, o.half_in_z, o.r1,
-                     o.r2, o.axis_x, o.axis_y, o.angle, o.bottom_length, o.given_ends[0],
-                     o.given_ends[1]}) != IO_OK)
+                     o.r2, o.axis_x, o.axis_y, o.angle, o.bottom_length, o.given_ends[0], o.given_ends[1]}) !=
+            IO_OK)
             return false;
         if (points < 0 || points > CONTOUR_POINT_CAPACITY) return false;
-        if (!finite({o.bulk_thickness, o.r1, o.r2, o.axis_x, o.axis_y, o.angle, o.bottom_length})) return false;
+        if (!finite({o.bulk_thickness, o.r1, o.r2, o.axis_x, o.axis_y, o.angle, o.bottom_length}))
+            return false;
         for (int k = 1; k <= points; ++k) {
             ContourPoint p;
             if (in.read({p.x, p.y, p.r}) != IO_OK || !finite({p.x, p.y, p.r})) return false;

@@ -1,11 +1,11 @@
 // Writing, reading and comparing by walking a layout.
 #include "model/datafile_layout.h"
-
 #include "platform/records/paths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <span>
 
 namespace kv {
@@ -510,7 +510,7 @@ template <class R, class In> ReadOutcome read_layout(const Layout& layout, WeldT
     ReadOutcome out;
     try {
         out.status = reader.walk(layout, x);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         out.status = IO_BAD; // out of memory on a huge record
     }
     out.record = reader.record();
@@ -525,7 +525,7 @@ int write_layout(const Layout& layout, WeldTaskModel& model, Out& out, std::opti
     LoopIndex x;
     try {
         return writer.walk(layout, x);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return IO_WRITE;
     }
 }

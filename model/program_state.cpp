@@ -4,7 +4,7 @@
 #include <array>
 
 kv::Array1<double, 4> VERSION_TABLE = [] {
-    kv::Array1<double, 4> v;
+    kv::Array1<double, 4> v{"VERSION_TABLE"};
     v(kv::VERSION_PROGRAM) = kv::PROGRAM_VERSION;
     v(kv::VERSION_OPEN_FILE) = kv::PROGRAM_VERSION; // a new task has the program's version
     v(kv::VERSION_SHAPE_DBS) = kv::f32(10.8);

@@ -91,57 +91,69 @@ struct ObjectModel {
         int32_t elements = 0;   // its element count, at most 500
         double thickness = 0.0; // mm: a thinner layer gets a single-layer mesh
     } MESH_REFINEMENT;
-    Array1<int32_t, OBJECT_CAPACITY> OBJECT_KIND; // 1 electrode, 2 sheet, 3 coating, < 0 interface
-    Array1<int32_t, OBJECT_CAPACITY>
-        OBJECT_MATERIAL_INDEX; // > 0 position in MATERIAL_IDS, < 0 in CONTACT_LIST, 0 none
-    Array1<int32_t, OBJECT_CAPACITY>
-        OBJECT_MATERIAL; // resolved material id (interfaces -1, -2, ...); not stored
-    Array2<int32_t, 2, OBJECT_CAPACITY>
-        INTERFACE_SIDES;                              // (side, i): objects on the two sides of an interface
-    Array2<int32_t, OBJECT_CAPACITY, 2> COATING_HOST; // (i, 1): object a coating lies on (column 1 stored)
-    Array2<double, 3, OBJECT_CAPACITY>
-        COATING_SQUEEZE_TEMPS; // (n, i): start and completion temperature, third value
-    Array1<int32_t, OBJECT_CAPACITY>
-        COATING_SQUEEZE_MODE; // 0 automatic, else manual squeeze-out temperatures
+    Array1<int32_t, OBJECT_CAPACITY> OBJECT_KIND{
+        "OBJECT_KIND"}; // 1 electrode, 2 sheet, 3 coating, < 0 interface
+    Array1<int32_t, OBJECT_CAPACITY> OBJECT_MATERIAL_INDEX{
+        "OBJECT_MATERIAL_INDEX"}; // > 0 position in MATERIAL_IDS, < 0 in CONTACT_LIST, 0 none
+    Array1<int32_t, OBJECT_CAPACITY> OBJECT_MATERIAL{
+        "OBJECT_MATERIAL"}; // resolved material id (interfaces -1, -2, ...); not stored
+    Array2<int32_t, 2, OBJECT_CAPACITY> INTERFACE_SIDES{
+        "INTERFACE_SIDES"}; // (side, i): objects on the two sides of an interface
+    Array2<int32_t, OBJECT_CAPACITY, 2> COATING_HOST{
+        "COATING_HOST"}; // (i, 1): object a coating lies on (column 1 stored)
+    Array2<double, 3, OBJECT_CAPACITY> COATING_SQUEEZE_TEMPS{
+        "COATING_SQUEEZE_TEMPS"}; // (n, i): start and completion temperature, third value
+    Array1<int32_t, OBJECT_CAPACITY> COATING_SQUEEZE_MODE{
+        "COATING_SQUEEZE_MODE"}; // 0 automatic, else manual squeeze-out temperatures
     struct {
         double f1 = 1.0;      // automatic starting temperature = f1 × solidus of the coating material
         double f2 = f32(1.8); // automatic completing temperature = max(f1, f2) × solidus
     } SQUEEZE_TEMP_FACTORS;   // not stored in the data file
-    Array1<double, OBJECT_CAPACITY> OBJECT_SURFACE;     // surface factor, 0.1 clean to 10 dirty
-    Array1<double, OBJECT_CAPACITY> OBJECT_FACTOR;      // factor edited beside the initial temperature
-    Array1<double, OBJECT_CAPACITY> OBJECT_TEMPERATURE; // initial temperature, °C
+    Array1<double, OBJECT_CAPACITY> OBJECT_SURFACE{"OBJECT_SURFACE"}; // surface factor, 0.1 clean to 10 dirty
+    Array1<double, OBJECT_CAPACITY> OBJECT_FACTOR{
+        "OBJECT_FACTOR"}; // factor edited beside the initial temperature
+    Array1<double, OBJECT_CAPACITY> OBJECT_TEMPERATURE{"OBJECT_TEMPERATURE"}; // initial temperature, °C
     struct {
-        Array1<int32_t, OBJECT_CAPACITY> SOLID; // (i): 1 solid, -1 void
-        Array1<int32_t, OBJECT_CAPACITY>
-            OBJECT_ELECTRODE_ID;                       // (i): electrode-database entry of the object, 0 none
-        Array1<int32_t, OBJECT_CAPACITY> COATING_KIND; // (i): 1 glue or adhesive, 0 coating
-        Array1<int32_t, SHEET_CAPACITY> COATING_SIDE;  // (sheet): 1 upper, 2 lower, 0 both sides coated
-        Array1<int32_t, SHEET_CAPACITY> SHEET_OPTION_WORDS; // (sheet): per-sheet stack word
+        Array1<int32_t, OBJECT_CAPACITY> SOLID{"SOLID"}; // (i): 1 solid, -1 void
+        Array1<int32_t, OBJECT_CAPACITY> OBJECT_ELECTRODE_ID{
+            "OBJECT_ELECTRODE_ID"}; // (i): electrode-database entry of the object, 0 none
+        Array1<int32_t, OBJECT_CAPACITY> COATING_KIND{"COATING_KIND"}; // (i): 1 glue or adhesive, 0 coating
+        Array1<int32_t, SHEET_CAPACITY> COATING_SIDE{
+            "COATING_SIDE"}; // (sheet): 1 upper, 2 lower, 0 both sides coated
+        Array1<int32_t, SHEET_CAPACITY> SHEET_OPTION_WORDS{
+            "SHEET_OPTION_WORDS"}; // (sheet): per-sheet stack word
     } OBJECT_FLAGS;
-    Array2<double, OBJECT_CAPACITY, 7> OBJECT_END_FACE; // (i, n): bulk thickness in Z, R1, R2, axis X, axis
-                                                        // Y, angle (degrees), bottom length
-    Array2<int32_t, OBJECT_CAPACITY, 2> OBJECT_END_FACE_TYPE; // (i, 1) end-face type (flat, ball, cylinder,
-                                                              // cone, wedge), (i, 2) half-in-Z word
-    Array2<int32_t, 2, OBJECT_CAPACITY> THIN_LAYER_ENDS;      // (end, i): corner numbers of the two ends
-    Array1<int32_t, OBJECT_CAPACITY> OUTLINE_POINT_COUNT;     // points in use, 0 .. 50
-    Array2<OutlinePoint, OUTLINE_POINT_CAPACITY, OBJECT_CAPACITY>
-        OBJECT_OUTLINES;                                      // (j, i): x, y, r (arc to the next point)
-    int32_t DENSITY_POINT_COUNT = 0;                          // mesh density control points, 0 .. 50
-    Array2<double, DENSITY_POINT_CAPACITY, 4> DENSITY_POINTS; // (j, n): x, y, density (1 .. 9), fourth value
+    Array2<double, OBJECT_CAPACITY, 7> OBJECT_END_FACE{
+        "OBJECT_END_FACE"}; // (i, n): bulk thickness in Z, R1, R2, axis X, axis
+                            // Y, angle (degrees), bottom length
+    Array2<int32_t, OBJECT_CAPACITY, 2> OBJECT_END_FACE_TYPE{
+        "OBJECT_END_FACE_TYPE"}; // (i, 1) end-face type (flat, ball, cylinder,
+                                 // cone, wedge), (i, 2) half-in-Z word
+    Array2<int32_t, 2, OBJECT_CAPACITY> THIN_LAYER_ENDS{
+        "THIN_LAYER_ENDS"}; // (end, i): corner numbers of the two ends
+    Array1<int32_t, OBJECT_CAPACITY> OUTLINE_POINT_COUNT{"OUTLINE_POINT_COUNT"}; // points in use, 0 .. 50
+    Array2<OutlinePoint, OUTLINE_POINT_CAPACITY, OBJECT_CAPACITY> OBJECT_OUTLINES{
+        "OBJECT_OUTLINES"};          // (j, i): x, y, r (arc to the next point)
+    int32_t DENSITY_POINT_COUNT = 0; // mesh density control points, 0 .. 50
+    Array2<double, DENSITY_POINT_CAPACITY, 4> DENSITY_POINTS{
+        "DENSITY_POINTS"}; // (j, n): x, y, density (1 .. 9), fourth value
 };
 
 // Four-sided blocks; k = block 1 .. BLOCK_COUNT.
 struct BlockModel {
     int32_t BLOCK_COUNT = 0;   // blocks in use, 0 .. 10
     int32_t CURRENT_BLOCK = 0; // selected in the block editors; not stored
-    Array2<PlanePoint, BLOCK_CORNERS_PER_BLOCK, BLOCK_CAPACITY> BLOCK_CORNERS; // (corner, k)
+    Array2<PlanePoint, BLOCK_CORNERS_PER_BLOCK, BLOCK_CAPACITY> BLOCK_CORNERS{"BLOCK_CORNERS"}; // (corner, k)
     struct {
-        Array1<double, BLOCK_CAPACITY> thickness;       // plane-strain thickness, mm
-        Array1<int32_t, BLOCK_CAPACITY> material_index; // > 0 position in MATERIAL_IDS, < 0 in CONTACT_LIST
-        Array1<int32_t, BLOCK_CAPACITY> divisions_x;
-        Array1<int32_t, BLOCK_CAPACITY> divisions_y;
-        Array1<int32_t, BLOCK_CAPACITY> material; // material id resolved from the index after loading
-        Array1<int32_t, BLOCK_CAPACITY> kind;     // 1 electrode, 2 workpiece, 3 coating, -1 interface
+        Array1<double, BLOCK_CAPACITY> thickness{"BLOCK_ATTRIBUTES.thickness"}; // plane-strain thickness, mm
+        Array1<int32_t, BLOCK_CAPACITY> material_index{
+            "BLOCK_ATTRIBUTES.material_index"}; // > 0 position in MATERIAL_IDS, < 0 in CONTACT_LIST
+        Array1<int32_t, BLOCK_CAPACITY> divisions_x{"BLOCK_ATTRIBUTES.divisions_x"};
+        Array1<int32_t, BLOCK_CAPACITY> divisions_y{"BLOCK_ATTRIBUTES.divisions_y"};
+        Array1<int32_t, BLOCK_CAPACITY> material{
+            "BLOCK_ATTRIBUTES.material"}; // material id resolved from the index after loading
+        Array1<int32_t, BLOCK_CAPACITY> kind{
+            "BLOCK_ATTRIBUTES.kind"}; // 1 electrode, 2 workpiece, 3 coating, -1 interface
     } BLOCK_ATTRIBUTES;
 };
 
@@ -151,23 +163,25 @@ struct BlockModel {
 struct MachineModel : WeldSchedule {
     int32_t TOOL_COUNT = 0;   // tools in use, 0 .. 20; tools 1 and 2 are the upper and lower electrode
     int32_t CURRENT_TOOL = 0; // selected in the editors; not stored
-    Array1<int32_t, TOOL_CAPACITY> TOOL_POINT_COUNT;                    // contour points in use, 0 .. 50
-    Array2<PlanePoint, TOOL_POINT_CAPACITY, TOOL_CAPACITY> TOOL_POINTS; // (j, t)
+    Array1<int32_t, TOOL_CAPACITY> TOOL_POINT_COUNT{"TOOL_POINT_COUNT"}; // contour points in use, 0 .. 50
+    Array2<PlanePoint, TOOL_POINT_CAPACITY, TOOL_CAPACITY> TOOL_POINTS{"TOOL_POINTS"}; // (j, t)
     struct {
-        Array1<int32_t, TOOL_CAPACITY> law;   // 1 "u:", 2 "m:", 3 " f:", 4 "A:"
-        Array1<double, TOOL_CAPACITY> value;  // 0 .. 1 unless law 4
-        Array1<double, TOOL_CAPACITY> second; // exponent of law 4
+        Array1<int32_t, TOOL_CAPACITY> law{"TOOL_FRICTION.law"};      // 1 "u:", 2 "m:", 3 " f:", 4 "A:"
+        Array1<double, TOOL_CAPACITY> value{"TOOL_FRICTION.value"};   // 0 .. 1 unless law 4
+        Array1<double, TOOL_CAPACITY> second{"TOOL_FRICTION.second"}; // exponent of law 4
     } TOOL_FRICTION;
-    Array2<double, TOOL_CAPACITY, 3>
-        TOOL_COOLING; // (t, n): water flow l/min, water temperature °C, third value
+    Array2<double, TOOL_CAPACITY, 3> TOOL_COOLING{
+        "TOOL_COOLING"}; // (t, n): water flow l/min, water temperature °C, third value
     struct {
-        Array1<int32_t, TOOL_CAPACITY> kind;   // 1 force, 2 velocity, 6 shunt, 7 gap, 8 free, 9 water, 10 air
-        Array1<int32_t, TOOL_CAPACITY> points; // profile points in use, 0 .. 50
+        Array1<int32_t, TOOL_CAPACITY> kind{
+            "TOOL_LOADING.kind"}; // 1 force, 2 velocity, 6 shunt, 7 gap, 8 free, 9 water, 10 air
+        Array1<int32_t, TOOL_CAPACITY> points{"TOOL_LOADING.points"}; // profile points in use, 0 .. 50
     } TOOL_LOADING;
-    Array2<ProfilePoint, TOOL_PROFILE_CAPACITY, TOOL_CAPACITY> TOOL_PROFILES; // (j, t)
-    Array1<double, 2> MACHINE_LIMITS; // maximum tool velocity mm/s, maximum acceleration mm/s²
-    Array1<double, 10>
-        MACHINE_DATA_COPY; // the selected machine's ten values (maximum current and force among them)
+    Array2<ProfilePoint, TOOL_PROFILE_CAPACITY, TOOL_CAPACITY> TOOL_PROFILES{"TOOL_PROFILES"}; // (j, t)
+    Array1<double, 2> MACHINE_LIMITS{
+        "MACHINE_LIMITS"}; // maximum tool velocity mm/s, maximum acceleration mm/s²
+    Array1<double, 10> MACHINE_DATA_COPY{
+        "MACHINE_DATA_COPY"}; // the selected machine's ten values (maximum current and force among them)
 };
 
 // A range of an automated procedure.
@@ -184,8 +198,10 @@ enum PulseRangeKind : int { RANGE_CURRENT = 1, RANGE_WELD_TIME = 2, RANGE_FORCE 
 
 // Simulation control.
 struct SimControl {
-    Array1<double, 6> SIM_TIME_STEPS;  // ms: (1) a sixth phase, (2..6) squeeze, weld, hold, off, idle
-    Array1<int32_t, 6> SIM_SAVE_STEPS; // (1..5) squeeze, weld, hold, off, idle, (6) the sixth phase
+    Array1<double, 6> SIM_TIME_STEPS{
+        "SIM_TIME_STEPS"}; // ms: (1) a sixth phase, (2..6) squeeze, weld, hold, off, idle
+    Array1<int32_t, 6> SIM_SAVE_STEPS{
+        "SIM_SAVE_STEPS"}; // (1..5) squeeze, weld, hold, off, idle, (6) the sixth phase
     struct {
         double thermal = 0.0; // thermal and metallurgical model
         double electrical = 0.0;
@@ -199,7 +215,7 @@ struct SimControl {
         int32_t thermal_stresses = 0;
         int32_t residuals = 0; // unloading and residual stresses
     } SIM_MODELS;
-    Array1<double, 2> HEAT_LOSS; // transfer rate to the surroundings W/m² K, air temperature °C
+    Array1<double, 2> HEAT_LOSS{"HEAT_LOSS"}; // transfer rate to the surroundings W/m² K, air temperature °C
     struct {
         double splash_modifier = 0.0;
         int32_t mode = 0;            // 0 automatic, 1 maximum, 2 sheet or object number, 3 minimum
@@ -224,40 +240,47 @@ struct SimControl {
         ProcedureRange force;     // force unit
         ProcedureRange second;    // mirrors the weld-time or the force range
         int32_t second_word = 0;  // 1 weld time, 2 force
-        Array1<int32_t, 3> words; // (1) growth-curve word, (2), (3) further procedure words
+        Array1<int32_t, 3> words{
+            "PROCEDURE_PARAMETERS.words"}; // (1) growth-curve word, (2), (3) further procedure words
     } PROCEDURE_PARAMETERS;
-    Array2<int32_t, 3, 3> PROCEDURE_PULSE_RANGES; // (PulseRangeIndex, PulseRangeKind): pulses or force steps
+    Array2<int32_t, 3, 3> PROCEDURE_PULSE_RANGES{
+        "PROCEDURE_PULSE_RANGES"}; // (PulseRangeIndex, PulseRangeKind): pulses or force steps
     struct {
         int32_t STEP_WELD_NUMBER = 0; // weld of the displayed step
         int32_t weld_count = 0;
         int32_t new_weld_sheets = 0; // 1 new sheets, 2 same position, 3 moved by dx, 4 batch
-        Array1<int32_t, 3> change_flags;
+        Array1<int32_t, 3> change_flags{"MULTIPLE_WELDS.change_flags"};
         double dx = 0.0; // mm
     } MULTIPLE_WELDS;
     // (0) number of interface ids, (1) a contact-page word, (2 .. 41) the interface ids (< 1); the
     // n-th id is at n + 1 (interface_id()).
-    Array1<int32_t, INTERFACE_ID_CAPACITY + 2, 0> CONTACT_LIST;
+    Array1<int32_t, INTERFACE_ID_CAPACITY + 2, 0> CONTACT_LIST{"CONTACT_LIST"};
 };
 
 // Materials of the task; m = slot 1 .. MATERIAL_COUNT. Curves use the index of the material
 // database (CurveIndex): the surface-contaminant resistivity curve Rc is curve CURVE_RC.
 struct ModelMaterials {
-    int32_t MATERIAL_COUNT = 0;                             // slots in use, 0 .. 30
-    Array1<int32_t, MATERIAL_CAPACITY + 1, 0> MATERIAL_IDS; // (0 .. 30) database material ids
-    Array1<std::string, MATERIAL_CAPACITY> MATERIAL_NAMES;  // up to 128 characters
-    Array2<double, MATERIAL_CAPACITY, 4>
-        MATERIAL_CONSTANTS; // (m, ConstantIndex): HAZ, solidus, liquidus °C, latent heat
-    Array2<int32_t, MATERIAL_CAPACITY, DB_CURVES_PER_MATERIAL>
-        MATERIAL_CURVE_COUNTS;                                 // (m, CurveIndex): 0 .. 50 points
-    Array1<MaterialCurves, MATERIAL_CAPACITY> MATERIAL_CURVES; // (m): pairs(j, CurveIndex), flow(j)
+    int32_t MATERIAL_COUNT = 0;                                             // slots in use, 0 .. 30
+    Array1<int32_t, MATERIAL_CAPACITY + 1, 0> MATERIAL_IDS{"MATERIAL_IDS"}; // (0 .. 30) database material ids
+    Array1<std::string, MATERIAL_CAPACITY> MATERIAL_NAMES{"MATERIAL_NAMES"}; // up to 128 characters
+    Array2<double, MATERIAL_CAPACITY, 4> MATERIAL_CONSTANTS{
+        "MATERIAL_CONSTANTS"}; // (m, ConstantIndex): HAZ, solidus, liquidus °C, latent heat
+    Array2<int32_t, MATERIAL_CAPACITY, DB_CURVES_PER_MATERIAL> MATERIAL_CURVE_COUNTS{
+        "MATERIAL_CURVE_COUNTS"}; // (m, CurveIndex): 0 .. 50 points
+    Array1<MaterialCurves, MATERIAL_CAPACITY> MATERIAL_CURVES{
+        "MATERIAL_CURVES"}; // (m): pairs(j, CurveIndex), flow(j)
     struct {
-        Array2<double, MATERIAL_CAPACITY, 7> values;     // (m, n) MetallurgyIndex 1 .. 7
-        Array2<double, METALLURGY_TABLE_ROWS, 3> tables; // (m, n) MetallurgyIndex 8 .. 10
+        Array2<double, MATERIAL_CAPACITY, 7> values{
+            "MATERIAL_METALLURGY.values"}; // (m, n) MetallurgyIndex 1 .. 7
+        Array2<double, METALLURGY_TABLE_ROWS, 3> tables{
+            "MATERIAL_METALLURGY.tables"}; // (m, n) MetallurgyIndex 8 .. 10
     } MATERIAL_METALLURGY;
-    Array2<int32_t, 6, MATERIAL_CAPACITY> MATERIAL_CODES;           // (n, m)
-    Array2<double, MATERIAL_CAPACITY, 4> MATERIAL_MECHANICS;        // (m, MechanicsIndex)
-    Array2<double, MATERIAL_CAPACITY, 3> MATERIAL_STRENGTH_FACTORS; // (m, StrengthFactorIndex)
-    Array2<double, MATERIAL_CAPACITY, 7> MATERIAL_COMPOSITION;      // (m, CompositionIndex), %
+    Array2<int32_t, 6, MATERIAL_CAPACITY> MATERIAL_CODES{"MATERIAL_CODES"};        // (n, m)
+    Array2<double, MATERIAL_CAPACITY, 4> MATERIAL_MECHANICS{"MATERIAL_MECHANICS"}; // (m, MechanicsIndex)
+    Array2<double, MATERIAL_CAPACITY, 3> MATERIAL_STRENGTH_FACTORS{
+        "MATERIAL_STRENGTH_FACTORS"}; // (m, StrengthFactorIndex)
+    Array2<double, MATERIAL_CAPACITY, 7> MATERIAL_COMPOSITION{
+        "MATERIAL_COMPOSITION"}; // (m, CompositionIndex), %
 };
 
 // The sheet-stack description of the wizard and the weld planning; s = sheet 1 .. SHEET_COUNT.
@@ -265,10 +288,11 @@ struct WeldTaskInput {
     int32_t PROCESS_TYPE = 0;  // 1 spot welding, 2 projection welding or other processes
     int32_t SHEET_COUNT = 0;   // sheets in use, 0 .. 100
     int32_t CURRENT_SHEET = 0; // selected in the sheet dialogs; not stored
-    Array2<int32_t, SHEET_CAPACITY, 3> SHEET_MATERIALS; // (s, n): sheet, coating, adhesive material id
-    Array2<double, 3, SHEET_CAPACITY>
-        SHEET_DIMENSIONS;                      // (n, s): thickness, width, coating thickness per side, mm
-    Array1<double, SHEET_CAPACITY> SHEET_GAPS; // gap to the next sheet, mm
+    Array2<int32_t, SHEET_CAPACITY, 3> SHEET_MATERIALS{
+        "SHEET_MATERIALS"}; // (s, n): sheet, coating, adhesive material id
+    Array2<double, 3, SHEET_CAPACITY> SHEET_DIMENSIONS{
+        "SHEET_DIMENSIONS"}; // (n, s): thickness, width, coating thickness per side, mm
+    Array1<double, SHEET_CAPACITY> SHEET_GAPS{"SHEET_GAPS"}; // gap to the next sheet, mm
     struct {
         int32_t stack_word = 0;    // loading electrode: 1 upper, 2 lower, 3 both
         int32_t fixing_x = 0;      // clamping: 0 none, 1 fixing in X, 2 clamping in Y, 3 both
@@ -279,16 +303,17 @@ struct WeldTaskInput {
     } STACK_OPTIONS;
     // (1) upper and (2) lower electrode material id, (3) upper and (4) lower form (entry of
     // ELECTRODE_DB), (5) upper and (6) lower water-cooling switch.
-    Array1<int32_t, 6> ELECTRODE_PAIR;
-    Array2<double, 2, 3>
-        ELECTRODE_COOLING;        // (1 upper / 2 lower, n): flow l/min, water temperature °C, third value
+    Array1<int32_t, 6> ELECTRODE_PAIR{"ELECTRODE_PAIR"};
+    Array2<double, 2, 3> ELECTRODE_COOLING{
+        "ELECTRODE_COOLING"};     // (1 upper / 2 lower, n): flow l/min, water temperature °C, third value
     double ELECTRODE_FORCE = 0.0; // force unit
-    Array1<int32_t, 2> FORCE_STEP_COUNT; // (1) steps in use 0 .. 100, (2) step being edited
+    Array1<int32_t, 2> FORCE_STEP_COUNT{
+        "FORCE_STEP_COUNT"}; // (1) steps in use 0 .. 100, (2) step being edited
     struct {
-        Array1<double, FORCE_STEP_CAPACITY> ramp_time; // ms
-        Array1<double, FORCE_STEP_CAPACITY> hold_time; // ms
-        Array1<double, FORCE_STEP_CAPACITY> force;     // force unit
-        Array1<double, 4> further;                     // four further force values, force unit
+        Array1<double, FORCE_STEP_CAPACITY> ramp_time{"FORCE_PROFILE.ramp_time"}; // ms
+        Array1<double, FORCE_STEP_CAPACITY> hold_time{"FORCE_PROFILE.hold_time"}; // ms
+        Array1<double, FORCE_STEP_CAPACITY> force{"FORCE_PROFILE.force"};         // force unit
+        Array1<double, 4> further{"FORCE_PROFILE.further"}; // four further force values, force unit
     } FORCE_PROFILE;
     struct {
         double SPLASH_LIMIT_PERCENT = 0.0;  // weld current at % of the splash limit
@@ -300,16 +325,17 @@ struct WeldTaskInput {
         int32_t USE_QUICK_PROFILE = 0;      // third planning word
     } WELD_CURRENT_CHOICE;
     struct {
-        Array2<int32_t, 2, SHEET_CAPACITY> words; // (n, s)
-        Array2<double, 3, SHEET_CAPACITY> values; // (n, s): start, completion temperature, third value
+        Array2<int32_t, 2, SHEET_CAPACITY> words{"COATING_SQUEEZE.words"}; // (n, s)
+        Array2<double, 3, SHEET_CAPACITY> values{
+            "COATING_SQUEEZE.values"}; // (n, s): start, completion temperature, third value
     } COATING_SQUEEZE;
     struct {
-        Array2<int32_t, 2, SHEET_CAPACITY> words; // (n, s)
-        Array1<double, SHEET_CAPACITY> first;     // thickness, mm
-        Array2<double, 3, SHEET_CAPACITY> values; // (n, s): squeeze-out values
+        Array2<int32_t, 2, SHEET_CAPACITY> words{"ADHESIVE_LAYERS.words"};  // (n, s)
+        Array1<double, SHEET_CAPACITY> first{"ADHESIVE_LAYERS.first"};      // thickness, mm
+        Array2<double, 3, SHEET_CAPACITY> values{"ADHESIVE_LAYERS.values"}; // (n, s): squeeze-out values
     } ADHESIVE_LAYERS;
-    Array1<int32_t, SHEET_CAPACITY + 1, 0>
-        WORKPIECE_LIST; // (0) number of workpiece objects, then their object numbers
+    Array1<int32_t, SHEET_CAPACITY + 1, 0> WORKPIECE_LIST{
+        "WORKPIECE_LIST"}; // (0) number of workpiece objects, then their object numbers
 };
 
 // The whole model. About 1 MB: keep copies on the heap.

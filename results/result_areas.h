@@ -34,8 +34,8 @@ struct SplashResult {
 // Largest, smallest and chosen nugget size (mm) with the signed sheet of each: +s the upper surface of
 // sheet s, -s its lower surface, 0 none.
 struct NuggetChoice {
-    Array1<double, 3> size;
-    Array1<int32_t, 3> object;
+    Array1<double, 3> size{"NuggetChoice.size"};
+    Array1<int32_t, 3> object{"NuggetChoice.object"};
 };
 enum NuggetChoiceEntry : int { CHOICE_LARGEST = 1, CHOICE_SMALLEST = 2, CHOICE_CHOSEN = 3 };
 

@@ -2,7 +2,7 @@
 #include "view/view_words.h"
 
 kv::Array1<int32_t, 4> ZOOM_RECT = [] {
-    kv::Array1<int32_t, 4> z;
+    kv::Array1<int32_t, 4> z{"ZOOM_RECT"};
     z(kv::ZOOM_TOP) = 4000;
     z(kv::ZOOM_TOP_X) = 400;
     z(kv::ZOOM_TOP_Y) = 400;

@@ -50,26 +50,30 @@ inline constexpr int PT_WELD_TIME = 2;
 
 // WELD_PULSES: per pulse 1 .. 100; times in ms, values in kA, V or kW by the control mode.
 struct WeldPulses {
-    Array1<double, PULSE_CAPACITY> set_value;        // the effective value the profile must have
-    Array1<double, PULSE_CAPACITY> base_set_value;   // the set value the relative scaling refers to
-    Array1<double, PULSE_CAPACITY> conduction_angle; // percent of a half wave, 100 = 180 degrees
-    Array1<double, PULSE_CAPACITY> up_slope;
-    Array1<double, PULSE_CAPACITY> weld;
-    Array1<double, PULSE_CAPACITY> down_slope;
-    Array1<double, PULSE_CAPACITY> cool;     // follows the pulse, before the next one
-    Array1<double, PULSE_CAPACITY> duration; // up-slope + weld + down-slope
-    double cd_peak_voltage = 100.0;          // V, the peak of a capacitor discharge
-    double machine_value = 0.0;              // a mechanical value copied from the machine
+    Array1<double, PULSE_CAPACITY> set_value{
+        "WeldPulses.set_value"}; // the effective value the profile must have
+    Array1<double, PULSE_CAPACITY> base_set_value{
+        "WeldPulses.base_set_value"}; // the set value the relative scaling refers to
+    Array1<double, PULSE_CAPACITY> conduction_angle{
+        "WeldPulses.conduction_angle"}; // percent of a half wave, 100 = 180 degrees
+    Array1<double, PULSE_CAPACITY> up_slope{"WeldPulses.up_slope"};
+    Array1<double, PULSE_CAPACITY> weld{"WeldPulses.weld"};
+    Array1<double, PULSE_CAPACITY> down_slope{"WeldPulses.down_slope"};
+    Array1<double, PULSE_CAPACITY> cool{"WeldPulses.cool"};         // follows the pulse, before the next one
+    Array1<double, PULSE_CAPACITY> duration{"WeldPulses.duration"}; // up-slope + weld + down-slope
+    double cd_peak_voltage = 100.0;                                 // V, the peak of a capacitor discharge
+    double machine_value = 0.0; // a mechanical value copied from the machine
 };
 
 struct WeldSchedule {
-    Array1<int32_t, 6> MACHINE_SETTINGS; // see MachineSettingsWord
-    Array1<int32_t, 7> POWER_SUPPLY;     // see PowerSupplyWord
-    Array1<double, 3> SUPPLY_VALUES;     // see SupplyValue
-    Array1<double, 5> PROCESS_TIMES;     // ms
+    Array1<int32_t, 6> MACHINE_SETTINGS{"MACHINE_SETTINGS"}; // see MachineSettingsWord
+    Array1<int32_t, 7> POWER_SUPPLY{"POWER_SUPPLY"};         // see PowerSupplyWord
+    Array1<double, 3> SUPPLY_VALUES{"SUPPLY_VALUES"};        // see SupplyValue
+    Array1<double, 5> PROCESS_TIMES{"PROCESS_TIMES"};        // ms
     WeldPulses WELD_PULSES;
-    Array1<int32_t, PULSE_CAPACITY> PULSE_POINT_COUNT; // points of each profile, 0 .. 50
-    Array1<TableRow, PULSE_CAPACITY> PULSE_CURVES;     // per pulse (time ms from its start, value)
+    Array1<int32_t, PULSE_CAPACITY> PULSE_POINT_COUNT{"PULSE_POINT_COUNT"}; // points of each profile, 0 .. 50
+    Array1<TableRow, PULSE_CAPACITY> PULSE_CURVES{
+        "PULSE_CURVES"}; // per pulse (time ms from its start, value)
 };
 
 // The effective value of pulse j: the peak of its profile (the first point skipped when the pulse

@@ -210,7 +210,7 @@ void change_frequency(WeldSchedule& s, int reference_pulse, double& f) {
     }
     f = std::fabs(f);
     const int n = pulse_count(s);
-    Array1<double, PULSE_CAPACITY> before;
+    Array1<double, PULSE_CAPACITY> before{"before"};
     for (int i = 1; i <= n; ++i)
         before(i) = effective_pulse_value(s, i);
     s.SUPPLY_VALUES(SV_FREQUENCY) = f;

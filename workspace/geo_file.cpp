@@ -1,14 +1,17 @@
 // The geometry file for the meshers: header, objects or blocks, density points, tools with their
 // loading profiles and, after tool 1, the electrical settings and pulses.
-#include "model/program_words/status_codes.h"
 #include "model/datafile_layout.h"
 #include "model/program_state.h"
+#include "model/program_words/status_codes.h"
 #include "model/weld_task_model.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
+
+#include <new>
 
 namespace {
 
@@ -171,7 +174,10 @@ void WRITE_GEO_FILE(int& status) {
             write_blocks(out);
         write_machine(out);
         if (out.commit() != kv::IO_OK) status = kv::STATUS_DATA_FILE_WRITE;
+    } catch (const std::bad_alloc&) {
+        status = kv::STATUS_DATA_FILE_WRITE;
     } catch (...) {
+        kv::show_internal_fault("WRITE_GEO_FILE");
         status = kv::STATUS_DATA_FILE_WRITE;
     }
 }

@@ -164,8 +164,8 @@ void prepare_geo_heights() {
             GEO_TOOL_Y(k, t) = MACHINE_MODEL.TOOL_POINTS(k, t).y;
     if (MACHINE_MODEL.PROCESS_TIMES(4) <= 1e-6) return;
 
-    Array1<int32_t, TOOL_CAPACITY> tool_side;
-    Array1<int32_t, OBJECT_CAPACITY> side;
+    Array1<int32_t, TOOL_CAPACITY> tool_side{"Extent.tool_side"};
+    Array1<int32_t, OBJECT_CAPACITY> side{"Extent.side"};
     tool_sides(tool_side);
     object_sides(tool_side, side);
     spread_sides(side);

@@ -8,10 +8,11 @@
 
 namespace kv {
 struct GeometryEditState {
-    int32_t selected_count = 0;                      // blocks in the selection, 0 .. 10
-    Array1<int32_t, BLOCK_CAPACITY> selected_blocks; // their block numbers, 1-based
-    int32_t picked_corner = 0;                       // corner 1 .. 4 of CURRENT_BLOCK, 0 none
-    int32_t editing = 0;                             // 1 while a mouse edit of the geometry runs
+    int32_t selected_count = 0; // blocks in the selection, 0 .. 10
+    Array1<int32_t, BLOCK_CAPACITY> selected_blocks{
+        "GeometryEditState.selected_blocks"}; // their block numbers, 1-based
+    int32_t picked_corner = 0;                // corner 1 .. 4 of CURRENT_BLOCK, 0 none
+    int32_t editing = 0;                      // 1 while a mouse edit of the geometry runs
 };
 } // namespace kv
 

@@ -3,13 +3,14 @@
 
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/format.h"
 #include "workspace/shape_areas.h"
 
 #include <algorithm>
 #include <array>
-
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace {
@@ -112,7 +113,10 @@ void CHECK_MESH_INPUT(int& status) {
     try {
         status = MODEL_HEADER.GEOMETRY_METHOD == kv::GEOMETRY_CONTOURS ? check_objects() : check_blocks();
         if (status == CHECK_PASSED) status = check_tools();
+    } catch (const std::bad_alloc&) {
+        status = INPUT_ERROR;
     } catch (...) {
+        kv::show_internal_fault("CHECK_MESH_INPUT");
         status = INPUT_ERROR;
     }
 }

@@ -1,9 +1,12 @@
 // The program's writer of the mesh file: all four sections, the tool contours last.
 #include "model/program_words/status_codes.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/text_io.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
+
+#include <new>
 
 void WRITE_MESH_FILE(int& status) {
     status = kv::STATUS_NONE;
@@ -52,7 +55,10 @@ void WRITE_MESH_FILE(int& status) {
         if (m.TOOL_COUNT <= 0) out.line("");
 
         if (out.commit() != kv::IO_OK) status = kv::STATUS_MESH_FILE_WRITE;
+    } catch (const std::bad_alloc&) {
+        status = kv::STATUS_MESH_FILE_WRITE;
     } catch (...) {
+        kv::show_internal_fault("WRITE_MESH_FILE");
         status = kv::STATUS_MESH_FILE_WRITE;
     }
 }

@@ -2,7 +2,9 @@
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/f32.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
 #include "workspace/job_files.h"
@@ -10,6 +12,7 @@
 #include "workspace/mesh_model.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -169,14 +172,19 @@ void READ_MESH_FILE() {
         kv::TextReader in;
         auto mesh = std::make_unique<MeshRead>();
         const bool with_widths = VERSION_TABLE(kv::VERSION_OPEN_FILE) + 1e-6 >= WIDTH_VERSION;
-        if (in.open(name) != kv::IO_OK || !read_sections(in, with_widths, *mesh)) {
+        const kv::IndexMissWatch watch; // a mesh read outside its storage is no mesh
+        if (in.open(name) != kv::IO_OK || !read_sections(in, with_widths, *mesh) || watch.missed()) {
             damaged(name);
             return;
         }
         store(*mesh);
         kv::build_node_maps();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         damaged(name);
+        return;
+    } catch (...) {
+        kv::show_internal_fault("READ_MESH_FILE");
+        no_mesh();
         return;
     }
     for (int e = 1; e <= MESH_COUNTS(kv::MESH_ELEMENT_COUNT); ++e) {

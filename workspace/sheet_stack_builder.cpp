@@ -2,9 +2,9 @@
 // and the machine copy. The electrodes and tools are in stack_electrodes.cpp.
 #include "workspace/sheet_stack.h"
 
-#include "model/program_words/shell_state.h"
 #include "equipment/machine_db_file.h"
 #include "materials/material_db.h"
+#include "model/program_words/shell_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/f32.h"
 #include "workspace/geometry_analysis.h"
@@ -17,9 +17,9 @@
 #include <exception>
 #include <string>
 
-kv::Array1<double, kv::OBJECT_CAPACITY> INTERFACE_THICKNESS;
-kv::Array1<double, kv::OBJECT_CAPACITY> OBJECT_GAP_BELOW;
-kv::Array1<int32_t, 2> COOLING_CHANNEL_COUNTS;
+kv::Array1<double, kv::OBJECT_CAPACITY> INTERFACE_THICKNESS{"INTERFACE_THICKNESS"};
+kv::Array1<double, kv::OBJECT_CAPACITY> OBJECT_GAP_BELOW{"OBJECT_GAP_BELOW"};
+kv::Array1<int32_t, 2> COOLING_CHANNEL_COUNTS{"COOLING_CHANNEL_COUNTS"};
 
 namespace kv {
 namespace {
@@ -45,7 +45,7 @@ struct Sheet {
 // What the build will produce, worked out before anything is changed.
 struct Plan {
     int n = 0;
-    Array1<Sheet, SHEET_CAPACITY> sheets;
+    Array1<Sheet, SHEET_CAPACITY> sheets{"Plan.sheets"};
     StackTotals totals;
     double t0 = 0.0; // thickness of the bottom and top interface
     ElectrodeParts lower;
@@ -383,7 +383,7 @@ bool build(const Plan& plan) {
     COPY_DB_MATERIALS();
     SELECTED_COUNT = 0;
 
-    Array1<NarrowedInterface, OBJECT_CAPACITY> narrowed;
+    Array1<NarrowedInterface, OBJECT_CAPACITY> narrowed{"Narrowing.narrowed"};
     const int narrowed_count = narrow_inner_interfaces(plan, narrowed);
     if (plan.clamping >= MIN_CLAMPING && WELD_TASK_INPUT.PROCESS_TYPE == 1 && plan.n > 2 &&
         object_count() - 2 >= 3)

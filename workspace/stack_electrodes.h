@@ -18,8 +18,8 @@ struct ElectrodeParts {
     bool cooled = false; // water cooling on: the channels become tools
     int solid_count = 0;
     int channel_count = 0;
-    Array1<int, SHAPE_OBJECT_CAPACITY> solids;
-    Array1<int, SHAPE_OBJECT_CAPACITY> channels;
+    Array1<int, SHAPE_OBJECT_CAPACITY> solids{"ElectrodeParts.solids"};
+    Array1<int, SHAPE_OBJECT_CAPACITY> channels{"ElectrodeParts.channels"};
     // The channels that become tools.
     int tool_count() const { return cooled ? channel_count : 0; }
 };

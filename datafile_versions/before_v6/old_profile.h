@@ -18,18 +18,21 @@ inline constexpr int OLD_PROFILE_CAPACITY = 50;
 inline constexpr int OLD_CONTACT_ENTRY_CAPACITY = MATERIAL_CAPACITY;
 
 struct OldLayoutScratch {
-    int32_t profile_count = 0;                        // points of the profile; at most 50
-    Array1<TablePoint, OLD_PROFILE_CAPACITY> profile; // (time ms, value) in the file's units
-    bool profile_read = false;                        // the file carries a profile
+    int32_t profile_count = 0; // points of the profile; at most 50
+    Array1<TablePoint, OLD_PROFILE_CAPACITY> profile{
+        "OldLayoutScratch.profile"}; // (time ms, value) in the file's units
+    bool profile_read = false;       // the file carries a profile
     double pulse_weld_time = 0.0;
     double pulse_cool_time = 0.0;
     bool pulse_times_read = false; // the file carries the pulse times
     struct {
-        Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> kind;        // kind word of entry k
-        Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> table_count; // points of its table, at most 50
-        Array2<TablePoint, OLD_PROFILE_CAPACITY, OLD_CONTACT_ENTRY_CAPACITY> table; // (j, k)
-        Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> word;
-        Array1<double, OLD_CONTACT_ENTRY_CAPACITY> value;
+        Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> kind{"OldLayoutScratch.kind"}; // kind word of entry k
+        Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> table_count{
+            "OldLayoutScratch.table_count"}; // points of its table, at most 50
+        Array2<TablePoint, OLD_PROFILE_CAPACITY, OLD_CONTACT_ENTRY_CAPACITY> table{
+            "OldLayoutScratch.table"}; // (j, k)
+        Array1<int32_t, OLD_CONTACT_ENTRY_CAPACITY> word{"OldLayoutScratch.word"};
+        Array1<double, OLD_CONTACT_ENTRY_CAPACITY> value{"OldLayoutScratch.value"};
     } contact;
     std::string dropped_name; // the names of the contact entries, read and not kept
 };

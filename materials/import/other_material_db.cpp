@@ -6,6 +6,7 @@
 #include "platform/ask/ask.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/text_io.h"
 
 #include <cmath>
@@ -74,8 +75,9 @@ void READ_OTHER_MATERIAL_DB(const std::string& path, int& status) {
     int form = 0;
     const ImportReaderRow* row = probe_version(path, version, form) ? find_import_reader(version) : nullptr;
     int read_status = 0;
+    const IndexMissWatch watch; // a reader that indexed outside the store failed, whatever it says
     if (row != nullptr) row->reader(read_status, path, form);
-    if (row == nullptr || read_status < 0) {
+    if (row == nullptr || read_status < 0 || watch.missed()) {
         message_box("Error Loading Database",
                     "The database was damaged or wrong version of database file.        ", BoxButtons::Ok,
                     BoxIcon::Error);

@@ -5,6 +5,7 @@
 #include "model/model_materials.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "wizard/pulse_profiles.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace kv {
@@ -243,7 +245,9 @@ void CHECK_AGAINST_DATABASES() {
     try {
         kv::check_materials();
         kv::check_machine();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // Only the object lists allocate; without memory for them the check ends where it stands.
+    } catch (...) {
+        kv::show_internal_fault("CHECK_AGAINST_DATABASES");
     }
 }

@@ -1,13 +1,15 @@
 // The version gate, the reader table and the failure path of LOAD_DATA_FILE.
 #include "model/loader/datafile_loader.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/datafile_v11_6.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/paths.h"
 #include "platform/records/safe_file.h"
 #include "platform/records/text_io.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace kv {
 
@@ -209,14 +212,16 @@ void (*full_symmetry_setter)(int) = nullptr;
 
 int call_reader(const ReaderSlot& slot, int unformatted) {
     int status = 1;
+    const IndexMissWatch watch; // a reader that indexed outside the model failed, whatever it says
     try {
         if (slot.takes_flag)
             slot.flagged(status, unformatted);
         else
             slot.plain(status);
-    } catch (...) {
-        status = -1;
+    } catch (const std::bad_alloc&) {
+        status = -1; // out of memory for a huge record
     }
+    if (watch.missed()) status = -1;
     return status;
 }
 
@@ -315,13 +320,19 @@ void LOAD_DATA_FILE(int& status) {
     try {
         path = kv::job_file(kv::trim_right(JOB_BASE_NAME), "dat");
         status = kv::load(path, before);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // Out of memory for the model's copy or in the normalisation: the file could not be taken in.
         try {
             status = kv::fail(path, kv::LoadFailure::Damaged, before.get());
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
             JOB_BASE_NAME.clear();
             status = -1;
         }
+    } catch (...) {
+        // A fault of ours, not of the file: reported as such, with the model as it was.
+        kv::show_internal_fault("LOAD_DATA_FILE");
+        if (before) before->restore();
+        JOB_BASE_NAME.clear();
+        status = -1;
     }
 }

@@ -1,8 +1,9 @@
 #include "model/loader/datafile_printout.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/datafile_v11_6.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
+#include "platform/ask/internal_error.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "platform/records/safe_file.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <initializer_list>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -232,7 +234,9 @@ void PRINT_DATA_FILE(int& selector) {
         kv::SafeOutputFile out(kv::printout_fallback_file());
         out.append(text);
         out.commit();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // The printout is lost; printing reports nothing.
+    } catch (...) {
+        kv::show_internal_fault("PRINT_DATA_FILE");
     }
 }

@@ -2,6 +2,7 @@
 #include "model/program_words/preferences_layouts.h"
 #include "model/program_words/status_table.h"
 #include "platform/ask/ask.h"
+#include "platform/records/index_miss.h"
 #include "platform/records/paths.h"
 
 #include <algorithm>
@@ -76,8 +77,14 @@ void load(bool may_set_aside) {
         }
         return;
     }
+    const IndexMissWatch watch; // a reader that indexed outside the preferences failed, whatever it says
     choice.reader(status);
-    if (status < 0 && choice.fallback) choice.fallback(status);
+    if (watch.missed()) status = -1;
+    if (status < 0 && choice.fallback) {
+        const IndexMissWatch fallback_watch;
+        choice.fallback(status);
+        if (fallback_watch.missed()) status = -1;
+    }
     if (status < 0) take_damaged_file_path(path);
 }
 

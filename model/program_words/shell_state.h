@@ -20,28 +20,29 @@ inline constexpr int PHASE_COUNT = 5;
 // electrode and machine entry numbers come from a file: whoever uses them checks them against the
 // databases first.
 struct Preferences {
-    int32_t PREF_ELEMENTS_PER_SHEET = 0;            // mesh elements per sheet
-    double PREF_MAX_INTERFACE_THICKNESS = 0.0;      // mm
-    int32_t PREF_STOP_AT_MELTING = 0;               // stop when the electrode melts: 1 yes, 2 no
-    int32_t PREF_WORKPIECE_MATERIAL = 0;            // material id
-    int32_t PREF_COATING_MATERIAL = 0;              // material id
-    int32_t PREF_ELECTRODE_MATERIAL = 0;            // material id
-    int32_t PREF_ELECTRODE_FORM = 0;                // entry number in the electrode database, 1-based
-    int32_t PREF_MACHINE = 0;                       // entry number in the machine database, 1-based
-    int32_t PREF_LIMIT_TO_MACHINE = 0;              // limit process parameters to the machine: 1 yes, 0 no
-    int32_t PREF_TIME_UNIT = 0;                     // 1 ms, 2 cycles of the mains frequency
-    int32_t PREF_FORCE_UNIT = 0;                    // 1 kN, 2 pounds
-    double PREF_MAINS_FREQUENCY = 0.0;              // Hz
-    int32_t PREF_CONTROL_MODE = 0;                  // 0 by voltage, 1 by current, 3 by power
-    Array1<double, PHASE_COUNT> PREF_PROCESS_TIMES; // ms, indexed by ProcessPhase
-    Array1<double, PHASE_COUNT> PREF_TIME_STEPS;    // ms, indexed by ProcessPhase
-    double PREF_SPLASH_MODIFIER = 0.0;              // whole number -5 .. 5
-    Array1<int32_t, PHASE_COUNT> PREF_SAVE_STEPS;   // save every this many time steps, by ProcessPhase
-    int32_t PREF_ELASTIC_LOADING = 0;               // model switch: 1 on, 0 off
-    int32_t PREF_THERMAL_STRESSES = 0;              // model switch: 1 on, 0 off
-    int32_t PREF_RESIDUALS = 0;                     // model switch "Unloading / Residuals": 1 on, 0 off
-    int32_t PREF_NUGGET_AT_INTERFACE = 0;           // nugget sizes at the interfaces: 1 yes, 0 no
-    int32_t PREF_NUGGET_CRITERION = 0;              // 0 the smaller, 1 the average, 2 the larger
+    int32_t PREF_ELEMENTS_PER_SHEET = 0;       // mesh elements per sheet
+    double PREF_MAX_INTERFACE_THICKNESS = 0.0; // mm
+    int32_t PREF_STOP_AT_MELTING = 0;          // stop when the electrode melts: 1 yes, 2 no
+    int32_t PREF_WORKPIECE_MATERIAL = 0;       // material id
+    int32_t PREF_COATING_MATERIAL = 0;         // material id
+    int32_t PREF_ELECTRODE_MATERIAL = 0;       // material id
+    int32_t PREF_ELECTRODE_FORM = 0;           // entry number in the electrode database, 1-based
+    int32_t PREF_MACHINE = 0;                  // entry number in the machine database, 1-based
+    int32_t PREF_LIMIT_TO_MACHINE = 0;         // limit process parameters to the machine: 1 yes, 0 no
+    int32_t PREF_TIME_UNIT = 0;                // 1 ms, 2 cycles of the mains frequency
+    int32_t PREF_FORCE_UNIT = 0;               // 1 kN, 2 pounds
+    double PREF_MAINS_FREQUENCY = 0.0;         // Hz
+    int32_t PREF_CONTROL_MODE = 0;             // 0 by voltage, 1 by current, 3 by power
+    Array1<double, PHASE_COUNT> PREF_PROCESS_TIMES{"PREF_PROCESS_TIMES"}; // ms, indexed by ProcessPhase
+    Array1<double, PHASE_COUNT> PREF_TIME_STEPS{"PREF_TIME_STEPS"};       // ms, indexed by ProcessPhase
+    double PREF_SPLASH_MODIFIER = 0.0;                                    // whole number -5 .. 5
+    Array1<int32_t, PHASE_COUNT> PREF_SAVE_STEPS{
+        "PREF_SAVE_STEPS"};               // save every this many time steps, by ProcessPhase
+    int32_t PREF_ELASTIC_LOADING = 0;     // model switch: 1 on, 0 off
+    int32_t PREF_THERMAL_STRESSES = 0;    // model switch: 1 on, 0 off
+    int32_t PREF_RESIDUALS = 0;           // model switch "Unloading / Residuals": 1 on, 0 off
+    int32_t PREF_NUGGET_AT_INTERFACE = 0; // nugget sizes at the interfaces: 1 yes, 0 no
+    int32_t PREF_NUGGET_CRITERION = 0;    // 0 the smaller, 1 the average, 2 the larger
     // Read from the oldest layouts only and used by nothing else.
     double conduction_angle = 0.0; // of the mains half-cycle, percent
     int32_t angle_unit = 0;        // 1 percent, 2 degrees

@@ -55,6 +55,9 @@ enum StatusCode : int {
     STATUS_ENGINE_FAILED = -89,  // the simulation engine crashed or ended without a status line
     STATUS_NOT_AVAILABLE = -104, // a request that this build cannot serve yet
     STATUS_MESH_FAILED = -103,   // the mesher found no acceptable mesh; no mesh file was written
+    // A fault of the program itself (a logic error, storage indexed outside its entries) ended the
+    // mesher, the deformation solver or the engine's run; the standard error names the routine.
+    STATUS_INTERNAL_ERROR = -90,
 
     // Writers that could not write their file; the message names the file.
     STATUS_MATERIAL_DB_WRITE = -105,

@@ -142,6 +142,10 @@ constexpr StatusRow ROWS[] = {
      "ERR2111: The simulation engine ended abnormally!",
      "ERR2111: The simulation engine ended abnormally!        \n\nNo result of this run can be trusted. "
      "Please check the input data and try again."},
+    {STATUS_INTERNAL_ERROR, STATUS_INTERNAL_ERROR, StatusTextKind::Fixed, BoxIcon::Error, "Internal Error",
+     "An internal error of the program ended the command!",
+     "An internal error of the program ended the command!        \n\nNo result of it can be trusted. "
+     "Please report this fault of the program with the files of the task."},
     {STATUS_NOT_AVAILABLE, STATUS_NOT_AVAILABLE, StatusTextKind::Fixed, BoxIcon::Information, "Kavron",
      "ERR2006: This function is not available in this build!", nullptr},
     {STATUS_MESH_FAILED, STATUS_MESH_FAILED, StatusTextKind::Fixed, BoxIcon::Error, "Mesh Generation",

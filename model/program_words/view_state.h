@@ -30,7 +30,7 @@ inline constexpr int ZOOM_RESET_3 = 200;
 // The pixel rectangle of the current viewport in the graphics window (x1, y1, x2, y2, 1-based by
 // RectWord, pixels) and the pixel width and height that the last fit used.
 struct Viewport {
-    Array1<int32_t, 4> pixels;
+    Array1<int32_t, 4> pixels{"Viewport.pixels"};
     double fit_width = 0.0;
     double fit_height = 0.0;
 };

@@ -1,6 +1,10 @@
 #include "ask.h"
 
+#include "platform/ask/internal_error.h"
+#include "platform/records/internal_fault.h"
+
 #include <atomic>
+#include <new>
 
 namespace kv {
 
@@ -63,6 +67,20 @@ void HeadlessAsk::clear() {
     std::lock_guard lock(m_);
     answers_.clear();
     shown_.clear();
+}
+
+} // namespace kv
+
+namespace kv {
+
+void show_internal_fault(const char* routine) noexcept {
+    const std::string text = internal_fault(routine);
+    try {
+        message_box("Internal Error",
+                    text + "\n\nPlease report this fault of the program with the files of the task.",
+                    BoxButtons::Ok, BoxIcon::Error);
+    } catch (const std::bad_alloc&) { // no memory for the message: the standard error holds the report
+    }
 }
 
 } // namespace kv

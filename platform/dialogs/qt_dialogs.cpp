@@ -86,8 +86,7 @@ class QtHost : public DialogHost {
 
     void wake() override {
         if (!kv::on_gui_thread()) {
-            QMetaObject::invokeMethod(
-                qApp, [this] { wake(); }, Qt::QueuedConnection);
+            kv::post_to_gui_thread(qApp, [this] { wake(); });
             return;
         }
         for (Waiter* w : waiters_)

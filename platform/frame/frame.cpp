@@ -136,13 +136,10 @@ Frame::Frame(int graphics_width, int graphics_height) {
 
     menus_.set_change_listener([this] {
         if (menus_pending_.exchange(true)) return;
-        QMetaObject::invokeMethod(
-            window_.get(),
-            [this] {
-                menus_pending_ = false;
-                sync_menus();
-            },
-            Qt::QueuedConnection);
+        post_to_gui_thread(window_.get(), [this] {
+            menus_pending_ = false;
+            sync_menus();
+        });
     });
     menus_.set_command_handler([this](FrameCommand c) { command(c); });
     g_frame = this;

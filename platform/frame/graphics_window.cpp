@@ -1,5 +1,7 @@
 #include "graphics_window.h"
 
+#include "platform/qt/gui_thread.h"
+
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -30,13 +32,10 @@ GraphicsWindow::~GraphicsWindow() {
 
 void GraphicsWindow::request_repaint() {
     if (repaint_pending_.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            repaint_pending_ = false;
-            update();
-        },
-        Qt::QueuedConnection);
+    post_to_gui_thread(this, [this] {
+        repaint_pending_ = false;
+        update();
+    });
 }
 
 void GraphicsWindow::paintEvent(QPaintEvent* event) {

@@ -23,25 +23,49 @@ bool on_gui_thread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+namespace {
+
+// Taken by the poster around the posting and by the GUI thread before it reads what was posted. Static,
+// so that the GUI thread reaches it without reading the posted closure first.
+std::mutex& handover_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+} // namespace
+
+void post_to_gui_thread(QObject* context, std::function<void()> fn) {
+    const std::lock_guard lock(handover_mutex());
+    QMetaObject::invokeMethod(
+        context,
+        [posted = std::move(fn)] {
+            std::function<void()> run;
+            {
+                const std::lock_guard handed_over(handover_mutex());
+                run = posted;
+            }
+            run(); // without the mutex: it may open a modal loop that runs further posts
+        },
+        Qt::QueuedConnection);
+}
+
 void call_on_gui_thread(const std::function<void()>& fn) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || on_gui_thread()) {
         fn();
         return;
     }
-    // A handshake that thread checkers see through, in place of a blocking queued connection.
+    // The hand-over makes the caller's writes visible to fn; the handshake makes fn's writes visible to
+    // the caller, in place of a blocking queued connection.
     std::mutex m;
     std::condition_variable cv;
     bool done = false;
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            fn();
-            std::lock_guard lock(m);
-            done = true;
-            cv.notify_one();
-        },
-        Qt::QueuedConnection);
+    post_to_gui_thread(app, [&] {
+        fn();
+        const std::lock_guard lock(m);
+        done = true;
+        cv.notify_one();
+    });
     std::unique_lock lock(m);
     cv.wait(lock, [&] { return done; });
 }

@@ -3,6 +3,8 @@
 // GUI thread. Widgets are touched only on the GUI thread; worker threads go through call_on_gui_thread.
 #include <QString>
 
+class QObject;
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,7 +18,13 @@ void ensure_gui_application();
 bool on_gui_thread();
 
 // Runs `fn` on the GUI thread and returns when it has run. Called on the GUI thread it runs at once.
+// What the caller wrote before is visible to fn, and what fn wrote is visible to the caller after.
 void call_on_gui_thread(const std::function<void()>& fn);
+
+// Queues `fn` to run later in the thread of `context` (a GUI object) and returns at once. What the
+// poster wrote before is visible to fn: the hand-over takes a mutex on both sides, which a thread checker
+// sees, where Qt's event queue alone it cannot.
+void post_to_gui_thread(QObject* context, std::function<void()> fn);
 
 // Text of the program to Qt: UTF-8, or Latin-1 when it is not valid UTF-8 (texts read from files may
 // still be single-byte, "700 \xB0C"), the one conversion of every control, menu and message box.

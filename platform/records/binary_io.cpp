@@ -112,7 +112,7 @@ int RecordReader::get_text(std::string& v, int len) {
     if (n > rec_len_ - rec_pos_) return IO_SHORT;
     try {
         v.assign(data_.data() + rec_start_ + rec_pos_, n);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return IO_BAD;
     }
     rec_pos_ += n;
@@ -172,7 +172,7 @@ void RecordWriter::add(const void* bytes, std::size_t n) {
     if (failed_) return;
     try {
         rec_.append(static_cast<const char*>(bytes), n);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         failed_ = true;
     }
 }
@@ -226,7 +226,7 @@ RecordWriter& RecordWriter::put_text(std::string_view v, int len) {
     if (failed_ || used == n) return *this;
     try {
         rec_.append(n - used, ' ');
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         failed_ = true;
     }
     return *this;

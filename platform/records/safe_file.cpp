@@ -131,7 +131,7 @@ bool SafeOutputFile::flush() {
 int SafeOutputFile::commit() {
     try {
         return finish();
-    } catch (...) { // out of memory building a path: the old file stays
+    } catch (const std::bad_alloc&) { // out of memory building a path: the old file stays
         discard();
         return IO_WRITE;
     }

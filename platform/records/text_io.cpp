@@ -363,7 +363,7 @@ int TextReader::read(std::span<const ListItem> items) {
                 if (!good) return IO_BAD;
             }
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return IO_BAD;
     }
     return IO_OK;
@@ -374,7 +374,7 @@ int TextReader::read_line(std::string& line) {
     if (!next_record(rec)) return IO_END;
     try {
         line.assign(rec);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return IO_BAD;
     }
     return IO_OK;
@@ -426,7 +426,7 @@ void TextWriter::line(std::string_view text) {
         else
             buffer_.append(text);
         buffer_.append("\r\n", 2);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         failed_ = true;
         return;
     }
@@ -454,7 +454,7 @@ void TextWriter::write(const Format& format, std::span<const FortranValue> value
                     v = FortranValue(std::string_view(texts.emplace_back(blank_controls(v.as_text()))));
             format.write(buffer_, blanked);
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         failed_ = true;
         return;
     }

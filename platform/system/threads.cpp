@@ -1,11 +1,14 @@
 #include "threads.h"
 
+#include "platform/records/internal_fault.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -70,12 +73,11 @@ ThreadId start_thread(std::function<void()> fn) {
             t_current = id;
             try {
                 fn();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "worker thread %llu ended by an exception: %s\n",
-                             static_cast<unsigned long long>(id), e.what());
-            } catch (...) {
-                std::fprintf(stderr, "worker thread %llu ended by an exception\n",
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "worker thread %llu ended: out of memory\n",
                              static_cast<unsigned long long>(id));
+            } catch (...) {
+                internal_fault("worker thread"); // a fault of the work itself
             }
             Registry& reg = registry();
             std::lock_guard l(reg.m);

@@ -3,10 +3,10 @@
 #include "app/menu_bar_table.h"
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
-#include "model/program_words/shell_state.h"
 #include "app/simulation_commands.h"
-#include "model/program_words/view_state.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
@@ -67,6 +67,9 @@ class SimulationCommands : public ShellFrameTest {
         BATCH_COUNT = 3;
         BATCH_INDEX = index;
     }
+    // The mode pairs the engine serves: a single run from the start (kind 0, continue 0) finishes; every
+    // other pair it refuses with -104, as the real engine does.
+    void engine_as_built() const { engine("if [ \"$3 $4\" = '0 0' ]; then echo 1; else echo -104; fi\n"); }
     void engine(const std::string& body) const {
         const std::string path = folder.file("KavronEngine");
         std::ofstream(path) << "#!/bin/sh\necho \"$PWD|$*\" >> \"$2/calls.txt\"\n" << body;
@@ -98,35 +101,43 @@ class SimulationCommands : public ShellFrameTest {
 };
 
 TEST_F(SimulationCommands, EachCommandPassesItsModePairAndScope) {
-    engine("echo 1\n");
+    engine_as_built();
     open_batch(3);
     // b was simulated last, a before it, c not at all.
     folder.touch("a.lst");
     folder.touch("b.lst");
     fs::last_write_time(folder.file("a.lst"), fs::file_time_type::clock::now() - std::chrono::hours(2));
     const std::string pf = folder.path().string();
+    const char* const finished = "Simulation finished!";
+    const char* const refused = "ERR2006: This function is not available in this build!";
     struct Case {
         const char* routine;
         int scope_after;
         std::vector<std::string> args;
+        const char* text;
     };
+    // A batch ends at its first run that does not finish: the continued batch from the latest data file
+    // starts at b, which the engine refuses, and never reaches c.
     const std::vector<Case> cases = {
-        {"MENU_NEW_SIMULATION", 7, {"job " + pf + " 0 0 7"}},
-        {"MENU_CONTINUE", 7, {"job " + pf + " 0 1 7"}},
-        {"MENU_CONTINUE_OTHER", 7, {"job " + pf + " 0 1 7"}},
-        {"MENU_OPTIMIZE_WELD_CURRENT", 7, {"job " + pf + " 8 0 7 series.fil"}},
-        {"MENU_GENERATE_LOBE", 7, {"job " + pf + " 8 0 7 series.fil"}},
-        {"MENU_VERIFY_CONTACT_RES", 7, {"job " + pf + " 8 0 7 series.fil"}},
-        {"MENU_OPT_CONT_CURRENT", 1, {"job " + pf + " 8 1 1 series.fil"}},
-        {"MENU_OPT_CONT_LATEST", 2, {"job " + pf + " 8 1 2 series.fil"}},
-        {"MENU_BATCH_RUN_ALL", 0, {"a " + pf + " 0 0 0", "b " + pf + " 0 0 0", "c " + pf + " 0 0 0"}},
-        {"MENU_BATCH_RUN_CURRENT", 1, {"c " + pf + " 0 0 1"}},
-        {"MENU_BATCH_CONT_CURRENT", 1, {"c " + pf + " 0 1 1"}},
-        {"MENU_BATCH_CONT_LATEST", 2, {"b " + pf + " 0 1 2", "c " + pf + " 0 1 2"}},
+        {"MENU_NEW_SIMULATION", 7, {"job " + pf + " 0 0 7"}, finished},
+        {"MENU_CONTINUE", 7, {"job " + pf + " 0 1 7"}, refused},
+        {"MENU_CONTINUE_OTHER", 7, {"job " + pf + " 0 1 7"}, refused},
+        {"MENU_OPTIMIZE_WELD_CURRENT", 7, {"job " + pf + " 8 0 7 series.fil"}, refused},
+        {"MENU_GENERATE_LOBE", 7, {"job " + pf + " 8 0 7 series.fil"}, refused},
+        {"MENU_VERIFY_CONTACT_RES", 7, {"job " + pf + " 8 0 7 series.fil"}, refused},
+        {"MENU_OPT_CONT_CURRENT", 1, {"job " + pf + " 8 1 1 series.fil"}, refused},
+        {"MENU_OPT_CONT_LATEST", 2, {"job " + pf + " 8 1 2 series.fil"}, refused},
+        {"MENU_BATCH_RUN_ALL",
+         0,
+         {"a " + pf + " 0 0 0", "b " + pf + " 0 0 0", "c " + pf + " 0 0 0"},
+         finished},
+        {"MENU_BATCH_RUN_CURRENT", 1, {"c " + pf + " 0 0 1"}, finished},
+        {"MENU_BATCH_CONT_CURRENT", 1, {"c " + pf + " 0 1 1"}, refused},
+        {"MENU_BATCH_CONT_LATEST", 2, {"b " + pf + " 0 1 2"}, refused},
     };
     for (const Case& c : cases) {
         BATCH_SCOPE = 7;
-        EXPECT_EQ(run(c.routine).text, "Simulation finished!") << c.routine;
+        EXPECT_EQ(run(c.routine).text, c.text) << c.routine;
         EXPECT_EQ(BATCH_SCOPE, c.scope_after) << c.routine;
         std::vector<std::string> want;
         for (const std::string& a : c.args)

@@ -1,12 +1,13 @@
 // Whole runs of a small job through the engine's entry, its files read back by the result readers,
 // and the statuses of the runs that cannot go through.
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
 #include "engine/stop_file.h"
 #include "job_fixture.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
+#include "platform/records/index_miss.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
 #include "results/results_list.h"
@@ -65,6 +66,39 @@ class EngineRun : public TwoSheetJob {
         }
     }
 };
+
+// An output with a fault of ours: at its first saved step it reads outside the storage of the mesh.
+class OutputThatMisses : public NoOutput {
+  public:
+    int save_step(const RunTask&, const RunState&) override {
+        if (!missed_) {
+            missed_ = true;
+            return MESH_COUNTS(0) == 0 ? 0 : -110; // the counts are 1-based
+        }
+        return 0;
+    }
+
+  private:
+    bool missed_ = false;
+};
+
+// The test build stops at the miss with the storage's name; the program ends the run as an internal
+// error, never as a finished run, and the same job without the fault finishes.
+TEST_F(EngineRun, StorageIndexedOutsideItsEntriesEndsTheRunAsAnInternalError) {
+    ASSERT_EQ(mesh_with_blocks(), 1);
+    save_job();
+    EXPECT_DEATH(
+        {
+            OutputThatMisses output;
+            run_engine(request(), output);
+        },
+        R"(index out of range: MESH_COUNTS\(0\) outside \(1\.\.3\))");
+    const CountFaultsInstead counting;
+    OutputThatMisses output;
+    EXPECT_EQ(run_engine(request(), output), STATUS_INTERNAL_ERROR);
+    NoOutput clean;
+    EXPECT_EQ(run_engine(request(), clean), 1);
+}
 
 TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
     ASSERT_EQ(mesh_with_blocks(), 1);

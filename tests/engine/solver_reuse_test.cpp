@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -99,16 +100,33 @@ class LatestFile : public ::testing::Test {
             return 0;
         };
     }
+    // A write of `text` that cannot finish before `gate` opens: a disk that is busy for as long as the
+    // test needs, whatever the machine's load.
+    std::function<int()> gated_write(std::string text, std::atomic<int>& writes,
+                                     std::shared_future<void> gate) {
+        return [this, text, &writes, gate] {
+            gate.wait();
+            std::ofstream(path) << text;
+            ++writes;
+            return 0;
+        };
+    }
 };
 
 TEST_F(LatestFile, NewerVersionsReplaceTheWaitingOneAndTheLastIsWritten) {
     std::atomic<int> writes = 0;
     LatestFileWriter writer;
+    std::promise<void> disk_free;
+    const std::shared_future<void> gate = disk_free.get_future().share();
     for (int k = 1; k <= 40; ++k)
-        writer.post(slow_write("version " + std::to_string(k), writes));
+        writer.post(gated_write("version " + std::to_string(k), writes, gate));
+    disk_free.set_value();
     EXPECT_EQ(writer.wait(), 0);
     EXPECT_EQ(contents(), "version 40");
-    EXPECT_LT(writes.load(), 40); // the versions handed over while one was written were dropped
+    // At most the one write under way when the others came, and the last: every version handed over
+    // while one was being written replaced the one waiting.
+    EXPECT_GE(writes.load(), 1);
+    EXPECT_LE(writes.load(), 2);
     // The writer goes on after a wait.
     writer.post(slow_write("version 41", writes));
     EXPECT_EQ(writer.wait(), 0);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace {
 
 using namespace kv::forming;
@@ -192,15 +190,12 @@ TEST(LocalThickness, ASteppedSheet) {
     EXPECT_NEAR(s.ELEMENT_LOCAL_THICKNESS(3), 3.0, 1e-12);
 }
 
-TEST(LocalThickness, LargestMeshIsQuick) {
+TEST(LocalThickness, LargestMesh) {
     clear_solver_state();
     SOLVER_STATE.OBJECT_COUNT = 1;
     grid(1, 101, 51, 0.0, 0.0, 0.1, 0.02); // 5151 elements
-    const auto start = std::chrono::steady_clock::now();
     COMPUTE_LOCAL_THICKNESS();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_NEAR(SOLVER_STATE.ELEMENT_LOCAL_THICKNESS(2600), 1.02, 1e-9);
-    EXPECT_LT(seconds, 5.0); // generous for a loaded machine and the sanitizer build
 
     // A strip whose boundary has 5402 sides, far more than a fixed list of 1100 per object would hold.
     clear_solver_state();

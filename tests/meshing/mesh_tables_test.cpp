@@ -153,9 +153,12 @@ TEST_F(MeshTables, RegionListsRunLoopAfterLoopFromTheStartEdges) {
 TEST_F(MeshTables, ARegionListThatDoesNotCloseStopsAtTheLastCompleteLoop) {
     build_region();
     MESHER_EDGES(7).next = 8; // the hole's chain runs off the table
+    const kv::IndexMissWatch watch;
     EXPECT_EQ(LIST_REGION_EDGES(1), 4);
     EXPECT_EQ(MESHER_OVERFLOW, 1);
+    EXPECT_FALSE(watch.missed()) << "the walk checks the chain before it follows it";
     EXPECT_EQ(REGION_EDGE_LIST.count(), 4);
+    const kv::CountFaultsInstead counting;
     EXPECT_EQ(REGION_EDGE_LIST(5), 0);
     EXPECT_EQ(REGION_EDGE_LIST.misses(), 1);
 
@@ -213,6 +216,10 @@ TEST_F(MeshTables, NearListsAndScratchTablesKeepTheirFirstEntry) {
 
 TEST_F(MeshTables, EntryZeroAndEntriesPastTheCountAreNeverStorage) {
     FIND_OR_ADD_NODE(1.0, 1.0);
+    EXPECT_DEATH(MESHER_NODES(2).x = 6.0, R"(index out of range: MESHER_NODES\(2\) outside \(1\.\.1\))");
+    EXPECT_DEATH((void)REGION_EDGE_LIST(0),
+                 R"(index out of range: REGION_EDGE_LIST\(0\) outside \(1\.\.0\))");
+    const kv::CountFaultsInstead counting;
     MESHER_NODES(0).x = 5.0;
     MESHER_NODES(2).x = 6.0;
     EXPECT_EQ(MESHER_NODES(0).x, 0.0);

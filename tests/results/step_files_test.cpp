@@ -2,7 +2,12 @@
 // forms, and the step reads of the result views.
 #include "results/step_files.h"
 #include "results_fixture.h"
+#include "tests/support/file_bytes.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -240,5 +245,127 @@ TEST_P(DeformationSteps, FillContactsAndToolCopiesNotTheModelTools) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DeformationSteps, ::testing::Values(11.6, 9.0, 4.5));
+
+} // namespace
+
+namespace {
+
+// Byte fixtures of the record form, built from the layout rather than by the writer: each record is its
+// payload between two little-endian 4-byte lengths; reals are 8-byte IEEE doubles and whole numbers 4-byte
+// integers, both little-endian.
+static_assert(std::endian::native == std::endian::little, "the fixtures take the machine's own bytes");
+template <class T> std::string raw(T v) {
+    std::string b(sizeof(T), '\0');
+    std::memcpy(b.data(), &v, sizeof(T));
+    return b;
+}
+std::string reals(std::initializer_list<double> v) {
+    std::string b;
+    for (const double x : v)
+        b += raw(x);
+    return b;
+}
+std::string record(const std::string& payload) {
+    const std::string length = raw(static_cast<int32_t>(payload.size()));
+    return length + payload + length;
+}
+
+struct ByteCase {
+    const char* name;
+    kv::StepQuantity quantity;
+    double version;
+    std::string bytes; // one step of the four nodes of a 1 x 1 grid
+};
+
+TEST_F(ResultsTest, BinaryStepFilesAreTheirLayoutByteForByteAndReadFromIt) {
+    const kv::StepTime t = full_time(12.5);
+    const std::vector<double> values{1.5, -2.25, 3.0, 4.125};
+    const std::string node_values = record(reals({1.5, -2.25, 3.0, 4.125}));
+    const ByteCase cases[] = {
+        {"temperature 10.0: time, largest, smallest, their sheets and the weld",
+         kv::StepQuantity::Temperature, 10.0,
+         record(reals({12.5, 6.5, 4.25}) + raw<int32_t>(-2) + raw<int32_t>(3) + raw<int32_t>(2)) +
+             node_values},
+        {"temperature 9.0: the nugget pair without the weld", kv::StepQuantity::Temperature, 9.0,
+         record(reals({12.5, 6.5, 4.25}) + raw<int32_t>(-2) + raw<int32_t>(3)) + node_values},
+        {"temperature 7.0: time, molten volume and nugget size", kv::StepQuantity::Temperature, 7.0,
+         record(reals({12.5, 31.5, 5.75})) + node_values},
+        {"temperature 5.0: time and molten volume", kv::StepQuantity::Temperature, 5.0,
+         record(reals({12.5, 31.5})) + node_values},
+        {"current density 10.0: time and weld", kv::StepQuantity::CurrentDensity, 10.0,
+         record(reals({12.5}) + raw<int32_t>(2)) + node_values},
+        {"potential 9.0: the time alone", kv::StepQuantity::Potential, 9.0,
+         record(reals({12.5})) + node_values},
+    };
+    for (const ByteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid_mesh(1, 1, 1.0, 0.0, 0.0, [](int, int) { return 1; });
+        const std::string path = job_file(kv::step_extension(c.quantity));
+        kv::StepFileWriter w(c.quantity, c.version);
+        w.add_step(t, values);
+        ASSERT_EQ(w.write(path), kv::IO_OK);
+        EXPECT_EQ(kv_test::read_file(path), c.bytes);
+
+        // The reader takes the fixture itself.
+        kv_test::write_file(path, c.bytes);
+        kv::ResultFile f;
+        ASSERT_EQ(f.open(path, true), kv::IO_OK);
+        kv::StepTime read;
+        std::vector<double> v(4);
+        ASSERT_EQ(kv::read_step(f, c.quantity, c.version, 4, 0, read, v), kv::READ_DONE);
+        EXPECT_EQ(read.time, 12.5);
+        EXPECT_EQ(v, values);
+        EXPECT_EQ(kv::read_step(f, c.quantity, c.version, 4, 0, read, v), kv::READ_END);
+    }
+}
+
+TEST_F(ResultsTest, BinaryContactStepIsItsLayoutByteForByteAndReadsFromIt) {
+    grid_mesh(1, 1, 1.0, 0.0, 0.0, [](int, int) { return 1; });
+    kv::StepContacts c;
+    // Per node: condition, kind, value, and the two partner nodes (0 none, else a node of the mesh).
+    const int32_t words[4][5] = {{1, 2, -3, 2, 0}, {0, 0, 0, 0, 0}, {3, 1, 7, 4, 1}, {-1, 2, 5, 0, 3}};
+    for (int n = 0; n < 4; ++n) {
+        for (int k = 0; k < 5; ++k)
+            c.node_words.push_back(words[n][k]);
+        c.node_reals.push_back(0.5 * n - 1.0);
+    }
+    c.tools.push_back({3, {0.0, 1.0, 2.5, -1.5}});
+    c.tools.push_back({7, {4.0, 5.0}});
+    std::string contacts;
+    for (int n = 0; n < 4; ++n) {
+        for (int k = 0; k < 5; ++k)
+            contacts += raw<int32_t>(words[n][k]);
+        contacts += raw(0.5 * n - 1.0);
+    }
+    const std::string want = record(reals({12.5}) + raw<int32_t>(2)) + record(contacts) +
+                             record(raw<int32_t>(2)) + record(raw<int32_t>(3) + raw<int32_t>(2)) +
+                             record(reals({0.0, 1.0, 2.5, -1.5})) +
+                             record(raw<int32_t>(7) + raw<int32_t>(1)) + record(reals({4.0, 5.0}));
+    const std::string path = job_file("bcd");
+    kv::StepFileWriter w(kv::StepQuantity::Deformation, kv::PROGRAM_VERSION);
+    w.add_contacts(full_time(12.5), c);
+    ASSERT_EQ(w.write(path), kv::IO_OK);
+    EXPECT_EQ(kv_test::read_file(path), want);
+
+    kv_test::write_file(path, want);
+    kv::ResultFile f;
+    ASSERT_EQ(f.open(path, true), kv::IO_OK);
+    kv::StepTime read;
+    std::vector<double> v(4);
+    kv::StepContacts got;
+    got.node_words.resize(20);
+    got.node_reals.resize(4);
+    ASSERT_EQ(kv::read_step(f, kv::StepQuantity::Deformation, kv::PROGRAM_VERSION, 4, 0, read, v, &got),
+              kv::READ_DONE);
+    EXPECT_EQ(read.time, 12.5);
+    EXPECT_EQ(read.weld_number, 2);
+    EXPECT_EQ(got.node_words, c.node_words);
+    EXPECT_EQ(got.node_reals, c.node_reals);
+    ASSERT_EQ(got.tools.size(), 2u);
+    EXPECT_EQ(got.tools[0].number, 3);
+    EXPECT_EQ(got.tools[0].xy, c.tools[0].xy);
+    EXPECT_EQ(got.tools[1].number, 7);
+    EXPECT_EQ(got.tools[1].xy, c.tools[1].xy);
+}
 
 } // namespace

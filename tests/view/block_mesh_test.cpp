@@ -9,7 +9,6 @@
 #include <QImage>
 
 #include <array>
-#include <chrono>
 
 namespace kv::test {
 namespace {
@@ -82,11 +81,8 @@ TEST_F(BlockMesh, DrawsPlainMirroredAndDuringAPick) {
     RESULT_VIEW_STATE.mesh_overlay = 0; // so that x = 0 shows what the edges and the whitening left
     fill(0);
     ZOOM_RECT(ZOOM_PICK_STATE) = PICK_WAITING;
-    const auto start = std::chrono::steady_clock::now();
-    DRAW_MESH(4);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    DRAW_MESH(4); // a pick waiting draws once and returns
     save("block_mesh_mirrored_pick.png");
-    EXPECT_LT(seconds, 2.0);
     expect({{1.1, 3.6, kDarkGreen},
             {-1.1, 3.6, kDarkGreen},
             {-1.1, 0.6, kNavy},

@@ -2,9 +2,12 @@
 #include "loader_fixture.h"
 #include "model/save_data_file.h"
 #include "platform/records/binary_io.h"
+#include "platform/records/index_miss.h"
 #include "tests/model/populated_model.h"
 
 #include <functional>
+#include <stdexcept>
+#include <vector>
 
 using namespace model_test;
 
@@ -188,6 +191,66 @@ TEST_F(LoaderReaderTest, TriesTheNextLayoutOnTheModelAsItWasBefore) {
     EXPECT_TRUE(ask_->shown().empty());
 }
 
+// A reader that takes an index from the file unchecked and reads and writes outside the model, but
+// reports success.
+void unchecked_reader(int& status) {
+    calls.push_back("unchecked");
+    const int object = kv::OBJECT_CAPACITY + 1; // one past the objects the model holds
+    OBJECT_MODEL.OBJECT_SURFACE(object) = OBJECT_MODEL.OBJECT_SURFACE(object) + 1.0;
+    MODEL_HEADER.PROBLEM_ID = "read past its storage";
+    status = 1;
+}
+
+// A reader with a fault of ours: a logic error from the standard library.
+void faulty_reader(int& status) {
+    calls.push_back("faulty");
+    MODEL_HEADER.PROBLEM_ID = "half read";
+    status = static_cast<int>(std::vector<int>{}.at(3));
+}
+
+// In the program (faults counted, not stopping): a reader that missed its storage has failed whatever
+// it says, and a logic error is reported as the loader's internal error, never as a damaged file; the
+// model is put back either way. In the test build either one stops the test.
+TEST_F(LoaderReaderTest, AReaderThatMissesItsStorageOrFaultsNeverLoadsSilently) {
+    EXPECT_DEATH(
+        {
+            kv::register_data_file_reader("READ_DAT_V8_0", &unchecked_reader);
+            load("8.0 \r\nunchecked\r\n");
+        },
+        R"(index out of range: OBJECT_SURFACE\(101\))");
+    EXPECT_DEATH(
+        {
+            kv::register_data_file_reader("READ_DAT_V8_0", &faulty_reader);
+            load("8.0 \r\nfaulty\r\n");
+        },
+        "Internal error in LOAD_DATA_FILE");
+
+    const kv::CountFaultsInstead counting;
+    const auto before = copy_of_model();
+    const std::string job_name = JOB_BASE_NAME;
+    struct Case {
+        kv::PlainReader reader;
+        const char* box;
+    };
+    const Case cases[] = {
+        {&unchecked_reader, kv::DATA_FILE_DAMAGED_TEXT},
+        {&faulty_reader, "Internal error in LOAD_DATA_FILE: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        JOB_BASE_NAME = job_name; // a failed load closes the job
+        ask_->clear();
+        ASSERT_TRUE(kv::register_data_file_reader("READ_DAT_V8_0", c.reader));
+        ASSERT_TRUE(kv::register_data_file_reader("READ_DAT_V7_8", c.reader));
+        EXPECT_EQ(load("8.0 \r\na reader's fault\r\n"), -1);
+        ASSERT_EQ(ask_->shown().size(), 1u);
+        EXPECT_EQ(ask_->shown()[0].text.rfind(c.box, 0), 0u) << ask_->shown()[0].text;
+        EXPECT_EQ(MODEL_HEADER.PROBLEM_ID, before->MODEL_HEADER.PROBLEM_ID);
+        EXPECT_EQ(OBJECT_MODEL.OBJECT_SURFACE(50), before->OBJECT_MODEL.OBJECT_SURFACE(50));
+        EXPECT_EQ(JOB_BASE_NAME, "");
+    }
+}
+
 TEST_F(LoaderReaderTest, PutsTheModelBackWhenEveryLayoutFails) {
     for (const char* name : {"READ_DAT_V10_65", "READ_DAT_V10_65_B", "READ_DAT_V10_65_C"})
         ASSERT_TRUE(kv::register_data_file_reader(name, &failing_reader));
@@ -224,11 +287,8 @@ TEST_F(LoaderReaderTest, TakesTheFirstCleanReadElseTheFirstThatBorrowedLines) {
         const char* model;
         std::size_t tries;
     } cases[] = {
-        {{0, 1, -1}, 1, "read by 1", 2},
-        {{0, -1, -1}, 0, "read by 0", 3},
-        {{1, 0, 0}, 1, "read by 0", 1},
-        {{-1, 0, 1}, 1, "read by 2", 3},
-        {{-1, 0, 0}, 0, "read by 1", 3},
+        {{0, 1, -1}, 1, "read by 1", 2}, {{0, -1, -1}, 0, "read by 0", 3}, {{1, 0, 0}, 1, "read by 0", 1},
+        {{-1, 0, 1}, 1, "read by 2", 3}, {{-1, 0, 0}, 0, "read by 1", 3},
     };
     const std::string job_name = JOB_BASE_NAME;
     for (const auto& c : cases) {

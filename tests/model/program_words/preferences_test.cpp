@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -466,6 +467,15 @@ TEST_F(PreferencesFile, DamagedCopiesOfAWrittenFileAreLoadedOrReportedNeverMisre
     WRITE_PREFERENCES(status);
     ASSERT_EQ(status, 1);
     const std::string valid = bytes();
+    // What the valid file gives when it is read and written again (the frame size, say, is fitted to
+    // the screen on reading): the reference for the copies read silently.
+    ask_->clear();
+    LOAD_PREFERENCES();
+    ASSERT_TRUE(ask_->shown().empty());
+    WRITE_PREFERENCES(status);
+    ASSERT_EQ(status, 1);
+    const std::string reference = bytes();
+    ASSERT_EQ(reference.size(), valid.size());
 
     int reported = 0;
     for (const kv_test::DamagedFile& d : kv_test::damaged_binary(valid)) {
@@ -477,7 +487,38 @@ TEST_F(PreferencesFile, DamagedCopiesOfAWrittenFileAreLoadedOrReportedNeverMisre
         LOAD_PREFERENCES();
         const auto shown = ask_->shown();
         ASSERT_LE(shown.size(), 1u);
-        if (shown.empty()) continue; // read as some stored layout
+        if (shown.empty()) {
+            // Read as some stored layout: it must have been read right. What it read writes and reads
+            // back unchanged (no value beyond what its field holds) ...
+            int written = 0;
+            WRITE_PREFERENCES(written);
+            ASSERT_EQ(written, 1);
+            const std::string once = bytes();
+            PREFERENCES = kv::Preferences{};
+            LOAD_PREFERENCES();
+            EXPECT_TRUE(ask_->shown().empty());
+            WRITE_PREFERENCES(written);
+            EXPECT_EQ(bytes(), once) << "the values read do not survive their own file";
+            // ... and a copy in the current layout with its version intact differs from the valid file
+            // read the same way only in the values whose bytes were changed: no value was taken from
+            // another's place.
+            if (d.bytes.size() == valid.size() && d.bytes.compare(0, 16, valid, 0, 16) == 0) {
+                ASSERT_EQ(once.size(), valid.size());
+                // The last record, the frame size, is fitted to the screen by its own flag on reading:
+                // its words change together.
+                const std::vector<std::size_t> starts = kv_test::record_starts(valid);
+                ASSERT_GE(starts.size(), 2u);
+                const std::size_t frame_record = starts[starts.size() - 2];
+                for (std::size_t at = 0; at < frame_record; ++at) {
+                    if (once[at] == reference[at]) continue;
+                    bool near_a_change = false;
+                    for (std::size_t k = at >= 7 ? at - 7 : 0; k <= std::min(at + 7, valid.size() - 1); ++k)
+                        near_a_change = near_a_change || d.bytes[k] != valid[k];
+                    EXPECT_TRUE(near_a_change) << "byte " << at << " changed, far from every damaged byte";
+                }
+            }
+            continue;
+        }
         ++reported;
         if (shown[0].text == DAMAGED) {
             EXPECT_FALSE(fs::exists(path())); // the next load writes a fresh file

@@ -1,11 +1,14 @@
 #include "platform/records/f32.h"
 #include "platform/records/fixed_array.h"
+#include "platform/records/internal_fault.h"
 #include "platform/records/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 using namespace kv;
@@ -78,7 +81,11 @@ TEST(Paths, Latin1AndUtf8) {
         EXPECT_EQ(utf8_to_latin1(c.in), c.want) << c.in;
 }
 
+// What the optimised program does with a miss: it is counted, and the storage is never touched.
 TEST(FixedArray, OutOfRangeNeverTouchesStorage) {
+    const CountFaultsInstead counting;
+    const long total_before = index_miss_total();
+    const IndexMissWatch watch;
     Array1<int, 4> a; // indices 1..4
     a.fill(7);
     for (const int i : {0, -1, 5, 1000000, -2147483647 - 1}) {
@@ -126,6 +133,63 @@ TEST(FixedArray, OutOfRangeNeverTouchesStorage) {
     EXPECT_EQ(b.misses(), 4);
     EXPECT_EQ(b(1, 2, 1), 2);
     EXPECT_EQ(b(1, 1, 2), 3);
+
+    // Every miss of every array is counted for the entry points, and clearing one array's count does
+    // not hide them.
+    EXPECT_TRUE(watch.missed());
+    EXPECT_EQ(index_miss_total() - total_before, 10 + 1 + 3 + 4);
+}
+
+// In the test build a miss is a fault: it stops the program with the array's name and the index, for
+// the first and last index outside each end of every dimension.
+TEST(FixedArrayDeathTest, AMissStopsTheTestBuildWithTheArrayAndTheIndex) {
+    ASSERT_TRUE(faults_abort()) << "the tests run in a build with assertions";
+    static Array1<int, 4> slots{"SLOTS"};
+    static Array1<double, 3, 0> zero_based{"ZERO_BASED"};
+    static Array2<int, 2, 3> table{"TABLE"};
+    static Array3<int, 2, 3, 4> cube{"CUBE"};
+    static const Array1<int, 2> unnamed;
+    struct Case {
+        std::function<void()> access;
+        const char* report;
+    };
+    const Case cases[] = {
+        {[] { slots(0) = 1; }, R"(SLOTS\(0\) outside \(1\.\.4\))"},
+        {[] { slots(5) = 1; }, R"(SLOTS\(5\) outside \(1\.\.4\))"},
+        {[] { (void)zero_based(-1); }, R"(ZERO_BASED\(-1\) outside \(0\.\.2\))"},
+        {[] { (void)zero_based(3); }, R"(ZERO_BASED\(3\) outside \(0\.\.2\))"},
+        {[] { table(3, 1) = 1; }, R"(TABLE\(3, 1\) outside \(1\.\.2, 1\.\.3\))"},
+        {[] { table(1, 0) = 1; }, R"(TABLE\(1, 0\) outside \(1\.\.2, 1\.\.3\))"},
+        {[] { cube(1, 1, 5) = 1; }, R"(CUBE\(1, 1, 5\) outside \(1\.\.2, 1\.\.3, 1\.\.4\))"},
+        {[] { cube(1, 4, 1) = 1; }, R"(CUBE\(1, 4, 1\) outside \(1\.\.2, 1\.\.3, 1\.\.4\))"},
+        {[] { (void)unnamed(3); }, R"(unnamed array\(3\) outside \(1\.\.2\))"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.access(), std::string("index out of range: ") + c.report) << c.report;
+    // In range, nothing stops.
+    slots(4) = 2;
+    table(2, 3) = 3;
+    cube(2, 3, 4) = 4;
+    EXPECT_EQ(slots(4) + table(2, 3) + cube(2, 3, 4), 9);
+}
+
+// A logic error caught at a routine's boundary: it stops the test build; in the program it is the
+// routine's internal error with the exception's text.
+TEST(InternalFaultDeathTest, ALogicErrorIsAFaultOfOursNamedByItsRoutine) {
+    const auto caught = [](auto thrown) {
+        try {
+            throw thrown;
+        } catch (...) {
+            return internal_fault("LOAD_SOMETHING");
+        }
+    };
+    EXPECT_DEATH(caught(std::out_of_range("vector index 7")),
+                 "Internal error in LOAD_SOMETHING: vector index 7");
+    const CountFaultsInstead counting;
+    EXPECT_EQ(caught(std::out_of_range("vector index 7")),
+              "Internal error in LOAD_SOMETHING: vector index 7");
+    EXPECT_EQ(caught(std::length_error("basic_string")), "Internal error in LOAD_SOMETHING: basic_string");
+    EXPECT_EQ(caught(42), "Internal error in LOAD_SOMETHING");
 }
 
 TEST(F32, SinglePrecisionConstantsAndVersions) {

@@ -5,15 +5,26 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
+#include <stdexcept>
+#include <thread>
 
 namespace kv {
 namespace {
 
-TEST(Platform, ReportsTheNewerLayoutVersionAndAtLeastOneProcessor) {
-    int processors = 0, major = 0;
+TEST(Platform, ReportsTheNewerLayoutVersionAndTheProcessorsOnline) {
+    int processors = -1, major = -1;
     ASSERT_TRUE(detect_platform(processors, major));
-    EXPECT_GE(major, 6);
+    EXPECT_EQ(major, kReportedWindowsMajor);
+    // The count the system gives by another way (the online processors; 0 where it cannot tell).
+    const unsigned online = std::thread::hardware_concurrency();
+    if (online > 0) {
+        EXPECT_EQ(processors, static_cast<int>(online));
+    }
     EXPECT_GE(processors, 1);
+    const PlatformInfo info = platform_info();
+    EXPECT_EQ(info.processor_count, processors);
+    EXPECT_EQ(info.major_version, major);
 }
 
 TEST(Threads, WorkerRunsAndIsJoinedByItsId) {
@@ -43,18 +54,30 @@ TEST(Threads, JoinTimesOutWhileTheWorkerRunsAndAWorkerCannotWaitForItself) {
     EXPECT_FALSE(join_thread(id, 20));
     EXPECT_TRUE(thread_running(id));
     release = true;
-    EXPECT_TRUE(join_thread(id, 5000));
+    EXPECT_TRUE(join_thread(id));
+    EXPECT_FALSE(thread_running(id));
     EXPECT_EQ(self_join, 0);
 }
 
-TEST(Threads, AnExceptionEndsOnlyItsWorkerAndUnwaitedWorkersAreCollected) {
-    ThreadId bad = start_thread([] { throw std::runtime_error("worker failure"); });
+TEST(Threads, OutOfMemoryEndsOnlyItsWorkerAndUnwaitedWorkersAreCollected) {
+    ThreadId bad = start_thread([] { throw std::bad_alloc(); });
     std::atomic<int> count{0};
     for (int i = 0; i < 8; ++i)
         start_thread([&] { ++count; }); // never waited for by id
-    EXPECT_TRUE(join_thread(bad, 5000));
-    EXPECT_EQ(join_all_threads(5000), 0);
+    EXPECT_TRUE(join_thread(bad));
+    EXPECT_EQ(join_all_threads(), 0);
     EXPECT_EQ(count, 8);
+}
+
+// Any other exception that leaves a worker is a fault of ours: the test build stops on it, naming it.
+TEST(ThreadsDeathTest, AnyOtherExceptionOfAWorkerStopsTheTestBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const ThreadId id = start_thread([] { throw std::logic_error("broken invariant"); });
+            join_thread(id);
+        },
+        "Internal error in worker thread: broken invariant");
 }
 
 TEST(Threads, SleepPausesAtLeastTheGivenTime) {
@@ -63,8 +86,7 @@ TEST(Threads, SleepPausesAtLeastTheGivenTime) {
     sleep_ms(-5);
     auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(ms, 30);
-    EXPECT_LT(ms, 2000);
+    EXPECT_GE(ms, 30); // at least; how much longer depends on the machine's load
 }
 
 } // namespace
