@@ -142,6 +142,12 @@ constexpr StatusRow ROWS[] = {
      "ERR2111: The simulation engine ended abnormally!",
      "ERR2111: The simulation engine ended abnormally!        \n\nNo result of this run can be trusted. "
      "Please check the input data and try again."},
+    {STATUS_ENGINE_MISSING, STATUS_ENGINE_MISSING, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR2112: The simulation engine KavronEngine is missing!",
+     "ERR2112: The simulation engine KavronEngine is missing!        \n\nThe program folder holds no "
+     "KavronEngine that can be run. Please install Kavron again."},
+    {STATUS_MESH_MISSING, STATUS_MESH_MISSING, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR1111: The mesh is missing! Please generate the mesh and try again.", nullptr},
     {STATUS_NOT_AVAILABLE, STATUS_NOT_AVAILABLE, StatusTextKind::Fixed, BoxIcon::Information, "Kavron",
      "ERR2006: This function is not available in this build!", nullptr},
     {STATUS_MESH_FAILED, STATUS_MESH_FAILED, StatusTextKind::Fixed, BoxIcon::Error, "Mesh Generation",
