@@ -4,8 +4,8 @@
 
 #include "app/menu_enabling.h"
 #include "app/run_exit_guard.h"
-#include "app/status_messages.h"
-#include "app/view_state.h"
+#include "model/program_words/status_messages.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
