@@ -54,8 +54,10 @@ void bind_simulation_commands();
 // Runs the engine for the mode pair and returns when it hands control back: BUSY_LEVEL is raised and
 // the menus greyed while it runs, the progress window shows each step, Stop asks the engine to stop,
 // and the run's status goes to SHOW_STATUS (an engine that crashes, ends with another exit code or
-// leaves no status line: STATUS_ENGINE_FAILED; nothing to run: STATUS_INVALID_INPUT). A batch ends at
-// the first run that does not finish. Neither value is changed.
+// leaves no status line: STATUS_ENGINE_FAILED; nothing to run: STATUS_INVALID_INPUT; no KavronEngine
+// that can be run in the program folder: STATUS_ENGINE_MISSING, before any window opens; a data file
+// without its mesh file: STATUS_MESH_MISSING, before the engine starts on it). A batch ends at the
+// first run that does not finish. Neither value is changed.
 void RUN_SIMULATION(int& kind, int& resume);
 
 // The menu routines; each sets `done` to true.

@@ -3,6 +3,7 @@
 #include "app/simulation_commands.h"
 
 #include "app/menu_enabling.h"
+#include "app/run_exit_guard.h"
 #include "model/program_words/status_messages.h"
 #include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
@@ -105,12 +106,21 @@ class ProgressWindow {
     std::chrono::steady_clock::time_point last_{};
 };
 
+// The engine reads the mesh file beside the data file; without one it could only call the mesh too old.
+bool has_mesh_file(const EngineJob& job) {
+    if (job.args.empty()) return false;
+    const fs::path folder = job.folder.empty() ? fs::path(".") : fs::path(job.folder);
+    std::error_code ec;
+    return fs::is_regular_file(folder / (job.args[0] + ".msh"), ec);
+}
+
 // Runs the jobs one after the other; ends at the first that does not finish or once Stop was pressed.
 int run_jobs(const std::vector<EngineJob>& jobs, ProgressWindow& window, const std::atomic<bool>& stopped) {
     const std::string program = engine_program();
     int status = STATUS_INVALID_INPUT;
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         if (stopped) return STATUS_STOPPED_BY_USER;
+        if (!has_mesh_file(jobs[j])) return STATUS_MESH_MISSING;
         window.start_job(static_cast<int>(j), jobs[j].label);
         EngineProgress progress;
         std::string last;
@@ -182,6 +192,10 @@ void RUN_SIMULATION(int& kind, int& resume) {
         SHOW_STATUS(STATUS_INVALID_INPUT);
         return;
     }
+    if (find_program(engine_program()).empty()) {
+        SHOW_STATUS(STATUS_ENGINE_MISSING);
+        return;
+    }
     ++BUSY_LEVEL;
     ENABLE_MENUS();
     // Only the open job's schedule is known here, so a batch's bar counts its data files.
@@ -215,7 +229,12 @@ void RUN_SIMULATION(int& kind, int& resume) {
                                  });
                                  if (!worker) d.close(status);
                              });
-        dialog->run_modal();
+        // The window does not block the frame, so that the frame's close box reaches the guard; the
+        // menus are greyed while BUSY_LEVEL is raised.
+        RunExitGuard exit_guard([&] {
+            if (!ended) ask_stop(*dialog, PROGRESS_STOP, dialogs::DialogEvent::Click);
+        });
+        dialog->run_modeless();
         // The worker may still hand calls to this thread (a window closed by other means): serve them
         // until it has ended.
         if (worker) {
@@ -225,6 +244,11 @@ void RUN_SIMULATION(int& kind, int& resume) {
             join_thread(worker);
         }
         if (!ended) status = STATUS_ENGINE_FAILED;
+        if (exit_guard.quit_asked()) {
+            --BUSY_LEVEL;
+            exit_guard.finish(); // the user asked to quit: no status box holds the program up
+            return;
+        }
     }
     --BUSY_LEVEL;
     SHOW_STATUS(status);

@@ -20,6 +20,7 @@
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
+#include "platform/dialogs/dialog_template.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/frame/frame.h"
 #include "platform/frame/message_boxes.h"
@@ -49,6 +50,9 @@ constexpr std::array kRequiredFiles{
     RequiredFile{"Sentry.exe", nullptr, "A required program component, Sentry.exe, was not found. "},
 };
 
+constexpr const char* DIALOG_RESOURCES_MISSING =
+    "The dialog resources of Kavron, resources/dialogs, were not found or are damaged. ";
+
 std::unique_ptr<dialogs::Dialog> g_welcome;
 
 std::string current_folder() {
@@ -61,11 +65,22 @@ bool in_program_folder(const char* name) {
     return name && file_exists(PROGRAM_FOLDER + "/" + name);
 }
 
-// The first required file that is missing shows its message; false then.
+void stop_starting(const char* message) {
+    message_box("Error Starting Kavron", message, BoxButtons::Ok, BoxIcon::Error);
+}
+
+// The first required file that is missing shows its message; false then. The dialog resources are
+// required as the databases are: without them no dialog opens, not even the progress window of a run.
 bool required_files_present() {
     for (const RequiredFile& f : kRequiredFiles) {
         if (in_program_folder(f.name) || in_program_folder(f.other_name)) continue;
-        message_box("Error Starting Kavron", f.message, BoxButtons::Ok, BoxIcon::Error);
+        stop_starting(f.message);
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dialogs::template_path(welcome_resource(WINDOWS_VERSION, LANGUAGE)),
+                                          ec)) {
+        stop_starting(DIALOG_RESOURCES_MISSING);
         return false;
     }
     return true;
@@ -104,13 +119,14 @@ void set_start_values() {
     VIEW_OPTIONS.nugget_sizes = 2;
 }
 
-void show_welcome_dialog() {
+// False when the template cannot be loaded (it is there, the required files said so, but damaged).
+bool show_welcome_dialog() {
     g_welcome = dialogs::load_dialog(welcome_resource(WINDOWS_VERSION, LANGUAGE));
-    // A missing template has written "ERROR: Dialog not found."; the frame goes on without it.
-    if (!g_welcome) return;
+    if (!g_welcome) return false;
     g_welcome->set_text(WELCOME_VERSION_CONTROL, welcome_version_text());
     g_welcome->set_callback(1, WELCOME_CB);
     g_welcome->show_modeless();
+    return true;
 }
 
 } // namespace
@@ -177,9 +193,14 @@ bool start_up() {
     register_reset_hook(ResetStage::MeshAndResults, clear_mesh);
     register_result_reset();
     RESET_MODEL();
+    // A database that could not be read has shown its message; a task saved against it would be wrong.
+    if (DATABASE_RELOAD_STATUS != 1) return false;
     set_start_values();
     ENABLE_MENUS();
-    show_welcome_dialog();
+    if (!show_welcome_dialog()) {
+        stop_starting(DIALOG_RESOURCES_MISSING);
+        return false;
+    }
     return true;
 }
 

@@ -25,7 +25,8 @@ std::string welcome_version_text();
 inline constexpr int WELCOME_VERSION_CONTROL = 1266;
 
 // Steps 1 to 18 of START_PROGRAM on the frame that exists: true when the program goes on to serve;
-// false when it stopped with its message (usable frame area too small, a required file missing) or
+// false when it stopped with its message (usable frame area too small, a required file or the dialog
+// resources missing, a database that could not be read, a welcome template that cannot be loaded) or
 // there is no frame.
 bool start_up();
 

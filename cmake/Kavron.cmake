@@ -7,6 +7,10 @@ if(KV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
 endif()
 
+# Run paths relative to $ORIGIN: the program and the engine find libMeshing, libGridlet and libForming
+# beside themselves, so a copied or moved program folder is whole without the build folder.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
 endif()

@@ -26,12 +26,11 @@ void drop_forceless_loading(MachineModel& mm) {
     }
 }
 
-// A friction law outside 1 .. 4 becomes the shear-factor law without a second value; a valid law and
-// its values stay as the user or the file set them.
+// Every save leaves each of the 20 tool slots with the shear-factor law and no second value: no page
+// edits the law, and the files the program writes carry law 2 in every slot, whatever an older file
+// brought in.
 void normalise_friction(MachineModel& mm) {
     for (int t = 1; t <= TOOL_CAPACITY; ++t) {
-        const int law = mm.TOOL_FRICTION.law(t);
-        if (law >= 1 && law <= 4) continue;
         mm.TOOL_FRICTION.law(t) = FRICTION_SHEAR_FACTOR;
         mm.TOOL_FRICTION.second(t) = 0.0;
     }

@@ -185,27 +185,40 @@ LoadFailure read_version(const std::string& path, double& version, int& unformat
 
 // ---------------------------------------------------------------- the failure path
 
-// What a reader may change besides the model: the open file's version and the editable word.
+// What a load may change besides the model: the open file's version, the editable word and the wizard
+// step. Taken before the loader's first step, so that a failed load leaves all of it as it was.
 struct ModelSnapshot {
     std::unique_ptr<WeldTaskModel> model = std::make_unique<WeldTaskModel>(WELD_TASK_MODEL);
     double open_version = VERSION_TABLE(VERSION_OPEN_FILE);
     int32_t editable = MODEL_EDITABLE;
+    int32_t wizard_step = WIZARD_STEP;
 
     void restore() const {
         WELD_TASK_MODEL = *model;
         VERSION_TABLE(VERSION_OPEN_FILE) = open_version;
         MODEL_EDITABLE = editable;
+        WIZARD_STEP = wizard_step;
     }
 };
 
+// The message of a failed load; the model and the words above go back to what they were before it.
+// JOB_BASE_NAME is left alone: the commands that open a file keep the previous name and put it back.
 int fail(const std::string& path, LoadFailure why, const ModelSnapshot* before) {
     if (before) before->restore();
-    JOB_BASE_NAME.clear();
     const char* text = why == LoadFailure::CannotOpen       ? DATA_FILE_CANNOT_OPEN_TEXT
                        : why == LoadFailure::InvalidVersion ? DATA_FILE_INVALID_VERSION_TEXT
                                                             : DATA_FILE_DAMAGED_TEXT;
     message_box(std::string(OPEN_FILE_CAPTION) + path, text, BoxButtons::Ok, BoxIcon::Error);
     return -1;
+}
+
+// The loader's first step: every reader starts from these words.
+void set_start_words() {
+    SIM_CONTROL.SIM_MODELS.electrical = 1;
+    SIM_CONTROL.SIM_MODELS.thermal = 1;
+    SIM_CONTROL.SIM_MODELS.mechanical = 1;
+    MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_CONTOURS;
+    WIZARD_STEP = 99;
 }
 
 void (*full_symmetry_setter)(int) = nullptr;
@@ -226,11 +239,8 @@ int call_reader(const ReaderSlot& slot, int unformatted) {
 }
 
 int load(const std::string& path, std::unique_ptr<ModelSnapshot>& before) {
-    SIM_CONTROL.SIM_MODELS.electrical = 1;
-    SIM_CONTROL.SIM_MODELS.thermal = 1;
-    SIM_CONTROL.SIM_MODELS.mechanical = 1;
-    MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_CONTOURS;
-    WIZARD_STEP = 99;
+    before = std::make_unique<ModelSnapshot>();
+    set_start_words();
     const int symmetry = MODEL_HEADER.SYMMETRY_LINES;
     if (DISPLAY_MODE != 0 && full_symmetry_setter != nullptr) {
         if (symmetry == 1 || symmetry == 2) full_symmetry_setter(1);
@@ -240,21 +250,23 @@ int load(const std::string& path, std::unique_ptr<ModelSnapshot>& before) {
     double version = 0.0;
     int unformatted = 0;
     if (const LoadFailure f = read_version(path, version, unformatted); f != LoadFailure::None)
-        return fail(path, f, nullptr);
+        return fail(path, f, before.get());
 
     std::vector<const ReaderSlot*> readers;
     for (const std::string& name : data_file_readers_for(version))
         if (const ReaderSlot* s = find_slot(name); s != nullptr && s->registered()) readers.push_back(s);
-    if (readers.empty()) return fail(path, LoadFailure::InvalidVersion, nullptr);
+    if (readers.empty()) return fail(path, LoadFailure::InvalidVersion, before.get());
 
     // The readers of a row are tried in order, each on the model as it was before the first: the first
     // that reads the file line for line (1) wins; a read that took values from later lines (0) is kept
     // aside while a later reader may still fit the file, and wins when none does.
-    before = std::make_unique<ModelSnapshot>();
     int status = -1;
     std::unique_ptr<ModelSnapshot> borrowed; // the model of the first read with status 0
     for (std::size_t k = 0; k < readers.size(); ++k) {
-        if (k > 0) before->restore(); // a reader that failed part way leaves a half-filled model
+        if (k > 0) { // a reader that failed part way leaves a half-filled model
+            before->restore();
+            set_start_words();
+        }
         status = call_reader(*readers[k], unformatted);
         if (status > 0) break;
         if (status == 0 && !borrowed) borrowed = std::make_unique<ModelSnapshot>();
@@ -325,14 +337,12 @@ void LOAD_DATA_FILE(int& status) {
         try {
             status = kv::fail(path, kv::LoadFailure::Damaged, before.get());
         } catch (const std::bad_alloc&) {
-            JOB_BASE_NAME.clear();
             status = -1;
         }
     } catch (...) {
         // A fault of ours, not of the file: reported as such, with the model as it was.
         kv::show_internal_fault("LOAD_DATA_FILE");
         if (before) before->restore();
-        JOB_BASE_NAME.clear();
         status = -1;
     }
 }

@@ -55,7 +55,9 @@ void normalise_loaded_model(double version);
 // first, so that what an older file lacks keeps its new-task value. status: set to 1 on entry; on
 // success what the reader left (0 or more); -1 after the loader's error box: ERR0000 the file cannot be
 // opened, ERR0001 its version has no reader, ERR0002 the version cannot be read as text or binary, lies
-// outside the gates, or every reader of its row failed. A row's readers are each tried on the model as
-// it was before the first of them. After a failure the model is put back as it was before the first
-// reader ran and JOB_BASE_NAME is cleared, so no job is open whose name belongs to another model.
+// outside the gates, or every reader of its row failed. Before reading, the simulation switches are set
+// to 1, the geometry method to contour lines and WIZARD_STEP to 99; a row's readers are each tried from
+// that state. After a failure the model, the open file's version, MODEL_EDITABLE and WIZARD_STEP are put
+// back as they were when the call began, and JOB_BASE_NAME is left as it is: the caller, which set it to
+// the file it tried, puts back the name of the job that is open.
 void LOAD_DATA_FILE(int& status);

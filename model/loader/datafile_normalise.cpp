@@ -232,16 +232,18 @@ void scale_range(ProcedureRange& r, double divisor) {
 }
 
 // The forces of the weld-task input that the file holds in newtons: the electrode force, the force
-// steps the file (or step 7) set and, when they are forces, the procedure ranges. The steps beyond the
-// count and the four further values are not in the file; they keep their values in the model's unit.
-void scale_force_steps(double divisor) {
-    for (int j = 1; j <= force_step_count(); ++j)
+// steps and, when they are forces, the procedure ranges. `file_steps` is the number of steps the file
+// itself held: when step 7 rebuilt fewer from the tool, the steps beyond the new count are still the
+// file's, in newtons. The steps beyond both counts and the four further values are not in the file; they
+// keep their values in the model's unit.
+void scale_force_steps(int steps, double divisor) {
+    for (int j = 1; j <= std::clamp(steps, 0, FORCE_STEP_CAPACITY); ++j)
         WELD_TASK_INPUT.FORCE_PROFILE.force(j) /= divisor;
 }
 
-void scale_task_forces(double divisor) {
+void scale_task_forces(double divisor, int file_steps) {
     WELD_TASK_INPUT.ELECTRODE_FORCE /= divisor;
-    scale_force_steps(divisor);
+    scale_force_steps(std::max(file_steps, force_step_count()), divisor);
     auto& p = SIM_CONTROL.PROCEDURE_PARAMETERS;
     if (p.second_word == 2) {
         scale_range(p.force, divisor);
@@ -262,20 +264,20 @@ void scale_tool_forces(double divisor) {
 
 // The forces that go from the file's unit to the model's by one divisor. Files up to 7.01 hold only the
 // tool forces in newtons; force steps taken from a tool (step 7) are in newtons whatever the version.
-void scale_forces(double divisor, bool task_forces, bool steps_from_tool) {
+void scale_forces(double divisor, bool task_forces, bool steps_from_tool, int file_steps) {
     scale_tool_forces(divisor);
     if (task_forces)
-        scale_task_forces(divisor);
+        scale_task_forces(divisor, file_steps);
     else if (steps_from_tool)
-        scale_force_steps(divisor);
+        scale_force_steps(force_step_count(), divisor);
 }
 
 // 9. to 11. Newtons to kN, and kN to pounds when the task counts forces in pounds.
-void force_units(double version, bool steps_from_tool) {
+void force_units(double version, bool steps_from_tool, int file_steps) {
     const bool task_forces = version > TASK_FORCES_IN_NEWTONS;
-    scale_forces(NEWTONS_PER_KN, task_forces, steps_from_tool);
+    scale_forces(NEWTONS_PER_KN, task_forces, steps_from_tool, file_steps);
     if (MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT) != FORCE_UNIT_POUND) return;
-    scale_forces(KN_PER_POUND, task_forces, steps_from_tool);
+    scale_forces(KN_PER_POUND, task_forces, steps_from_tool, file_steps);
 }
 
 // 12. to 14. Layouts before 8.0 carry the supply word in place of the current kind and no pulse
@@ -330,9 +332,10 @@ void normalise_loaded_model(double version) {
     }
     single_pulse_time();
     supply_units();
+    const int file_steps = force_step_count();
     const bool steps_from_tool = force_steps_from_tool();
     procedure_ranges(version);
-    force_units(version, steps_from_tool);
+    force_units(version, steps_from_tool, file_steps);
     older_supply(version);
     pulse_ranges(version);
     job_mesh();

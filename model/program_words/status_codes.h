@@ -53,6 +53,8 @@ enum StatusCode : int {
     STATUS_OPT_START_SCHEDULE_NOT_FOUND = -643,
     STATUS_STOPPED_BY_USER = -88,
     STATUS_ENGINE_FAILED = -89,  // the simulation engine crashed or ended without a status line
+    STATUS_ENGINE_MISSING = -91, // the program folder holds no simulation engine that can be run
+    STATUS_MESH_MISSING = -112,  // the data file to be simulated has no mesh file
     STATUS_NOT_AVAILABLE = -104, // a request that this build cannot serve yet
     STATUS_MESH_FAILED = -103,   // the mesher found no acceptable mesh; no mesh file was written
     // A fault of the program itself (a logic error, storage indexed outside its entries) ended the

@@ -146,6 +146,12 @@ constexpr StatusRow ROWS[] = {
      "An internal error of the program ended the command!",
      "An internal error of the program ended the command!        \n\nNo result of it can be trusted. "
      "Please report this fault of the program with the files of the task."},
+    {STATUS_ENGINE_MISSING, STATUS_ENGINE_MISSING, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR2112: The simulation engine KavronEngine is missing!",
+     "ERR2112: The simulation engine KavronEngine is missing!        \n\nThe program folder holds no "
+     "KavronEngine that can be run. Please install Kavron again."},
+    {STATUS_MESH_MISSING, STATUS_MESH_MISSING, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR1111: The mesh is missing! Please generate the mesh and try again.", nullptr},
     {STATUS_NOT_AVAILABLE, STATUS_NOT_AVAILABLE, StatusTextKind::Fixed, BoxIcon::Information, "Kavron",
      "ERR2006: This function is not available in this build!", nullptr},
     {STATUS_MESH_FAILED, STATUS_MESH_FAILED, StatusTextKind::Fixed, BoxIcon::Error, "Mesh Generation",

@@ -189,6 +189,7 @@ void QtDialogView::build() {
 QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
     const int id = c.id;
     QWidget* w = nullptr;
+    bool placed = c.kind == ControlKind::ComboBox; // the widget has its geometry already
     QString text = qstr(c.text);
     switch (c.kind) {
     case ControlKind::PushButton: {
@@ -246,10 +247,22 @@ QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
         } else {
             auto* l = new QLabel(text, root_);
             l->setTextFormat(Qt::PlainText);
-            l->setWordWrap(true);
             Qt::Alignment h = (c.style & kRight)    ? Qt::AlignRight
                               : (c.style & kCenter) ? Qt::AlignHCenter
                                                     : Qt::AlignLeft;
+            if ((c.style & kSunken) && px.h < 2 * cell_.height) {
+                // A one-line value field: its line is centred in the frame, which is at least as
+                // tall as the font's line, so the text sits level with its label and keeps its
+                // descenders (an underscore) whatever the font's metrics.
+                l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                l->setAlignment(h | Qt::AlignVCenter);
+                const int height = std::max(px.h, QFontMetrics(root_->font()).height() + 2 * l->frameWidth());
+                l->setGeometry(px.x, px.y - (height - px.h) / 2, px.w, height);
+                placed = true;
+                w = l;
+                break;
+            }
+            l->setWordWrap(true);
             l->setAlignment(h | Qt::AlignTop);
             if (c.style & kSunken) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             w = l;
@@ -319,7 +332,7 @@ QWidget* QtDialogView::make_widget(const ControlTemplate& c, const Rect& px) {
         break;
     }
     }
-    if (c.kind != ControlKind::ComboBox) w->setGeometry(px.x, px.y, px.w, px.h);
+    if (!placed) w->setGeometry(px.x, px.y, px.w, px.h);
     w->setEnabled(!(c.style & kDisabled));
     w->setHidden(c.style & kHidden);
     return w;

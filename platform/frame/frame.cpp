@@ -360,14 +360,22 @@ void Frame::set_exit_handler(std::function<void()> handler) {
     exit_handler_ = std::move(handler);
 }
 
+void Frame::set_exit_guard(std::function<bool()> guard) {
+    std::lock_guard lock(m_);
+    exit_guard_ = std::move(guard);
+}
+
 void Frame::exit() {
     bool ask;
     std::function<void()> handler;
+    std::function<bool()> guard;
     {
         std::lock_guard lock(m_);
         ask = exit_question_;
         handler = exit_handler_;
+        guard = exit_guard_;
     }
+    if (guard && !guard()) return;
     if (ask && message_box(title(), "Do you want to end the program?", BoxButtons::YesNo,
                            BoxIcon::Question) != BoxAnswer::Yes)
         return;

@@ -83,6 +83,9 @@ class Frame {
     bool exited() const { return exited_; }
     void set_exit_question(bool ask); // on by default; the program switches it off
     void set_exit_handler(std::function<void()> handler);
+    // While a guard is set, Exit and the close box ask it first (on the GUI thread); when it answers
+    // false the frame stays. An empty function removes the guard.
+    void set_exit_guard(std::function<bool()> guard);
     void copy_to_clipboard(); // the graphics image
 
     // Runs the message loop until Exit; returns its exit code.
@@ -110,6 +113,7 @@ class Frame {
     bool status_bar_ = true;
     bool exit_question_ = true;
     std::function<void()> exit_handler_;
+    std::function<bool()> exit_guard_;
     std::atomic<bool> exited_{false};
     std::atomic<bool> menus_pending_{false};
 

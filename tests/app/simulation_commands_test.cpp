@@ -15,10 +15,13 @@
 #include "shell_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace kv::test {
@@ -58,8 +61,10 @@ class SimulationCommands : public ShellFrameTest {
         ShellFrameTest::TearDown();
     }
 
-    // The batch "series" of the data files a, b and c.
-    static void open_batch(int index) {
+    // The batch "series" of the data files a, b and c, each with its mesh.
+    void open_batch(int index) const {
+        for (const char* name : {"a.msh", "b.msh", "c.msh"})
+            folder.touch(name);
         BATCH_LIST(0) = "series";
         BATCH_LIST(1) = "a";
         BATCH_LIST(2) = "b";
@@ -216,6 +221,70 @@ TEST_F(SimulationCommands, StopWritesTheStopValueAndTheRunEndsStopped) {
     EXPECT_EQ(text.str(), " -8818\r\n");
 }
 
+TEST_F(SimulationCommands, ClosingTheFrameDuringARunAsksWhetherToStopAndQuit) {
+    // The stand-in marks its start, then prints a step every 50 ms until it finds the stop value (or 5 s
+    // have passed, when it finishes).
+    engine("pf=\"$2\"\ntouch \"$pf/started\"\n"
+           "i=0; while [ $i -lt 100 ]; do\n"
+           "  if [ \"$(head -c 6 \"$pf/Status.tmp\" 2>/dev/null)\" = ' -8818' ]; then echo -88; exit 0; fi\n"
+           "  echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n"
+           "  sleep 0.05; i=$((i+1)); done\necho 1\n");
+    struct Case {
+        const char* name;
+        BoxAnswer answer;
+        bool quits;
+    };
+    // The progress window on the screen, over the frame shown, as in the program.
+    dialogs::install_qt_dialog_host();
+    dialogs::set_dialog_owner(frame->window());
+    frame->show();
+    process_events();
+    for (const Case& c : {Case{"No", BoxAnswer::No, false}, Case{"Yes", BoxAnswer::Yes, true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder.file("Status.tmp"));
+        fs::remove(folder.file("started"));
+        bool exited = false;
+        frame->set_exit_handler([&] { exited = true; });
+        const std::string started = folder.file("started");
+        bool stop_enabled_after = true;
+        dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
+            for (int i = 0; i < 250 && !fs::exists(started); ++i)
+                dialogs::dialog_host().serve_until([] { return false; }, std::chrono::milliseconds(20));
+            // Qt drops the window system's close request to a window that a modal one blocks (a close
+            // from code, as below, is not held back): nothing may block the frame while it runs.
+            EXPECT_FALSE(d.is_modal());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            frame->window()->close();
+            dialogs::dialog_host().serve_until([&] { return user->pending() == (c.quits ? 0u : 1u); },
+                                               std::chrono::milliseconds(3000));
+            stop_enabled_after = d.enabled(PROGRESS_STOP);
+        });
+        user->answer_box(c.answer);
+        if (!c.quits) user->answer_box(BoxAnswer::Ok);
+        const std::size_t before = user->boxes().size();
+        bool done = false;
+        run_menu_routine("MENU_NEW_SIMULATION", done);
+        EXPECT_EQ(user->pending(), 0u);
+        const auto boxes = user->boxes();
+        ASSERT_EQ(boxes.size(), before + (c.quits ? 1 : 2));
+        EXPECT_EQ(boxes[before].caption, "Simulation");
+        EXPECT_EQ(boxes[before].text,
+                  "A simulation is running.\n\nDo you want to stop the simulation and quit Kavron?");
+        EXPECT_EQ(boxes[before].buttons, BoxButtons::YesNo);
+        EXPECT_EQ(boxes[before].default_button, BoxAnswer::No);
+        if (!c.quits) {
+            EXPECT_EQ(boxes.back().text, "Simulation finished!");
+        }
+        EXPECT_EQ(stop_enabled_after, !c.quits);
+        EXPECT_EQ(fs::exists(folder.file("Status.tmp")), c.quits);
+        EXPECT_EQ(exited, c.quits);
+        EXPECT_EQ(frame->exited(), c.quits);
+        EXPECT_EQ(BUSY_LEVEL, 0);
+        calls();
+    }
+    dialogs::set_dialog_owner(nullptr);
+}
+
 TEST_F(SimulationCommands, AnEngineThatFailsIsReportedAsAnError) {
     const char* const step = "echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n";
     struct Case {
@@ -237,10 +306,47 @@ TEST_F(SimulationCommands, AnEngineThatFailsIsReportedAsAnError) {
         EXPECT_EQ(STATUS_TEXT, c.text) << c.name;
         EXPECT_EQ(box.icon, BoxIcon::Error) << c.name;
     }
-    // No engine at all.
-    fs::remove(folder.file("KavronEngine"));
-    run("MENU_NEW_SIMULATION");
-    EXPECT_EQ(STATUS_TEXT, "ERR2111: The simulation engine ended abnormally!");
+}
+
+TEST_F(SimulationCommands, AMissingEngineOrMeshIsNamedBeforeTheEngineRuns) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* routine;
+        std::size_t calls; // runs of the engine
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"no engine", [this] { fs::remove(folder.file("KavronEngine")); }, "MENU_NEW_SIMULATION", 0,
+         "ERR2112: The simulation engine KavronEngine is missing!"},
+        {"an engine that cannot be run",
+         [this] {
+             fs::permissions(folder.file("KavronEngine"), fs::perms::owner_read | fs::perms::owner_write);
+         },
+         "MENU_NEW_SIMULATION", 0, "ERR2112: The simulation engine KavronEngine is missing!"},
+        {"no mesh", [this] { fs::remove(folder.file("job.msh")); }, "MENU_NEW_SIMULATION", 0,
+         "ERR1111: The mesh is missing! Please generate the mesh and try again."},
+        {"a batch entry without its mesh",
+         [this] {
+             open_batch(1);
+             fs::remove(folder.file("b.msh"));
+         },
+         "MENU_BATCH_RUN_ALL", 1, "ERR1111: The mesh is missing! Please generate the mesh and try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine("echo 1\n");
+        folder.touch("job.msh");
+        c.prepare();
+        const MessageBoxRequest box = run(c.routine);
+        EXPECT_EQ(STATUS_TEXT, c.text);
+        EXPECT_EQ(box.text.substr(0, 8), std::string(c.text).substr(0, 8));
+        EXPECT_EQ(box.icon, BoxIcon::Error);
+        EXPECT_EQ(calls().size(), c.calls);
+        EXPECT_EQ(BUSY_LEVEL, 0);
+        BATCH_LIST(0).clear();
+        BATCH_COUNT = BATCH_INDEX = 0;
+    }
 }
 
 TEST_F(SimulationCommands, ABatchEndsAtTheFirstRunThatDoesNotFinish) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace kv::test {
@@ -132,17 +133,77 @@ TEST_F(StartUp, AFullProgramFolderOpensTheFrameTheMenusAndTheWelcomeDialog) {
     EXPECT_TRUE(view_mesh->isEnabled());
 }
 
-TEST_F(StartUp, AMissingWelcomeTemplateIsReportedAndTheProgramGoesOn) {
+TEST_F(StartUp, MissingOrDamagedDialogResourcesStopWithTheirMessage) {
+    const char* const text =
+        "The dialog resources of Kavron, resources/dialogs, were not found or are damaged. ";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> templates; // fills the template folder
+        bool work_folder;                               // whether start-up got as far as Work
+    };
+    const fs::path shipped = fs::path(KV_PROGRAM_DIR) / "resources" / "dialogs";
+    const Case cases[] = {
+        {"no folder", [](const fs::path&) {}, false},
+        {"a folder without the welcome dialog",
+         [&](const fs::path& to) {
+             fs::create_directories(to);
+             fs::copy_file(shipped / "960.dlg", to / "960.dlg");
+         },
+         false},
+        {"a damaged welcome dialog",
+         [&](const fs::path& to) {
+             fs::create_directories(to);
+             std::ofstream(to / "253.dlg") << "dialog 253 oops\n";
+         },
+         true},
+    };
     copy_program_files();
-    fs::create_directories(folder.path() / "Work");
-    dialogs::set_template_folder(folder.path() / "no_templates");
-    testing::internal::CaptureStdout();
-    const bool runs = start_up();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(runs);
-    EXPECT_NE(out.find("ERROR: Dialog not found."), std::string::npos);
-    EXPECT_EQ(welcome_dialog(), nullptr);
-    EXPECT_EQ(fs::current_path(), folder.path() / "Work");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(folder.path());
+        fs::remove_all(folder.path() / "Work");
+        const fs::path templates = folder.path() / ("templates_" + std::to_string(&c - cases));
+        c.templates(templates);
+        dialogs::set_template_folder(templates);
+        const std::size_t before = boxes().size();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(start_up());
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(boxes().back().caption, "Error Starting Kavron");
+        EXPECT_EQ(boxes().back().text, text);
+        EXPECT_EQ(boxes().back().icon, BoxIcon::Error);
+        EXPECT_EQ(welcome_dialog(), nullptr);
+        EXPECT_EQ(fs::exists(folder.path() / "Work"), c.work_folder);
+    }
+}
+
+TEST_F(StartUp, ADamagedDatabaseEndsTheProgramWithExitCodeOne) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Material.dbs", "", "A required material database, MATERIAL.DBS, was damaged. "},
+        {"Machine.dbs", std::string("\x13\x9c\xf7\x01random bytes\xff\x00\x7f", 19),
+         "A required machine database, MACHINE.DBS, was damaged. "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::current_path(folder.path());
+        for (const auto& f : fs::directory_iterator(folder.path()))
+            fs::remove_all(f.path());
+        copy_program_files();
+        std::ofstream(folder.path() / c.file, std::ios::binary) << c.bytes;
+        const std::size_t before = boxes().size();
+        EXPECT_EQ(START_PROGRAM(), 1);
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(boxes().back().caption, "Error Loading Database");
+        EXPECT_EQ(boxes().back().text, c.message);
+        EXPECT_EQ(welcome_dialog(), nullptr);
+        EXPECT_FALSE(frame->exited());
+    }
 }
 
 TEST_F(StartUp, TheProgramEndsWithExitCodeZeroAfterExit) {

@@ -120,7 +120,7 @@ TEST_F(SaveDataFileTest, BringsTheModelIntoAConsistentStateFirst) {
     MACHINE_MODEL.TOOL_PROFILES(2, 1).b = 0.0;
     MACHINE_MODEL.TOOL_LOADING.kind(2) = kv::LOADING_BY_FORCE;
     MACHINE_MODEL.TOOL_PROFILES(1, 2).a = -1e-3;
-    // Friction laws: valid ones are the user's, an unknown one is repaired.
+    // Friction laws: every slot, in use or not, leaves with the shear-factor law and no second value.
     MACHINE_MODEL.TOOL_FRICTION.law(1) = 4;
     MACHINE_MODEL.TOOL_FRICTION.second(1) = 0.25;
     MACHINE_MODEL.TOOL_FRICTION.law(2) = 1;
@@ -133,19 +133,18 @@ TEST_F(SaveDataFileTest, BringsTheModelIntoAConsistentStateFirst) {
     EXPECT_EQ(OBJECT_MODEL.MESH_ELEMENT_TARGET, 5000);
     EXPECT_EQ(MACHINE_MODEL.TOOL_LOADING.kind(1), kv::LOADING_BY_VELOCITY);
     EXPECT_EQ(MACHINE_MODEL.TOOL_LOADING.kind(2), kv::LOADING_BY_FORCE);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(1), 4);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(1), 0.25);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 1);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(20), 2);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(20), 0.0);
+    for (int t : {1, 2, 3, 20}) {
+        EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(t), 2) << t;
+        EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(t), 0.0) << t;
+    }
     EXPECT_EQ(SIM_CONTROL.NUGGET_TARGET.stop_at_melting, 2);
     EXPECT_EQ(NEW_INPUT_FLAG, 0);
 
     read_back();
     EXPECT_EQ(OBJECT_MODEL.MESH_ELEMENT_TARGET, 5000);
     EXPECT_EQ(MACHINE_MODEL.TOOL_LOADING.kind(1), kv::LOADING_BY_VELOCITY);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(1), 4);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(1), 0.25);
+    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(1), 2);
+    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(1), 0.0);
     EXPECT_EQ(SIM_CONTROL.NUGGET_TARGET.stop_at_melting, 2);
 }
 

@@ -207,16 +207,17 @@ TEST_P(OlderWriter, AsksBeforeReplacingAnOlderFileWithResults) {
     write_file(job("dat"), "older file");
     write_file(job("lst"), "results");
     VERSION_TABLE(kv::VERSION_OPEN_FILE) = f32(11.4);
-    MACHINE_MODEL.TOOL_FRICTION.law(2) = 3; // a valid law survives the save
+    MACHINE_MODEL.TOOL_FRICTION.law(2) = 3; // a declined save leaves it; a save sets law 2 everywhere
     ask_->push_answer(kv::BoxAnswer::No);
     EXPECT_EQ(write(), kv::SAVE_DECLINED);
     EXPECT_EQ(ask_->shown().size(), 1u);
     EXPECT_EQ(read_file(job("dat")), "older file");
+    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 3);
     // 11.4 and 11.3 write without the question when told 8; 11.2 asks whatever it is told.
     ask_->push_answer(kv::BoxAnswer::Yes);
     EXPECT_EQ(write(8), 0);
     EXPECT_EQ(ask_->shown().size(), GetParam().status_8_skips_question ? 1u : 2u);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 3);
+    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OlderWriter, ::testing::ValuesIn(WRITERS),

@@ -157,10 +157,11 @@ class OldWriterTest : public TypedFileTest {
         w.ELECTRODE_FORCE = 3.0;
     }
 
-    // The values the layouts cannot carry stay as the model had them, whatever the outcome.
+    // The values the layouts cannot carry stay as the model had them, whatever the outcome; the friction
+    // law of every tool slot is 2 without a second value after any write.
     void expect_model_kept() {
-        EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(1), 4);
-        EXPECT_DOUBLE_EQ(MACHINE_MODEL.TOOL_FRICTION.second(1), 0.5);
+        EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(1), 2);
+        EXPECT_DOUBLE_EQ(MACHINE_MODEL.TOOL_FRICTION.second(1), 0.0);
         EXPECT_EQ(SIM_CONTROL.CONTACT_MODE, 1);
         EXPECT_DOUBLE_EQ(OBJECT_MODEL.DENSITY_POINTS(50, 4), 0.25);
         EXPECT_DOUBLE_EQ(MACHINE_MODEL.SUPPLY_VALUES(kv::SV_THIRD), 42.0);
@@ -189,7 +190,7 @@ Lines v7_02_lines() {
         "     1",
         "       0",
         "",
-        "       4  0.300000E+00  0.500000E+00",
+        "       2  0.300000E+00  0.000000E+00", // law 2 always
         "       1     1  0.300000E+02  0.200000E+04     1",
         "           1  0.100000E+02  0.300000E+04  0.000000E+00",
         "       1  0.800000E+02  0.500000E+02  0.000000E+00", // the angle of pulse 1 as third supply value

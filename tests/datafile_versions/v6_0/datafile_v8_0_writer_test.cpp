@@ -181,7 +181,7 @@ std::vector<std::string> typed_8_0_file() {
         "     1",
         "       1",
         "           1  0.000000E+00  0.500000E+01",
-        "       1  0.300000E+00  0.000000E+00  0.400000E+01  0.200000E+02  0.210000E+02",
+        "       2  0.300000E+00  0.000000E+00  0.400000E+01  0.200000E+02  0.210000E+02",
         "       1     1  0.300000E+02  0.200000E+04     1",
         "           1  0.100000E+02  0.000000E+00  0.350000E+04", // 3.5 kN in newtons
         "       0  0.100000E-01  0.100000E+01  0.000000E+00",     // 1000 mF as 1.0 F
@@ -194,7 +194,7 @@ std::vector<std::string> typed_8_0_file() {
         "     2",
         "       0",
         "", // tool 2 has no points
-        "       4  0.200000E+00  0.700000E+00  0.400000E+01  0.200000E+02  0.210000E+02",
+        "       2  0.200000E+00  0.000000E+00  0.400000E+01  0.200000E+02  0.210000E+02", // law 2 always
         "       2     0  0.300000E+02  0.200000E+04     1",
         "", // nor a profile
         "  0.100000E+03  0.200000E+03  0.300000E+03     1  0.500000E+02",
@@ -255,9 +255,10 @@ TEST_F(EightZeroWriterTest, WritesItsLinesByteForByteAndReadsBackOnTheFirstTry) 
     EXPECT_TRUE(ask_->shown().empty());
     EXPECT_EQ(lines(), typed_8_0_file());
     EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), 8.0);
-    // The model keeps its friction laws, contact mode and density values.
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 4);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(2), 0.7);
+    // The model keeps its contact mode and density values; every tool slot has friction law 2 and no
+    // second value, as the file.
+    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 2);
+    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(2), 0.0);
     EXPECT_EQ(SIM_CONTROL.CONTACT_MODE, 1);
     EXPECT_EQ(OBJECT_MODEL.DENSITY_POINTS(1, 4), 4.0);
     EXPECT_EQ(SIM_CONTROL.NUGGET_TARGET.stop_at_melting, 1);
@@ -317,7 +318,7 @@ TEST_F(EightZeroWriterTest, ContourAndBlockTasksReadBack) {
             EXPECT_EQ(l.at(5), "     2");
             EXPECT_EQ(l.at(16).substr(0, 12), "     3     2"); // the tool-count line after two blocks
         }
-        EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(3), 4);
+        EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(3), 2);
         auto written = copy_of_model();
         reset_model();
         int status = 0;
@@ -353,7 +354,7 @@ TEST_F(EightZeroWriterTest, AFailedWriteLeavesTheOldFileAndTheModel) {
         EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), f32(9.6));
         EXPECT_EQ(SIM_CONTROL.CONTACT_MODE, 1);
         EXPECT_EQ(OBJECT_MODEL.DENSITY_POINTS(1, 4), 4.0);
-        EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 4);
+        EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(2), 2); // set before the writing
         EXPECT_EQ(WELD_TASK_INPUT.ELECTRODE_FORCE, 4.5);
     }
     // A folder in the place of the file is not replaced.

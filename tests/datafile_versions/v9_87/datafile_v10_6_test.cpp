@@ -591,7 +591,7 @@ TEST_F(EarlyTenWriterTest, TheQuestionAndAFailedWrite) {
         EXPECT_EQ(NEW_INPUT_FLAG, 1);
         EXPECT_EQ(WELD_TASK_INPUT.ELECTRODE_FORCE, force);
     }
-    // A valid friction law stays as it is in model and file; an invalid one becomes law 2.
+    // Every friction law becomes law 2 without a second value, valid or not.
     MACHINE_MODEL.TOOL_FRICTION.law(1) = 3;
     MACHINE_MODEL.TOOL_FRICTION.second(1) = 0.7;
     MACHINE_MODEL.TOOL_FRICTION.law(5) = 0;
@@ -599,8 +599,8 @@ TEST_F(EarlyTenWriterTest, TheQuestionAndAFailedWrite) {
     ask_->push_answer(kv::BoxAnswer::Yes);
     ASSERT_EQ(write(WRITE_DAT_V10_6), 0);
     EXPECT_EQ(NEW_INPUT_FLAG, 0);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(1), 3);
-    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(1), 0.7);
+    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(1), 2);
+    EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(1), 0.0);
     EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.law(5), 2);
     EXPECT_EQ(MACHINE_MODEL.TOOL_FRICTION.second(5), 0.0);
     EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), f32(10.6));

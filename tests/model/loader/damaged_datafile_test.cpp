@@ -59,7 +59,7 @@ class DamagedDataFileTest : public LoaderTest {
                 EXPECT_TRUE(text == kv::DATA_FILE_CANNOT_OPEN_TEXT ||
                             text == kv::DATA_FILE_INVALID_VERSION_TEXT || text == kv::DATA_FILE_DAMAGED_TEXT)
                     << text;
-                EXPECT_EQ(JOB_BASE_NAME, "");
+                EXPECT_EQ(JOB_BASE_NAME, job_name);
                 EXPECT_EQ(written_form(WELD_TASK_MODEL), intact_form) << "the model was not put back";
             }
             for (int s = 1; s <= 3; ++s) {

@@ -72,7 +72,7 @@ TEST_P(LoaderOutcomeTest, GivesTheOutcomeOfTheFile) {
         EXPECT_EQ(shown[0].text, c.message);
         EXPECT_EQ(shown[0].caption, "Open File: " + job_name + ".dat");
         EXPECT_EQ(shown[0].icon, kv::BoxIcon::Error);
-        EXPECT_EQ(JOB_BASE_NAME, "") << "the job's name stays bound to a model that is not its file's";
+        EXPECT_EQ(JOB_BASE_NAME, job_name) << "the caller puts back the name of the job that is open";
     }
 }
 
@@ -264,7 +264,61 @@ TEST_F(LoaderReaderTest, PutsTheModelBackWhenEveryLayoutFails) {
     EXPECT_EQ(OBJECT_MODEL.OBJECT_SURFACE(50), before->OBJECT_MODEL.OBJECT_SURFACE(50));
     EXPECT_EQ(MODEL_HEADER.PROBLEM_ID, before->MODEL_HEADER.PROBLEM_ID);
     EXPECT_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), version);
-    EXPECT_EQ(JOB_BASE_NAME, "");
+}
+
+// The words the loader sets before it reads: each reader starts from them, and every kind of failure
+// gives back what the model held before the call (a block model without the mechanical switch here).
+int mechanical_seen = -1, method_seen = -1;
+void noting_failing_reader(int& status) {
+    mechanical_seen = SIM_CONTROL.SIM_MODELS.mechanical;
+    method_seen = MODEL_HEADER.GEOMETRY_METHOD;
+    SIM_CONTROL.SIM_MODELS.mechanical = 0;
+    MODEL_HEADER.GEOMETRY_METHOD = kv::GEOMETRY_BLOCKS;
+    status = -1;
+}
+
+TEST_F(LoaderReaderTest, AFailedLoadGivesBackTheWordsItSetBeforeReading) {
+    for (const char* name : {"READ_DAT_V10_65", "READ_DAT_V10_65_B", "READ_DAT_V10_65_C"})
+        ASSERT_TRUE(kv::register_data_file_reader(name, &noting_failing_reader));
+    struct Case {
+        const char* name;
+        const char* file; // nullptr: no file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", nullptr, kv::DATA_FILE_CANNOT_OPEN_TEXT},
+        {"unreadable version", "eleven\r\n", kv::DATA_FILE_DAMAGED_TEXT},
+        {"version without a reader", "11.15\r\n", kv::DATA_FILE_INVALID_VERSION_TEXT},
+        {"every reader fails", "10.65\r\nthree layouts\r\n", kv::DATA_FILE_DAMAGED_TEXT},
+    };
+    const std::string job_name = JOB_BASE_NAME;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ask_->clear();
+        fs::remove(job_name + ".dat");
+        SIM_CONTROL.SIM_MODELS.mechanical = 0;
+        SIM_CONTROL.SIM_MODELS.electrical = 0;
+        MODEL_HEADER.GEOMETRY_METHOD = kv::GEOMETRY_BLOCKS;
+        WIZARD_STEP = 3;
+        mechanical_seen = method_seen = -1;
+        int status = 0;
+        if (c.file) {
+            status = load(c.file);
+        } else {
+            LOAD_DATA_FILE(status);
+        }
+        EXPECT_EQ(status, -1);
+        ASSERT_EQ(ask_->shown().size(), 1u);
+        EXPECT_EQ(ask_->shown()[0].text, c.message);
+        EXPECT_EQ(SIM_CONTROL.SIM_MODELS.mechanical, 0);
+        EXPECT_EQ(SIM_CONTROL.SIM_MODELS.electrical, 0);
+        EXPECT_EQ(MODEL_HEADER.GEOMETRY_METHOD, kv::GEOMETRY_BLOCKS);
+        EXPECT_EQ(WIZARD_STEP, 3);
+        EXPECT_EQ(JOB_BASE_NAME, job_name);
+    }
+    // The last reader of the last case started from the loader's words, not from its forerunner's.
+    EXPECT_EQ(mechanical_seen, 1);
+    EXPECT_EQ(method_seen, kv::GEOMETRY_CONTOURS);
 }
 
 // Readers whose outcome a test sets: each marks the model and returns its outcome.

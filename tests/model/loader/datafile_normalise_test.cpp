@@ -98,6 +98,34 @@ TEST_F(NormaliseTest, CountsForcesInPoundsWhenTheTaskDoes) {
     });
 }
 
+TEST_F(NormaliseTest, StepsTheFileHeldBeyondTheRebuiltCountAreConvertedToo) {
+    // Three steps in the file; the force tool rebuilds one. Steps 2 and 3 are the file's, in newtons;
+    // step 4 was never in the file and keeps its new-task force.
+    const double new_task_force = WELD_TASK_INPUT.FORCE_PROFILE.force(4);
+    const std::string file = replaced(fixture("stack_task.dat"), "1\r\n10 20 3000\r\n",
+                                      "3\r\n10 20 3000\r\n5 30 4100\r\n5 40 5200\r\n");
+    struct Case {
+        const char* name;
+        int force_unit;
+        double divisor;
+    };
+    const double pound = kv::f32(0.0044492);
+    for (const Case& c : {Case{"kN", 1, 1000.0}, Case{"pounds", 2, 1000.0 * pound}}) {
+        SCOPED_TRACE(c.name);
+        reset_model();
+        const std::string unit = c.force_unit == 2 ? " 2 0.5" : " 1 0.5";
+        std::string text = replaced(file, "1 3 30 2000 1 0.5", "1 3 30 2000" + unit);
+        text = replaced(text, "2 1 30 2000 1 0.5", "2 1 30 2000" + unit);
+        ASSERT_EQ(load(text), 1);
+        const auto& w = WELD_TASK_INPUT;
+        EXPECT_EQ(w.FORCE_STEP_COUNT(1), 1);
+        EXPECT_DOUBLE_EQ(w.FORCE_PROFILE.force(1), 3000 / c.divisor);
+        EXPECT_DOUBLE_EQ(w.FORCE_PROFILE.force(2), 4100 / c.divisor);
+        EXPECT_DOUBLE_EQ(w.FORCE_PROFILE.force(3), 5200 / c.divisor);
+        EXPECT_DOUBLE_EQ(w.FORCE_PROFILE.force(4), new_task_force);
+    }
+}
+
 // Older layouts, as their readers would leave the model: the stack read with the current layout under
 // an older version. The test puts 0 into the supply word, which those layouts carry in place of the
 // current kind.
