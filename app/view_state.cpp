@@ -27,3 +27,5 @@ kv::Array2<double, 2, kv::DEFORMED_NODE_CAPACITY> DEFORMED_NODE_BUFFER;
 kv::ViewOptions VIEW_OPTIONS;
 kv::ResultViewState RESULT_VIEW_STATE;
 int32_t ISOTHERM_KIND = 0;
+kv::Array1<int32_t, 2> ISOTHERM_SETTINGS;
+int32_t DIALOG_ACCEPTED = 0;

@@ -95,3 +95,8 @@ extern kv::ViewOptions VIEW_OPTIONS;
 extern kv::ResultViewState RESULT_VIEW_STATE;
 // The isotherm-line choice, 0 none.
 extern int32_t ISOTHERM_KIND;
+// The node pair of the node-pair and isotherm dialogs: (1) node 1, (2) node 2; 0 no node, else 1 to
+// the node count of MESH_COUNTS. It outlives the dialogs and the data files.
+extern kv::Array1<int32_t, 2> ISOTHERM_SETTINGS;
+// 1 when the last node-pair or isotherm dialog was closed with OK and a node above 0, else 0.
+extern int32_t DIALOG_ACCEPTED;

@@ -87,19 +87,23 @@ ResultHooks& result_hooks() {
     return hooks;
 }
 
-void report_damaged_result() {
+void show_damaged_result_message() {
     if (MESSAGES_ENABLED == 1)
         message_box(
             "Results Display Error",
             "The result file is damaged or being opened by another program.\nCannot display the results.",
             BoxButtons::Ok, BoxIcon::Warning);
+}
+
+void report_damaged_result() {
+    show_damaged_result_message();
     DISPLAY_STATUS = -1;
     if (MESSAGES_ENABLED == 1 && DISPLAY_MODE < 100 && result_hooks().clear_screen)
         result_hooks().clear_screen();
 }
 
-void report_missing_result(const std::string& path) {
-    message_box("Open File: " + path, "Result file does not exist!", BoxButtons::Ok, BoxIcon::Warning);
+void report_missing_result(const std::string& path, BoxIcon icon) {
+    message_box("Open File: " + path, "Result file does not exist!", BoxButtons::Ok, icon);
 }
 
 } // namespace kv
