@@ -372,11 +372,13 @@ void PLOT_RESULT_CURVES() {
         report_damaged_result();
         return;
     }
-    if (mode < 96 && !keep_copy) {
+    // The kept copy of this plot: the horizontal values of every row and, for the nodal curves (whose
+    // path filled them), the two curves; other curves keep zeros there. The growth path keeps its own.
+    if (!keep_copy) {
         CURVE_X_VALUES.assign(static_cast<std::size_t>(p.n), 0.0);
-        if (!p.nodal) CURVE_Y_VALUES.assign(static_cast<std::size_t>(p.n) * 2, 0.0);
         for (int k = 1; k <= p.n; ++k)
             CURVE_X_VALUES[static_cast<std::size_t>(k - 1)] = p.work.at(k, 1);
+        if (!p.nodal && !p.growth) CURVE_Y_VALUES.assign(static_cast<std::size_t>(p.n) * 2, 0.0);
         CURVE_POINT_COUNT = p.n;
     }
     // Titles: a column without one keeps the previous text.

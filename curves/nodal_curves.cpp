@@ -115,8 +115,7 @@ int read_rows(const NodalKey& key, NodalRows& rows) {
     std::vector<double> values(static_cast<std::size_t>(nodes), 0.0);
     std::vector<double> xy, ref;
     if (mode == 92) xy.assign(static_cast<std::size_t>(nodes) * 2, 0.0);
-    std::size_t cursor = 0;
-    double current = 0.0, resistance = 0.0;
+    std::vector<double> drops, local_times; // resistance: dV and the time within the weld of each step
     int reference_weld = -1;
     for (;;) {
         StepTime st;
@@ -139,23 +138,25 @@ int read_rows(const NodalKey& key, NodalRows& rows) {
             }
             if (n1 > 0 && n2 > 0) a = moved(xy, ref, n1) - moved(xy, ref, n2);
         } else {
-            // Record times do not decrease: the first record at or after t lies at or after the one of
-            // the previous step.
-            while (cursor < rec_time.size() && rec_time[cursor] < t)
-                ++cursor;
-            if (cursor < rec_time.size()) current = rec_current[cursor];
-            const double dv = std::fabs(node_value(values, n1) - node_value(values, n2));
-            if (n1 > 0 && n2 > 0) {
-                if (current >= 1e-9 && dv >= 1e-9) resistance = dv / current * 1e6;
-            } else {
-                resistance = 0.0;
-            }
-            if (st.time > weld_end) resistance = 0.0;
-            a = resistance;
+            drops.push_back(std::fabs(node_value(values, n1) - node_value(values, n2)));
+            local_times.push_back(st.time);
         }
         rows.time.push_back(t);
         rows.first.push_back(a);
         rows.second.push_back(b);
+    }
+    if (mode == 95) {
+        const std::vector<double> currents = step_currents(rows.time, rec_time, rec_current);
+        double resistance = 0.0;
+        for (std::size_t k = 0; k < drops.size(); ++k) {
+            if (n1 > 0 && n2 > 0) {
+                if (currents[k] >= 1e-9 && drops[k] >= 1e-9) resistance = drops[k] / currents[k] * 1e6;
+            } else {
+                resistance = 0.0;
+            }
+            if (local_times[k] > weld_end) resistance = 0.0;
+            rows.first[k] = resistance;
+        }
     }
     return NODAL_READ;
 }
@@ -176,6 +177,22 @@ const char* export_title(int mode) {
 }
 
 } // namespace
+
+std::vector<double> step_currents(const std::vector<double>& step_times,
+                                  const std::vector<double>& record_times,
+                                  const std::vector<double>& record_currents) {
+    std::vector<double> out(step_times.size(), 0.0);
+    const std::size_t records = std::min(record_times.size(), record_currents.size());
+    std::size_t cursor = 0;
+    double current = 0.0;
+    for (std::size_t k = 0; k < step_times.size(); ++k) {
+        while (cursor < records && record_times[cursor] < step_times[k])
+            ++cursor;
+        if (cursor < records) current = record_currents[cursor];
+        out[k] = current;
+    }
+    return out;
+}
 
 void adjust_node_pair(int mode) {
     const int nodes = node_count();

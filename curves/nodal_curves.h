@@ -30,6 +30,13 @@ void adjust_node_pair(int mode);
 int read_nodal_rows(int mode, NodalRows& rows);
 void forget_nodal_rows();
 
+// The current (A) at each step time: that of the first process record whose time is at or after it, or
+// the previous step's where no record is (0 before any). Step and record times do not decrease, so
+// one forward pass over the records serves every step.
+std::vector<double> step_currents(const std::vector<double>& step_times,
+                                  const std::vector<double>& record_times,
+                                  const std::vector<double>& record_currents);
+
 // The first column of the mode's quantity after B (NodalColumn) and the extension of its export.
 int nodal_column(int mode);
 const char* nodal_export_extension(int mode);

@@ -67,6 +67,7 @@ TEST_F(CurvePlanTest, NumbersSwitchFormatsAtTheirThresholds) {
     EXPECT_EQ(kv::summary_number(999.999999), "1000.0    ");
     EXPECT_EQ(kv::summary_number(999.9), "999.900   ");
     EXPECT_EQ(kv::summary_number(1e6), "1.000E+06 ");
+    EXPECT_EQ(kv::summary_number(0.0), "0.000     ");
 }
 
 TEST_F(CurvePlanTest, FontsFollowTheHeightBands) {
@@ -204,6 +205,29 @@ TEST_F(CurvePlanTest, SummaryOfTheProcessCurves) {
     const kv::CurveTable cold = table_of({{0, 0, 0, 0, 0, 0}, {10, 0, 0, 0, 0, 0}, {20, 0, 0, 0, 0, 0}});
     EXPECT_EQ(kv::process_summary(cold, 3, s).melt_time, 0.0);
     EXPECT_EQ(kv::process_summary(full, 1, s).energy, 0.0);
+}
+
+TEST_F(CurvePlanTest, ModelResetOfTheCurveWords) {
+    CURVE_QUANTITY = 12;
+    SPLASH_MARK_OPTION = 0;
+    SAVE_NODAL_DATA = 1;
+    CURVE_SELECTION(kv::SELECTED_DATA_FILE) = 4;
+    CURVE_SELECTION(kv::SELECTION_MOVED) = 1;
+    CURVE_SELECTION(kv::SELECTED_STEP) = 9;
+    CURVE_SELECTION(kv::VIEW_ONLY) = 1;
+    CURVE_USER_SCALES(5) = {1, 2, 1};
+    ISOTHERM_SETTINGS(1) = 7;
+    ASSERT_TRUE(kv::register_curve_reset());
+    kv::run_reset_hooks(kv::ResetStage::EditingState);
+    EXPECT_EQ(CURVE_QUANTITY, 7);
+    EXPECT_EQ(SPLASH_MARK_OPTION, 1);
+    EXPECT_EQ(SAVE_NODAL_DATA, 0);
+    EXPECT_EQ(CURVE_SELECTION(kv::SELECTED_DATA_FILE), 4);
+    EXPECT_EQ(CURVE_SELECTION(kv::SELECTION_MOVED), 0);
+    EXPECT_EQ(CURVE_SELECTION(kv::SELECTED_STEP), 9);
+    EXPECT_EQ(CURVE_SELECTION(kv::VIEW_ONLY), 0);
+    EXPECT_EQ(CURVE_USER_SCALES(5).flag, 0);
+    EXPECT_EQ(ISOTHERM_SETTINGS(1), 7); // the node pair stays
 }
 
 } // namespace

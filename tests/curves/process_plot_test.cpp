@@ -60,6 +60,7 @@ struct VersionCase {
     double version;
     int P_written;
     int P_expected; // 0: damaged
+    friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProcessVersions : public ProcessPlot, public ::testing::WithParamInterface<VersionCase> {};
@@ -225,6 +226,37 @@ TEST_F(ProcessPlot, RedrawFollowsARewrittenFile) {
     plot(61, 2);
     EXPECT_DOUBLE_EQ(AUTO_CURVE_SCALES(kv::AUTO_Y_UPPER), 4.0);
     EXPECT_EQ(CURVE_POINT_COUNT, 31);
+}
+
+TEST_F(ProcessPlot, ReportPanelsReadTheFilesOrTheKeptCopy) {
+    write_job();
+    const int B = 11 + 2 + 1;
+    // A nodal curve of the report reads the temperatures of the pair.
+    ISOTHERM_SETTINGS(1) = 12;
+    ISOTHERM_SETTINGS(2) = 0;
+    plot(101, B + 1);
+    EXPECT_EQ(CURVE_POINT_COUNT, 11);
+    EXPECT_EQ(AUTO_CURVE_SCALES(kv::AUTO_Y_UPPER), temperature(12, 10));
+    // A quantity above B + 1 draws the kept copy of the last plot without reading a file.
+    std::filesystem::remove(job_file("tem"));
+    plot(101, B + 5);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(AUTO_CURVE_SCALES(kv::AUTO_Y_UPPER), temperature(12, 10));
+    // A process quantity; without the process file the report draws nothing and shows nothing.
+    plot(101, 3);
+    EXPECT_EQ(AUTO_CURVE_SCALES(kv::AUTO_Y_UPPER), 10.0);
+    std::filesystem::remove(job_file("par"));
+    kv::forget_process_table();
+    unit_->set_bk_color_rgb(0);
+    unit_->clear();
+    plot(101, 3);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(count_colour(kv::rgb_word(255, 255, 255)), 0);
+    // The nodal quantity of an unset pair becomes the melted volume.
+    ISOTHERM_SETTINGS(1) = 0;
+    write_job();
+    plot(101, B + 3);
+    EXPECT_EQ(CURVE_QUANTITY, 7);
 }
 
 } // namespace
