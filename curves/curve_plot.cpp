@@ -43,7 +43,9 @@ void text_at(double x, double y, std::string_view text) {
 // What one picture draws.
 struct Picture {
     CurvePlan plan;
-    CurveTable work;
+    CurveTable work;                  // the rows read for this picture
+    const CurveTable* kept = nullptr; // or the kept rows of the process values
+    const CurveTable& rows() const { return kept ? *kept : work; }
     int n = 0;
     int c = 0;
     bool report = false;
@@ -55,7 +57,7 @@ struct Picture {
 
 bool has_value(const Picture& p, int q) {
     for (int k = 2; k <= p.n; ++k)
-        if (std::fabs(p.work.at(k, q)) > 1e-6) return true;
+        if (std::fabs(p.rows().at(k, q)) > 1e-6) return true;
     return false;
 }
 
@@ -64,14 +66,14 @@ bool has_value(const Picture& p, int q) {
 void draw_column(const Picture& p, const CurveFrame& f, int q, int s, bool from_first) {
     bool started = false;
     if (from_first) {
-        move_to_w(p.work.at(1, 1), std::max(p.work.at(1, q), f.Y0));
+        move_to_w(p.rows().at(1, 1), std::max(p.rows().at(1, q), f.Y0));
         started = true;
     }
     for (int k = from_first ? 2 : 1; k <= p.n; ++k) {
         if (k % s != 0) continue;
-        const double x = p.work.at(k, 1);
+        const double x = p.rows().at(k, 1);
         if (x < f.X0 - 1e-6 || x > f.X1 + 1e-6) continue;
-        const double y = std::max(p.work.at(k, q), f.Y0);
+        const double y = std::max(p.rows().at(k, q), f.Y0);
         if (!started) {
             move_to_w(x, y);
             started = true;
@@ -82,7 +84,7 @@ void draw_column(const Picture& p, const CurveFrame& f, int q, int s, bool from_
 }
 
 void label_last(const Picture& p, const CurveFrame& f, int q, double dy, const std::string& text) {
-    text_at(p.work.at(p.n, 1) + 0.02 * f.dX, std::max(p.work.at(p.n, q), f.Y0) + dy * f.dY, text);
+    text_at(p.rows().at(p.n, 1) + 0.02 * f.dX, std::max(p.rows().at(p.n, q), f.Y0) + dy * f.dY, text);
 }
 
 std::string number_i4(int v) {
@@ -187,7 +189,7 @@ void draw_axes(const Picture& p, const CurveFrame& f) {
 void draw_summary(const Picture& p, const CurveFrame& f) {
     const int c = p.c;
     if (p.report || !p.process || (c != 3 && c != 4 && c != 6)) return;
-    const ProcessSummary s = process_summary(p.work, p.n, current_schedule_times());
+    const ProcessSummary s = process_summary(p.rows(), p.n, current_schedule_times());
     colour(128, 0, 0);
     gfx::set_font("t'Times New Roman'h20w9i");
     const double x = f.X0 - 0.2 * f.dX, y = f.Y0 - 0.128 * f.dY;
@@ -225,10 +227,10 @@ void draw_cursor(const Picture& p, const CurveFrame& f, const Drawn& d) {
                                             std::max<int>(CURVE_STEP_STRIDE, 1);
     const int row = static_cast<int>(std::min<long long>(wanted, p.n));
     if (row < 1) return;
-    const double x = p.work.at(row, 1);
+    const double x = p.rows().at(row, 1);
     for (const int q : {d.first, d.second}) {
         if (q == 0) continue;
-        const double y = p.work.at(row, q);
+        const double y = p.rows().at(row, q);
         if (x < f.X0 - 1e-6 || x > f.X1 + 1e-6 || y < f.Y0 - 1e-6 || y > f.Y1 + 1e-6) continue;
         colour(255, 136, 0);
         move_to_w(x, y + 0.013 * f.dY);
@@ -261,15 +263,13 @@ bool rows_from_kept_copy(Picture& p) {
 enum class Rows { Ready, Quiet, Damaged };
 
 Rows process_rows(Picture& p) {
-    const ProcessTable* t = nullptr;
     bool read = false;
-    const int rc = job_process_table(t, &read);
+    const int rc = job_process_rows(p.plan, MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND,
+                                    p.kept, &read);
     if (read) READ_LST_HEADER();
     if (rc == READ_END && p.report) return Rows::Quiet;
-    p.n = t->rows();
+    p.n = p.kept->rows();
     if (p.n <= 0) return Rows::Damaged;
-    p.work.reset(p.n, p.plan.width());
-    fill_process_rows(*t, p.plan, MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND, p.work);
     if (rc == READ_DAMAGED) {
         // The rows read before the damage are still drawn: the box without clearing the screen.
         show_damaged_result_message();
@@ -377,7 +377,7 @@ void PLOT_RESULT_CURVES() {
     if (!keep_copy) {
         CURVE_X_VALUES.assign(static_cast<std::size_t>(p.n), 0.0);
         for (int k = 1; k <= p.n; ++k)
-            CURVE_X_VALUES[static_cast<std::size_t>(k - 1)] = p.work.at(k, 1);
+            CURVE_X_VALUES[static_cast<std::size_t>(k - 1)] = p.rows().at(k, 1);
         if (!p.nodal && !p.growth) CURVE_Y_VALUES.assign(static_cast<std::size_t>(p.n) * 2, 0.0);
         CURVE_POINT_COUNT = p.n;
     }
@@ -392,7 +392,7 @@ void PLOT_RESULT_CURVES() {
                          (p.nodal && ISOTHERM_SETTINGS(2) > 0));
     const int intervals =
         p.growth && curve_plot_hooks().growth_intervals ? curve_plot_hooks().growth_intervals() : 5;
-    const CurveFrame f = curve_frame(p.work, p.n, p.c, second, p.growth, intervals);
+    const CurveFrame f = curve_frame(p.rows(), p.n, p.c, second, p.growth, intervals);
     AUTO_CURVE_SCALES(AUTO_Y_LOWER) = f.auto_y0;
     AUTO_CURVE_SCALES(AUTO_Y_UPPER) = f.auto_y1;
     AUTO_CURVE_SCALES(AUTO_X_LOWER) = f.auto_x0;
@@ -405,7 +405,7 @@ void PLOT_RESULT_CURVES() {
         const Drawn d = draw_curves(p, f);
         draw_splash_mark(p, f);
         if (p.growth && curve_plot_hooks().draw_growth_marks)
-            curve_plot_hooks().draw_growth_marks(p.plan, p.work, p.n, f);
+            curve_plot_hooks().draw_growth_marks(p.plan, p.rows(), p.n, f);
         draw_cursor(p, f, d);
     }
     if (mode == 96) BATCH_INDEX = CURVE_SELECTION(SELECTED_DATA_FILE);

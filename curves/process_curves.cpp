@@ -43,6 +43,7 @@ struct ProcessKey {
 
 struct KeptProcessTable {
     bool valid = false;
+    long long generation = 0; // counts the reads
     ProcessKey key;
     int status = READ_END;
     ProcessTable table;
@@ -75,6 +76,7 @@ int job_process_table(const ProcessTable*& table, bool* was_read) {
     const bool read = !k.valid || !(k.key == key);
     if (was_read) *was_read = read;
     if (read) {
+        ++k.generation;
         k.key = key;
         k.valid = true;
         k.table = ProcessTable{};
@@ -96,7 +98,31 @@ int job_process_values() {
 }
 
 void forget_process_table() {
+    const long long generation = kept().generation;
     kept() = KeptProcessTable{};
+    kept().generation = generation + 1;
+}
+
+int job_process_rows(const CurvePlan& plan, bool pounds, const CurveTable*& rows, bool* was_read) {
+    struct KeptRows {
+        long long generation = -1;
+        bool pounds = false;
+        int width = -1, P = -1;
+        CurveTable table;
+    };
+    static KeptRows r;
+    const ProcessTable* t = nullptr;
+    const int rc = job_process_table(t, was_read);
+    if (r.generation != kept().generation || r.pounds != pounds || r.width != plan.width() || r.P != plan.P) {
+        r.generation = kept().generation;
+        r.pounds = pounds;
+        r.width = plan.width();
+        r.P = plan.P;
+        r.table.reset(t->rows(), plan.width());
+        fill_process_rows(*t, plan, pounds, r.table);
+    }
+    rows = &r.table;
+    return rc;
 }
 
 void fill_process_rows(const ProcessTable& t, const CurvePlan& plan, bool pounds, CurveTable& work) {

@@ -24,6 +24,11 @@ int job_process_values();
 // Forgets the kept table (tests, a closed job).
 void forget_process_table();
 
+// The job's process values converted to the units of the curves, rows 1 .. rows of plan.width()
+// columns, kept until the file, the plan or the force unit change (a redraw converts nothing). The
+// outcome as job_process_table's; `was_read` as there.
+int job_process_rows(const CurvePlan& plan, bool pounds, const CurveTable*& rows, bool* was_read = nullptr);
+
 // Fills rows 1 .. rows of `work` (plan.width() columns) with the converted process values.
 void fill_process_rows(const ProcessTable& t, const CurvePlan& plan, bool pounds, CurveTable& work);
 
