@@ -8,6 +8,7 @@
 #include "curves/curve_items.h"
 #include "curves/curve_plot.h"
 #include "curves/curve_state.h"
+#include "curves/nodal_curves.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
@@ -176,7 +177,14 @@ void COUNT_CURVE_STEPS(int& count) {
             report_damaged_result();
             return;
         }
-        k = count_temperature_steps();
+        if (mode == 91) {
+            // The temperature curve reads the same file: its rows, kept, serve the plot that follows.
+            adjust_node_pair(91);
+            NodalRows rows;
+            k = read_nodal_rows(91, rows) == NODAL_READ ? rows.count() : -1;
+        } else {
+            k = count_temperature_steps();
+        }
     } else if (mode == 96 || mode == 97) {
         k = BATCH_COUNT - 1;
     } else {
