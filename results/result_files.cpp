@@ -61,9 +61,16 @@ int ResultFile::open(const std::string& path, bool binary, int wait_ms) {
 }
 
 void ResultFile::assign(std::string bytes, bool binary) {
-    bytes_ = std::move(bytes);
     binary_ = binary;
     open_ = true;
+    // A record file lives in its reader alone (step files run to many megabytes); text keeps a copy
+    // for rewinding.
+    if (binary) {
+        bytes_.clear();
+        records_.assign(std::move(bytes));
+        return;
+    }
+    bytes_ = std::move(bytes);
     rewind();
 }
 
@@ -77,7 +84,7 @@ void ResultFile::close() {
 void ResultFile::rewind() {
     if (!open_) return;
     if (binary_)
-        records_.assign(bytes_);
+        records_.rewind();
     else
         text_.assign(bytes_);
 }
