@@ -2,14 +2,11 @@
 // nodal curves, the display mode and the parameter-curve dialog.
 #include "curves/curve_commands.h"
 
-#include "app/frame_layout.h"
-#include "app/menu_enabling.h"
-#include "app/menu_routines.h"
-#include "app/view_state.h"
 #include "curves/curve_dialogs.h"
 #include "curves/curve_state.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
+#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/paths.h"
 #include "results/result_files.h"
@@ -23,21 +20,20 @@ namespace {
 // One command: its display mode, the files it needs in the order they are tested ("process" stands
 // for the job's process file of its data version) and its node-pair dialog.
 struct CurveCommand {
-    const char* name;
     int mode;
     const char* files[3];
     void (*ask)();
 };
 
 constexpr CurveCommand kCommands[] = {
-    {"MENU_PROCESS_CURVES", 61, {"process"}, nullptr},
-    {"MENU_PEAK_TEMP_CURVES", 62, {"process"}, nullptr},
-    {"MENU_CONTACT_RESISTANCE", 63, {"process"}, nullptr},
-    {"MENU_NODAL_TEMP_CURVES", 91, {"tem"}, ASK_TEMPERATURE_NODES},
-    {"MENU_NODAL_DISPL_CURVE", 92, {"tem", "frm"}, ASK_DISPLACEMENT_NODES},
-    {"MENU_NODAL_VOLTAGE_CURVE", 93, {"tem", "vol"}, ASK_VOLTAGE_NODES},
-    {"MENU_NODAL_CURRENT_CURVES", 94, {"tem", "cud"}, ASK_CURRENT_NODES},
-    {"MENU_NODAL_RESIST_CURVE", 95, {"tem", "vol", "process"}, ASK_RESISTANCE_NODES},
+    {61, {"process"}, nullptr},
+    {62, {"process"}, nullptr},
+    {63, {"process"}, nullptr},
+    {91, {"tem"}, ASK_TEMPERATURE_NODES},
+    {92, {"tem", "frm"}, ASK_DISPLACEMENT_NODES},
+    {93, {"tem", "vol"}, ASK_VOLTAGE_NODES},
+    {94, {"tem", "cud"}, ASK_CURRENT_NODES},
+    {95, {"tem", "vol", "process"}, ASK_RESISTANCE_NODES},
 };
 
 std::string needed_file(const char* ext) {
@@ -61,30 +57,32 @@ void run_curve_command(const CurveCommand& c, bool& done) {
         if (DIALOG_ACCEPTED == 0) return;
     }
     DISPLAY_MODE = c.mode;
-    SET_DRAWING_AREA(LAYOUT_FULL);
+    if (curve_shell_hooks().set_drawing_area) curve_shell_hooks().set_drawing_area(CURVE_DRAWING_LAYOUT);
     OPEN_PARAMETER_CURVES();
-    ENABLE_MENUS();
+    if (curve_shell_hooks().enable_menus) curve_shell_hooks().enable_menus();
     done = true;
 }
 
-constexpr MenuCommand kRoutines[] = {
-    MENU_PROCESS_CURVES,    MENU_PEAK_TEMP_CURVES,    MENU_CONTACT_RESISTANCE,   MENU_NODAL_TEMP_CURVES,
-    MENU_NODAL_DISPL_CURVE, MENU_NODAL_VOLTAGE_CURVE, MENU_NODAL_CURRENT_CURVES, MENU_NODAL_RESIST_CURVE};
-static_assert(std::size(kRoutines) == std::size(kCommands));
-
 } // namespace
 
-bool bind_curve_commands() {
-    bool ok = register_curve_reset();
-    for (std::size_t i = 0; i < std::size(kCommands); ++i)
-        ok = bind_menu_routine(kCommands[i].name, kRoutines[i]) && ok;
-    return ok;
+CurveShellHooks& curve_shell_hooks() {
+    static CurveShellHooks h;
+    return h;
 }
 
-namespace {
-// The program links this library whole, so the commands are bound before the menu bar is built.
-[[maybe_unused]] const bool g_bound = bind_curve_commands();
-} // namespace
+std::span<const CurveMenuCommand> curve_menu_commands() {
+    static const CurveMenuCommand commands[] = {
+        {"MENU_PROCESS_CURVES", MENU_PROCESS_CURVES},
+        {"MENU_PEAK_TEMP_CURVES", MENU_PEAK_TEMP_CURVES},
+        {"MENU_CONTACT_RESISTANCE", MENU_CONTACT_RESISTANCE},
+        {"MENU_NODAL_TEMP_CURVES", MENU_NODAL_TEMP_CURVES},
+        {"MENU_NODAL_DISPL_CURVE", MENU_NODAL_DISPL_CURVE},
+        {"MENU_NODAL_VOLTAGE_CURVE", MENU_NODAL_VOLTAGE_CURVE},
+        {"MENU_NODAL_CURRENT_CURVES", MENU_NODAL_CURRENT_CURVES},
+        {"MENU_NODAL_RESIST_CURVE", MENU_NODAL_RESIST_CURVE},
+    };
+    return commands;
+}
 
 } // namespace kv
 

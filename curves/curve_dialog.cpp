@@ -1,8 +1,6 @@
 // The parameter-curve dialog: the step count of the job, the dialog and the shared callback of the
 // curve dialogs.
-#include "app/frame_layout.h"
-#include "app/shell_state.h"
-#include "app/view_state.h"
+#include "curves/curve_commands.h"
 #include "curves/curve_dialogs.h"
 #include "curves/curve_frame.h"
 #include "curves/curve_items.h"
@@ -11,6 +9,8 @@
 #include "curves/nodal_curves.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/paths.h"
 #include "results/results_list.h"
@@ -31,8 +31,7 @@ CurvePlan job_plan() {
 }
 
 void clear_screen() {
-    bool done = false;
-    MENU_CLEAR_SCREEN(done);
+    if (curve_shell_hooks().clear_screen) curve_shell_hooks().clear_screen();
 }
 
 // Selects the item of the list that shows CURVE_QUANTITY.

@@ -1,12 +1,12 @@
 // The curve plotter: dispatch by display mode, the rows of each kind and the common frame.
 #include "curves/curve_plot.h"
 
-#include "app/shell_state.h"
-#include "app/view_state.h"
 #include "curves/curve_state.h"
 #include "curves/nodal_curves.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/graphics/drawing.h"
@@ -14,6 +14,7 @@
 #include "platform/records/paths.h"
 #include "results/result_areas.h"
 #include "results/results_list.h"
+#include "results/splash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,21 +203,23 @@ void draw_summary(const Picture& p, const CurveFrame& f) {
     }
 }
 
-void draw_splash_mark(const Picture& p, const CurveFrame& f) {
+bool splash_marked(const Picture& p) {
+    return SPLASH_MARK_OPTION == 1 && p.process && p.c <= p.plan.P &&
+           SPLASH_RESULT.time > MACHINE_MODEL.PROCESS_TIMES(1);
+}
+
+// grade: of the splash evaluation, 1 low, 2 medium, else high.
+void draw_splash_mark(const Picture& p, const CurveFrame& f, int grade) {
     const double ts = SPLASH_RESULT.time;
-    if (SPLASH_MARK_OPTION != 1 || p.c > p.plan.P || !p.process || ts <= MACHINE_MODEL.PROCESS_TIMES(1))
-        return;
+    if (!splash_marked(p)) return;
     colour(255, 0, 0);
     move_to_w(ts, f.Y0);
     line_to_w(ts, f.Y1);
     gfx::set_font(curve_font(CurveFont::SplashText, FRAME_SIZE.child_height, p.report));
     gfx::set_text_rotation(90);
     text_at(ts - 0.022 * f.dX, f.Y0 + 0.015 * f.dY, edit_f(ts, 6, 1));
-    if (curve_plot_hooks().splash_grade) {
-        const int grade = curve_plot_hooks().splash_grade();
-        const char* text = grade == 1 ? "Splash - Low" : grade == 2 ? "Splash - Medium" : "Splash - High";
-        text_at(ts - 0.022 * f.dX, f.Y1 - (p.report ? 0.30 : 0.15) * f.dY, text);
-    }
+    const char* text = grade == 1 ? "Splash - Low" : grade == 2 ? "Splash - Medium" : "Splash - High";
+    text_at(ts - 0.022 * f.dX, f.Y1 - (p.report ? 0.30 : 0.15) * f.dY, text);
     gfx::set_text_rotation(0);
 }
 
@@ -398,12 +401,15 @@ void PLOT_RESULT_CURVES() {
     AUTO_CURVE_SCALES(AUTO_X_LOWER) = f.auto_x0;
     AUTO_CURVE_SCALES(AUTO_X_UPPER) = f.auto_x1;
     g_last_frame = f;
+    // The evaluation reads the job's files: before the picture holds the window.
+    int32_t splash_kind = 0, splash_grade = 0;
+    if (splash_marked(p)) EVALUATE_SPLASH(splash_kind, splash_grade);
     {
         gfx::DrawingScope scope;
         draw_axes(p, f);
         draw_summary(p, f);
         const Drawn d = draw_curves(p, f);
-        draw_splash_mark(p, f);
+        draw_splash_mark(p, f, splash_grade);
         if (p.growth && curve_plot_hooks().draw_growth_marks)
             curve_plot_hooks().draw_growth_marks(p.plan, p.rows(), p.n, f);
         draw_cursor(p, f, d);

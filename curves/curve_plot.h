@@ -10,14 +10,12 @@
 namespace kv {
 
 // The growth curves join the plotter here: they fill the rows of mode 96 (false: nothing drawn), give
-// the horizontal interval count and draw their marks after the curves. The splash grade (1 low, 2
-// medium, else high) labels the splash mark when it is set.
+// the horizontal interval count and draw their marks after the curves.
 struct CurvePlotHooks {
     bool (*fill_growth_rows)(const CurvePlan& plan, CurveTable& work, int& rows) = nullptr;
     int (*growth_intervals)() = nullptr;
     void (*draw_growth_marks)(const CurvePlan& plan, const CurveTable& work, int rows,
                               const CurveFrame& frame) = nullptr;
-    int (*splash_grade)() = nullptr;
 };
 CurvePlotHooks& curve_plot_hooks();
 

@@ -1,9 +1,9 @@
 // The scale dialog of a curve: the user limits of the vertical axis of the plotted quantity and of the
 // horizontal axis.
-#include "app/view_state.h"
 #include "curves/curve_dialogs.h"
 #include "curves/curve_plot.h"
 #include "curves/curve_state.h"
+#include "model/program_words/view_state.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"

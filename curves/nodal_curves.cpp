@@ -1,10 +1,10 @@
 // The nodal curves: step reading into the curve's rows, and the text exports.
 #include "curves/nodal_curves.h"
 
-#include "app/shell_state.h"
-#include "app/view_state.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/format.h"

@@ -1,9 +1,9 @@
 #include "engine/engine_run.h"
 
-#include "app/shell_state.h"
-#include "app/status_table.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
 #include "engine/stop_file.h"
-#include "model/datafile_loader.h"
+#include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
 #include "model/reset_model.h"
 #include "platform/ask/ask.h"

@@ -1,6 +1,7 @@
 // The curve dialogs and commands driven headless as a user would: the node-pair dialogs, the
 // parameter-curve dialog with its buttons, list, scroll bar and scale dialog, the step count, and the
 // file tests of the eight commands; with screenshots of every dialog and plot.
+#include "app/menu_bar_table.h"
 #include "app/menu_routines.h"
 #include "curve_fixture.h"
 #include "curves/curve_commands.h"
@@ -209,11 +210,18 @@ TEST_F(CurveDialogs, ProcessCommandsOpenTheCurveDialogAtOnce) {
 }
 
 TEST_F(CurveDialogs, CommandsAreBoundToTheirMenuEntries) {
-    ASSERT_TRUE(kv::bind_curve_commands());
-    for (const char* name : {"MENU_PROCESS_CURVES", "MENU_PEAK_TEMP_CURVES", "MENU_CONTACT_RESISTANCE",
-                             "MENU_NODAL_TEMP_CURVES", "MENU_NODAL_DISPL_CURVE", "MENU_NODAL_VOLTAGE_CURVE",
-                             "MENU_NODAL_CURRENT_CURVES", "MENU_NODAL_RESIST_CURVE"})
-        EXPECT_NE(kv::menu_routine(name), nullptr) << name;
+    // Each command names an entry of the Results menu, and the shell binds it there.
+    std::vector<std::string> results_entries;
+    for (const kv::MenuRow& r : kv::menu_table())
+        if (r.menu == 8 && r.routine) results_entries.push_back(r.routine);
+    kv::install_curve_commands();
+    ASSERT_EQ(kv::curve_menu_commands().size(), 8u);
+    for (const kv::CurveMenuCommand& c : kv::curve_menu_commands()) {
+        EXPECT_NE(std::find(results_entries.begin(), results_entries.end(), c.name), results_entries.end())
+            << c.name;
+        EXPECT_EQ(kv::menu_routine(c.name), c.routine) << c.name;
+    }
+    kv::curve_shell_hooks() = kv::CurveShellHooks{};
 }
 
 TEST_F(CurveDialogs, NodalCurveWithoutTemperatureFile) {

@@ -12,12 +12,12 @@
 //   potential 0.001 i s V, current density i + s A/mm², nodes 1 .. 10 moved down by 0.01 s mm and
 //   the others by 0.03 s mm.
 #include "../results/results_fixture.h"
-#include "app/shell_state.h"
-#include "app/view_state.h"
 #include "curves/curve_state.h"
 #include "curves/nodal_curves.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_template.h"

@@ -6,10 +6,10 @@
 #include "app/menu_bar_table.h"
 #include "app/menu_enabling.h"
 #include "app/simulation_commands.h"
-#include "app/view_state.h"
 #include "curves/curve_commands.h"
 #include "curves/curve_dialogs.h"
 #include "curves/curve_state.h"
+#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/dialog_template.h"
@@ -32,7 +32,6 @@ class ProgramCurves : public ProgramJob {
         frame.reset();
         frame = std::make_unique<Frame>(1280, 1024);
         frame->set_exit_question(false);
-        ASSERT_TRUE(bind_curve_commands());
         ASSERT_TRUE(BUILD_MENU_BAR());
         ASSERT_TRUE(lay_out_frame("job", false));
     }
