@@ -3,8 +3,11 @@
 
 #include "app/data_file_commands.h"
 #include "app/frame_layout.h"
+#include "app/menu_enabling.h"
 #include "app/menu_routines.h"
 #include "app/mesh_command.h"
+#include "curves/curve_commands.h"
+#include "curves/curve_state.h"
 #include "materials/editor/material_editor.h"
 #include "model/program_state.h"
 #include "platform/frame/frame.h"
@@ -187,6 +190,19 @@ MenuRoutine routine_of(const char* name) {
 
 } // namespace
 
+void install_curve_commands() {
+    CurveShellHooks& hooks = curve_shell_hooks();
+    hooks.set_drawing_area = SET_DRAWING_AREA;
+    hooks.enable_menus = ENABLE_MENUS;
+    hooks.clear_screen = [] {
+        bool done = false;
+        MENU_CLEAR_SCREEN(done);
+    };
+    for (const CurveMenuCommand& c : curve_menu_commands())
+        bind_menu_routine(c.name, c.routine);
+    register_curve_reset();
+}
+
 std::span<const MenuRow> menu_table() {
     return kMenuRows;
 }
@@ -231,6 +247,7 @@ bool BUILD_MENU_BAR() {
     kv::bind_simulation_commands();
     kv::install_mesh_command([](int mode) { DRAW_MESH(mode); });
     kv::bind_data_file_commands();
+    kv::install_curve_commands();
     if (!kv::build_menu_rows(frame->menus())) return false;
     frame->set_status_bar(false);
     return true;

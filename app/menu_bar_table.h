@@ -27,6 +27,10 @@ std::span<const MenuRow> menu_table();
 // Appends every row of the table to `bar` (which must be empty); false when an append is refused.
 bool build_menu_rows(MenuBar& bar);
 
+// Binds the curve commands to their entries, gives them the shell routines they call and registers
+// the model reset of the curve words.
+void install_curve_commands();
+
 } // namespace kv
 
 // Builds the menu bar of the frame: sizes the frame to the largest the screen allows (SET_FRAME_SIZE

@@ -116,6 +116,10 @@ int read_process_file(const std::string& path, double version, const ProcessShap
         t.process_values = probed_process_values(bytes, t);
         t.width = t.process_values + shape.materials + shape.interfaces;
     }
+    // Every record takes at least its values and the two length words: room for the most it can hold.
+    const std::size_t most = bytes.size() / (8 * static_cast<std::size_t>(t.width + t.workpieces) + 8);
+    t.values.reserve(most * static_cast<std::size_t>(t.width));
+    t.workpiece_values.reserve(most * static_cast<std::size_t>(t.workpieces));
     RecordReader in;
     in.assign(std::move(bytes));
     std::vector<double> row(static_cast<std::size_t>(t.width), 0.0);

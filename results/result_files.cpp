@@ -61,9 +61,16 @@ int ResultFile::open(const std::string& path, bool binary, int wait_ms) {
 }
 
 void ResultFile::assign(std::string bytes, bool binary) {
-    bytes_ = std::move(bytes);
     binary_ = binary;
     open_ = true;
+    // A record file lives in its reader alone (step files run to many megabytes); text keeps a copy
+    // for rewinding.
+    if (binary) {
+        bytes_.clear();
+        records_.assign(std::move(bytes));
+        return;
+    }
+    bytes_ = std::move(bytes);
     rewind();
 }
 
@@ -77,7 +84,7 @@ void ResultFile::close() {
 void ResultFile::rewind() {
     if (!open_) return;
     if (binary_)
-        records_.assign(bytes_);
+        records_.rewind();
     else
         text_.assign(bytes_);
 }
@@ -87,19 +94,23 @@ ResultHooks& result_hooks() {
     return hooks;
 }
 
-void report_damaged_result() {
+void show_damaged_result_message() {
     if (MESSAGES_ENABLED == 1)
         message_box(
             "Results Display Error",
             "The result file is damaged or being opened by another program.\nCannot display the results.",
             BoxButtons::Ok, BoxIcon::Warning);
+}
+
+void report_damaged_result() {
+    show_damaged_result_message();
     DISPLAY_STATUS = -1;
     if (MESSAGES_ENABLED == 1 && DISPLAY_MODE < 100 && result_hooks().clear_screen)
         result_hooks().clear_screen();
 }
 
-void report_missing_result(const std::string& path) {
-    message_box("Open File: " + path, "Result file does not exist!", BoxButtons::Ok, BoxIcon::Warning);
+void report_missing_result(const std::string& path, BoxIcon icon) {
+    message_box("Open File: " + path, "Result file does not exist!", BoxButtons::Ok, icon);
 }
 
 } // namespace kv

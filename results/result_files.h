@@ -2,6 +2,7 @@
 // What every reader and writer of the job's result files shares: the data-version thresholds, the
 // number layout of the text files, the open result files of a view, the damaged-file handling and the
 // drawing hooks that the program sets.
+#include "platform/ask/ask.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
 #include "platform/records/text_io.h"
@@ -88,8 +89,12 @@ ResultHooks& result_hooks();
 // The damaged-file handling of the result loaders: the box "Results Display Error" while messages are
 // enabled, DISPLAY_STATUS -1 and, with messages enabled below display mode 100, the screen cleared.
 void report_damaged_result();
-// The box "Result file does not exist!" with the caption "Open File: " and the file name.
-void report_missing_result(const std::string& path);
+// The box alone (while messages are enabled), for a caller that still shows what it read before the
+// damage.
+void show_damaged_result_message();
+// The box "Result file does not exist!" with the caption "Open File: " and the file name, with the
+// icon the caller's message asks for.
+void report_missing_result(const std::string& path, BoxIcon icon = BoxIcon::Warning);
 // Draws the view of the state in memory: the panel below display mode 100, then the field.
 void draw_result_view();
 

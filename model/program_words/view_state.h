@@ -99,6 +99,11 @@ extern kv::ViewOptions VIEW_OPTIONS;
 extern kv::ResultViewState RESULT_VIEW_STATE;
 // The isotherm-line choice, 0 none.
 extern int32_t ISOTHERM_KIND;
-// The temperature of the user isotherm (kind 2), °C, and the two nodes of kind 3 (0 none).
+// The temperature of the user isotherm (kind 2), °C.
 extern double ISOTHERM_TEMPERATURE;
+// The node pair of the isotherm lines of kind 3, the node-pair dialogs of the curves and the isotherm
+// dialog: (1) node 1, (2) node 2; 0 no node, else 1 to the node count of MESH_COUNTS. It outlives the
+// dialogs and the data files.
 extern kv::Array1<int32_t, 2> ISOTHERM_SETTINGS;
+// 1 when the last node-pair or isotherm dialog was closed with OK and a node above 0, else 0.
+extern int32_t DIALOG_ACCEPTED;

@@ -22,6 +22,10 @@ R on_active(F&& f, std::conditional_t<std::is_void_v<R>, int, R> none = {}) {
 
 } // namespace
 
+DrawingScope::DrawingScope() : unit_(active_graphics()) {
+    if (unit_) lock_ = unit_->hold();
+}
+
 void set_viewport(int x1, int y1, int x2, int y2) {
     on_active([&](GraphicsUnit& g) { g.set_viewport(x1, y1, x2, y2); });
 }

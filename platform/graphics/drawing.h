@@ -4,10 +4,25 @@
 // the coordinates, the viewport and the world window.
 #include "platform/graphics/graphics_unit.h"
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace kv::gfx {
+
+// Holds the active unit for one whole picture (GraphicsUnit::hold); without an active unit it holds
+// nothing. Show no message box and run no dialog while it lives: the window thread waits for it.
+class DrawingScope {
+  public:
+    DrawingScope();
+    DrawingScope(const DrawingScope&) = delete;
+    DrawingScope& operator=(const DrawingScope&) = delete;
+
+  private:
+    std::shared_ptr<GraphicsUnit> unit_;
+    std::unique_lock<std::recursive_mutex> lock_;
+};
 
 void set_viewport(int x1, int y1, int x2, int y2);
 bool set_window(bool y_up, double x1, double y1, double x2, double y2);

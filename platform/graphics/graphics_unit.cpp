@@ -293,6 +293,10 @@ void GraphicsUnit::paint(QPainter& painter, const QRect& area) const {
     painter.drawImage(area.topLeft(), image_, area);
 }
 
+std::unique_lock<std::recursive_mutex> GraphicsUnit::hold() const {
+    return std::unique_lock(m_);
+}
+
 void GraphicsUnit::set_change_listener(std::function<void()> listener) {
     std::lock_guard lock(listener_m_);
     listener_ = std::move(listener);

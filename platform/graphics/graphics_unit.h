@@ -3,7 +3,8 @@
 //
 // Any thread may draw; one mutex guards the image and the state, so every call is whole. Calls that
 // belong together (a viewport, a window and the shapes drawn in them) are kept together by the
-// callers, one drawing at a time. The window that shows the unit only paints the image.
+// callers, one drawing at a time; a whole picture holds the unit (hold()) so that the window, which
+// only paints the image, never shows half of it.
 //
 // Coordinates: pixels of the image have (0, 0) at the top left. The viewport is a pixel rectangle of
 // the image; pixel coordinates of the drawing calls are relative to its top-left corner, and drawing
@@ -129,6 +130,10 @@ class GraphicsUnit {
     // corner at (x, y). kImageOk or kImageReadFailed.
     int load_image(const std::string& path, int x, int y);
 
+    // Holds the unit for the life of the lock: the drawing calls of the holding thread go on, every
+    // other thread (the window painting the image among them) waits until it is released.
+    std::unique_lock<std::recursive_mutex> hold() const;
+
     // --- for the window and the tests
     QImage image() const;                                   // a copy
     void paint(QPainter& painter, const QRect& area) const; // draws the image part under `area`
@@ -145,7 +150,7 @@ class GraphicsUnit {
     void changed();
 
     const int unit_;
-    mutable std::mutex m_;
+    mutable std::recursive_mutex m_;
     QImage image_;
     PixelRect viewport_;
     WorldWindow window_;

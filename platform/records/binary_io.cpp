@@ -59,6 +59,11 @@ void RecordReader::assign(std::string bytes) {
     record_ = 0;
 }
 
+void RecordReader::rewind() {
+    pos_ = rec_start_ = rec_len_ = rec_pos_ = 0;
+    record_ = 0;
+}
+
 int RecordReader::next() {
     rec_len_ = rec_pos_ = 0;
     if (pos_ >= data_.size()) return IO_END;

@@ -44,6 +44,7 @@ class RecordReader {
   public:
     int open(const std::string& path, int wait_ms = 0); // IO_OK, IO_OPEN, IO_LOCKED, IO_CAPACITY
     void assign(std::string bytes);
+    void rewind(); // back to the first record
 
     // Moves to the next record: IO_OK, IO_END at the end of the file, IO_BAD for a damaged frame
     // (lengths that differ, a negative length, or a record running past the end). A damaged frame

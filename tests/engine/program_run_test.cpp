@@ -7,7 +7,6 @@
 #ifdef KV_WHOLE_WELDS
 #include "bench/engine_job.h"
 #endif
-#include "job_fixture.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/dialog_template.h"
@@ -16,6 +15,7 @@
 #include "platform/frame/frame.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "program_fixture.h"
 
 #include <QAction>
 
@@ -24,33 +24,7 @@
 namespace kv::test {
 namespace {
 
-class ProgramRun : public TwoSheetJob {
-  protected:
-    static void SetUpTestSuite() { ensure_gui_application(); }
-    void SetUp() override {
-        TwoSheetJob::SetUp();
-        Frame::set_screen_size_for_tests(QSize(1280, 1024));
-        frame = std::make_unique<Frame>(1200, 900);
-        frame->set_exit_question(false);
-        ASSERT_TRUE(BUILD_MENU_BAR());
-        dialogs::set_template_folder(fs::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
-        fs::create_symlink(fs::path(KV_PROGRAM_DIR) / "KavronEngine",
-                           fs::path(PROGRAM_FOLDER) / "KavronEngine");
-        BATCH_LIST(0).clear();
-        BATCH_COUNT = BATCH_INDEX = 0;
-        BUSY_LEVEL = 0;
-        DISPLAY_MODE = -1;
-    }
-    void TearDown() override {
-        frame.reset();
-        process_events();
-        Frame::set_screen_size_for_tests(QSize());
-        TwoSheetJob::TearDown();
-    }
-    ScopedResponder user;
-    dialogs::ScopedDialogResponder dialog_user;
-    std::unique_ptr<Frame> frame;
-};
+class ProgramRun : public ProgramJob {};
 
 TEST_F(ProgramRun, NewSimulationRunsTheEngineAndEnablesItsResults) {
     save_job();

@@ -3,6 +3,7 @@
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -194,6 +195,30 @@ TEST_F(Drawing, DrawingFromSeveralThreadsLandsWholeAndTellsTheWindow) {
     g.set_change_listener(nullptr);
     g.set_pixel(0, 0);
     EXPECT_EQ(changes, 200);
+}
+
+TEST_F(Drawing, APictureDrawnInItsScopeIsSeenWhole) {
+    auto unit = open_graphics_unit(1, 20, 20);
+    std::atomic<bool> started{false};
+    long seen = -2;
+    std::thread window;
+    {
+        gfx::DrawingScope scope;
+        // The window reads the image while the picture is drawn: it waits for the whole picture.
+        window = std::thread([&] {
+            started = true;
+            seen = unit->get_pixel(5, 5);
+        });
+        while (!started)
+            std::this_thread::yield();
+        gfx::set_color_rgb(kRed);
+        EXPECT_TRUE(gfx::rectangle(Paint::Filled, 0, 0, 9, 9));
+        gfx::set_color_rgb(kBlue);
+        EXPECT_TRUE(gfx::rectangle(Paint::Filled, 0, 0, 9, 9));
+    }
+    window.join();
+    EXPECT_EQ(seen, long(kBlue));
+    close_graphics_unit(1);
 }
 
 } // namespace
