@@ -61,6 +61,16 @@ enum StatusCode : int {
     STATUS_NOT_AVAILABLE = -104, // a request that this build cannot serve yet
     STATUS_MESH_FAILED = -103,   // the mesher found no acceptable mesh; no mesh file was written
 
+    // Runs the simulation engine refuses before its first step.
+    STATUS_STEP_LIMIT = -112,            // the schedule needs more time steps than a run may take
+    STATUS_DATA_FILE_MISSING = -113,     // the job has no data file
+    STATUS_MESH_DAMAGED = -114,          // the mesh file cannot be read (as against one too old)
+    STATUS_JOB_LOCKED = -115,            // another engine is simulating the job
+    STATUS_STOP_FILE_STUCK = -116,       // a stop file asking to stop that cannot be cleared
+    STATUS_START_ABOVE_SOLIDUS = -117,   // an object starts at or above the solidus of its material
+    STATUS_OBJECT_MATERIAL_FIRST = -800, // -700 - n: object n has no material of the data file
+    STATUS_OBJECT_MATERIAL_LAST = -701,
+
     // Writers that could not write their file; the message names the file.
     STATUS_MATERIAL_DB_WRITE = -105,
     STATUS_PREFERENCES_WRITE = -1050,
@@ -73,6 +83,11 @@ enum StatusCode : int {
     STATUS_MESH_NODE_LIMIT = -102,
 };
 
+// The status of object n (1 .. 100) without a material of the data file.
+inline int object_material_status(int object) {
+    return STATUS_OBJECT_MATERIAL_LAST + 1 - object;
+}
+
 // How a row builds its texts.
 enum class StatusTextKind {
     Fixed,     // caption, short text and box text as given
@@ -80,6 +95,7 @@ enum class StatusTextKind {
     JobFile,   // ... followed by the trimmed JOB_BASE_NAME and the extension `file`
     BatchFile, // ... followed by the trimmed batch file name (BATCH_LIST entry 0) and `file`
     Limit,     // short and box text: prefix, `limit` right-aligned in 12 characters, "!"
+    Object,    // short text: prefix, the object number (last - status + 1), `file` as the rest
 };
 
 struct StatusRow {

@@ -1,5 +1,7 @@
 // KavronEngine: runs the job it is started with and ends with the run's status as the last line of its
-// standard output. Progress goes to standard output one line per step as it happens.
+// standard output. Progress goes to standard output one line per step as it happens. The exit code is
+// 0 for a finished run (status 1) and ENGINE_EXIT_NOT_FINISHED for every other status.
+#include "app/engine_progress.h"
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 
@@ -25,5 +27,6 @@ int main(int argc, char** argv) {
         status = kv::run_engine(request, output, control);
     }
     std::printf("%d\n", status);
-    return 0;
+    std::fflush(stdout);
+    return status == kv::RUN_FINISHED ? 0 : kv::ENGINE_EXIT_NOT_FINISHED;
 }

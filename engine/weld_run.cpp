@@ -85,6 +85,20 @@ bool electrode_melting(const RunTask& task, const std::vector<double>& t) {
     return false;
 }
 
+// -18 when the electrode force at some step exceeds the machine's F.max (MACHINE_DATA_COPY(10), in the
+// force unit of the task; 0 is no limit), also for a force that is not finite.
+int check_force(const std::vector<TimeStep>& steps) {
+    const MachineModel& mm = MACHINE_MODEL;
+    const double unit =
+        mm.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND ? NEWTONS_PER_POUND : NEWTONS_PER_KN;
+    const double limit = mm.MACHINE_DATA_COPY(10) * unit;
+    auto too_large = [&](double f) { return !std::isfinite(f) || (limit > 0.0 && f > limit * (1.0 + 1e-9)); };
+    if (too_large(electrode_force(0.0))) return STATUS_FORCE_TOO_LARGE;
+    for (const TimeStep& step : steps)
+        if (too_large(electrode_force(step.t1))) return STATUS_FORCE_TOO_LARGE;
+    return 0;
+}
+
 } // namespace
 
 double electrode_force(double t_ms) {
@@ -117,6 +131,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     std::vector<TimeStep> steps;
     if (const int st = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps); st != 0) return st;
     if (steps.empty()) return STATUS_INVALID_INPUT;
+    if (const int st = check_force(steps); st != 0) return st;
     ContactState contact = task.contact;
     // The nominal contact pressure of each layer: the force over the area it presses on.
     auto layer_pressure = [&](double force) {
@@ -162,7 +177,14 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     bool was_heated = false;
     for (std::size_t k = 0; k < steps.size() && status == 0; ++k) {
         if (control.stop_requested && control.stop_requested()) {
-            status = STATUS_STOPPED_BY_USER;
+            // The state the run stopped at is kept with the steps saved before it.
+            if (k > 0 && !steps[k - 1].save) {
+                ++s.saved;
+                seconds_since(clock);
+                status = output.save_step(task, s);
+                s.seconds_output += seconds_since(clock);
+            }
+            if (status == 0) status = STATUS_STOPPED_BY_USER;
             break;
         }
         const TimeStep& step = steps[k];

@@ -178,17 +178,20 @@ TEST_F(SimulationCommands, NewSimulationShowsEachStepAndEnablesTheResultsItLeft)
     EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
 }
 
-TEST_F(SimulationCommands, StopWritesTheStopValueAndTheRunEndsStopped) {
-    // The stand-in starts slowly: once it is running (its mark "started"), Stop is pressed; only then
-    // does it empty the stop file, as the engine does at its start, print its first step and poll the
-    // file before each further one.
-    engine("pf=\"$2\"\nstop() { [ \"$(head -c 6 \"$pf/Status.tmp\" 2>/dev/null)\" = ' -8818' ]; }\n"
+TEST_F(SimulationCommands, StopWritesTheStopValueIntoTheJobsFolderAndTheRunEndsStopped) {
+    // The job lies in a folder of its own, where the engine is started: the stop file is the one beside
+    // its data file, not the program folder's. The stand-in starts slowly: once it is running (its
+    // mark "started"), Stop is pressed; only then does it empty the stop file, as the engine does at
+    // its start, print its first step and poll the file before each further one.
+    fs::create_directories(folder.file("jobs"));
+    JOB_BASE_NAME = folder.file("jobs/job");
+    engine("pf=\"$2\"\nstop() { [ \"$(head -c 6 Status.tmp 2>/dev/null)\" = ' -8818' ]; }\n"
            "touch \"$pf/started\"\n"
            "i=0; while ! stop && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
-           ": > \"$pf/Status.tmp\"\n"
+           ": > Status.tmp\n"
            "echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n"
            "i=0; while [ $i -lt 100 ]; do\n"
-           "  if stop; then echo -88; exit 0; fi\n"
+           "  if stop; then echo -88; exit 2; fi\n"
            "  sleep 0.05; i=$((i+1)); done\necho 1\n");
     const std::string started = folder.file("started");
     const MessageBoxRequest box = run("MENU_NEW_SIMULATION", [&](dialogs::Dialog& d) {
@@ -199,10 +202,11 @@ TEST_F(SimulationCommands, StopWritesTheStopValueAndTheRunEndsStopped) {
     });
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_EQ(box.text, "Simulation stopped by user!");
-    std::ifstream in(folder.file("Status.tmp"), std::ios::binary);
+    std::ifstream in(folder.file("jobs/Status.tmp"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), " -8818\r\n");
+    EXPECT_FALSE(fs::exists(folder.file("Status.tmp")));
 }
 
 TEST_F(SimulationCommands, AnEngineThatFailsIsReportedAsAnError) {

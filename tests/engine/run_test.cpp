@@ -220,8 +220,10 @@ TEST_F(EngineRun, StopFileEndsTheRunWithReadableFiles) {
     };
     std::ofstream(stop_file_path(PROGRAM_FOLDER)) << " -8818\r\n"; // left from an earlier run
     EXPECT_EQ(run_engine(request(), output, control), STATUS_STOPPED_BY_USER);
-    // Saved: the initial step and the squeeze's three; the weld's first save comes at step 20.
-    EXPECT_EQ(count_steps(StepQuantity::Temperature, MESH_COUNTS(MESH_NODE_COUNT)), 4);
+    // Saved: the initial step, the squeeze's three and the state it stopped at (step 12; the weld's
+    // first save would have come at step 20), in every step file.
+    for (StepQuantity q : {StepQuantity::Temperature, StepQuantity::CurrentDensity, StepQuantity::Positions})
+        EXPECT_EQ(count_steps(q, MESH_COUNTS(MESH_NODE_COUNT)), 5);
     ResultFile list;
     ASSERT_EQ(list.open(job("lst").string(), false), IO_OK);
     ResultsList read;
@@ -258,6 +260,11 @@ TEST_F(EngineRun, RunsThatCannotGoThroughEndWithTheirStatus) {
              (void)j;
          },
          STATUS_MESH_TOO_OLD},
+        {"damaged mesh",
+         [](EngineRun&) {
+             std::ofstream(JOB_BASE_NAME + ".msh", std::ios::binary | std::ios::trunc) << "4.9\n";
+         },
+         STATUS_MESH_DAMAGED},
         {"damaged data file",
          [](EngineRun&) {
              std::string text;
@@ -268,7 +275,7 @@ TEST_F(EngineRun, RunsThatCannotGoThroughEndWithTheirStatus) {
          },
          STATUS_INVALID_INPUT},
         {"missing data file", [](EngineRun&) { fs::remove(fs::path(JOB_BASE_NAME + ".dat")); },
-         STATUS_INVALID_INPUT},
+         STATUS_DATA_FILE_MISSING},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
