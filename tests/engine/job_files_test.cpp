@@ -226,5 +226,49 @@ TEST_F(JobFiles, ALockedJobIsRefusedAndAStopEndsOnlyTheRunOfItsFolder) {
     EXPECT_EQ(run(poll), STATUS_STOPPED_BY_USER);
 }
 
+TEST_F(JobFiles, InputsTheRunCannotUseAreRefusedBeforeTheFirstStepWithTheirOwnStatus) {
+    struct Case {
+        const char* name;
+        void (*edit)();
+        int status;
+    };
+    const Case cases[] = {
+        {"start temperature at the solidus", [] { OBJECT_MODEL.OBJECT_TEMPERATURE(3) = 2000.0; },
+         STATUS_START_ABOVE_SOLIDUS},
+        {"more steps than a run may take", [] { SIM_CONTROL.SIM_TIME_STEPS(3) = 1e-4; }, STATUS_STEP_LIMIT},
+        {"zero time step", [] { SIM_CONTROL.SIM_TIME_STEPS(3) = 0.0; }, STATUS_INVALID_INPUT},
+        {"negative process time", [] { MACHINE_MODEL.PROCESS_TIMES(3) = -5.0; }, STATUS_INVALID_INPUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build_model();
+        c.edit();
+        save_job();
+        EXPECT_EQ(run(), c.status);
+        EXPECT_EQ(result_files(), std::vector<std::string>{});
+        const auto message = status_message(c.status);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->short_text.find("Un-defined"), std::string::npos);
+    }
+    EXPECT_EQ(status_message(object_material_status(3))->short_text.substr(0, 17), "ERR2116: Object 3");
+    for (int status :
+         {STATUS_DATA_FILE_MISSING, STATUS_MESH_DAMAGED, STATUS_JOB_LOCKED, STATUS_STOP_FILE_STUCK})
+        EXPECT_EQ(status_message(status)->short_text.find("Un-defined"), std::string::npos);
+}
+
+TEST_F(JobFiles, TheEngineReadsADamagedPreferencesFileAsAbsentAndLeavesIt) {
+    save_job();
+    const fs::path prefs = dir_ / "Prefers.dbs";
+    for (const char* content : {"damaged", ""}) {
+        std::ofstream(prefs, std::ios::binary | std::ios::trunc) << content;
+        EXPECT_EQ(run(), 1);
+        std::ifstream in(prefs, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    }
+    fs::remove(prefs);
+    EXPECT_EQ(run(), 1);
+    EXPECT_FALSE(fs::exists(prefs)); // nor is a missing one written
+}
+
 } // namespace
 } // namespace kv
