@@ -53,6 +53,9 @@ int load_job() {
             if (shown.text == DATA_FILE_INVALID_VERSION_TEXT) return STATUS_DATA_FILE_TOO_OLD;
         return STATUS_INVALID_INPUT;
     }
+    // An object whose material the file does not hold would run on the data of another.
+    if (const auto& lacking = objects_without_file_material(); !lacking.empty())
+        return object_material_status(lacking.front());
     if (std::fabs(VERSION_TABLE(VERSION_OPEN_FILE) - f32(4.79)) < 1e-6) return STATUS_MESH_TOO_OLD;
     if (MESH_COUNTS(MESH_NODE_COUNT) < 1 || MESH_COUNTS(MESH_ELEMENT_COUNT) < 1) {
         // A mesh file that is there but gave no mesh is damaged; without one the job needs its mesh.

@@ -226,6 +226,12 @@ TEST_F(JobFiles, ALockedJobIsRefusedAndAStopEndsOnlyTheRunOfItsFolder) {
     EXPECT_EQ(run(poll), STATUS_STOPPED_BY_USER);
 }
 
+// The electrode force of the task, kN, on every point of the force profile of tool 1.
+void force_profile(double kn) {
+    for (int j = 1; j <= MACHINE_MODEL.TOOL_LOADING.points(1); ++j)
+        MACHINE_MODEL.TOOL_PROFILES(j, 1).b = kn;
+}
+
 TEST_F(JobFiles, InputsTheRunCannotUseAreRefusedBeforeTheFirstStepWithTheirOwnStatus) {
     struct Case {
         const char* name;
@@ -233,8 +239,14 @@ TEST_F(JobFiles, InputsTheRunCannotUseAreRefusedBeforeTheFirstStepWithTheirOwnSt
         int status;
     };
     const Case cases[] = {
+        {"material index beyond the file's materials",
+         [] { OBJECT_MODEL.OBJECT_MATERIAL_INDEX(3) = MODEL_MATERIALS.MATERIAL_COUNT + 1; },
+         object_material_status(3)},
         {"start temperature at the solidus", [] { OBJECT_MODEL.OBJECT_TEMPERATURE(3) = 2000.0; },
          STATUS_START_ABOVE_SOLIDUS},
+        {"force beyond the machine", [] { force_profile(5.1); }, STATUS_FORCE_TOO_LARGE},
+        {"force of 1e9 N", [] { force_profile(1e6); }, STATUS_FORCE_TOO_LARGE},
+        {"force within the machine", [] { force_profile(4.9); }, 1},
         {"more steps than a run may take", [] { SIM_CONTROL.SIM_TIME_STEPS(3) = 1e-4; }, STATUS_STEP_LIMIT},
         {"zero time step", [] { SIM_CONTROL.SIM_TIME_STEPS(3) = 0.0; }, STATUS_INVALID_INPUT},
         {"negative process time", [] { MACHINE_MODEL.PROCESS_TIMES(3) = -5.0; }, STATUS_INVALID_INPUT},
@@ -242,9 +254,11 @@ TEST_F(JobFiles, InputsTheRunCannotUseAreRefusedBeforeTheFirstStepWithTheirOwnSt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build_model();
+        MACHINE_MODEL.MACHINE_DATA_COPY(10) = 5.0; // the machine's F.max, kN
         c.edit();
         save_job();
         EXPECT_EQ(run(), c.status);
+        if (c.status == 1) continue;
         EXPECT_EQ(result_files(), std::vector<std::string>{});
         const auto message = status_message(c.status);
         ASSERT_TRUE(message);
