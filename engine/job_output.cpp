@@ -102,10 +102,10 @@ void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
     const int p = process_.process_values;
     std::vector<double> row(static_cast<std::size_t>(p + shape.materials + shape.interfaces), 0.0);
     row[0] = s.time;
-    row[1] = s.voltage;
-    row[2] = s.current;
-    row[3] = s.power;
-    row[4] = s.resistance * 1e6;
+    row[1] = s.saved_voltage;
+    row[2] = s.saved_current;
+    row[3] = s.saved_power;
+    row[4] = s.saved_resistance * 1e6;
     row[5] = s.molten_volume;
     if (p >= 11) row[6] = s.nugget;
     row[p - 4] = s.force; // both tools carry the electrode force

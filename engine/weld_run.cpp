@@ -4,6 +4,7 @@
 #include "app/status_table.h"
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
+#include "engine/interval_values.h"
 #include "engine/run_schedule.h"
 #include "engine/surface_losses.h"
 #include "engine/weld_nugget_tracking.h"
@@ -160,6 +161,18 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         s.metallurgy = metallurgy.fields();
     }
 
+    // The process values describe each saved interval; under AC their RMS values span at least a
+    // half-wave of the mains sine.
+    const double frequency = MACHINE_MODEL.SUPPLY_VALUES(SV_FREQUENCY);
+    const bool ac = MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_AC && frequency > 1e-6;
+    IntervalMeans interval(ac ? 500.0 / frequency : 0.0);
+    auto take_interval = [&] {
+        const IntervalValues v = interval.take();
+        s.saved_current = v.current;
+        s.saved_voltage = v.voltage;
+        s.saved_power = v.power;
+        s.saved_resistance = v.resistance;
+    };
     WeldNuggetTracker nugget;
     nugget.begin(task);
     nugget.update(task, contact, s);
@@ -180,6 +193,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             // The state the run stopped at is kept with the steps saved before it.
             if (k > 0 && !steps[k - 1].save) {
                 ++s.saved;
+                take_interval();
                 seconds_since(clock);
                 status = output.save_step(task, s);
                 s.seconds_output += seconds_since(clock);
@@ -224,6 +238,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             s.power = i2 / g;
             s.resistance = 1.0 / g;
         }
+        interval.add(step.t0, step.t1, s.current * s.current, s.voltage * s.voltage, s.power);
         s.seconds_electric += seconds_since(clock);
         old = s.temperature;
         // The passes start from the temperatures the last step's heating rate leads to when the
@@ -257,6 +272,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         const bool melting = stop_at_melting && electrode_melting(task, s.temperature);
         if (step.save || melting) {
             ++s.saved;
+            take_interval();
             status = output.save_step(task, s);
         }
         s.seconds_output += seconds_since(clock);

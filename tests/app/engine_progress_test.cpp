@@ -29,6 +29,15 @@ TEST(EngineProgress, ReadsTheEnginesStepLines) {
     }
 }
 
+TEST(EngineProgress, TheEnergyLineIsNeitherProgressNorStatus) {
+    EngineProgress progress;
+    int status = 0;
+    const std::string line = "energy joule 1179.812 J stored 1160.020 J losses 19.700 J balance -0.000078";
+    EXPECT_FALSE(read_progress_line(line, progress));
+    EXPECT_FALSE(progress.has_step);
+    EXPECT_FALSE(read_status_line(line, status));
+}
+
 TEST(EngineProgress, TheStatusComesFromACleanEndWithAStatusLine) {
     struct Case {
         int exit_code;

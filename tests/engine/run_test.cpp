@@ -1,5 +1,6 @@
 // Whole runs of a small job through the engine's entry, its files read back by the result readers,
 // and the statuses of the runs that cannot go through.
+#include "app/engine_progress.h"
 #include "app/shell_state.h"
 #include "app/status_table.h"
 #include "engine/engine_run.h"
@@ -16,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+
+#include <sys/wait.h>
 
 namespace kv {
 namespace {
@@ -187,6 +191,53 @@ TEST_F(EngineRun, AcOverWholeHalfWavesHeatsLikeDcOfTheSameRms) {
     EXPECT_NEAR(ac / dc, 1.0, 1e-5);
 }
 
+TEST_F(EngineRun, ProcessValuesDescribeTheirSavedIntervalLikeAWeldMonitor) {
+    // Weld steps of 0.5 ms saved every 2 (1 ms, a tenth of a half-wave at 50 Hz), DC and AC at the
+    // same RMS: the power of each record times its interval sums to the Joule energy, and the RMS
+    // current of every record inside the pulse's flat part is the set value (none falls on a crossing).
+    for (const bool ac : {false, true}) {
+        SCOPED_TRACE(ac ? "AC" : "DC");
+        build_model();
+        SIM_CONTROL.SIM_SAVE_STEPS(2) = 2;
+        WeldSchedule& sch = MACHINE_MODEL;
+        const double set = effective_pulse_value(sch, 1) * 1e3;
+        if (ac) {
+            sch.POWER_SUPPLY(PS_CURRENT_KIND) = SOURCE_AC;
+            sch.SUPPLY_VALUES(SV_FREQUENCY) = 50.0;
+            sch.WELD_PULSES.conduction_angle(1) = 100.0;
+            const double scale = set * 1e-3 / effective_pulse_value(sch, 1);
+            for (int p = 1; p <= sch.PULSE_POINT_COUNT(1); ++p)
+                sch.PULSE_CURVES(1)(p).y *= scale;
+        }
+        save_job();
+        JobOutput output;
+        RunState last;
+        RunControl control;
+        control.on_step = [&](const RunState& st) { last = st; };
+        ASSERT_EQ(run_engine(request(), output, control), 1);
+        ProcessTable t;
+        ASSERT_EQ(read_job_process_values(t), READ_DONE);
+        double energy = 0.0;
+        int flat = 0;
+        for (int r = 2; r <= t.rows(); ++r) {
+            energy += t.at(r, 4) * (t.at(r, 1) - t.at(r - 1, 1)) * 1e-3;
+            // Inside the weld (10 to 30 ms) from one half-wave after the start of the pulse's flat part.
+            const double time = t.at(r, 1);
+            if (time >= 22.0 && time <= 30.0) {
+                ++flat;
+                EXPECT_NEAR(t.at(r, 3) / set, 1.0, 2e-3) << time;
+                // The resistance: mean power over RMS current squared (under AC over the half-wave
+                // of the RMS values, which the interval's own power does not span).
+                if (!ac) {
+                    EXPECT_NEAR(t.at(r, 5), 1e6 * t.at(r, 4) / (t.at(r, 3) * t.at(r, 3)), 1e-6 * t.at(r, 5));
+                }
+            }
+        }
+        EXPECT_GT(flat, 5);
+        EXPECT_NEAR(energy / last.joule_energy, 1.0, 5e-3);
+    }
+}
+
 TEST_F(EngineRun, MeltingElectrodeStopsTheRunWhenTheTaskAsks) {
     // Both steel bodies as electrodes under ten times the current: they pass their solidus in the weld.
     const struct {
@@ -321,13 +372,15 @@ TEST_F(EngineRun, OtherModePairsAreNotAvailableAndTouchNothing) {
     EXPECT_FALSE(fs::exists(job("lst")));
 }
 
-std::string command_output(const std::string& command) {
+// The standard output of a command; `exit_code` its exit code.
+std::string command_output(const std::string& command, int* exit_code = nullptr) {
     std::string out;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         std::array<char, 512> buf{};
         while (std::fgets(buf.data(), buf.size(), p))
             out += buf.data();
-        ::pclose(p);
+        const int status = ::pclose(p);
+        if (exit_code) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return out;
 }
@@ -335,13 +388,26 @@ std::string command_output(const std::string& command) {
 TEST_F(EngineRun, ProgramEndsWithTheStatusLineAndLinksNoQt) {
     save_job();
     const std::string engine = std::string(KV_PROGRAM_DIR) + "/KavronEngine";
+    int exit_code = -1;
     const std::string out =
-        command_output(engine + " '" + JOB_BASE_NAME + "' '" + PROGRAM_FOLDER + "' 0 0 0");
+        command_output(engine + " '" + JOB_BASE_NAME + "' '" + PROGRAM_FOLDER + "' 0 0 0", &exit_code);
     ASSERT_FALSE(out.empty());
     const std::size_t last = out.find_last_of('\n', out.size() - 2);
     EXPECT_EQ(out.substr(last + 1), "1\n");
+    EXPECT_EQ(exit_code, 0);
+    // Before the status, the energy account of the run, balanced.
+    const std::size_t before = out.find_last_of('\n', last - 1);
+    double joule = 0, stored = 0, losses = 0, balance = 1;
+    ASSERT_EQ(std::sscanf(out.c_str() + before + 1,
+                          "energy joule %lf J stored %lf J losses %lf J balance %lf", &joule, &stored,
+                          &losses, &balance),
+              4);
+    EXPECT_GT(joule, 10.0);
+    EXPECT_NEAR(balance, (stored + losses - joule) / joule, 1e-5);
+    EXPECT_LT(std::fabs(balance), 1e-3);
     EXPECT_TRUE(fs::exists(job("tem")));
-    EXPECT_EQ(command_output(engine + " only-a-job"), "-100\n");
+    EXPECT_EQ(command_output(engine + " only-a-job", &exit_code), "-100\n");
+    EXPECT_EQ(exit_code, ENGINE_EXIT_NOT_FINISHED);
     const std::string libraries = command_output("ldd " + engine);
     EXPECT_NE(libraries.find("libc"), std::string::npos);
     EXPECT_EQ(libraries.find("Qt"), std::string::npos);
