@@ -91,7 +91,7 @@ int run_locked_job(const std::string& folder, RunOutput& output, const RunContro
 
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     if (request.kind != 0 || request.resume != 0) return STATUS_NOT_AVAILABLE;
-    if (request.job.find_first_not_of(" \t") == std::string::npos) return STATUS_INVALID_INPUT;
+    if (job_name_is_blank(request.job)) return STATUS_INVALID_INPUT;
     AskBackend* previous = set_ask_backend(nullptr);
     PROGRAM_FOLDER = request.program_folder;
     MATERIAL_DB_FOLDER = request.program_folder;

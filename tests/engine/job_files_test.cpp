@@ -12,6 +12,7 @@
 #include "results/process_parameters.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
+#include "workspace/job_files.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,27 @@ TEST_F(JobFiles, ALockedJobIsRefusedAndAStopEndsOnlyTheRunOfItsFolder) {
         if (s.step == 5) request_stop(job_folder(first_job));
     };
     EXPECT_EQ(run(poll), STATUS_STOPPED_BY_USER);
+}
+
+TEST_F(JobFiles, AJobNameOfBlanksOrTabsOnlyIsNoName) {
+    JOB_BASE_NAME.clear();
+    int no_name = 1;
+    SAVE_DATA_FILE(no_name);
+    for (const char* blank : {"\t", " \t ", "  "}) {
+        SCOPED_TRACE(static_cast<int>(std::string(blank).size()));
+        JOB_BASE_NAME = (dir_ / blank).string();
+        std::string name;
+        EXPECT_FALSE(new_job_file("dat", name));
+        EXPECT_TRUE(name.empty());
+        int status = 1;
+        SAVE_DATA_FILE(status);
+        EXPECT_EQ(status, no_name);
+        EXPECT_FALSE(fs::exists(dir_ / (std::string(blank) + ".dat")));
+        EngineRequest r = request();
+        r.job = blank;
+        JobOutput output;
+        EXPECT_EQ(run_engine(r, output), STATUS_INVALID_INPUT);
+    }
 }
 
 // The electrode force of the task, kN, on every point of the force profile of tool 1.
