@@ -209,6 +209,34 @@ TEST_F(SimulationCommands, StopWritesTheStopValueIntoTheJobsFolderAndTheRunEndsS
     EXPECT_FALSE(fs::exists(folder.file("Status.tmp")));
 }
 
+TEST_F(SimulationCommands, AStopThatCannotBeWrittenSaysSoAndLeavesStopEnabled) {
+    // The stand-in removes the job's folder once it runs: the stop file cannot be written there.
+    fs::create_directories(folder.file("jobs"));
+    JOB_BASE_NAME = folder.file("jobs/job");
+    engine("pf=\"$2\"\nrm -rf \"$PWD\"\ntouch \"$pf/started\"\n"
+           "i=0; while [ ! -e \"$pf/go\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\necho 1\n");
+    const std::string started = folder.file("started");
+    bool still_enabled = false;
+    dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
+        for (int i = 0; i < 250 && !fs::exists(started); ++i)
+            dialogs::dialog_host().serve_until([] { return false; }, std::chrono::milliseconds(20));
+        EXPECT_TRUE(d.click(PROGRESS_STOP));
+        still_enabled = d.enabled(PROGRESS_STOP);
+        folder.touch("go");
+    });
+    user->answer_box(BoxAnswer::Ok);
+    user->answer_box(BoxAnswer::Ok);
+    bool done = false;
+    run_menu_routine("MENU_NEW_SIMULATION", done);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(still_enabled);
+    const auto boxes = user->boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find("could not be asked to stop"), std::string::npos);
+    EXPECT_EQ(boxes[1].text, "Simulation finished!");
+    EXPECT_FALSE(fs::exists(folder.file("Status.tmp"))); // nor was it written anywhere else
+}
+
 TEST_F(SimulationCommands, AnEngineThatFailsIsReportedAsAnError) {
     const char* const step = "echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n";
     struct Case {

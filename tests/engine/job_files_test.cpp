@@ -124,8 +124,10 @@ TEST_F(JobFiles, ANewRunReplacesEveryFileOfTheLastAndAFailedOneLeavesNone) {
 TEST_F(JobFiles, AFullDiskLeavesNoResultsAndTheNextRunAllOfThem) {
     save_job();
     ASSERT_EQ(run(), 1);
-    long long written = 0; // bytes of the files a whole run leaves (it writes more: the list again and again)
-    for (const std::string& ext : result_files())
+    // Bytes of the files a whole run streams; it writes more (the list again and again, the node
+    // fields), so a budget below them always fills the disk before the end.
+    long long written = 0;
+    for (const char* ext : {"tem", "cud", "vol", "trt", "frm", "par"})
         written += static_cast<long long>(fs::file_size(job(ext)));
     // The disk fills at the first saved step, inside the run and at its end.
     for (long long budget : {0LL, written / 3, written * 9 / 10}) {

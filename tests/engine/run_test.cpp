@@ -116,7 +116,9 @@ TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
     EXPECT_GT(par.at(weld_row, 5), 10.0);
     EXPECT_NEAR(par.at(weld_row, 4), par.at(weld_row, 3) * par.at(weld_row, 3) * par.at(weld_row, 5) * 1e-6,
                 1e-6);
-    EXPECT_NEAR(par.at(weld_row, 2) * par.at(weld_row, 3), par.at(weld_row, 4), 1e-6);
+    // RMS values over the interval: their product bounds the mean power (equal at a constant resistance).
+    EXPECT_LE(par.at(weld_row, 4), par.at(weld_row, 2) * par.at(weld_row, 3) * (1.0 + 1e-9));
+    EXPECT_GT(par.at(weld_row, 4), 0.9 * par.at(weld_row, 2) * par.at(weld_row, 3));
     EXPECT_GT(par.at(weld_row, p + 2), 0.5 * par.at(weld_row, 5)); // the interface is most of it
     EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, 3), 0.0);
     EXPECT_NEAR(par.at(SAVED_STEPS, p - 3), 2500.0, 1e-9); // the force profile has risen to 2.5 kN
