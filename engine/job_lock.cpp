@@ -1,6 +1,6 @@
 #include "engine/job_lock.h"
 
-#include "app/status_table.h"
+#include "model/program_words/status_table.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 // What a run leaves in the job's folder: one run's files or none, after finished, stopped, refused,
 // failed and killed runs; the lock and the stop file of each job; the refusals before the first step.
-#include "app/shell_state.h"
-#include "app/status_table.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_table.h"
 #include "engine/engine_run.h"
 #include "engine/job_lock.h"
 #include "engine/job_output.h"

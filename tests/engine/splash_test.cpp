@@ -1,6 +1,6 @@
 // Splash is expulsion of weld metal: liquid work-piece metal on a free surface, or a faying molten
 // zone beyond the pressed contact. Hot contact layers and electrodes are not.
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "engine/run_output.h"
 #include "engine/run_task.h"
 #include "engine/weld_nugget_tracking.h"
