@@ -7,6 +7,7 @@
 #include "model/program_words/status_messages.h"
 #include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
+#include "platform/ask/ask.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/records/paths.h"
@@ -26,6 +27,10 @@ namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* STOP_NOT_WRITTEN_TEXT =
+    "The simulation could not be asked to stop: the stop file Status.tmp in the job's folder cannot be "
+    "written.        \n\nPlease make the folder writable and press Stop again.";
 
 std::string absolute_folder(const std::string& folder) {
     std::error_code ec;
@@ -115,11 +120,14 @@ bool has_mesh_file(const EngineJob& job) {
 }
 
 // Runs the jobs one after the other; ends at the first that does not finish or once Stop was pressed.
-int run_jobs(const std::vector<EngineJob>& jobs, ProgressWindow& window, const std::atomic<bool>& stopped) {
+// `running` is the job under way, for Stop.
+int run_jobs(const std::vector<EngineJob>& jobs, ProgressWindow& window, const std::atomic<bool>& stopped,
+             std::atomic<int>& running) {
     const std::string program = engine_program();
     int status = STATUS_INVALID_INPUT;
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         if (stopped) return STATUS_STOPPED_BY_USER;
+        running = static_cast<int>(j);
         if (!has_mesh_file(jobs[j])) return STATUS_MESH_MISSING;
         window.start_job(static_cast<int>(j), jobs[j].label);
         EngineProgress progress;
@@ -129,7 +137,7 @@ int run_jobs(const std::vector<EngineJob>& jobs, ProgressWindow& window, const s
             if (line.find_first_not_of(" \t") == std::string::npos) return;
             // The engine empties the stop file when it starts: a Stop pressed before its first line is
             // written again, or it would be lost.
-            if (first && stopped) request_engine_stop();
+            if (first && stopped) request_engine_stop(jobs[j].folder);
             first = false;
             last = line;
             if (read_progress_line(line, progress)) window.show(progress);
@@ -147,8 +155,8 @@ std::string engine_program() {
     return (fs::path(absolute_folder(PROGRAM_FOLDER)) / "KavronEngine").string();
 }
 
-bool request_engine_stop() {
-    SafeOutputFile out((fs::path(absolute_folder(PROGRAM_FOLDER)) / "Status.tmp").string());
+bool request_engine_stop(const std::string& job_folder) {
+    SafeOutputFile out((fs::path(absolute_folder(job_folder)) / "Status.tmp").string());
     out.append(" -8818\r\n");
     return out.commit() == IO_OK;
 }
@@ -201,17 +209,23 @@ void RUN_SIMULATION(int& kind, int& resume) {
     // Only the open job's schedule is known here, so a batch's bar counts its data files.
     const double run_length = kind == 0 || kind == 8 ? schedule_length() : 0.0;
     std::atomic<bool> stopped{false};
+    std::atomic<int> running{0};
     int status = STATUS_ENGINE_FAILED;
     std::unique_ptr<dialogs::Dialog> dialog = dialogs::load_dialog(PROGRESS_DIALOG);
     ProgressWindow window(dialog.get(), static_cast<int>(jobs.size()), run_length);
     if (!dialog) {
-        status = run_jobs(jobs, window, stopped);
+        status = run_jobs(jobs, window, stopped, running);
     } else {
         ThreadId worker = 0;
         std::atomic<bool> ended{false};
-        const auto ask_stop = [&stopped](dialogs::Dialog& d, int, dialogs::DialogEvent) {
+        const auto ask_stop = [&stopped, &running, &jobs](dialogs::Dialog& d, int, dialogs::DialogEvent) {
             stopped = true;
-            request_engine_stop();
+            // A stop file that cannot be written cannot stop the engine: say so, and leave Stop to be
+            // pressed again.
+            if (!request_engine_stop(jobs[static_cast<std::size_t>(running.load())].folder)) {
+                message_box("Simulation", STOP_NOT_WRITTEN_TEXT, BoxButtons::Ok, BoxIcon::Warning);
+                return;
+            }
             d.set_enabled(PROGRESS_STOP, false);
         };
         dialog->set_callback(PROGRESS_STOP, ask_stop);
@@ -223,7 +237,7 @@ void RUN_SIMULATION(int& kind, int& resume) {
                              [&](dialogs::Dialog& d, int, dialogs::DialogEvent) {
                                  if (worker) return;
                                  worker = start_thread([&] {
-                                     status = run_jobs(jobs, window, stopped);
+                                     status = run_jobs(jobs, window, stopped, running);
                                      ended = true;
                                      d.close(status);
                                  });

@@ -7,6 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <fstream>
+#include <string>
+
 #include <sys/resource.h>
 
 namespace {
@@ -39,6 +43,41 @@ void BM_Task1FullSimulation(benchmark::State& state) {
     std::filesystem::remove_all(r.program_folder, ec);
 }
 BENCHMARK(BM_Task1FullSimulation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peak resident memory of one run of task 1 against its number of steps: the default 1,600 and
+// the same weld in 50,000 steps (every time step divided, so every step's files grow with it). The
+// peak is reset before the run (clear_refs), so each case measures its own.
+void BM_Task1PeakMemoryBySteps(benchmark::State& state) {
+    const kv::EngineRequest r = kv::bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    const double factor = static_cast<double>(state.range(0)) / 1600.0;
+    if (factor != 1.0 && !kv::bench::divide_time_steps(r, factor)) state.SkipWithError("job not saved");
+    kv::RunState last;
+    int status = 0;
+    long long before_kb = 0, peak_kb = 0;
+    auto vm = [](const char* key) {
+        std::ifstream in("/proc/self/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::strlen(key)));
+        return 0LL;
+    };
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from the resident set
+        before_kb = vm("VmHWM:");
+        kv::JobOutput output;
+        kv::RunControl control;
+        control.on_step = [&](const kv::RunState& s) { last = s; };
+        status = kv::run_engine(r, output, control);
+        peak_kb = vm("VmHWM:");
+    }
+    state.counters["status"] = status;
+    state.counters["steps"] = last.step;
+    state.counters["start_MB"] = before_kb / 1024.0;
+    state.counters["peak_MB"] = peak_kb / 1024.0;
+    std::error_code ec;
+    std::filesystem::remove_all(r.program_folder, ec);
+}
+BENCHMARK(BM_Task1PeakMemoryBySteps)->Arg(1600)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -69,4 +69,23 @@ inline bool set_weld_current(const EngineRequest& r, int task, double ka, bool c
     return status == 0;
 }
 
+// Divides every time step of the job of `r` by `factor` (the save intervals stay counts of steps, so
+// a run saves `factor` times as many steps) and saves its data file. False when it cannot be loaded
+// or saved.
+inline bool divide_time_steps(const EngineRequest& r, double factor) {
+    ScopedHeadlessAsk ask;
+    PROGRAM_FOLDER = r.program_folder;
+    MATERIAL_DB_FOLDER = r.program_folder;
+    JOB_BASE_NAME = r.job;
+    RESET_MODEL();
+    clear_mesh();
+    int status = 0;
+    LOAD_DATA_FILE(status);
+    if (status < 0) return false;
+    for (int p = 2; p <= 6; ++p)
+        SIM_CONTROL.SIM_TIME_STEPS(p) /= factor;
+    SAVE_DATA_FILE(status);
+    return status == 0;
+}
+
 } // namespace kv::bench

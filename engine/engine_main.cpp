@@ -1,5 +1,9 @@
 // KavronEngine: runs the job it is started with and ends with the run's status as the last line of its
-// standard output. Progress goes to standard output one line per step as it happens.
+// standard output. Progress goes to standard output one line per step as it happens. The exit code is
+// 0 for a finished run (status 1) and ENGINE_EXIT_NOT_FINISHED for every other status. Before the status
+// line, a run that took a step prints its energy account ("energy joule ... balance ..."), which the
+// program's reader of the output passes over.
+#include "model/program_words/engine_progress.h"
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 
@@ -13,7 +17,12 @@ int main(int argc, char** argv) {
     int status = kv::parse_engine_arguments(args, request);
     if (status == 0) {
         kv::RunControl control;
-        control.on_step = [](const kv::RunState& s) {
+        kv::RunState last;
+        control.on_step = [&last](const kv::RunState& s) {
+            last.step = s.step;
+            last.joule_energy = s.joule_energy;
+            last.heat_gain = s.heat_gain;
+            last.heat_loss = s.heat_loss;
             double peak = 0;
             for (double t : s.temperature)
                 peak = peak > t ? peak : t;
@@ -23,7 +32,19 @@ int main(int argc, char** argv) {
         };
         kv::JobOutput output;
         status = kv::run_engine(request, output, control);
+        // The energy account of the run: what the current put in, what the mesh holds more than at
+        // the start, what left through the free surfaces and cooled channels, and the share of the
+        // Joule energy that the two leave unexplained.
+        if (last.step > 0) {
+            const double balance =
+                last.joule_energy > 0.0
+                    ? (last.heat_gain + last.heat_loss - last.joule_energy) / last.joule_energy
+                    : 0.0;
+            std::printf("energy joule %.3f J stored %.3f J losses %.3f J balance %.6f\n", last.joule_energy,
+                        last.heat_gain, last.heat_loss, balance);
+        }
     }
     std::printf("%d\n", status);
-    return 0;
+    std::fflush(stdout);
+    return status == kv::RUN_FINISHED ? 0 : kv::ENGINE_EXIT_NOT_FINISHED;
 }

@@ -1,13 +1,19 @@
 #include "engine/engine_run.h"
 
+#include "engine/job_lock.h"
+#include "engine/job_results.h"
 #include "engine/stop_file.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
+#include "model/program_words/preferences.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/status_codes.h"
 #include "model/reset_model.h"
 #include "platform/ask/ask.h"
+#include "platform/records/index_miss.h"
+#include "platform/records/paths.h"
 #include "platform/records/text_io.h"
+#include "workspace/job_files.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
@@ -33,9 +39,14 @@ namespace {
 // Loads the job into the model and the mesh areas.
 int load_job() {
     headless_ask().clear();
+    // The engine reads the program's files and writes only the job's.
+    set_preferences_read_only(true);
     RESET_MODEL();
+    set_preferences_read_only(false);
     clear_mesh();
     MESSAGES_ENABLED = 1;
+    std::string data_file;
+    if (!existing_job_file("dat", data_file) || !file_exists(data_file)) return STATUS_DATA_FILE_MISSING;
     int status = 0;
     LOAD_DATA_FILE(status);
     if (status < 0) {
@@ -43,40 +54,56 @@ int load_job() {
             if (shown.text == DATA_FILE_INVALID_VERSION_TEXT) return STATUS_DATA_FILE_TOO_OLD;
         return STATUS_INVALID_INPUT;
     }
-    if (MESH_COUNTS(MESH_NODE_COUNT) < 1 || MESH_COUNTS(MESH_ELEMENT_COUNT) < 1) return STATUS_MESH_TOO_OLD;
+    // An object whose material the file does not hold would run on the data of another.
+    if (const auto& lacking = objects_without_file_material(); !lacking.empty())
+        return object_material_status(lacking.front());
     if (std::fabs(VERSION_TABLE(VERSION_OPEN_FILE) - f32(4.79)) < 1e-6) return STATUS_MESH_TOO_OLD;
+    if (MESH_COUNTS(MESH_NODE_COUNT) < 1 || MESH_COUNTS(MESH_ELEMENT_COUNT) < 1) {
+        // A mesh file that is there but gave no mesh is damaged; without one the job needs its mesh.
+        std::string mesh_file;
+        return existing_job_file("msh", mesh_file) && file_exists(mesh_file) ? STATUS_MESH_DAMAGED
+                                                                             : STATUS_MESH_TOO_OLD;
+    }
     return 0;
+}
+
+// The run of a locked job whose stop file is clear.
+int run_locked_job(const std::string& folder, RunOutput& output, const RunControl& extra) {
+    int status = load_job();
+    // A new run starts from a folder without the results of an earlier one.
+    if (status == 0 && !remove_job_results(JOB_BASE_NAME)) status = STATUS_RESULT_FILES_WRITE;
+    // The initial contact state from the deformation solver's contact table (mode 8).
+    if (status == 0) {
+        int flag = 0;
+        if (const int s = EVALUATE_CONTACT(flag); s < 0) status = s;
+    }
+    if (status != 0) return status;
+    RunTask task;
+    if ((status = build_run_task(task)) != 0) return status;
+    RunControl control = extra;
+    control.stop_requested = [folder, &extra] {
+        return stop_requested(folder) || (extra.stop_requested && extra.stop_requested());
+    };
+    RunState state;
+    return run_weld(task, output, control, state);
 }
 
 } // namespace
 
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     if (request.kind != 0 || request.resume != 0) return STATUS_NOT_AVAILABLE;
+    if (job_name_is_blank(request.job)) return STATUS_INVALID_INPUT;
     AskBackend* previous = set_ask_backend(nullptr);
     PROGRAM_FOLDER = request.program_folder;
     MATERIAL_DB_FOLDER = request.program_folder;
     JOB_BASE_NAME = request.job;
-    clear_stop_file(request.program_folder);
+    // One engine per job; the lock goes with the process, however it ends.
+    JobLock lock;
+    int status = lock.acquire(request.job);
+    const std::string folder = job_folder(request.job);
+    if (status == 0 && !clear_stop_file(folder)) status = STATUS_STOP_FILE_STUCK;
     const IndexMissWatch watch;
-    int status = load_job();
-    // The initial contact state from the deformation solver's contact table (mode 8).
-    if (status == 0) {
-        int flag = 0;
-        if (const int s = EVALUATE_CONTACT(flag); s < 0) status = s;
-    }
-    if (status == 0) {
-        RunTask task;
-        status = build_run_task(task);
-        if (status == 0) {
-            RunControl control = extra;
-            const std::string folder = request.program_folder;
-            control.stop_requested = [folder, &extra] {
-                return stop_requested(folder) || (extra.stop_requested && extra.stop_requested());
-            };
-            RunState state;
-            status = run_weld(task, output, control, state);
-        }
-    }
+    if (status == 0) status = run_locked_job(folder, output, extra);
     set_ask_backend(previous);
     // Storage indexed outside its entries leaves a run that cannot be trusted, whatever it returned.
     if (watch.missed()) status = STATUS_INTERNAL_ERROR;

@@ -13,7 +13,7 @@ namespace kv {
 // for batch and procedure runs, the batch file.
 struct EngineRequest {
     std::string job;            // base name of the job's files, relative to the current folder or absolute
-    std::string program_folder; // holds the databases and the stop file
+    std::string program_folder; // holds the databases and preferences, read only
     int kind = 0;               // 0 single run, 1 batch, 2 batch continue, 8 procedure
     int resume = 0;             // the continue flag: 0 from the start, 1 continue
     int batch_scope = 0;        // 0 all, 1 from the current data file, 2 from the latest simulated one
@@ -28,12 +28,16 @@ int parse_engine_arguments(const std::vector<std::string>& args, EngineRequest& 
 using OutputFactory = RunOutput& (*)();
 
 // Runs the request in this process with the headless question backend: every mode pair other than a
-// single run from the start returns -104 and does nothing else. A single run clears the stop file,
-// loads the data file (-999 a version without a reader, -100 a file that cannot be read or is
-// damaged) and the mesh file (-109 none, or one of the 4.79 layout), builds the task (run_task.h) and
-// runs it (weld_run.h), polling the stop file before every step. Returns the run's status. The run
-// replaces the model, the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in memory: the program starts the
-// engine as a process of its own, and tests call this in theirs.
+// single run from the start returns -104 and does nothing else, and a job name of blanks only is
+// -100. A single run locks the job (-115 while another engine holds it), clears the stop file of the
+// job's folder (-116 when it asks to stop and cannot be cleared), loads the data file (-113 none,
+// -999 a version without a reader, -100 a file that cannot be read or is damaged) and the mesh file
+// (-109 none, or one of the 4.79 layout; -114 one that gives no mesh), removes the results of the
+// job's earlier run (-110 when one cannot be removed), builds the task (run_task.h) and runs it
+// (weld_run.h), polling the stop file before every step. The databases and preferences of the
+// program folder are read and never written. Returns the run's status. The run replaces the model,
+// the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in memory: the program starts the engine as a process
+// of its own, and tests call this in theirs.
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra = {});
 
 } // namespace kv

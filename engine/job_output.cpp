@@ -1,5 +1,7 @@
 #include "engine/job_output.h"
 
+#include "engine/job_results.h"
+#include "engine/stop_file.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/status_codes.h"
 #include "forming/forming.h"
@@ -12,6 +14,7 @@
 #include "workspace/mesh_model.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <system_error>
@@ -39,7 +42,15 @@ int write_state_file() {
     const int32_t elements = std::clamp(MESH_COUNTS(MESH_ELEMENT_COUNT), 0, MESH_ELEMENT_CAPACITY);
     const int32_t nodes = std::clamp(MESH_COUNTS(MESH_NODE_COUNT), 0, MESH_NODE_CAPACITY);
     std::vector<double> field(static_cast<std::size_t>(elements) + 1, 0.0);
-    const std::string base = forming_text(JOB_BASE_NAME), folder = forming_text(PROGRAM_FOLDER);
+    // The folder argument is the job's folder, where the solver polls the job's stop file.
+    std::error_code ec;
+    const std::filesystem::path job_dir = std::filesystem::absolute(
+        job_folder(JOB_BASE_NAME).empty() ? std::filesystem::path(".")
+                                          : std::filesystem::path(job_folder(JOB_BASE_NAME)),
+        ec);
+    std::string dir = job_dir.lexically_normal().string();
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    const std::string base = forming_text(JOB_BASE_NAME), folder = forming_text(dir);
     const int32_t mode = FORMING_CONTACT_WITH_STATE, method = MODEL_HEADER.GEOMETRY_METHOD, first = 1;
     int32_t status = 0;
     const double no_hold = 0.0;
@@ -73,29 +84,25 @@ constexpr StepQuantity WRITTEN[] = {StepQuantity::Temperature, StepQuantity::Cur
 
 int JobOutput::begin(const RunTask&) {
     version_ = VERSION_TABLE(VERSION_OPEN_FILE);
+    saved_ = 0;
     list_writer_.wait();
-    if (!new_job_file("lst", list_path_)) return STATUS_RESULT_FILES_WRITE;
+    if (!new_job_file("lst", list_path_) ||
+        !new_job_file(node_field_extension(NodeField::PeakTemperature), peak_path_))
+        return STATUS_RESULT_FILES_WRITE;
     process_ = make_process_table(version_, current_process_shape());
     steps_.clear();
-    for (StepQuantity q : WRITTEN)
-        steps_.emplace_back(q, version_);
+    std::string path;
+    for (StepQuantity q : WRITTEN) {
+        if (!new_job_file(step_extension(q), path)) return STATUS_RESULT_FILES_WRITE;
+        steps_.push_back(std::make_unique<StepFileStream>(q, version_, path));
+    }
+    if (!new_job_file("par", path)) return STATUS_RESULT_FILES_WRITE;
+    process_file_ = std::make_unique<RecordWriter>(path, RESULT_LOCK_WAIT_MS);
     return 0;
-}
-
-// The list holds the state of the result areas, which the nugget evaluation of the run keeps current
-// (weld_nugget_tracking.h): final time, node temperatures, side records, sheet sizes, molten volumes,
-// the nugget size and the splash record.
-int JobOutput::write_list(const RunState&) const {
-    const ResultsList list = results_list_from_areas();
-    return write_results_list(list_path_, version_, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
 }
 
 int JobOutput::write_peaks(const RunTask& task, const RunState& s) const {
-    std::string path;
-    if (!new_job_file(node_field_extension(NodeField::PeakTemperature), path) ||
-        write_node_field(path, job_nodes(task, s.peak)) != IO_OK)
-        return STATUS_RESULT_FILES_WRITE;
-    return 0;
+    return write_node_field(peak_path_, job_nodes(task, s.peak)) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
 }
 
 // One record of the process parameters: the process values, the peak temperature of each material of
@@ -105,10 +112,10 @@ void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
     const int p = process_.process_values;
     std::vector<double> row(static_cast<std::size_t>(p + shape.materials + shape.interfaces), 0.0);
     row[0] = s.time;
-    row[1] = s.voltage;
-    row[2] = s.current;
-    row[3] = s.power;
-    row[4] = s.resistance * 1e6;
+    row[1] = s.saved_voltage;
+    row[2] = s.saved_current;
+    row[3] = s.saved_power;
+    row[4] = s.saved_resistance * 1e6;
     row[5] = s.molten_volume;
     if (p >= 11) row[6] = s.nugget;
     row[p - 4] = s.force; // both tools carry the electrode force
@@ -130,73 +137,100 @@ void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
 }
 
 int JobOutput::save_step(const RunTask& task, const RunState& s) {
+    ++saved_;
     add_process_row(task, s);
+    append_process_records(*process_file_, process_);
+    process_.values.clear();
+    process_.workpiece_values.clear();
     StepTime time = step_time_from_areas();
     time.time = s.time;
     time.weld_number = std::max(time.weld_number, 1);
-    steps_[0].add_step(time, job_nodes(task, s.temperature));
-    steps_[1].add_step(time, job_nodes(task, s.current_density));
-    steps_[2].add_step(time, job_nodes(task, s.potential));
-    steps_[3].add_step(time, job_nodes(task, s.heating_rate));
+    steps_[0]->add_step(time, job_nodes(task, s.temperature));
+    steps_[1]->add_step(time, job_nodes(task, s.current_density));
+    steps_[2]->add_step(time, job_nodes(task, s.potential));
+    steps_[3]->add_step(time, job_nodes(task, s.heating_rate));
     std::vector<double> xy;
     xy.reserve(2 * s.x.size());
     for (std::size_t n = 0; n < s.x.size() && n < static_cast<std::size_t>(task.file_nodes); ++n) {
         xy.push_back(s.x[n]);
         xy.push_back(s.y[n]);
     }
-    steps_[4].add_step(time, xy);
+    steps_[4]->add_step(time, xy);
+    if (!process_file_->ok()) return STATUS_RESULT_FILES_WRITE;
+    for (const auto& stream : steps_)
+        if (!stream->ok()) return STATUS_RESULT_FILES_WRITE;
+    peak_ = job_nodes(task, s.peak);
+    metallurgy_ = s.metallurgy;
     // The initial state: the list, the peak temperatures and the deformation solver's state file,
     // which the result commands and the final results need; the solver reads the list, so it is
     // written here and now.
-    if (s.saved == 1) {
-        if (const int st = write_list(s); st != 0) return st;
+    if (saved_ == 1) {
+        if (write_results_list(list_path_, version_, results_list_from_areas()) != IO_OK)
+            return STATUS_RESULT_FILES_WRITE;
         if (const int st = write_peaks(task, s); st != 0) return st;
         return write_state_file();
     }
-    // Later steps: the list of the state as it stands goes to the writer thread.
+    // Later steps: the list and the peaks of the state as it stands go to the writer thread.
     if (list_writer_.failure() != 0) return STATUS_RESULT_FILES_WRITE;
-    list_writer_.post([path = list_path_, version = version_, list = results_list_from_areas()] {
-        return write_results_list(path, version, list) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
+    list_writer_.post([list_path = list_path_, peak_path = peak_path_, version = version_,
+                       list = results_list_from_areas(), peak = peak_]() -> int {
+        if (write_results_list(list_path, version, list) != IO_OK) return STATUS_RESULT_FILES_WRITE;
+        return write_node_field(peak_path, peak) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
     });
     return 0;
 }
 
-int JobOutput::finish(const RunTask& task, const RunState& s, int) {
-    // The final list follows whatever the writer thread still had to write.
-    int status = list_writer_.wait() != 0 ? STATUS_RESULT_FILES_WRITE : 0;
-    // The files of the end are independent of each other: they are written at once, each by a
-    // thread of its own, so that their waits for the disk overlap.
+int JobOutput::discard_all() {
+    list_writer_.wait();
+    for (const auto& stream : steps_)
+        stream->discard();
+    if (process_file_) process_file_->discard();
+    steps_.clear();
+    process_file_.reset();
+    return remove_job_results(JOB_BASE_NAME) ? 0 : STATUS_RESULT_FILES_WRITE;
+}
+
+int JobOutput::finish(const RunTask& task, const RunState&, int run_status) {
+    // Only a run that got past its first saved step after the initial state has results to keep,
+    // and only when every file of them can be written.
+    if (!process_file_ || (run_status <= 0 && (saved_ < 2 || run_status == STATUS_RESULT_FILES_WRITE))) {
+        discard_all();
+        return 0;
+    }
+    // The list and peaks follow whatever the writer thread still had to write: the last saved step.
+    if (list_writer_.wait() != 0) {
+        discard_all();
+        return STATUS_RESULT_FILES_WRITE;
+    }
+    // The files of the end are independent of each other: they are committed and written at once,
+    // each by a thread of its own, so that their waits for the disk overlap.
     std::vector<std::function<int()>> writes;
     auto written = [](int outcome) { return outcome == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE; };
-    writes.push_back([this, written, list = results_list_from_areas()] {
-        return written(write_results_list(list_path_, version_, list));
-    });
-    std::string path;
-    for (std::size_t k = 0; k < steps_.size(); ++k) {
-        if (!new_job_file(step_extension(WRITTEN[k]), path))
-            status = STATUS_RESULT_FILES_WRITE;
-        else
-            writes.push_back([this, written, k, path] { return written(steps_[k].write(path)); });
-    }
-    if (!new_job_file("par", path))
-        status = STATUS_RESULT_FILES_WRITE;
-    else
-        writes.push_back([this, written, path] { return written(write_process_file(path, process_)); });
-    const MetallurgyFields& m = s.metallurgy;
+    for (const auto& stream : steps_)
+        writes.push_back([written, stream = stream.get()] { return written(stream->commit()); });
+    writes.push_back([this, written] { return written(process_file_->commit()); });
+    const MetallurgyFields& m = metallurgy_;
     const std::pair<NodeField, const std::vector<double>*> fields[] = {
-        {NodeField::PeakTemperature, &s.peak}, {NodeField::CoolingRate700, &m.cr7},
-        {NodeField::CoolingTime85, &m.t85},    {NodeField::Austenite, &m.aus},
-        {NodeField::Martensite, &m.mar},       {NodeField::Bainite, &m.bai},
-        {NodeField::Pearlite, &m.pel},         {NodeField::Hardness, &m.hdv}};
+        {NodeField::CoolingRate700, &m.cr7}, {NodeField::CoolingTime85, &m.t85},
+        {NodeField::Austenite, &m.aus},      {NodeField::Martensite, &m.mar},
+        {NodeField::Bainite, &m.bai},        {NodeField::Pearlite, &m.pel},
+        {NodeField::Hardness, &m.hdv}};
+    std::string path;
     for (const auto& [field, values] : fields) {
-        if (!new_job_file(node_field_extension(field), path))
-            status = STATUS_RESULT_FILES_WRITE;
-        else
-            writes.push_back(
-                [written, path, v = job_nodes(task, *values)] { return written(write_node_field(path, v)); });
+        if (!new_job_file(node_field_extension(field), path)) {
+            discard_all();
+            return STATUS_RESULT_FILES_WRITE;
+        }
+        writes.push_back(
+            [written, path, v = job_nodes(task, *values)] { return written(write_node_field(path, v)); });
     }
-    if (write_all(writes) != 0) status = STATUS_RESULT_FILES_WRITE;
-    return status;
+    if (write_all(writes) != 0) {
+        discard_all();
+        return STATUS_RESULT_FILES_WRITE;
+    }
+    steps_.clear();
+    process_file_.reset();
+    return 0;
 }
 
 } // namespace kv

@@ -1,16 +1,23 @@
 #pragma once
 // The files a run leaves in the job's folder, written through the result-data writers for the data
-// version of the open job: the results list .lst after every saved step (both solvers and the views
-// read it while the run goes on; a writer thread writes it, the newest state it has been handed,
-// while the run goes on), and at the end the step files .tem, .cud, .vol, .trt and .frm and
-// the process parameters .par with every saved step, and the peak temperatures .tpk. After the initial
-// state it writes .tpk and has the deformation solver write the state file .lsg (FORMING mode 0). Each
+// version of the open job. The results list .lst and the peak temperatures .tpk are kept current after
+// every saved step (both solvers and the views read them while the run goes on; a writer thread writes
+// the newest saved state it has been handed); after the initial state the deformation solver also
+// writes the state file .lsg (FORMING mode 0). The step files .tem, .cud, .vol, .trt and .frm and the
+// process parameters .par stream to new files as the steps are saved, so memory does not grow with
+// the weld, and replace their names at the end; the node fields of the last saved step follow. Each
 // file is written whole and renamed into place.
+//
+// A run leaves one run's files or none: a run that finishes, or that ends later than its first saved
+// step after the initial state (stopped, electrode melting, a failure of the solution), keeps every
+// step it saved, every file holding the same steps; a run that ends before that, or whose files could
+// not all be written, leaves no result file.
 #include "engine/latest_file_writer.h"
 #include "engine/run_output.h"
 #include "results/process_parameters.h"
 #include "results/step_files.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,14 +30,19 @@ class JobOutput : public RunOutput {
     int finish(const RunTask& task, const RunState& state, int run_status) override;
 
   private:
-    int write_list(const RunState& state) const;
     int write_peaks(const RunTask& task, const RunState& state) const;
     void add_process_row(const RunTask& task, const RunState& state);
+    int discard_all();
     double version_ = 0.0;
-    std::string list_path_;
+    int saved_ = 0;
+    std::string list_path_, peak_path_;
     LatestFileWriter list_writer_;
-    std::vector<StepFileWriter> steps_;
-    ProcessTable process_;
+    std::vector<std::unique_ptr<StepFileStream>> steps_;
+    std::unique_ptr<RecordWriter> process_file_;
+    ProcessTable process_; // the row of the newest saved step
+    // The node fields of the last saved step.
+    std::vector<double> peak_;
+    MetallurgyFields metallurgy_;
 };
 
 } // namespace kv

@@ -4,8 +4,10 @@
 // Ac3, and on cooling through 700 °C the transformation of the re-austenitised share: martensite at
 // or above the critical martensite rate, pearlite/ferrite at or below the critical pearlite rate,
 // and between them martensite by the log-linear position of the rate between the two, the rest
-// bainite. Hardness by the mixture rule: the new martensite HV = H0 + H1 CE + H2 log10(r) with r the
-// rate at 700 °C in °C/h, the rest (the part not re-austenitised included) at the initial hardness.
+// bainite. Equal critical rates are a steel without a bainite range: martensite at or above the rate,
+// pearlite/ferrite below it. Hardness by the mixture rule: the new martensite HV = H0 + H1 CE + H2 log10(r)
+// with r the rate at 700 °C in °C/h, the rest (the part not re-austenitised included) at the initial
+// hardness.
 #include <vector>
 
 namespace kv {
@@ -18,8 +20,8 @@ struct MetallurgyData {
     double rate_martensite = 0.0;          // °C/s
     double rate_pearlite = 0.0;            // °C/s
     double h0 = 0.0, h1 = 0.0, h2 = 0.0;   // HV
-    // Transformations need Ac3 above Ac1 and the martensite rate above the pearlite rate (> 0).
-    bool transforms() const { return ac3 > ac1 && rate_martensite > rate_pearlite && rate_pearlite > 0.0; }
+    // Transformations need Ac3 above Ac1 and the martensite rate at or above the pearlite rate (> 0).
+    bool transforms() const { return ac3 > ac1 && rate_martensite >= rate_pearlite && rate_pearlite > 0.0; }
 };
 
 // The node fields in the units of their files. Shares in %, cooling rate log10(°C/s) (0 until the

@@ -12,15 +12,18 @@ namespace kv {
 
 // The state of a run after a step, in the files' units.
 struct RunState {
-    int step = 0;                           // steps done; 0 the initial state
-    int saved = 0;                          // saved steps so far, this one included
-    int phase = 0;                          // RunPhase of the step, 0 for the initial state
-    double time = 0.0;                      // process time, ms
-    double current = 0.0;                   // RMS current over the step, A
-    double voltage = 0.0;                   // V
-    double power = 0.0;                     // W
-    double resistance = 0.0;                // Ohm, between the supply faces; 0 while no current flows
-    double force = 0.0;                     // electrode force, N
+    int step = 0;            // steps done; 0 the initial state
+    int saved = 0;           // saved steps so far, this one included
+    int phase = 0;           // RunPhase of the step, 0 for the initial state
+    double time = 0.0;       // process time, ms
+    double current = 0.0;    // RMS current over the step, A
+    double voltage = 0.0;    // V
+    double power = 0.0;      // W
+    double resistance = 0.0; // Ohm, between the supply faces; 0 while no current flows
+    double force = 0.0;      // electrode force, N
+    // The electrical values of the saved interval that ends with this step (interval_values.h), for
+    // the process values; set at each saved step.
+    double saved_current = 0.0, saved_voltage = 0.0, saved_power = 0.0, saved_resistance = 0.0;
     double joule_energy = 0.0;              // J since the start
     double heat_gain = 0.0;                 // J: heat the mesh holds now less what it held at the start
     double heat_loss = 0.0;                 // J lost through the surfaces and cooled channels since the start

@@ -13,9 +13,11 @@ int plan_time_steps(const SimControl& sim, const WeldSchedule& schedule, std::ve
     double start = 0.0;
     for (int phase = PHASE_OF_SQUEEZE; phase <= PHASE_OF_IDLE; ++phase) {
         const double length = schedule.PROCESS_TIMES(phase);
-        if (!(length > 0.0)) continue;
+        if (!std::isfinite(length) || length < 0.0) return STATUS_INVALID_INPUT;
+        if (length == 0.0) continue;
         const double dt = sim.SIM_TIME_STEPS(phase + 1);
-        if (!(dt > 0.0) || length / dt > RUN_STEP_LIMIT) return STATUS_INVALID_INPUT;
+        if (!(dt > 0.0) || !std::isfinite(dt)) return STATUS_INVALID_INPUT;
+        if (length / dt > RUN_STEP_LIMIT) return STATUS_STEP_LIMIT;
         const int every = std::max(1, static_cast<int>(sim.SIM_SAVE_STEPS(phase)));
         const double end = start + length;
         int k = 0;
@@ -26,7 +28,7 @@ int plan_time_steps(const SimControl& sim, const WeldSchedule& schedule, std::ve
             if (t1 > end - 1e-6 * dt) t1 = end;
             ++k;
             steps.push_back({t, t1, phase, k % every == 0 || t1 == end});
-            if (static_cast<int>(steps.size()) > RUN_STEP_LIMIT) return STATUS_INVALID_INPUT;
+            if (static_cast<int>(steps.size()) > RUN_STEP_LIMIT) return STATUS_STEP_LIMIT;
             t = t1;
         }
         start = end;

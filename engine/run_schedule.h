@@ -22,8 +22,9 @@ inline constexpr int RUN_STEP_LIMIT = 200000;
 
 // The steps of the whole process: each phase of positive time is cut into steps of its time step
 // (SIM_TIME_STEPS element phase + 1, ms), the last one ending on the phase end; every SIM_SAVE_STEPS
-// (phase)-th step counted from the phase start and the last step of the phase are saved. status: 0,
-// -100 for a phase of positive time whose time step is not positive or a run beyond RUN_STEP_LIMIT.
+// (phase)-th step counted from the phase start and the last step of the phase are saved. status: 0;
+// -100 for a process time that is negative or not finite, or a phase of positive time whose time
+// step is not positive and finite; -112 for a run beyond RUN_STEP_LIMIT.
 int plan_time_steps(const SimControl& sim, const WeldSchedule& schedule, std::vector<TimeStep>& steps);
 
 // The controlled quantity of the pulses: pulse j starts after the squeeze time and the pulses and cool

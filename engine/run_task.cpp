@@ -126,7 +126,8 @@ std::array<double, 2> electrode_face(int o, bool below) {
     if (n < 2) return face;
     double tip = below ? -INFINITY : INFINITY;
     for (int j = 1; j <= n; ++j)
-        tip = below ? std::max(tip, OBJECT_MODEL.OBJECT_OUTLINES(j, o).y) : std::min(tip, OBJECT_MODEL.OBJECT_OUTLINES(j, o).y);
+        tip = below ? std::max(tip, OBJECT_MODEL.OBJECT_OUTLINES(j, o).y)
+                    : std::min(tip, OBJECT_MODEL.OBJECT_OUTLINES(j, o).y);
     double lo = INFINITY, hi = -INFINITY;
     for (int j = 1; j <= n; ++j) {
         const auto& p = OBJECT_MODEL.OBJECT_OUTLINES(j, o);
@@ -221,7 +222,7 @@ int build_run_task(RunTask& task) {
     task = RunTask{};
     const int nodes = MESH_COUNTS(MESH_NODE_COUNT), elements = MESH_COUNTS(MESH_ELEMENT_COUNT);
     if (nodes < 1 || elements < 1 || nodes > MESH_NODE_CAPACITY || elements > MESH_ELEMENT_CAPACITY)
-        return STATUS_MESH_TOO_OLD;
+        return STATUS_MESH_DAMAGED;
     FeMesh& mesh = task.mesh;
     mesh.axisymmetric = MODEL_HEADER.PROBLEM_TYPE == 1;
     for (int n = 1; n <= nodes; ++n) {
@@ -234,15 +235,18 @@ int build_run_task(RunTask& task) {
         std::array<int, 4> c{};
         for (int a = 0; a < 4; ++a) {
             c[a] = MESH_ELEMENTS(a + 1, e) - 1;
-            if (c[a] < 0 || c[a] >= nodes) return STATUS_MESH_TOO_OLD;
+            if (c[a] < 0 || c[a] >= nodes) return STATUS_MESH_DAMAGED;
         }
         const int o = MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e);
         auto it = index_of.find(o);
         if (it == index_of.end()) {
             int kind = 0, slot = 0;
             if (!object_kind_and_slot(o, kind, slot)) return STATUS_INVALID_INPUT;
-            if (kind >= 0 && (slot < 1 || slot > std::min(MODEL_MATERIALS.MATERIAL_COUNT, MATERIAL_CAPACITY)))
-                return STATUS_INVALID_INPUT;
+            // A bulk object names a material of the data file: a slot in use with a database id.
+            if (kind >= 0 &&
+                (slot < 1 || slot > std::min(MODEL_MATERIALS.MATERIAL_COUNT, MATERIAL_CAPACITY) ||
+                 MODEL_MATERIALS.MATERIAL_IDS(slot) <= 0))
+                return object_material_status(o);
             it = index_of.emplace(o, static_cast<int>(task.object_number.size())).first;
             task.object_number.push_back(o);
             task.object_kind.push_back(kind);
@@ -315,7 +319,9 @@ int build_run_task(RunTask& task) {
         for (int e = 0; e < mesh.element_count(); ++e) {
             if (mesh.object[e] != o) continue;
             const auto& c = mesh.corners[e];
-            auto side = [&](int i, int j) { return std::hypot(mesh.x[c[j]] - mesh.x[c[i]], mesh.y[c[j]] - mesh.y[c[i]]); };
+            auto side = [&](int i, int j) {
+                return std::hypot(mesh.x[c[j]] - mesh.x[c[i]], mesh.y[c[j]] - mesh.y[c[i]]);
+            };
             const double l02 = 0.5 * (side(0, 1) + side(3, 2)), l13 = 0.5 * (side(1, 2) + side(0, 3));
             const double twice = (mesh.x[c[2]] - mesh.x[c[0]]) * (mesh.y[c[3]] - mesh.y[c[1]]) -
                                  (mesh.x[c[3]] - mesh.x[c[1]]) * (mesh.y[c[2]] - mesh.y[c[0]]);
@@ -365,6 +371,17 @@ int build_run_task(RunTask& task) {
         if (block_mesh()) continue;
         for (int n : mesh.corners[e])
             task.initial_temperature[n] = OBJECT_MODEL.OBJECT_TEMPERATURE(task.object_number[o]);
+    }
+    // Every object starts solid: a start at or above the solidus is not a weld the run can begin.
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const int o = mesh.object[e];
+        if (task.object_kind[o] < 0) continue;
+        const double solidus = task.props.materials[task.props.objects[o].side_a].solidus;
+        for (int n : mesh.corners[e]) {
+            const double t = task.initial_temperature[n];
+            if (!std::isfinite(t)) return STATUS_INVALID_INPUT;
+            if (t >= solidus) return STATUS_START_ABOVE_SOLIDUS;
+        }
     }
     return 0;
 }

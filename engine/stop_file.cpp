@@ -3,6 +3,7 @@
 #include "platform/records/safe_file.h"
 #include "platform/records/text_io.h"
 
+#include <filesystem>
 #include <string_view>
 
 namespace kv {
@@ -17,21 +18,25 @@ bool write_stop_file(const std::string& folder, std::string_view text) {
 
 } // namespace
 
-std::string stop_file_path(const std::string& program_folder) {
-    return program_folder.empty() ? std::string("Status.tmp") : program_folder + "/Status.tmp";
+std::string job_folder(const std::string& job_base) {
+    return std::filesystem::path(job_base).parent_path().string();
 }
 
-bool clear_stop_file(const std::string& program_folder) {
-    return write_stop_file(program_folder, "");
+std::string stop_file_path(const std::string& job_folder) {
+    return job_folder.empty() ? std::string("Status.tmp") : job_folder + "/Status.tmp";
 }
 
-bool request_stop(const std::string& program_folder) {
-    return write_stop_file(program_folder, " -8818\r\n");
+bool clear_stop_file(const std::string& job_folder) {
+    return write_stop_file(job_folder, "") || !stop_requested(job_folder);
 }
 
-bool stop_requested(const std::string& program_folder) {
+bool request_stop(const std::string& job_folder) {
+    return write_stop_file(job_folder, " -8818\r\n");
+}
+
+bool stop_requested(const std::string& job_folder) {
     std::string text;
-    if (read_whole_file(stop_file_path(program_folder), text) != IO_OK) return false;
+    if (read_whole_file(stop_file_path(job_folder), text) != IO_OK) return false;
     const std::string_view line = std::string_view(text).substr(0, text.find_first_of("\r\n"));
     std::string field;
     for (char c : line.substr(0, 6))

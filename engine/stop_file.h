@@ -1,21 +1,26 @@
 #pragma once
-// The stop file Status.tmp in the program folder, through which the program asks a running engine to
-// stop: its first line holds the stop value -8818 right-aligned in six columns (" -8818"), the form
-// the deformation solver reads with I6.
+// The stop file Status.tmp in the job's folder, beside its data file, through which the program asks
+// the engine running that job to stop: its first line holds the stop value -8818 right-aligned in six
+// columns (" -8818"), the form the deformation solver reads with I6. One stop file per job folder, so
+// a stop ends only the runs of that folder, never those of other jobs started from the same program.
 #include <string>
 
 namespace kv {
 
 inline constexpr int STOP_VALUE = -8818;
 
-// The stop file of a program folder.
-std::string stop_file_path(const std::string& program_folder);
-// Empties the stop file (written whole). False when it cannot be written.
-bool clear_stop_file(const std::string& program_folder);
-// Writes the stop value into the stop file, as the program's Stop button does.
-bool request_stop(const std::string& program_folder);
+// The folder of a job given by its base name (a path without the extension): "" for the current
+// folder.
+std::string job_folder(const std::string& job_base);
+// The stop file of a job folder.
+std::string stop_file_path(const std::string& job_folder);
+// Empties the stop file (written whole). True when the file asks nothing afterwards: emptied, or
+// missing or not asking to stop where it cannot be written. False: it asks to stop and stays so.
+bool clear_stop_file(const std::string& job_folder);
+// Writes the stop value into the stop file, as the program's Stop button does. False when it cannot.
+bool request_stop(const std::string& job_folder);
 // True when the first six characters of the file's first line, blanks ignored, read as the stop value.
 // A missing, empty or unreadable file asks nothing.
-bool stop_requested(const std::string& program_folder);
+bool stop_requested(const std::string& job_folder);
 
 } // namespace kv

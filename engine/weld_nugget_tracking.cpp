@@ -40,6 +40,18 @@ void WeldNuggetTracker::begin(const RunTask& task) {
         if (task.object_kind[o] != 1)
             for (int side : {task.props.objects[o].side_a, task.props.objects[o].side_b})
                 if (side >= 0) workpieces = std::min(workpieces, task.props.materials[side].solidus);
+    // Liquid for splash: a node where the base material of a work piece around it has passed that
+    // material's solidus. Neither an electrode, nor a coating (liquid coating squeezed from a contact
+    // is no expulsion of the weld), nor a contact layer by the lower solidus of its other side: a
+    // layer node counts by the work piece whose elements it shares.
+    splash_solidus_.assign(static_cast<std::size_t>(nn), INFINITY);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const int o = mesh.object[e];
+        if (task.object_kind[o] != 2) continue;
+        const double t = task.props.materials[task.props.objects[o].side_a].solidus;
+        for (int n : mesh.corners[e])
+            splash_solidus_[n] = std::min(splash_solidus_[n], t);
+    }
     melt_limit_.resize(solidus_.size());
     for (std::size_t n = 0; n < solidus_.size(); ++n)
         melt_limit_[n] = std::min(solidus_[n], workpieces);
@@ -120,12 +132,12 @@ void WeldNuggetTracker::update(const RunTask& task, const ContactState& contact,
     s.nugget = NUGGET_SIZE;
     s.molten_volume = volume;
 
-    // Splash: molten nodes on free surfaces (not tied by a closed contact), and molten layer nodes
-    // beyond the contact that presses the layer.
+    // Splash: liquid work-piece metal on free surfaces (not tied by a closed contact), and liquid
+    // work-piece metal in a layer beyond the contact that presses the layer.
     const std::vector<char> tied = closed_contact_nodes(mesh, contact);
     double lo = INFINITY, hi = -INFINITY;
     for (int n = 0; n < mesh.node_count(); ++n) {
-        if (!surface_[n] || tied[n] || !(s.temperature[n] >= solidus_[n])) continue;
+        if (!surface_[n] || tied[n] || !(s.temperature[n] >= splash_solidus_[n])) continue;
         lo = std::min(lo, mesh.x[n]);
         hi = std::max(hi, mesh.x[n]);
     }
@@ -140,7 +152,7 @@ void WeldNuggetTracker::update(const RunTask& task, const ContactState& contact,
         const int o = mesh.object[e];
         if (task.object_kind[o] >= 0) continue;
         for (int n : mesh.corners[e])
-            if (s.temperature[n] >= solidus_[n]) reach[o] = std::max(reach[o], mesh.x[n]);
+            if (s.temperature[n] >= splash_solidus_[n]) reach[o] = std::max(reach[o], mesh.x[n]);
     }
     for (std::size_t o = 0; o < reach.size(); ++o) {
         if (!std::isfinite(reach[o]) || !(reach[o] > contact.layer_reach[o] + 1e-9)) continue;

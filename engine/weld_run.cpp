@@ -4,6 +4,7 @@
 #include "model/program_words/status_codes.h"
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
+#include "engine/interval_values.h"
 #include "engine/run_schedule.h"
 #include "engine/surface_losses.h"
 #include "engine/weld_nugget_tracking.h"
@@ -85,6 +86,20 @@ bool electrode_melting(const RunTask& task, const std::vector<double>& t) {
     return false;
 }
 
+// -18 when the electrode force at some step exceeds the machine's F.max (MACHINE_DATA_COPY(10), in the
+// force unit of the task; 0 is no limit), also for a force that is not finite.
+int check_force(const std::vector<TimeStep>& steps) {
+    const MachineModel& mm = MACHINE_MODEL;
+    const double unit =
+        mm.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND ? NEWTONS_PER_POUND : NEWTONS_PER_KN;
+    const double limit = mm.MACHINE_DATA_COPY(10) * unit;
+    auto too_large = [&](double f) { return !std::isfinite(f) || (limit > 0.0 && f > limit * (1.0 + 1e-9)); };
+    if (too_large(electrode_force(0.0))) return STATUS_FORCE_TOO_LARGE;
+    for (const TimeStep& step : steps)
+        if (too_large(electrode_force(step.t1))) return STATUS_FORCE_TOO_LARGE;
+    return 0;
+}
+
 } // namespace
 
 double electrode_force(double t_ms) {
@@ -117,6 +132,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     std::vector<TimeStep> steps;
     if (const int st = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps); st != 0) return st;
     if (steps.empty()) return STATUS_INVALID_INPUT;
+    if (const int st = check_force(steps); st != 0) return st;
     ContactState contact = task.contact;
     // The nominal contact pressure of each layer: the force over the area it presses on.
     auto layer_pressure = [&](double force) {
@@ -145,6 +161,18 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         s.metallurgy = metallurgy.fields();
     }
 
+    // The process values describe each saved interval; under AC their RMS values span at least a
+    // half-wave of the mains sine.
+    const double frequency = MACHINE_MODEL.SUPPLY_VALUES(SV_FREQUENCY);
+    const bool ac = MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_AC && frequency > 1e-6;
+    IntervalMeans interval(ac ? 500.0 / frequency : 0.0);
+    auto take_interval = [&] {
+        const IntervalValues v = interval.take();
+        s.saved_current = v.current;
+        s.saved_voltage = v.voltage;
+        s.saved_power = v.power;
+        s.saved_resistance = v.resistance;
+    };
     WeldNuggetTracker nugget;
     nugget.begin(task);
     nugget.update(task, contact, s);
@@ -162,7 +190,15 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     bool was_heated = false;
     for (std::size_t k = 0; k < steps.size() && status == 0; ++k) {
         if (control.stop_requested && control.stop_requested()) {
-            status = STATUS_STOPPED_BY_USER;
+            // The state the run stopped at is kept with the steps saved before it.
+            if (k > 0 && !steps[k - 1].save) {
+                ++s.saved;
+                take_interval();
+                seconds_since(clock);
+                status = output.save_step(task, s);
+                s.seconds_output += seconds_since(clock);
+            }
+            if (status == 0) status = STATUS_STOPPED_BY_USER;
             break;
         }
         const TimeStep& step = steps[k];
@@ -202,6 +238,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             s.power = i2 / g;
             s.resistance = 1.0 / g;
         }
+        interval.add(step.t0, step.t1, s.current * s.current, s.voltage * s.voltage, s.power);
         s.seconds_electric += seconds_since(clock);
         old = s.temperature;
         // The passes start from the temperatures the last step's heating rate leads to when the
@@ -235,6 +272,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         const bool melting = stop_at_melting && electrode_melting(task, s.temperature);
         if (step.save || melting) {
             ++s.saved;
+            take_interval();
             status = output.save_step(task, s);
         }
         s.seconds_output += seconds_since(clock);

@@ -18,12 +18,13 @@ struct RunControl {
 inline constexpr int RUN_FINISHED = 1;
 
 // Runs the task with the schedule of MACHINE_MODEL and the steps of SIM_CONTROL. status: 1 finished;
-// -88 stopped; -30 an electrode node past its solidus when the task stops at electrode melting
-// (NUGGET_TARGET); -104 a supply kind or control mode the engine does not know; -306 a capacitor
-// discharge without capacitance; -100 a schedule
-// without usable steps; -32 no conduction; -9 a system that cannot be factored; -21 temperatures that
-// are not finite; -110 a file that could not be written. The output's finish() runs whatever the status
-// once the run has begun.
+// -88 stopped (the state it stopped at saved); -18 an electrode force beyond the machine's F.max;
+// -112 more steps than a run may take; -30 an electrode node past its solidus when the task stops at
+// electrode melting (NUGGET_TARGET); -104 a supply kind or control mode the engine does not know; -306 a
+// capacitor discharge without capacitance; -100 a schedule without usable steps; -32 no conduction; -9 a
+// system that cannot be factored; -21 temperatures that are not finite; -110 a file that could not be
+// written. The output's finish() runs whatever the status once the run has begun, and decides which files
+// stay (job_output.h).
 int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, RunState& final_state);
 
 // The electrode force at process time t (ms), N: the force profile of tool 1 when it is loaded by force,

@@ -38,10 +38,7 @@ void normalise_friction(MachineModel& mm) {
 
 // A job without a name (as after a failed load) has no data file: its path would be a hidden ".dat".
 bool job_name_blank() {
-    const std::string_view base = trim_right(JOB_BASE_NAME);
-    const std::size_t slash = base.find_last_of('/');
-    return base.substr(slash == std::string_view::npos ? 0 : slash + 1).find_first_not_of(' ') ==
-           std::string_view::npos;
+    return job_name_is_blank(trim_right(JOB_BASE_NAME));
 }
 
 bool declines_overwrite(const DataFileWriter& writer, int incoming) {

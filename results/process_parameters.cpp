@@ -53,8 +53,7 @@ void add_process_row(ProcessTable& t, std::span<const double> values, std::span<
             static_cast<std::size_t>(i) < workpieces.size() ? workpieces[static_cast<std::size_t>(i)] : 0.0);
 }
 
-int write_process_file(const std::string& path, const ProcessTable& t) {
-    RecordWriter w(path, RESULT_LOCK_WAIT_MS);
+void append_process_records(RecordWriter& w, const ProcessTable& t) {
     const auto width = static_cast<std::size_t>(t.width);
     const auto wp = static_cast<std::size_t>(t.workpieces);
     for (int r = 0; r < t.rows(); ++r) {
@@ -63,6 +62,11 @@ int write_process_file(const std::string& path, const ProcessTable& t) {
             w.put(std::span<const double>(t.workpiece_values).subspan(static_cast<std::size_t>(r) * wp, wp));
         w.end_record();
     }
+}
+
+int write_process_file(const std::string& path, const ProcessTable& t) {
+    RecordWriter w(path, RESULT_LOCK_WAIT_MS);
+    append_process_records(w, t);
     return w.commit();
 }
 

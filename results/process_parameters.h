@@ -51,6 +51,9 @@ void add_process_row(ProcessTable& t, std::span<const double> values,
 // Writes the table as .par records (with the work-piece group when it has one) or as .tot lines (the
 // first width values of each row). IO_OK or IO_WRITE / IO_LOCKED.
 int write_process_file(const std::string& path, const ProcessTable& t);
+// Appends the rows of the table as .par records to a file being written (a run streams its records
+// as it saves them, so the table need hold only the newest).
+void append_process_records(RecordWriter& w, const ProcessTable& t);
 int write_totals_file(const std::string& path, const ProcessTable& t);
 
 // Reads the job's process values for data version `version`: .tot below 4.93, else .par. For the

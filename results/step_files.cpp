@@ -217,58 +217,98 @@ void StepFileWriter::add_contacts(const StepTime& time, const StepContacts& cont
     contacts_.push_back(contacts);
 }
 
+namespace {
+
+// One step in the text form of the oldest files.
+void append_text_step(std::string& out, StepQuantity q, double version, const StepTime& time,
+                      std::span<const double> v, const StepContacts& c) {
+    if (q != StepQuantity::Positions) out += real_text(time.time) + "\r\n";
+    if (q == StepQuantity::Deformation) {
+        for (std::size_t n = 0; n < c.node_reals.size(); ++n) {
+            for (std::size_t k = 0; k < 5; ++k)
+                out += std::to_string(c.node_words[n * 5 + k]) + ' ';
+            out += real_text(c.node_reals[n]) + "\r\n";
+        }
+        out += std::to_string(c.tools.size()) + "\r\n";
+        for (const DeformedTool& t : c.tools) {
+            out += std::to_string(t.number) + ' ' + std::to_string(t.xy.size() / 2) + "\r\n";
+            append_reals(out, t.xy, 2);
+        }
+    } else if (is_strain_kind(q)) {
+        const int kept = text_strain_values(version);
+        std::vector<double> text_values;
+        for (std::size_t i = 0; i + 3 < v.size(); i += 4)
+            text_values.insert(text_values.end(), v.begin() + static_cast<long>(i),
+                               v.begin() + static_cast<long>(i) + kept);
+        append_reals(out, text_values, 3);
+    } else {
+        append_reals(out, v, q == StepQuantity::Positions ? 2 : 6);
+    }
+}
+
+// One step as records.
+void put_step_records(RecordWriter& w, StepQuantity q, double version, const StepTime& time,
+                      std::span<const double> v, const StepContacts& c) {
+    put_time(w, q, version, time);
+    if (q != StepQuantity::Deformation) {
+        w.put(v).end_record();
+        return;
+    }
+    for (std::size_t n = 0; n < c.node_reals.size(); ++n) {
+        for (std::size_t k = 0; k < 5; ++k)
+            w.put(c.node_words[n * 5 + k]);
+        w.put(c.node_reals[n]);
+    }
+    w.end_record();
+    w.put(static_cast<int32_t>(c.tools.size())).end_record();
+    for (const DeformedTool& t : c.tools) {
+        w.put(t.number).put(static_cast<int32_t>(t.xy.size() / 2)).end_record();
+        w.put(std::span<const double>(t.xy)).end_record();
+    }
+}
+
+} // namespace
+
 int StepFileWriter::write(const std::string& path) const {
     if (step_files_are_text(version_)) {
         std::string out;
-        for (std::size_t s = 0; s < times_.size(); ++s) {
-            if (q_ != StepQuantity::Positions) out += real_text(times_[s].time) + "\r\n";
-            const std::vector<double>& v = values_[s];
-            if (q_ == StepQuantity::Deformation) {
-                const StepContacts& c = contacts_[s];
-                for (std::size_t n = 0; n < c.node_reals.size(); ++n) {
-                    for (std::size_t k = 0; k < 5; ++k)
-                        out += std::to_string(c.node_words[n * 5 + k]) + ' ';
-                    out += real_text(c.node_reals[n]) + "\r\n";
-                }
-                out += std::to_string(c.tools.size()) + "\r\n";
-                for (const DeformedTool& t : c.tools) {
-                    out += std::to_string(t.number) + ' ' + std::to_string(t.xy.size() / 2) + "\r\n";
-                    append_reals(out, t.xy, 2);
-                }
-            } else if (is_strain_kind(q_)) {
-                const int kept = text_strain_values(version_);
-                std::vector<double> text_values;
-                for (std::size_t i = 0; i + 3 < v.size(); i += 4)
-                    text_values.insert(text_values.end(), v.begin() + static_cast<long>(i),
-                                       v.begin() + static_cast<long>(i) + kept);
-                append_reals(out, text_values, 3);
-            } else {
-                append_reals(out, v, q_ == StepQuantity::Positions ? 2 : 6);
-            }
-        }
+        for (std::size_t s = 0; s < times_.size(); ++s)
+            append_text_step(out, q_, version_, times_[s], values_[s], contacts_[s]);
         return write_file_whole(path, out);
     }
     RecordWriter w(path, RESULT_LOCK_WAIT_MS);
-    for (std::size_t s = 0; s < times_.size(); ++s) {
-        put_time(w, q_, version_, times_[s]);
-        if (q_ != StepQuantity::Deformation) {
-            w.put(std::span<const double>(values_[s])).end_record();
-            continue;
-        }
-        const StepContacts& c = contacts_[s];
-        for (std::size_t n = 0; n < c.node_reals.size(); ++n) {
-            for (std::size_t k = 0; k < 5; ++k)
-                w.put(c.node_words[n * 5 + k]);
-            w.put(c.node_reals[n]);
-        }
-        w.end_record();
-        w.put(static_cast<int32_t>(c.tools.size())).end_record();
-        for (const DeformedTool& t : c.tools) {
-            w.put(t.number).put(static_cast<int32_t>(t.xy.size() / 2)).end_record();
-            w.put(std::span<const double>(t.xy)).end_record();
-        }
-    }
+    for (std::size_t s = 0; s < times_.size(); ++s)
+        put_step_records(w, q_, version_, times_[s], values_[s], contacts_[s]);
     return w.commit();
+}
+
+StepFileStream::StepFileStream(StepQuantity q, double version, const std::string& path)
+    : q_(q), version_(version) {
+    if (step_files_are_text(version_))
+        text_.emplace(path, RESULT_LOCK_WAIT_MS);
+    else
+        records_.emplace(path, RESULT_LOCK_WAIT_MS);
+}
+
+void StepFileStream::add_step(const StepTime& time, std::span<const double> values) {
+    if (text_) {
+        std::string out;
+        append_text_step(out, q_, version_, time, values, {});
+        text_->append(out);
+    } else if (records_) {
+        put_step_records(*records_, q_, version_, time, values, {});
+    }
+    ++steps_;
+}
+
+int StepFileStream::commit() {
+    if (text_) return text_->commit();
+    return records_ ? records_->commit() : IO_WRITE;
+}
+
+void StepFileStream::discard() {
+    if (text_) text_->discard();
+    if (records_) records_->discard();
 }
 
 int read_step(ResultFile& file, StepQuantity q, double version, int nodes, int component, StepTime& time,

@@ -19,10 +19,12 @@
 //   .bcd: per node condition, contact kind, contact value, two partner nodes (integers) and a double;
 //   a record with the tool count; per tool (number, point count) and the points x1, y1, ... (mm).
 //   .frm: 2N doubles x1, y1, x2, y2, ... and no time record.
+#include "platform/records/safe_file.h"
 #include "results/deformed_geometry.h"
 #include "results/result_files.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -95,6 +97,29 @@ class StepFileWriter {
     std::vector<StepTime> times_;
     std::vector<std::vector<double>> values_;
     std::vector<StepContacts> contacts_;
+};
+
+// Writes one step file as the steps come, for a run that must not hold its steps in memory: each
+// step goes to the new file at once, which replaces `path` (renamed into place) on commit(); until
+// then, or after discard(), `path` is left as it was.
+class StepFileStream {
+  public:
+    StepFileStream(StepQuantity q, double version, const std::string& path);
+    // One step, as StepFileWriter::add_step.
+    void add_step(const StepTime& time, std::span<const double> values);
+    int steps() const { return steps_; }
+    // False once a step could not be written (a full disk).
+    bool ok() const { return records_ ? records_->ok() : text_ && text_->ok(); }
+    // IO_OK, or IO_WRITE / IO_LOCKED (also for a step that could not be written) with `path` as it was.
+    int commit();
+    void discard();
+
+  private:
+    StepQuantity q_;
+    double version_;
+    int steps_ = 0;
+    std::optional<RecordWriter> records_;
+    std::optional<SafeOutputFile> text_;
 };
 
 // Reads the next step of `file` for `nodes` nodes. values: nodes entries, the number kept per node

@@ -17,7 +17,7 @@ std::size_t character_count(std::string_view s) {
 
 bool job_base(std::string_view ext, std::string_view& base) {
     base = trim_right(JOB_BASE_NAME);
-    if (base.empty()) return false;
+    if (job_name_is_blank(base)) return false; // blanks or tabs only are no name, as an empty one
     return character_count(base) + 1 + character_count(ext) <=
            static_cast<std::size_t>(JOB_NAME_FIELD_LENGTH);
 }

@@ -10,7 +10,8 @@ namespace kv {
 inline constexpr int JOB_NAME_FIELD_LENGTH = 256;
 
 // The file of the current job with extension `ext` (without the dot), spelt as given, for writing.
-// False, with `name` empty, when there is no job or the name would not fit in the name field.
+// False, with `name` empty, when there is no job (no name, or one of blanks and tabs only) or the name
+// would not fit in the name field.
 bool new_job_file(std::string_view ext, std::string& name);
 
 // The same for reading: an existing file whose extension differs only in case is found too.

@@ -79,9 +79,32 @@ void keep_material_data_with_ids(const ModelMaterials& read) {
     }
 }
 
+std::vector<int> g_objects_without_material;
+
+// The bulk objects of the contour model whose material the file does not hold: an index beyond its
+// materials, or a material id none of its materials has.
+void note_objects_without_material(const ModelMaterials& read) {
+    g_objects_without_material.clear();
+    const ObjectModel& o = OBJECT_MODEL;
+    if (MODEL_HEADER.GEOMETRY_METHOD == GEOMETRY_BLOCKS) return;
+    const int count = within(read.MATERIAL_COUNT, MATERIAL_CAPACITY);
+    for (int i = 1; i <= within(o.OBJECT_COUNT, OBJECT_CAPACITY); ++i) {
+        if (o.OBJECT_KIND(i) < 1) continue; // interfaces and voids
+        const int index = o.OBJECT_MATERIAL_INDEX(i);
+        bool held = index <= count && index >= 0;
+        if (held) {
+            held = false;
+            for (int p = 1; p <= count; ++p)
+                held = held || (read.MATERIAL_IDS(p) > 0 && read.MATERIAL_IDS(p) == o.OBJECT_MATERIAL(i));
+        }
+        if (!held) g_objects_without_material.push_back(i);
+    }
+}
+
 // 2. The material and interface lists and the relations between the objects.
 void rebuild_object_lists() {
     const auto read = std::make_unique<ModelMaterials>(MODEL_MATERIALS);
+    note_objects_without_material(*read);
     BUILD_MATERIAL_LIST();
     keep_material_data_with_ids(*read);
     FIND_NEIGHBOURS();
@@ -320,6 +343,10 @@ void job_mesh() {
 }
 
 } // namespace
+
+const std::vector<int>& objects_without_file_material() {
+    return g_objects_without_material;
+}
 
 void normalise_loaded_model(double version) {
     fill_off_phase();

@@ -80,8 +80,11 @@ bool read_status_line(std::string_view line, int& status) {
 
 int engine_run_status(int exit_code, std::string_view last_line) {
     int status = 0;
-    if (exit_code != 0 || !read_status_line(last_line, status)) return STATUS_ENGINE_FAILED;
-    return status;
+    if (!read_status_line(last_line, status)) return STATUS_ENGINE_FAILED;
+    if (exit_code == 0) return status;
+    // A run that did not finish says so by its exit code as well; a finished status with that exit
+    // code is no clean end.
+    return exit_code == ENGINE_EXIT_NOT_FINISHED && status <= 0 ? status : STATUS_ENGINE_FAILED;
 }
 
 std::string phase_name(int phase) {

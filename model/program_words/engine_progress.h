@@ -25,9 +25,14 @@ bool read_progress_line(std::string_view line, EngineProgress& progress);
 // True when the line is a status line: one integer, blanks around it allowed.
 bool read_status_line(std::string_view line, int& status);
 
-// The status of an engine run: the value of its last output line when the program ended with exit
-// code 0 and that line is a status line; STATUS_ENGINE_FAILED when it was not started, was ended by a
-// signal, could not be waited for, ended with another exit code or left no status line.
+// The exit code of the engine for a run that ended with a status other than finished (the status line
+// still says which); a finished run exits with 0.
+inline constexpr int ENGINE_EXIT_NOT_FINISHED = 2;
+
+// The status of an engine run: the value of its last output line when that line is a status line and
+// the program ended with exit code 0, or with ENGINE_EXIT_NOT_FINISHED and a status that is not
+// positive; STATUS_ENGINE_FAILED when it was not started, was ended by a signal, could not be waited
+// for, ended with another exit code or left no status line.
 int engine_run_status(int exit_code, std::string_view last_line);
 
 // The name of a phase as the progress window shows it ("Squeeze", ..., "Start" for 0).

@@ -38,6 +38,11 @@ PrefsReaderChoice prefs_reader_for(double version);
 // takes the measured size.
 void adjust_preferred_frame_size();
 
+// Read-only loading, for a process that reads the program's files but must never change them (the
+// simulation engine): LOAD_PREFERENCES then reads a missing, damaged or unknown file as absent (the
+// built-in values), shows nothing and neither writes, moves nor deletes it.
+void set_preferences_read_only(bool read_only);
+
 } // namespace kv
 
 // Writes the current layout, replacing the file only when every record was written. status: 1, or

@@ -29,8 +29,16 @@ bool is_one_of(double version, std::initializer_list<double> written) {
     return std::any_of(written.begin(), written.end(), [&](double w) { return version_equals(version, w); });
 }
 
-// Reports a damaged file and removes it; the next load writes a fresh one.
+// Loading without touching the file (set_preferences_read_only).
+bool g_read_only = false;
+
+// Reports a damaged file and removes it; the next load writes a fresh one. Read-only: the built-in
+// values stand in for whatever part of the file was read, and the file stays.
 void take_damaged_file_path(const std::string& path) {
+    if (g_read_only) {
+        set_builtin_preferences(PREFERENCES);
+        return;
+    }
     message_box(LOAD_CAPTION, DAMAGED_TEXT, BoxButtons::Ok, BoxIcon::Warning);
     std::error_code ec;
     std::filesystem::remove(path, ec);
@@ -54,6 +62,10 @@ bool keep_file_aside(const std::string& path) {
 void load(bool may_set_aside) {
     int status = 0;
     const std::string path = preferences_path();
+    if (!file_exists(path) && g_read_only) {
+        set_builtin_preferences(PREFERENCES);
+        return;
+    }
     if (!file_exists(path)) {
         set_builtin_preferences(PREFERENCES);
         int write_status = 0;
@@ -68,6 +80,10 @@ void load(bool may_set_aside) {
     }
 
     const PrefsReaderChoice choice = prefs_reader_for(version);
+    if (!choice.reader && g_read_only) {
+        set_builtin_preferences(PREFERENCES);
+        return;
+    }
     if (!choice.reader) {
         message_box(LOAD_CAPTION, WRONG_VERSION_TEXT, BoxButtons::Ok, BoxIcon::Error);
         if (may_set_aside && keep_file_aside(path)) {
@@ -164,6 +180,10 @@ void WRITE_PREFERENCES(int& status) {
     } catch (const std::exception&) {
     }
     status = kv::STATUS_PREFERENCES_WRITE;
+}
+
+void kv::set_preferences_read_only(bool read_only) {
+    g_read_only = read_only;
 }
 
 void LOAD_PREFERENCES() {

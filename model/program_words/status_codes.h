@@ -54,12 +54,22 @@ enum StatusCode : int {
     STATUS_STOPPED_BY_USER = -88,
     STATUS_ENGINE_FAILED = -89,  // the simulation engine crashed or ended without a status line
     STATUS_ENGINE_MISSING = -91, // the program folder holds no simulation engine that can be run
-    STATUS_MESH_MISSING = -112,  // the data file to be simulated has no mesh file
+    STATUS_MESH_MISSING = -118,  // the data file to be simulated has no mesh file
     STATUS_NOT_AVAILABLE = -104, // a request that this build cannot serve yet
     STATUS_MESH_FAILED = -103,   // the mesher found no acceptable mesh; no mesh file was written
     // A fault of the program itself (a logic error, storage indexed outside its entries) ended the
     // mesher, the deformation solver or the engine's run; the standard error names the routine.
     STATUS_INTERNAL_ERROR = -90,
+
+    // Runs the simulation engine refuses before its first step.
+    STATUS_STEP_LIMIT = -112,            // the schedule needs more time steps than a run may take
+    STATUS_DATA_FILE_MISSING = -113,     // the job has no data file
+    STATUS_MESH_DAMAGED = -114,          // the mesh file cannot be read (as against one too old)
+    STATUS_JOB_LOCKED = -115,            // another engine is simulating the job
+    STATUS_STOP_FILE_STUCK = -116,       // a stop file asking to stop that cannot be cleared
+    STATUS_START_ABOVE_SOLIDUS = -117,   // an object starts at or above the solidus of its material
+    STATUS_OBJECT_MATERIAL_FIRST = -800, // -700 - n: object n has no material of the data file
+    STATUS_OBJECT_MATERIAL_LAST = -701,
 
     // Writers that could not write their file; the message names the file.
     STATUS_MATERIAL_DB_WRITE = -105,
@@ -72,5 +82,10 @@ enum StatusCode : int {
     STATUS_MESH_ELEMENT_LIMIT = -101,
     STATUS_MESH_NODE_LIMIT = -102,
 };
+
+// The status of object n (1 .. 100) without a material of the data file.
+inline int object_material_status(int object) {
+    return STATUS_OBJECT_MATERIAL_LAST + 1 - object;
+}
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "platform/records/paths.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kv {
 namespace {
@@ -158,6 +159,32 @@ constexpr StatusRow ROWS[] = {
      "ERR1010: No acceptable mesh was found!",
      "ERR1010: No acceptable mesh was found!        \n\nPlease change the number of elements or the mesh "
      "density and try again."},
+    {STATUS_STEP_LIMIT, STATUS_STEP_LIMIT, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR2112: The weld schedule needs more time steps than a simulation can take!",
+     "ERR2112: The weld schedule needs more time steps than a simulation can take!        \n\nPlease "
+     "lengthen the time steps or shorten the process times and try again."},
+    {STATUS_DATA_FILE_MISSING, STATUS_DATA_FILE_MISSING, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR0008: The data file of the job was not found!",
+     "ERR0008: The data file of the job was not found!        \n\nPlease save the job and try again."},
+    {STATUS_MESH_DAMAGED, STATUS_MESH_DAMAGED, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR1111: The mesh file is damaged!",
+     "ERR1111: The mesh file is damaged!        \n\nPlease re-generate the mesh and try again."},
+    {STATUS_JOB_LOCKED, STATUS_JOB_LOCKED, StatusTextKind::Fixed, BoxIcon::Warning, "Simulation",
+     "ERR2113: This job is already being simulated!",
+     "ERR2113: This job is already being simulated!        \n\nPlease wait for that simulation to end, "
+     "or stop it, and try again."},
+    {STATUS_STOP_FILE_STUCK, STATUS_STOP_FILE_STUCK, StatusTextKind::Fixed, BoxIcon::Error, "Simulation",
+     "ERR2114: The stop file Status.tmp in the job's folder asks to stop and cannot be cleared!",
+     "ERR2114: The stop file Status.tmp in the job's folder asks to stop and cannot be cleared!        "
+     "\n\nPlease delete it or make the folder writable, and try again."},
+    {STATUS_START_ABOVE_SOLIDUS, STATUS_START_ABOVE_SOLIDUS, StatusTextKind::Fixed, BoxIcon::Error,
+     "Simulation", "ERR2115: An object starts at or above the solidus of its material!",
+     "ERR2115: An object starts at or above the solidus of its material!        \n\nPlease lower its "
+     "initial temperature and try again."},
+    {STATUS_OBJECT_MATERIAL_FIRST, STATUS_OBJECT_MATERIAL_LAST, StatusTextKind::Object, BoxIcon::Error,
+     "Simulation", "ERR2116: Object ", nullptr,
+     " has no material in the data file! Please choose its "
+     "material again and try again."},
     {STATUS_MATERIAL_DB_WRITE, STATUS_MATERIAL_DB_WRITE, StatusTextKind::FixedFile, BoxIcon::Warning,
      "Save Material Database: ", CANNOT_WRITE_FILE, CANNOT_WRITE_BOX, "Material.dbs"},
     {STATUS_PREFERENCES_WRITE, STATUS_PREFERENCES_WRITE, StatusTextKind::FixedFile, BoxIcon::Warning,
@@ -233,6 +260,9 @@ std::optional<StatusMessage> status_message(int status) {
         m.short_text += file;
         break;
     }
+    case StatusTextKind::Object:
+        m.short_text += std::to_string(row->last - status + 1) + row->file;
+        break;
     case StatusTextKind::Limit: {
         char field[16];
         std::snprintf(field, sizeof field, "%12d", row->limit);

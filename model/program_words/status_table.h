@@ -16,6 +16,7 @@ enum class StatusTextKind {
     JobFile,   // ... followed by the trimmed JOB_BASE_NAME and the extension `file`
     BatchFile, // ... followed by the trimmed batch file name (BATCH_LIST entry 0) and `file`
     Limit,     // short and box text: prefix, `limit` right-aligned in 12 characters, "!"
+    Object,    // short text: prefix, the object number (last - status + 1), `file` as the rest
 };
 
 struct StatusRow {

@@ -40,6 +40,12 @@ long long file_mtime(const std::string& path) {
     return static_cast<long long>(st.st_mtime);
 }
 
+bool job_name_is_blank(std::string_view base) {
+    const std::size_t slash = base.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? base : base.substr(slash + 1);
+    return name.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 std::string job_file(std::string_view base, std::string_view ext) {
     std::string exact(base);
     exact += '.';

@@ -25,6 +25,9 @@ std::string utf8_to_latin1(std::string_view s); // characters beyond Latin-1 bec
 std::string_view trim_right(std::string_view s);
 // Text without leading and trailing blanks.
 std::string_view trim_blanks(std::string_view s);
+// True when the file name of a job's base name (the part after its last '/') holds nothing but blanks
+// and tabs: no name, whose files would be hidden ones such as ".dat" or "\t.dat".
+bool job_name_is_blank(std::string_view base);
 
 // Equal texts when ASCII letters are compared without regard to case.
 bool equal_ignoring_case(std::string_view a, std::string_view b);

@@ -194,17 +194,20 @@ TEST_F(SimulationCommands, NewSimulationShowsEachStepAndEnablesTheResultsItLeft)
     EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
 }
 
-TEST_F(SimulationCommands, StopWritesTheStopValueAndTheRunEndsStopped) {
-    // The stand-in starts slowly: once it is running (its mark "started"), Stop is pressed; only then
-    // does it empty the stop file, as the engine does at its start, print its first step and poll the
-    // file before each further one.
-    engine("pf=\"$2\"\nstop() { [ \"$(head -c 6 \"$pf/Status.tmp\" 2>/dev/null)\" = ' -8818' ]; }\n"
+TEST_F(SimulationCommands, StopWritesTheStopValueIntoTheJobsFolderAndTheRunEndsStopped) {
+    // The job lies in a folder of its own, where the engine is started: the stop file is the one beside
+    // its data file, not the program folder's. The stand-in starts slowly: once it is running (its
+    // mark "started"), Stop is pressed; only then does it empty the stop file, as the engine does at
+    // its start, print its first step and poll the file before each further one.
+    fs::create_directories(folder.file("jobs"));
+    JOB_BASE_NAME = folder.file("jobs/job");
+    engine("pf=\"$2\"\nstop() { [ \"$(head -c 6 Status.tmp 2>/dev/null)\" = ' -8818' ]; }\n"
            "touch \"$pf/started\"\n"
            "i=0; while ! stop && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
-           ": > \"$pf/Status.tmp\"\n"
+           ": > Status.tmp\n"
            "echo 'step 1 time 1.000 ms phase 1 current 0.0000 kA peak 20.0 C'\n"
            "i=0; while [ $i -lt 100 ]; do\n"
-           "  if stop; then echo -88; exit 0; fi\n"
+           "  if stop; then echo -88; exit 2; fi\n"
            "  sleep 0.05; i=$((i+1)); done\necho 1\n");
     const std::string started = folder.file("started");
     const MessageBoxRequest box = run("MENU_NEW_SIMULATION", [&](dialogs::Dialog& d) {
@@ -215,10 +218,39 @@ TEST_F(SimulationCommands, StopWritesTheStopValueAndTheRunEndsStopped) {
     });
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_EQ(box.text, "Simulation stopped by user!");
-    std::ifstream in(folder.file("Status.tmp"), std::ios::binary);
+    std::ifstream in(folder.file("jobs/Status.tmp"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), " -8818\r\n");
+    EXPECT_FALSE(fs::exists(folder.file("Status.tmp")));
+}
+
+TEST_F(SimulationCommands, AStopThatCannotBeWrittenSaysSoAndLeavesStopEnabled) {
+    // The stand-in removes the job's folder once it runs: the stop file cannot be written there.
+    fs::create_directories(folder.file("jobs"));
+    JOB_BASE_NAME = folder.file("jobs/job");
+    engine("pf=\"$2\"\nrm -rf \"$PWD\"\ntouch \"$pf/started\"\n"
+           "i=0; while [ ! -e \"$pf/go\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\necho 1\n");
+    const std::string started = folder.file("started");
+    bool still_enabled = false;
+    dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
+        for (int i = 0; i < 250 && !fs::exists(started); ++i)
+            dialogs::dialog_host().serve_until([] { return false; }, std::chrono::milliseconds(20));
+        EXPECT_TRUE(d.click(PROGRESS_STOP));
+        still_enabled = d.enabled(PROGRESS_STOP);
+        folder.touch("go");
+    });
+    user->answer_box(BoxAnswer::Ok);
+    user->answer_box(BoxAnswer::Ok);
+    bool done = false;
+    run_menu_routine("MENU_NEW_SIMULATION", done);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(still_enabled);
+    const auto boxes = user->boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find("could not be asked to stop"), std::string::npos);
+    EXPECT_EQ(boxes[1].text, "Simulation finished!");
+    EXPECT_FALSE(fs::exists(folder.file("Status.tmp"))); // nor was it written anywhere else
 }
 
 TEST_F(SimulationCommands, ClosingTheFrameDuringARunAsksWhetherToStopAndQuit) {

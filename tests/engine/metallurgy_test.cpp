@@ -82,6 +82,25 @@ TEST(Metallurgy, PhasesAndHardnessFollowThePeakAndTheCoolingRate) {
                 1e-6);
 }
 
+TEST(Metallurgy, EqualCriticalRatesPartMartensiteFromPearliteWithoutBainite) {
+    MetallurgyData m = steel();
+    m.rate_martensite = m.rate_pearlite = 50.0;
+    const struct {
+        double rate, mar, pel;
+    } cases[] = {{51.0, 100.0, 0.0}, {49.0, 0.0, 100.0}, {1000.0, 100.0, 0.0}, {5.0, 0.0, 100.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const MetallurgyFields f = run(&m, 1400.0, c.rate);
+        EXPECT_NEAR(f.mar[0], c.mar, 1e-9);
+        EXPECT_NEAR(f.pel[0], c.pel, 1e-9);
+        EXPECT_EQ(f.bai[0], 0.0);
+    }
+    // A martensite rate below the pearlite rate is no transformation range.
+    m.rate_martensite = 40.0;
+    const MetallurgyFields f = run(&m, 1400.0, 1000.0);
+    EXPECT_EQ(f.aus[0] + f.mar[0] + f.bai[0] + f.pel[0], 0.0);
+}
+
 TEST(Metallurgy, MaterialsWithoutMetallurgyKeepZeroSharesAndTheirHardness) {
     MetallurgyData none = steel();
     none.ac3 = none.ac1; // no transformation range

@@ -5,6 +5,7 @@
 #include "engine/run_schedule.h"
 #include "engine/stop_file.h"
 #include "job_fixture.h"
+#include "model/program_words/engine_progress.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/status_codes.h"
 #include "platform/records/index_miss.h"
@@ -17,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+
+#include <sys/wait.h>
 
 namespace kv {
 namespace {
@@ -146,7 +150,9 @@ TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
     EXPECT_GT(par.at(weld_row, 5), 10.0);
     EXPECT_NEAR(par.at(weld_row, 4), par.at(weld_row, 3) * par.at(weld_row, 3) * par.at(weld_row, 5) * 1e-6,
                 1e-6);
-    EXPECT_NEAR(par.at(weld_row, 2) * par.at(weld_row, 3), par.at(weld_row, 4), 1e-6);
+    // RMS values over the interval: their product bounds the mean power (equal at a constant resistance).
+    EXPECT_LE(par.at(weld_row, 4), par.at(weld_row, 2) * par.at(weld_row, 3) * (1.0 + 1e-9));
+    EXPECT_GT(par.at(weld_row, 4), 0.9 * par.at(weld_row, 2) * par.at(weld_row, 3));
     EXPECT_GT(par.at(weld_row, p + 2), 0.5 * par.at(weld_row, 5)); // the interface is most of it
     EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, 3), 0.0);
     EXPECT_NEAR(par.at(SAVED_STEPS, p - 3), 2500.0, 1e-9); // the force profile has risen to 2.5 kN
@@ -221,6 +227,53 @@ TEST_F(EngineRun, AcOverWholeHalfWavesHeatsLikeDcOfTheSameRms) {
     EXPECT_NEAR(ac / dc, 1.0, 1e-5);
 }
 
+TEST_F(EngineRun, ProcessValuesDescribeTheirSavedIntervalLikeAWeldMonitor) {
+    // Weld steps of 0.5 ms saved every 2 (1 ms, a tenth of a half-wave at 50 Hz), DC and AC at the
+    // same RMS: the power of each record times its interval sums to the Joule energy, and the RMS
+    // current of every record inside the pulse's flat part is the set value (none falls on a crossing).
+    for (const bool ac : {false, true}) {
+        SCOPED_TRACE(ac ? "AC" : "DC");
+        build_model();
+        SIM_CONTROL.SIM_SAVE_STEPS(2) = 2;
+        WeldSchedule& sch = MACHINE_MODEL;
+        const double set = effective_pulse_value(sch, 1) * 1e3;
+        if (ac) {
+            sch.POWER_SUPPLY(PS_CURRENT_KIND) = SOURCE_AC;
+            sch.SUPPLY_VALUES(SV_FREQUENCY) = 50.0;
+            sch.WELD_PULSES.conduction_angle(1) = 100.0;
+            const double scale = set * 1e-3 / effective_pulse_value(sch, 1);
+            for (int p = 1; p <= sch.PULSE_POINT_COUNT(1); ++p)
+                sch.PULSE_CURVES(1)(p).y *= scale;
+        }
+        save_job();
+        JobOutput output;
+        RunState last;
+        RunControl control;
+        control.on_step = [&](const RunState& st) { last = st; };
+        ASSERT_EQ(run_engine(request(), output, control), 1);
+        ProcessTable t;
+        ASSERT_EQ(read_job_process_values(t), READ_DONE);
+        double energy = 0.0;
+        int flat = 0;
+        for (int r = 2; r <= t.rows(); ++r) {
+            energy += t.at(r, 4) * (t.at(r, 1) - t.at(r - 1, 1)) * 1e-3;
+            // Inside the weld (10 to 30 ms) from one half-wave after the start of the pulse's flat part.
+            const double time = t.at(r, 1);
+            if (time >= 22.0 && time <= 30.0) {
+                ++flat;
+                EXPECT_NEAR(t.at(r, 3) / set, 1.0, 2e-3) << time;
+                // The resistance: mean power over RMS current squared (under AC over the half-wave
+                // of the RMS values, which the interval's own power does not span).
+                if (!ac) {
+                    EXPECT_NEAR(t.at(r, 5), 1e6 * t.at(r, 4) / (t.at(r, 3) * t.at(r, 3)), 1e-6 * t.at(r, 5));
+                }
+            }
+        }
+        EXPECT_GT(flat, 5);
+        EXPECT_NEAR(energy / last.joule_energy, 1.0, 5e-3);
+    }
+}
+
 TEST_F(EngineRun, MeltingElectrodeStopsTheRunWhenTheTaskAsks) {
     // Both steel bodies as electrodes under ten times the current: they pass their solidus in the weld.
     const struct {
@@ -254,8 +307,10 @@ TEST_F(EngineRun, StopFileEndsTheRunWithReadableFiles) {
     };
     std::ofstream(stop_file_path(PROGRAM_FOLDER)) << " -8818\r\n"; // left from an earlier run
     EXPECT_EQ(run_engine(request(), output, control), STATUS_STOPPED_BY_USER);
-    // Saved: the initial step and the squeeze's three; the weld's first save comes at step 20.
-    EXPECT_EQ(count_steps(StepQuantity::Temperature, MESH_COUNTS(MESH_NODE_COUNT)), 4);
+    // Saved: the initial step, the squeeze's three and the state it stopped at (step 12; the weld's
+    // first save would have come at step 20), in every step file.
+    for (StepQuantity q : {StepQuantity::Temperature, StepQuantity::CurrentDensity, StepQuantity::Positions})
+        EXPECT_EQ(count_steps(q, MESH_COUNTS(MESH_NODE_COUNT)), 5);
     ResultFile list;
     ASSERT_EQ(list.open(job("lst").string(), false), IO_OK);
     ResultsList read;
@@ -292,6 +347,11 @@ TEST_F(EngineRun, RunsThatCannotGoThroughEndWithTheirStatus) {
              (void)j;
          },
          STATUS_MESH_TOO_OLD},
+        {"damaged mesh",
+         [](EngineRun&) {
+             std::ofstream(JOB_BASE_NAME + ".msh", std::ios::binary | std::ios::trunc) << "4.9\n";
+         },
+         STATUS_MESH_DAMAGED},
         {"damaged data file",
          [](EngineRun&) {
              std::string text;
@@ -302,7 +362,7 @@ TEST_F(EngineRun, RunsThatCannotGoThroughEndWithTheirStatus) {
          },
          STATUS_INVALID_INPUT},
         {"missing data file", [](EngineRun&) { fs::remove(fs::path(JOB_BASE_NAME + ".dat")); },
-         STATUS_INVALID_INPUT},
+         STATUS_DATA_FILE_MISSING},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,13 +408,15 @@ TEST_F(EngineRun, OtherModePairsAreNotAvailableAndTouchNothing) {
     EXPECT_FALSE(fs::exists(job("lst")));
 }
 
-std::string command_output(const std::string& command) {
+// The standard output of a command; `exit_code` its exit code.
+std::string command_output(const std::string& command, int* exit_code = nullptr) {
     std::string out;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         std::array<char, 512> buf{};
         while (std::fgets(buf.data(), buf.size(), p))
             out += buf.data();
-        ::pclose(p);
+        const int status = ::pclose(p);
+        if (exit_code) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return out;
 }
@@ -362,13 +424,26 @@ std::string command_output(const std::string& command) {
 TEST_F(EngineRun, ProgramEndsWithTheStatusLineAndLinksNoQt) {
     save_job();
     const std::string engine = std::string(KV_PROGRAM_DIR) + "/KavronEngine";
+    int exit_code = -1;
     const std::string out =
-        command_output(engine + " '" + JOB_BASE_NAME + "' '" + PROGRAM_FOLDER + "' 0 0 0");
+        command_output(engine + " '" + JOB_BASE_NAME + "' '" + PROGRAM_FOLDER + "' 0 0 0", &exit_code);
     ASSERT_FALSE(out.empty());
     const std::size_t last = out.find_last_of('\n', out.size() - 2);
     EXPECT_EQ(out.substr(last + 1), "1\n");
+    EXPECT_EQ(exit_code, 0);
+    // Before the status, the energy account of the run, balanced.
+    const std::size_t before = out.find_last_of('\n', last - 1);
+    double joule = 0, stored = 0, losses = 0, balance = 1;
+    ASSERT_EQ(std::sscanf(out.c_str() + before + 1,
+                          "energy joule %lf J stored %lf J losses %lf J balance %lf", &joule, &stored,
+                          &losses, &balance),
+              4);
+    EXPECT_GT(joule, 10.0);
+    EXPECT_NEAR(balance, (stored + losses - joule) / joule, 1e-5);
+    EXPECT_LT(std::fabs(balance), 1e-3);
     EXPECT_TRUE(fs::exists(job("tem")));
-    EXPECT_EQ(command_output(engine + " only-a-job"), "-100\n");
+    EXPECT_EQ(command_output(engine + " only-a-job", &exit_code), "-100\n");
+    EXPECT_EQ(exit_code, ENGINE_EXIT_NOT_FINISHED);
     const std::string libraries = command_output("ldd " + engine);
     EXPECT_NE(libraries.find("libc"), std::string::npos);
     EXPECT_EQ(libraries.find("Qt"), std::string::npos);

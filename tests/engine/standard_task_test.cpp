@@ -54,27 +54,27 @@ TEST_F(StandardTasks, NuggetGrowsWithTheCurrentAndSplashesWhenFarTooHigh) {
         NoOutput output;
         welds.push_back(weld(ka, output));
     }
-    // No nugget at 6 kA; then one that grows over three currents, splash first coming between
-    // 10 and 12 kA as for this sheet at 10 cycles.
-    EXPECT_EQ(welds[0].status, 1);
+    // No nugget at 6 kA; then one that grows over three currents. Splash is expulsion of liquid
+    // steel: with the electrode contacts pressed over the whole face from the start, it comes only
+    // when the current is far too high.
+    const int statuses[] = {1, 1, 1, 1, STATUS_ELECTRODE_MELTING};
+    for (std::size_t k = 0; k < welds.size(); ++k)
+        EXPECT_EQ(welds[k].status, statuses[k]) << currents[k] << " kA";
     EXPECT_DOUBLE_EQ(welds[0].last.nugget, 0.0);
-    EXPECT_EQ(welds[1].status, 1);
     EXPECT_GT(welds[1].last.nugget, 3.0);
     EXPECT_DOUBLE_EQ(welds[1].last.splash.time, 0.0);
     EXPECT_GT(welds[2].last.nugget, welds[1].last.nugget);
     EXPECT_GT(welds[2].last.nugget, 4.5);
     EXPECT_DOUBLE_EQ(welds[2].last.splash.time, 0.0);
     EXPECT_GT(welds[3].last.nugget, welds[2].last.nugget);
-    EXPECT_GT(welds[3].last.splash.time, 20.0);
     // Far too high: splash during the weld time (after the squeeze of 20 ms).
     EXPECT_GT(welds[4].last.splash.time, 20.0);
     EXPECT_GT(welds[4].last.splash.value, 0.0);
     // Every joule of each whole weld stays in the mesh or leaves through its surfaces and channels,
     // across the contact ties as well.
     for (const Weld& w : welds) {
-        if (w.status != 1) continue;
         EXPECT_GT(w.last.joule_energy, 100.0);
-        EXPECT_NEAR((w.last.heat_gain + w.last.heat_loss) / w.last.joule_energy, 1.0, 0.01);
+        EXPECT_NEAR((w.last.heat_gain + w.last.heat_loss) / w.last.joule_energy, 1.0, 1e-3);
     }
 }
 
@@ -99,8 +99,8 @@ TEST_F(StandardTasks, RunLeavesEveryFileForTheResultReaders) {
     JobOutput output;
     const Weld w = weld(12.0, output);
     ASSERT_EQ(w.status, 1);
-    for (const char* ext :
-         {"lst", "lsg", "tem", "cud", "vol", "trt", "frm", "par", "tpk", "cr7", "t85", "aus", "mar", "bai", "pel", "hdv"})
+    for (const char* ext : {"lst", "lsg", "tem", "cud", "vol", "trt", "frm", "par", "tpk", "cr7", "t85",
+                            "aus", "mar", "bai", "pel", "hdv"})
         EXPECT_TRUE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
     const double version = VERSION_TABLE(VERSION_OPEN_FILE);
     // The list carries the run's nugget and the sheet sizes it derives from.

@@ -29,6 +29,15 @@ TEST(EngineProgress, ReadsTheEnginesStepLines) {
     }
 }
 
+TEST(EngineProgress, TheEnergyLineIsNeitherProgressNorStatus) {
+    EngineProgress progress;
+    int status = 0;
+    const std::string line = "energy joule 1179.812 J stored 1160.020 J losses 19.700 J balance -0.000078";
+    EXPECT_FALSE(read_progress_line(line, progress));
+    EXPECT_FALSE(progress.has_step);
+    EXPECT_FALSE(read_status_line(line, status));
+}
+
 TEST(EngineProgress, TheStatusComesFromACleanEndWithAStatusLine) {
     struct Case {
         int exit_code;
@@ -43,6 +52,11 @@ TEST(EngineProgress, TheStatusComesFromACleanEndWithAStatusLine) {
         {0, "", STATUS_ENGINE_FAILED},
         {0, "1 2", STATUS_ENGINE_FAILED},
         {3, "1", STATUS_ENGINE_FAILED},
+        {ENGINE_EXIT_NOT_FINISHED, "-88", STATUS_STOPPED_BY_USER},
+        {ENGINE_EXIT_NOT_FINISHED, "-115", STATUS_JOB_LOCKED},
+        {ENGINE_EXIT_NOT_FINISHED, "1", STATUS_ENGINE_FAILED},
+        {ENGINE_EXIT_NOT_FINISHED, "", STATUS_ENGINE_FAILED},
+        {1, "-88", STATUS_ENGINE_FAILED},
         {-2, "1", STATUS_ENGINE_FAILED},
         {-1, "", STATUS_ENGINE_FAILED},
     };

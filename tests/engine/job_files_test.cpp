@@ -1,0 +1,312 @@
+// What a run leaves in the job's folder: one run's files or none, after finished, stopped, refused,
+// failed and killed runs; the lock and the stop file of each job; the refusals before the first step.
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_table.h"
+#include "engine/engine_run.h"
+#include "engine/job_lock.h"
+#include "engine/job_output.h"
+#include "engine/job_results.h"
+#include "engine/stop_file.h"
+#include "job_fixture.h"
+#include "platform/records/safe_file.h"
+#include "results/process_parameters.h"
+#include "results/results_list.h"
+#include "results/step_files.h"
+#include "workspace/job_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+using test::TwoSheetJob;
+namespace fs = std::filesystem;
+
+constexpr StepQuantity STEP_FILES[] = {StepQuantity::Temperature, StepQuantity::CurrentDensity,
+                                       StepQuantity::Potential, StepQuantity::TemperatureRate};
+
+class JobFiles : public TwoSheetJob {
+  protected:
+    EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, ""}; }
+
+    int run(const RunControl& control = {}) {
+        JobOutput output;
+        return run_engine(request(), output, control);
+    }
+
+    // The times of the saved steps of one step file; nullopt when there is none.
+    std::optional<std::vector<double>> step_times(StepQuantity q) const {
+        ResultFile file;
+        if (!fs::exists(job(step_extension(q)))) return std::nullopt;
+        if (open_step_file(file, q, VERSION_TABLE(VERSION_OPEN_FILE)) != IO_OK) return std::nullopt;
+        std::vector<double> values(static_cast<std::size_t>(MESH_COUNTS(MESH_NODE_COUNT)));
+        std::vector<double> times;
+        StepTime time;
+        while (read_step(file, q, VERSION_TABLE(VERSION_OPEN_FILE), MESH_COUNTS(MESH_NODE_COUNT), 0, time,
+                         values) == READ_DONE)
+            times.push_back(time.time);
+        return times;
+    }
+
+    // The result files in the folder, and the temporary files of any writer.
+    std::vector<std::string> result_files() const {
+        std::vector<std::string> found;
+        for (const char* ext : job_result_extensions())
+            if (fs::exists(job(ext))) found.push_back(ext);
+        return found;
+    }
+    std::vector<std::string> temporary_files() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().find(".kvtmp-") != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+    // Every result file there is of one run: the step files and the process values hold the same
+    // saved steps, the last of them the time of the results list.
+    void expect_one_run() {
+        std::optional<std::vector<double>> first;
+        for (StepQuantity q : STEP_FILES) {
+            const auto times = step_times(q);
+            if (!times) continue;
+            if (!first) first = times;
+            EXPECT_EQ(*times, *first) << step_extension(q);
+        }
+        ProcessTable process;
+        if (fs::exists(job("par")) && read_job_process_values(process) == READ_DONE && first) {
+            ASSERT_EQ(process.rows(), static_cast<int>(first->size()));
+            for (int r = 1; r <= process.rows(); ++r)
+                EXPECT_DOUBLE_EQ(process.at(r, 1), (*first)[static_cast<std::size_t>(r - 1)]);
+        }
+        ResultFile list;
+        if (first && list.open(job("lst").string(), false) == IO_OK) {
+            ResultsList read;
+            ASSERT_EQ(
+                read_results_list(list.text(), VERSION_TABLE(VERSION_OPEN_FILE), current_list_shape(), read),
+                READ_DONE);
+            EXPECT_DOUBLE_EQ(read.final_time(), first->back());
+        }
+    }
+};
+
+TEST_F(JobFiles, ANewRunReplacesEveryFileOfTheLastAndAFailedOneLeavesNone) {
+    save_job();
+    ASSERT_EQ(run(), 1);
+    const auto full = step_times(StepQuantity::Temperature);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->size(), static_cast<std::size_t>(SAVED_STEPS));
+    expect_one_run();
+    // Files an earlier run and its solvers left, and the temporary file of a killed writer.
+    for (const char* name : {"job.bcd", "job.rss", "job.TRT", ".job.tem.kvtmp-99999-3", ".job.par.kvtmp-1-1"})
+        std::ofstream(dir_ / name) << "old";
+    std::ofstream(dir_ / "other.tem") << "another job's";
+    // Stopped before its first step: no results at all.
+    std::ofstream(stop_file_path(job_folder(JOB_BASE_NAME))) << " -8818\r\n";
+    RunControl stop_at_once;
+    stop_at_once.stop_requested = [] { return true; };
+    EXPECT_EQ(run(stop_at_once), STATUS_STOPPED_BY_USER);
+    EXPECT_EQ(result_files(), std::vector<std::string>{});
+    EXPECT_EQ(temporary_files(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(dir_ / "other.tem"));
+    EXPECT_TRUE(fs::exists(job("dat")));
+    EXPECT_TRUE(fs::exists(job("msh")));
+}
+
+TEST_F(JobFiles, AFullDiskLeavesNoResultsAndTheNextRunAllOfThem) {
+    save_job();
+    ASSERT_EQ(run(), 1);
+    // Bytes of the files a whole run streams; it writes more (the list again and again, the node
+    // fields), so a budget below them always fills the disk before the end.
+    long long written = 0;
+    for (const char* ext : {"tem", "cud", "vol", "trt", "frm", "par"})
+        written += static_cast<long long>(fs::file_size(job(ext)));
+    // The disk fills at the first saved step, inside the run and at its end.
+    for (long long budget : {0LL, written / 3, written * 9 / 10}) {
+        SCOPED_TRACE(budget);
+        set_write_failure_after(budget);
+        const int status = run();
+        set_write_failure_after(-1);
+        EXPECT_EQ(status, STATUS_RESULT_FILES_WRITE);
+        EXPECT_EQ(result_files(), std::vector<std::string>{});
+        EXPECT_EQ(temporary_files(), std::vector<std::string>{});
+    }
+    ASSERT_EQ(run(), 1);
+    EXPECT_EQ(step_times(StepQuantity::Temperature)->size(), static_cast<std::size_t>(SAVED_STEPS));
+    expect_one_run();
+}
+
+// Runs the engine program on the job and kills it once it has printed `lines` lines and waited
+// `after_ms` more. Returns the lines it printed.
+int run_and_kill(const std::string& job, const std::string& folder, int lines, int after_ms) {
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    const std::string engine = std::string(KV_PROGRAM_DIR) + "/KavronEngine";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execl(engine.c_str(), engine.c_str(), job.c_str(), folder.c_str(), "0", "0", "0", nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE* in = ::fdopen(out[0], "r");
+    char buf[512];
+    int read = 0;
+    while (read < lines && std::fgets(buf, sizeof buf, in))
+        ++read;
+    std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+    ::kill(pid, SIGKILL);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    std::fclose(in);
+    return read;
+}
+
+TEST_F(JobFiles, AKilledRunLeavesOneRunsFilesAndTheNextRunNoTemporaryFile) {
+    save_job();
+    // Killed after the initial step, at the first saved step, mid-weld, and 5 to 40 ms after its last
+    // step, while the files of the end are written.
+    const struct { int lines, after_ms; } kills[] = {{1, 0}, {4, 0}, {30, 0}, {56, 5}, {56, 15}, {56, 40}};
+    for (const auto& k : kills) {
+        SCOPED_TRACE(std::to_string(k.lines) + " lines, " + std::to_string(k.after_ms) + " ms");
+        ASSERT_EQ(run(), 1); // a whole earlier run, whose files must not survive beside the killed one's
+        run_and_kill(JOB_BASE_NAME, PROGRAM_FOLDER, k.lines, k.after_ms);
+        expect_one_run();
+        // The lock went with the killed process.
+        JobLock lock;
+        EXPECT_EQ(lock.acquire(JOB_BASE_NAME), 0);
+    }
+    ASSERT_EQ(run(), 1);
+    EXPECT_EQ(temporary_files(), std::vector<std::string>{});
+    EXPECT_EQ(step_times(StepQuantity::Temperature)->size(), static_cast<std::size_t>(SAVED_STEPS));
+    expect_one_run();
+}
+
+TEST_F(JobFiles, ALockedJobIsRefusedAndAStopEndsOnlyTheRunOfItsFolder) {
+    save_job();
+    {
+        JobLock other; // a second engine on the job
+        ASSERT_EQ(other.acquire(JOB_BASE_NAME), 0);
+        std::ofstream(stop_file_path(job_folder(JOB_BASE_NAME))) << " -8818\r\n";
+        EXPECT_EQ(run(), STATUS_JOB_LOCKED);
+        EXPECT_TRUE(stop_requested(job_folder(JOB_BASE_NAME))); // its stop file is not touched
+        EXPECT_EQ(result_files(), std::vector<std::string>{});
+    }
+    // The same job saved in a second folder of the same program folder; a stop written for the first
+    // while the second runs does not end the second.
+    const fs::path second = dir_ / "second";
+    fs::create_directories(second);
+    for (const char* ext : {"dat", "msh"})
+        fs::copy_file(job(ext), second / (std::string("job.") + ext));
+    const std::string first_job = JOB_BASE_NAME;
+    RunControl control;
+    control.on_step = [&](const RunState& s) {
+        if (s.step == 5) {
+            EXPECT_TRUE(request_stop(job_folder(first_job)));
+        }
+    };
+    EngineRequest r = request();
+    r.job = (second / "job").string();
+    JobOutput output;
+    EXPECT_EQ(run_engine(r, output, control), 1);
+    EXPECT_TRUE(fs::exists(second / "job.tem"));
+    EXPECT_FALSE(fs::exists(second / "Status.tmp") && stop_requested(second.string()));
+    // The first job's run then finds its stop at once.
+    JOB_BASE_NAME = first_job;
+    RunControl poll;
+    poll.on_step = [&](const RunState& s) {
+        if (s.step == 5) request_stop(job_folder(first_job));
+    };
+    EXPECT_EQ(run(poll), STATUS_STOPPED_BY_USER);
+}
+
+TEST_F(JobFiles, AJobNameOfBlanksOrTabsOnlyIsNoName) {
+    JOB_BASE_NAME.clear();
+    int no_name = 1;
+    SAVE_DATA_FILE(no_name);
+    for (const char* blank : {"\t", " \t ", "  "}) {
+        SCOPED_TRACE(static_cast<int>(std::string(blank).size()));
+        JOB_BASE_NAME = (dir_ / blank).string();
+        std::string name;
+        EXPECT_FALSE(new_job_file("dat", name));
+        EXPECT_TRUE(name.empty());
+        int status = 1;
+        SAVE_DATA_FILE(status);
+        EXPECT_EQ(status, no_name);
+        EXPECT_FALSE(fs::exists(dir_ / (std::string(blank) + ".dat")));
+        EngineRequest r = request();
+        r.job = blank;
+        JobOutput output;
+        EXPECT_EQ(run_engine(r, output), STATUS_INVALID_INPUT);
+    }
+}
+
+// The electrode force of the task, kN, on every point of the force profile of tool 1.
+void force_profile(double kn) {
+    for (int j = 1; j <= MACHINE_MODEL.TOOL_LOADING.points(1); ++j)
+        MACHINE_MODEL.TOOL_PROFILES(j, 1).b = kn;
+}
+
+TEST_F(JobFiles, InputsTheRunCannotUseAreRefusedBeforeTheFirstStepWithTheirOwnStatus) {
+    struct Case {
+        const char* name;
+        void (*edit)();
+        int status;
+    };
+    const Case cases[] = {
+        {"material index beyond the file's materials",
+         [] { OBJECT_MODEL.OBJECT_MATERIAL_INDEX(3) = MODEL_MATERIALS.MATERIAL_COUNT + 1; },
+         object_material_status(3)},
+        {"start temperature at the solidus", [] { OBJECT_MODEL.OBJECT_TEMPERATURE(3) = 2000.0; },
+         STATUS_START_ABOVE_SOLIDUS},
+        {"force beyond the machine", [] { force_profile(5.1); }, STATUS_FORCE_TOO_LARGE},
+        {"force of 1e9 N", [] { force_profile(1e6); }, STATUS_FORCE_TOO_LARGE},
+        {"force within the machine", [] { force_profile(4.9); }, 1},
+        {"more steps than a run may take", [] { SIM_CONTROL.SIM_TIME_STEPS(3) = 1e-4; }, STATUS_STEP_LIMIT},
+        {"zero time step", [] { SIM_CONTROL.SIM_TIME_STEPS(3) = 0.0; }, STATUS_INVALID_INPUT},
+        {"negative process time", [] { MACHINE_MODEL.PROCESS_TIMES(3) = -5.0; }, STATUS_INVALID_INPUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build_model();
+        MACHINE_MODEL.MACHINE_DATA_COPY(10) = 5.0; // the machine's F.max, kN
+        c.edit();
+        save_job();
+        EXPECT_EQ(run(), c.status);
+        if (c.status == 1) continue;
+        EXPECT_EQ(result_files(), std::vector<std::string>{});
+        const auto message = status_message(c.status);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->short_text.find("Un-defined"), std::string::npos);
+    }
+    EXPECT_EQ(status_message(object_material_status(3))->short_text.substr(0, 17), "ERR2116: Object 3");
+    for (int status :
+         {STATUS_DATA_FILE_MISSING, STATUS_MESH_DAMAGED, STATUS_JOB_LOCKED, STATUS_STOP_FILE_STUCK})
+        EXPECT_EQ(status_message(status)->short_text.find("Un-defined"), std::string::npos);
+}
+
+TEST_F(JobFiles, TheEngineReadsADamagedPreferencesFileAsAbsentAndLeavesIt) {
+    save_job();
+    const fs::path prefs = dir_ / "Prefers.dbs";
+    for (const char* content : {"damaged", ""}) {
+        std::ofstream(prefs, std::ios::binary | std::ios::trunc) << content;
+        EXPECT_EQ(run(), 1);
+        std::ifstream in(prefs, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    }
+    fs::remove(prefs);
+    EXPECT_EQ(run(), 1);
+    EXPECT_FALSE(fs::exists(prefs)); // nor is a missing one written
+}
+
+} // namespace
+} // namespace kv

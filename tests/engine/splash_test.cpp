@@ -1,0 +1,104 @@
+// Splash is expulsion of weld metal: liquid work-piece metal on a free surface, or a faying molten
+// zone beyond the pressed contact. Hot contact layers and electrodes are not.
+#include "model/program_words/shell_state.h"
+#include "engine/run_output.h"
+#include "engine/run_task.h"
+#include "engine/weld_nugget_tracking.h"
+#include "job_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+using test::TwoSheetJob;
+
+class Splash : public TwoSheetJob {
+  protected:
+    // The task as it stands, and a state at 20 °C with the given nodes at `hot`.
+    void build(RunTask& task) { ASSERT_EQ(build_run_task(task), 0); }
+    static RunState state(const RunTask& task, const std::vector<int>& nodes, double hot) {
+        RunState s;
+        s.temperature.assign(static_cast<std::size_t>(task.mesh.node_count()), 20.0);
+        for (int n : nodes)
+            s.temperature[static_cast<std::size_t>(n)] = hot;
+        s.peak = s.temperature;
+        s.time = 5.0;
+        return s;
+    }
+    static SplashResult splash_of(const RunTask& task, const ContactState& contact, RunState s) {
+        WeldNuggetTracker tracker;
+        tracker.begin(task);
+        tracker.update(task, contact, s);
+        return s.splash;
+    }
+    // The nodes of the interface layer (object 2), x up to `reach` mm.
+    static std::vector<int> layer_nodes(double reach) {
+        std::vector<int> nodes;
+        for (double y : {SHEET, SHEET + LAYER})
+            for (int i = 0; i <= NX; ++i)
+                if (RADIUS * i / NX <= reach + 1e-9) nodes.push_back(node_at(RADIUS * i / NX, y));
+        return nodes;
+    }
+    static double steel_solidus(const RunTask& task) {
+        return task.props.materials[task.props.objects[0].side_a].solidus;
+    }
+};
+
+TEST_F(Splash, AHotLayerAgainstCopperBelowTheSteelsSolidusIsNoSplash) {
+    RunTask task;
+    build(task);
+    // The upper body taken as an electrode of a copper solidus (1075 °C): its contact layer then
+    // melts at the lower solidus of its two sides, and the layer's outer end is a free surface.
+    Material copper = task.props.materials[task.props.objects[2].side_a];
+    copper.solidus = 1075.0;
+    copper.liquidus = 1085.0;
+    task.props.materials.push_back(copper);
+    const int cu = static_cast<int>(task.props.materials.size()) - 1;
+    task.object_kind[2] = 1;
+    task.props.objects[2].side_a = cu;
+    task.props.objects[1].side_b = cu;
+    const RunState s = state(task, layer_nodes(RADIUS), 0.5 * (copper.solidus + steel_solidus(task)));
+    EXPECT_EQ(splash_of(task, task.contact, s).flag, 0);
+    // The same layer with the steel side liquid as well is splash.
+    std::vector<int> steel_side;
+    for (int i = 0; i <= NX; ++i)
+        steel_side.push_back(node_at(RADIUS * i / NX, SHEET));
+    EXPECT_EQ(splash_of(task, task.contact, state(task, steel_side, steel_solidus(task) + 10.0)).flag, 2);
+}
+
+TEST_F(Splash, LiquidSteelOnAFreeSurfaceAndAFayingZoneBeyondItsContactAreSplash) {
+    RunTask task;
+    build(task);
+    const double liquid = steel_solidus(task) + 10.0, solid = steel_solidus(task) - 10.0;
+    const int corner = node_at(RADIUS, 2 * SHEET + LAYER); // outer top corner of the upper sheet
+    struct Case {
+        const char* name;
+        std::vector<int> nodes;
+        double t, pressed_reach; // °C; mm, the outer x of the pressed contact of the layer
+        int flag;
+    };
+    const Case cases[] = {
+        {"liquid steel on the free surface", {corner}, liquid, RADIUS, 2},
+        {"hot steel on the free surface", {corner}, solid, RADIUS, 0},
+        {"faying zone within its contact", layer_nodes(1.0), liquid, 1.5, 0},
+        {"faying zone beyond its contact", layer_nodes(2.5), liquid, 1.5, 1},
+        {"solid faying zone beyond its contact", layer_nodes(2.5), solid, 1.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContactState contact = task.contact;
+        contact.layer_reach[1] = c.pressed_reach * 1e-3;
+        const SplashResult splash = splash_of(task, contact, state(task, c.nodes, c.t));
+        EXPECT_EQ(splash.flag, c.flag);
+        if (c.flag == 1) {
+            EXPECT_NEAR(splash.value, 2.5 - 1.5, 1e-9);
+        }
+        if (c.flag != 0) {
+            EXPECT_DOUBLE_EQ(splash.time, 5.0);
+        }
+    }
+}
+
+} // namespace
+} // namespace kv
