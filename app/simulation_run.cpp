@@ -9,7 +9,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/records/paths.h"
-#include "platform/records/safe_file.h"
+#include "platform/records/stop_file.h"
 #include "platform/system/run_program.h"
 #include "platform/system/threads.h"
 
@@ -138,9 +138,7 @@ std::string engine_program() {
 }
 
 bool request_engine_stop() {
-    SafeOutputFile out((fs::path(absolute_folder(PROGRAM_FOLDER)) / "Status.tmp").string());
-    out.append(" -8818\r\n");
-    return out.commit() == IO_OK;
+    return kv::request_stop(absolute_folder(PROGRAM_FOLDER));
 }
 
 std::vector<EngineJob> simulation_jobs(int kind, int resume) {

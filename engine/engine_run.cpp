@@ -2,7 +2,7 @@
 
 #include "app/shell_state.h"
 #include "app/status_table.h"
-#include "engine/stop_file.h"
+#include "platform/records/stop_file.h"
 #include "model/datafile_loader.h"
 #include "model/program_state.h"
 #include "model/reset_model.h"

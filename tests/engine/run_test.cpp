@@ -5,7 +5,7 @@
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
-#include "engine/stop_file.h"
+#include "platform/records/stop_file.h"
 #include "job_fixture.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
