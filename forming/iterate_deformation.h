@@ -17,8 +17,8 @@ void ITERATE_DEFORMATION(const char* folder, int folder_length, int& status, int
 std::string_view program_folder_field(const char* folder);
 
 // A hook that sees every system just before it is solved (matrix, right-hand side, equation count,
-// diagonal positions); null for none. For the tests and the benchmark of the library's own build.
-using SystemHook = void (*)(const double* a, const double* rhs, int n, const int* diag, void* context);
+// diagonal positions), which it may change; null for none. For the tests and the benchmark.
+using SystemHook = void (*)(double* a, double* rhs, int n, const int* diag, void* context);
 void set_system_hook(SystemHook hook, void* context);
 
 } // namespace kv::forming
