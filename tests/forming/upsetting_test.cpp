@@ -105,4 +105,44 @@ TEST(Upsetting, PlaneStrainCompression) {
     EXPECT_NEAR(-top_force(b), expected, 0.02 * expected);
 }
 
+TEST(Upsetting, StickingToolBarrelsTheCylinder) {
+    // The cylinder of radius 1 and half height 1 under a tool that moves down at 0.7 mm/s; its top
+    // sticks to the tool. Upset by a fifth of its height.
+    const double r0 = 1.0, h0 = 1.0, speed = 0.7;
+    contact_fixture::reset();
+    const Block b = add_block(0.0, 0.0, r0, h0, 4, 4);
+    contact_fixture::finish_mesh();
+    model_settings(1);
+    constant_flow_stress(C);
+    SolverState& s = SOLVER_STATE;
+    s.SYMMETRY_LINES = 3;
+    contact_fixture::add_tool(2, {{0.0, h0}, {3.0, h0}, {3.0, h0 + 1.0}, {0.0, h0 + 1.0}});
+    s.TOOL_VELOCITY(2, 1) = -speed;
+    initial_skyline_profile();
+    const int steps = 40;
+    s.TIME_STEP = 0.2 * h0 / speed / steps;
+    s.BASE_TIME_STEP = s.TIME_STEP;
+    double rate = 0.0;
+    for (int k = 1; k <= steps; ++k) {
+        rate = speed / s.NODE_COORDS(2, b.node(0, b.rows));
+        ASSERT_TRUE(run_step(k, true)) << "step " << k;
+    }
+    EXPECT_EQ(s.PROFILE_REBUILDS, 0);
+    for (int i = 0; i <= b.columns; ++i) {
+        EXPECT_EQ(s.CONTACT_TOOL(b.node(i, b.rows)), 1);
+        EXPECT_NEAR(s.NODE_COORDS(2, b.node(i, b.rows)), 0.8 * h0, 1e-5);
+    }
+    // The top corner stays at its radius while the middle of the side bulges.
+    const double corner = s.NODE_COORDS(1, b.node(b.columns, b.rows));
+    const double waist = s.NODE_COORDS(1, b.node(b.columns, 0));
+    EXPECT_NEAR(corner, r0, 1e-3);
+    EXPECT_GT(waist, r0 * std::sqrt(1.0 / 0.8));
+    // Friction raises the mean contact pressure above the flow stress: the force on the tool (over the
+    // contact radius, with the 2 pi of the ring) exceeds the frictionless C pi r^2.
+    int status = 0;
+    COMPUTE_TOOL_FORCES(status);
+    const double frictionless = C * std::pow(rate, RATE_EXPONENT) * std::numbers::pi * corner * corner;
+    EXPECT_GT(-s.TOOL_REACTION_FORCE(2, 1), frictionless);
+}
+
 } // namespace
