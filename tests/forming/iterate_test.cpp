@@ -198,6 +198,82 @@ TEST(Iteration, SerialAndParallelSolversGiveTheSameIterates) {
     }
 }
 
+// A hook that replaces every system by the identity with the solution ratio(i) x v, i counting the
+// solves of the call: the change ratio of Newton-Raphson iteration i is then ratio(i).
+struct Scripted {
+    double (*ratio)(int) = nullptr;
+    int solves = 0;
+    int poison_at = 0;
+};
+
+void scripted(double* a, double* rhs, int n, const int* diag, void* context) {
+    Scripted& c = *static_cast<Scripted*>(context);
+    ++c.solves;
+    std::fill(a, a + diag[n], 0.0);
+    for (int k = 1; k <= n; ++k)
+        a[diag[k] - 1] = c.solves == c.poison_at && k == 1 ? 0.0 : 1.0;
+    const double* v = SOLVER_STATE.NODE_VELOCITY.data();
+    for (int k = 0; k < n; ++k)
+        rhs[k] = c.ratio(c.solves) * v[k];
+}
+
+int scripted_newton(Scripted& script) {
+    cylinder_at_rest();
+    SolverState& s = SOLVER_STATE;
+    for (int n = 1; n <= s.NODE_COUNT; ++n) // no weighted components: the ratio is exactly the script's
+        for (int k = 1; k <= 2; ++k)
+            if (s.CONTACT_CODES(k, n) == 2) s.CONTACT_CODES(k, n) = 0;
+    s.MECH_ACCURACY = 0.0;
+    s.ITERATION_METHOD = 1;
+    set_system_hook(scripted, &script);
+    int status = 0, long_limit = 0;
+    ITERATE_DEFORMATION("", 256, status, long_limit);
+    set_system_hook(nullptr, nullptr);
+    return status;
+}
+
+TEST(Iteration, NewtonFactorFallsToItsFloorAndJumps) {
+    // A ratio that grows every iteration shrinks the factor by 0.618 each time; below 0.00618 (in
+    // iteration 11, from 1) it jumps to i / 1000 + 0.0618. A zero pivot ends the call after it.
+    Scripted script;
+    script.ratio = [](int i) { return 1e-3 * (1.0 + 0.1 * i); };
+    script.poison_at = 12;
+    EXPECT_EQ(scripted_newton(script), 1);
+    EXPECT_EQ(SOLVER_STATE.ITERATION_CONVERGED, 0);
+    EXPECT_EQ(SOLVER_STATE.NEWTON_FACTOR, 11 / 1000.0 + 0.061799999326467514);
+    script = Scripted{};
+    script.ratio = [](int i) { return 1e-3 * (1.0 + 0.1 * i); };
+    script.poison_at = 11;
+    scripted_newton(script);
+    double b = 1.0;
+    for (int i = 1; i <= 10; ++i)
+        b *= 0.6179999709129333;
+    EXPECT_EQ(SOLVER_STATE.NEWTON_FACTOR, b);
+}
+
+TEST(Iteration, StillFallingRatioGivesFurtherPasses) {
+    struct Case {
+        const char* name;
+        double (*ratio)(int);
+        int solves;
+    };
+    const Case cases[] = {
+        {"falling throughout: three further passes", [](int i) { return 0.95 * std::pow(0.97, i); }, 240},
+        {"rising at the end of the first pass", [](int i) { return i < 59 ? std::pow(0.97, i) : 1.0; }, 60},
+        {"rising at the end of the second pass", [](int i) { return i < 119 ? std::pow(0.97, i) : 1.0; },
+         120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scripted script;
+        script.ratio = c.ratio;
+        EXPECT_EQ(scripted_newton(script), 1);
+        EXPECT_EQ(script.solves, c.solves);
+        EXPECT_EQ(SOLVER_STATE.ITERATION_CONVERGED, 0);
+        EXPECT_EQ(SOLVER_STATE.ITERATION_NUMBER, 60);
+    }
+}
+
 // A program folder with its stop file, written as the first line given (no file for null).
 struct StopFolder {
     explicit StopFolder(const std::string& name) : path(fs::temp_directory_path() / name) {

@@ -67,6 +67,7 @@ void upset(const Block& b, double h0, double speed, int steps, double& last_rate
         for (int i = 0; i <= b.columns; ++i) // the top stays prescribed
             s.NODE_VELOCITY(2, b.node(i, b.rows)) = -speed;
     }
+    EXPECT_EQ(s.PROFILE_REBUILDS, 0);
 }
 
 TEST(Upsetting, FrictionlessCylinderToHalfItsHeight) {
