@@ -1,10 +1,10 @@
 #include "app/frame_layout.h"
 
 #include "app/menu_enabling.h"
-#include "app/shell_state.h"
-#include "app/version_text.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/version_text.h"
 #include "app/view_fit.h"
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 #include "model/program_state.h"
 #include "platform/ask/ask.h"
 #include "platform/frame/frame.h"

@@ -1,7 +1,7 @@
 #include "app/menu_enabling.h"
 
-#include "app/shell_state.h"
-#include "app/view_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/frame/frame.h"

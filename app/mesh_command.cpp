@@ -2,7 +2,7 @@
 #include "app/mesh_command.h"
 #include "app/frame_layout.h"
 #include "app/menu_routines.h"
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 #include "model/program_state.h"
 #include "platform/frame/frame.h"
 #include "platform/frame/graphics_window.h"

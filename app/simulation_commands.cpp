@@ -2,7 +2,7 @@
 
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 
 namespace kv {

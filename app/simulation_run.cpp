@@ -3,8 +3,8 @@
 #include "app/simulation_commands.h"
 
 #include "app/menu_enabling.h"
-#include "app/status_messages.h"
-#include "app/view_state.h"
+#include "model/program_words/status_messages.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"

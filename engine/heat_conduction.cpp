@@ -1,6 +1,6 @@
 #include "engine/heat_conduction.h"
 
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/job_output.h"
 
-#include "app/shell_state.h"
-#include "app/status_table.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
 #include "forming/forming.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"

@@ -1,6 +1,6 @@
 #include "engine/run_task.h"
 
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 #include "model/model_materials.h"
 #include "workspace/mesh_model.h"
 

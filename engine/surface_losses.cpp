@@ -12,8 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr double RE_LAMINAR = 2300.0, RE_TURBULENT = 1e4;
-constexpr double NU_LAMINAR = 4.36;
 constexpr double ON_CONTOUR = 1e-6; // m: a mesh edge whose ends lie this close to a tool contour is on it
 
 double distance_to_segment(double px, double py, const PlanePoint& a, const PlanePoint& b) {
@@ -56,20 +54,6 @@ double channel_diameter(int t, bool axisymmetric) {
 }
 
 } // namespace
-
-double channel_film_coefficient(const Coolant& coolant, double litres_per_minute, double d) {
-    if (!(litres_per_minute > 0.0) || !(d > 0.0)) return 0.0;
-    const double velocity = litres_per_minute * 1e-3 / 60.0 / (std::numbers::pi * d * d / 4.0);
-    const double re = velocity * d / coolant.viscosity;
-    const double turbulent =
-        0.023 * std::pow(std::max(re, RE_TURBULENT), 0.8) * std::pow(coolant.prandtl, 0.4);
-    double nu = NU_LAMINAR;
-    if (re >= RE_TURBULENT)
-        nu = 0.023 * std::pow(re, 0.8) * std::pow(coolant.prandtl, 0.4);
-    else if (re > RE_LAMINAR)
-        nu = NU_LAMINAR + (turbulent - NU_LAMINAR) * (re - RE_LAMINAR) / (RE_TURBULENT - RE_LAMINAR);
-    return nu * coolant.conductivity / d;
-}
 
 std::vector<SurfaceFilm> surface_films(const RunTask& task, const ContactState& contact) {
     const FeMesh& mesh = task.mesh;

@@ -1,7 +1,7 @@
 #include "engine/weld_run.h"
 
-#include "app/shell_state.h"
-#include "app/status_table.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
 #include "engine/run_schedule.h"

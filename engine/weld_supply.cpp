@@ -1,6 +1,6 @@
 #include "engine/weld_supply.h"
 
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 
 #include <algorithm>
 #include <cmath>

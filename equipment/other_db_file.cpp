@@ -53,12 +53,6 @@ std::string cut_characters(const std::string& s, std::size_t n) {
     return s.substr(0, std::min(i, s.size()));
 }
 
-std::string trimmed(const std::string& s) {
-    const std::string_view right = trim_right(s);
-    const std::size_t first = right.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(right.substr(first));
-}
-
 int append_imported(ShapeImportList& imp, ShapeDb& db) {
     int appended = 0;
     const int selected = std::min(imp.selected_count, SHAPE_ENTRY_CAPACITY);
@@ -78,7 +72,7 @@ int append_imported(ShapeImportList& imp, ShapeDb& db) {
 } // namespace
 
 std::string unique_entry_name(const ShapeDb& db, int n) {
-    const std::string base = trimmed(db.entry(n).name);
+    const std::string base(trim_blanks(db.entry(n).name));
     for (int k = 1;; ++k) {
         const std::string suffix = "_" + std::to_string(k);
         const std::string candidate =

@@ -1,8 +1,8 @@
 #include "forming/read_daz.h"
 
-#include "forming/dat_records.h"
 #include "forming/profile_rounding.h"
 #include "forming/solver_state.h"
+#include "platform/records/dat_records.h"
 
 namespace kv::forming {
 namespace {

@@ -1,18 +1,14 @@
 // The solver's reading of the process list and the peak temperatures that the simulation engine writes.
 // The engine may hold either file while it rewrites it, so each is read under an exclusive lock and read
 // again after 100 ms while it is locked or does not parse, up to a bound.
-#include "forming/dat_records.h"
 #include "forming/solver_input.h"
 #include "forming/solver_state.h"
-#include "platform/records/paths.h"
-#include "platform/records/safe_file.h"
+#include "platform/records/dat_records.h"
+#include "platform/records/engine_file.h"
 #include "platform/records/text_io.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace kv::forming {
@@ -21,10 +17,7 @@ namespace {
 
 SolverState& st = SOLVER_STATE;
 
-constexpr int RETRY_STEP_MS = 100;
-std::atomic<int> g_wait_ms{10000};
-
-enum class Parse { Done, Retry };
+using Parse = EngineParse;
 
 // A list-directed read that may meet the end of the file: true to go on with the next group.
 bool group_read(int rc, const TextReader& in, Parse& result) {
@@ -76,44 +69,19 @@ Parse parse_peak_temperatures(TextReader& in) {
     return result;
 }
 
-// Reads one file of the engine with `parse`, waiting while it is locked and reading again while it does
-// not parse. A file that does not exist is skipped. 1, or STATUS_PROCESS_LIST_UNREADABLE past the bound.
-int read_engine_file(const std::string& path, Parse (*parse)(TextReader&)) {
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    const long long bound = std::max(0, g_wait_ms.load());
-    for (;;) {
-        if (!file_exists(path)) return 1;
-        const long long elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
-        const long long left = std::max(0LL, bound - elapsed);
-        std::string text;
-        const int rc = read_whole_file(path, text, static_cast<int>(left));
-        if (rc == IO_OK) {
-            TextReader in;
-            in.assign(std::move(text));
-            if (parse(in) == Parse::Done) return 1;
-        } else if (rc == IO_LOCKED) {
-            return STATUS_PROCESS_LIST_UNREADABLE;
-        }
-        const long long now =
-            std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
-        if (now >= bound) return STATUS_PROCESS_LIST_UNREADABLE;
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::min<long long>(RETRY_STEP_MS, bound - now)));
-    }
+// Reads one file of the engine with `parse`. A file that does not exist is skipped. 1, or
+// STATUS_PROCESS_LIST_UNREADABLE past the wait bound.
+int read_state_file(const std::string& path, Parse (*parse)(TextReader&)) {
+    const int rc = kv::read_engine_file(path, parse);
+    return rc == IO_OK || rc == IO_OPEN ? 1 : STATUS_PROCESS_LIST_UNREADABLE;
 }
 
 } // namespace
 
-int set_process_file_wait(int ms) {
-    return g_wait_ms.exchange(ms);
-}
-
 void READ_LST_AND_TPK(const char* base, int& status) {
-    status = read_engine_file(job_path(base, "lst"), parse_process_list);
+    status = read_state_file(job_path(base, "lst"), parse_process_list);
     if (status != 1) return;
-    status = read_engine_file(job_path(base, "tpk"), parse_peak_temperatures);
+    status = read_state_file(job_path(base, "tpk"), parse_peak_temperatures);
 }
 
 } // namespace kv::forming

@@ -1,9 +1,9 @@
 #include "forming/read_solver_dat.h"
 
-#include "forming/dat_records.h"
 #include "forming/forming.h"
 #include "forming/profile_rounding.h"
 #include "forming/solver_state.h"
+#include "platform/records/dat_records.h"
 
 #include <cmath>
 #include <string>

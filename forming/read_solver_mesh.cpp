@@ -1,7 +1,7 @@
 // The solver's reading of the job's mesh file and what it derives from the mesh.
-#include "forming/dat_records.h"
 #include "forming/solver_input.h"
 #include "forming/solver_state.h"
+#include "platform/records/dat_records.h"
 #include "platform/records/text_io.h"
 
 #include <algorithm>

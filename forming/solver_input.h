@@ -1,6 +1,7 @@
 #pragma once
 // Readers of the job's mesh file and of the process list and peak temperatures that the simulation
 // engine writes. `base` is the job base name, a 256-character field.
+#include "platform/records/engine_file.h"
 
 namespace kv::forming {
 
@@ -10,7 +11,7 @@ inline constexpr int STATUS_PROCESS_LIST_UNREADABLE = -503;
 
 // How long READ_LST_AND_TPK waits for each of its files while it is locked or does not parse, in ms
 // (100 ms steps); 10 s unless set. Returns the previous bound.
-int set_process_file_wait(int ms);
+using kv::set_process_file_wait;
 
 // Reads <base>.msh (nodes, elements, boundary edges, tool contours) into the solver areas and derives
 // EDGE_INNER_ELEMENT, NODE_ELEMENT, NODE_OBJECT and OBJECT_HEIGHT. status: 1, or -109 for a missing

@@ -1,11 +1,11 @@
 // Writing and reading the state file .lsg, and writing the contact table .tmp.
 #include "forming/state_file.h"
 
-#include "forming/dat_records.h"
 #include "forming/flow_stress.h"
 #include "forming/press_tools.h"
 #include "forming/solver_state.h"
 #include "platform/records/binary_io.h"
+#include "platform/records/dat_records.h"
 #include "platform/records/f32.h"
 
 #include <algorithm>

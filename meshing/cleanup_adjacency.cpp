@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -226,21 +227,8 @@ bool repair_has_room(int elements) {
 }
 
 int append_repaired_element(int n1, int n2, int n3, int n4) {
-    MeshElement el;
-    el.node[0] = n1;
-    el.node[1] = n2;
-    el.node[2] = n3;
-    el.node[3] = n4;
-    el.object = FILL_OBJECT;
-    el.value = FILL_ELEMENT_VALUE;
-    el.region = FILL_REGION;
-    const int k = MESHER_ELEMENTS.append(el);
-    if (k == 0) {
-        MESHER_OVERFLOW = 1;
-        return 0;
-    }
-    ++LIVE_ELEMENT_COUNT;
-    return k;
+    constexpr int unbounded = std::numeric_limits<int>::max();
+    return append_element(n1, n2, n3, n4, FILL_OBJECT, FILL_ELEMENT_VALUE, unbounded, unbounded);
 }
 
 void count_node_elements() {

@@ -2,104 +2,15 @@
 #include "meshing/mesh_pipeline.h"
 
 #include "meshing/boundary.h"
-#include "meshing/cleanup.h"
 #include "meshing/element_widths.h"
 #include "meshing/geo_objects.h"
 #include "meshing/mesh_output.h"
 #include "meshing/mesher_status.h"
 #include "meshing/paving.h"
+#include "meshing/paving_attempts.h"
 #include "meshing/remesh.h"
 
-#include <vector>
-
 namespace kv::mesher {
-
-namespace {
-
-// Boundary nodes stay where the discretisation put them; every later node may be smoothed.
-void set_node_flags() {
-    for (int k = 1; k <= MESHER_NODES.count(); ++k)
-        MESHER_NODES(k).fixed = k <= BOUNDARY_NODE_COUNT ? 1.0 : -1.0;
-}
-
-double twice_area(const MeshNode& a, const MeshNode& b, const MeshNode& c) {
-    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-}
-
-// Every element is counter-clockwise with positive area: one of its diagonals splits it into two
-// triangles of positive area.
-bool elements_sound() {
-    for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
-        const MeshElement& el = MESHER_ELEMENTS(e);
-        for (int c = 0; c < 4; ++c)
-            if (!MESHER_NODES.in_use(el.node[c])) return false;
-        const MeshNode &a = MESHER_NODES(el.node[0]), &b = MESHER_NODES(el.node[1]);
-        const MeshNode &c = MESHER_NODES(el.node[2]), &d = MESHER_NODES(el.node[3]);
-        const bool first = twice_area(a, b, c) > 0.0 && twice_area(a, c, d) > 0.0;
-        const bool second = twice_area(b, c, d) > 0.0 && twice_area(b, d, a) > 0.0;
-        if (!first && !second) return false;
-    }
-    return true;
-}
-
-} // namespace
-
-PavingAttempts::PavingAttempts() {
-    base_.resize(static_cast<std::size_t>(SIZE_POINTS.count()));
-    for (int i = 1; i <= SIZE_POINTS.count(); ++i)
-        base_[static_cast<std::size_t>(i - 1)] = SIZE_POINTS(i).s;
-    best_ = base_;
-}
-
-void PavingAttempts::scale_sizes(double factor) {
-    for (int i = 1; i <= SIZE_POINTS.count(); ++i)
-        SIZE_POINTS(i).s = base_[static_cast<std::size_t>(i - 1)] / factor;
-}
-
-void PavingAttempts::save_best_sizes() {
-    for (int i = 1; i <= SIZE_POINTS.count(); ++i)
-        best_[static_cast<std::size_t>(i - 1)] = SIZE_POINTS(i).s;
-}
-
-void PavingAttempts::restore_best_sizes() {
-    for (int i = 1; i <= SIZE_POINTS.count(); ++i)
-        SIZE_POINTS(i).s = best_[static_cast<std::size_t>(i - 1)];
-}
-
-AttemptOutcome PavingAttempts::fill() {
-    cleaned_ = false;
-    AttemptOutcome out;
-    if (MESHER_OVERFLOW == 0) {
-        for (int l = 1; l <= MESHER_LOOPS.count(); ++l) {
-            double length = 0.0;
-            PICK_LOOP_START(l, length);
-        }
-        FILL_FRONT_LOOPS(out.fill_status);
-    } else {
-        out.fill_status = FILL_STOPPED;
-    }
-    out.overflow = MESHER_OVERFLOW;
-    out.elements = MESHER_ELEMENTS.count();
-    out.nodes = MESHER_NODES.count();
-    return out;
-}
-
-bool PavingAttempts::clean(AttemptOutcome& out) {
-    keep_boundary();
-    set_node_flags();
-    clean_up_connections();
-    cleaned_ = true;
-    out.elements = MESHER_ELEMENTS.count();
-    out.nodes = MESHER_NODES.count();
-    return MESHER_OVERFLOW == 0;
-}
-
-bool PavingAttempts::finish() {
-    AttemptOutcome out;
-    if (!cleaned_ && !clean(out)) return false;
-    SMOOTH_NODES();
-    return MESHER_OVERFLOW == 0 && elements_sound();
-}
 
 namespace {
 

@@ -68,7 +68,8 @@ void forget_node_sizes() {
 double node_element_size(int node) {
     const MeshNode& n = MESHER_NODES(node);
     if (!MESHER_NODES.in_use(node)) return GET_ELEMENT_SIZE(n.x, n.y);
-    if (node_sizes.size() <= static_cast<std::size_t>(node)) node_sizes.resize(static_cast<std::size_t>(node) + 1);
+    if (node_sizes.size() <= static_cast<std::size_t>(node))
+        node_sizes.resize(static_cast<std::size_t>(node) + 1);
     NodeSize& c = node_sizes[static_cast<std::size_t>(node)];
     if (!c.known || c.x != n.x || c.y != n.y) c = NodeSize{n.x, n.y, GET_ELEMENT_SIZE(n.x, n.y), true};
     return c.size;
@@ -182,10 +183,11 @@ int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created) {
     return k;
 }
 
-int ADD_ELEMENT(int node1, int node2, int node3, int node4, int object, double value) {
-    if (MESHER_ELEMENTS.count() > ELEMENT_LIMIT || MESHER_NODES.count() > NODE_LIMIT) {
+int append_element(int node1, int node2, int node3, int node4, int object, double value, int element_limit,
+                   int node_limit) {
+    if (MESHER_ELEMENTS.count() > element_limit || MESHER_NODES.count() > node_limit) {
         MESHER_OVERFLOW = 1;
-        return MESHER_ELEMENTS.count();
+        return 0;
     }
     MeshElement e;
     e.node[0] = node1;
@@ -198,10 +200,15 @@ int ADD_ELEMENT(int node1, int node2, int node3, int node4, int object, double v
     const int k = MESHER_ELEMENTS.append(e);
     if (k == 0) {
         MESHER_OVERFLOW = 1;
-        return MESHER_ELEMENTS.count();
+        return 0;
     }
     ++LIVE_ELEMENT_COUNT;
     return k;
+}
+
+int ADD_ELEMENT(int node1, int node2, int node3, int node4, int object, double value) {
+    const int k = append_element(node1, node2, node3, node4, object, value, ELEMENT_LIMIT, NODE_LIMIT);
+    return k != 0 ? k : MESHER_ELEMENTS.count();
 }
 
 int LIST_REGION_EDGES(int first_loop) {

@@ -203,9 +203,13 @@ int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created);
 // Every routine that changes the end nodes of edges of MESHER_EDGES in place (or rebuilds the table)
 // calls this, so that FIND_OR_ADD_EDGE, which keeps an index of the pairs, sees the change.
 void edge_ends_changed();
-// Appends an element stamped with FILL_REGION and counts it in LIVE_ELEMENT_COUNT; returns its number.
-// Refused (MESHER_OVERFLOW set, the unchanged element count returned) once the element count is above
-// ELEMENT_LIMIT or the node count above NODE_LIMIT.
+// Appends an element stamped with FILL_REGION and counts it in LIVE_ELEMENT_COUNT; returns its number,
+// or 0 with MESHER_OVERFLOW set when the table is full or the element count is above element_limit or
+// the node count above node_limit.
+int append_element(int node1, int node2, int node3, int node4, int object, double value, int element_limit,
+                   int node_limit);
+// The paving's append: append_element within ELEMENT_LIMIT and NODE_LIMIT, except that a refusal returns
+// the unchanged element count.
 int ADD_ELEMENT(int node1, int node2, int node3, int node4, int object, double value);
 // Lists the edges of the loops of the region that starts at first_loop into REGION_EDGE_LIST (from
 // position 1, each loop from its start edge along next), stamping each edge with its loop and state 0,

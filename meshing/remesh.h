@@ -41,19 +41,6 @@ int write_yaf_file(const std::string& path, int object, int holes);
 // left empty.
 int READ_YAF_FILE(const std::string& path);
 
-// Consecutive raises of the remesh factor by 10 % for an odd front before the attempt counts as a
-// failed one.
-inline constexpr int REMESH_PARITY_LIMIT = 50;
-// Evaluated attempts of the remesh before the best one is meshed once more as the final pass.
-inline constexpr int REMESH_ITERATION_LIMIT = 20;
-
-// The remesh iteration from factor 0.62 towards `target` elements with at most
-// REMESH_ITERATION_LIMIT evaluated attempts, then the final pass with the best sizes. 0: an attempt in
-// the band of -3 % to +5 % (or the final pass) was accepted and finished; -103 (MESHER_MESH_FAILED) no
-// attempt qualified as the best one, or the final pass did not fill or was not sound; a negative status
-// of discretise() as it came.
-int run_remesh_iteration(SizeAttempts& attempts, int target, SizeIterationReport* report = nullptr);
-
 // The most elements and nodes a merged mesh may have: those the program's mesh reader takes.
 struct MergeCapacity {
     int elements = READER_ELEMENT_CAPACITY;
@@ -66,6 +53,7 @@ struct MergeCapacity {
 // or its count is out of range, the single-object file could not be written or read back, or no sound
 // remesh was found; -101 / -102 the merged mesh has more elements / nodes than `capacity` allows. The
 // single-object file is removed in every case. report, when given, gets the remesh figures.
-int REMESH_OBJECT(const MesherFiles& files, SizeIterationReport* report = nullptr, MergeCapacity capacity = {});
+int REMESH_OBJECT(const MesherFiles& files, SizeIterationReport* report = nullptr,
+                  MergeCapacity capacity = {});
 
 } // namespace kv::mesher

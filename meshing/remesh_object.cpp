@@ -6,7 +6,7 @@
 #include "meshing/element_widths.h"
 #include "meshing/geo_objects.h"
 #include "meshing/mesh_output.h"
-#include "meshing/mesh_pipeline.h"
+#include "meshing/paving_attempts.h"
 #include "meshing/mesher_status.h"
 #include "meshing/remesh.h"
 

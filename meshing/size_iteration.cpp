@@ -3,7 +3,6 @@
 
 #include "meshing/mesher_status.h"
 #include "meshing/paving.h"
-#include "meshing/remesh.h"
 #include "platform/records/f32.h"
 
 #include <algorithm>

@@ -70,4 +70,17 @@ int iteration_limit(int size_point_count);
 // overflowed; a negative status of discretise() as it came.
 int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterationReport* report = nullptr);
 
+// Consecutive raises of the remesh factor by 10 % for an odd front before the attempt counts as a
+// failed one.
+inline constexpr int REMESH_PARITY_LIMIT = 50;
+// Evaluated attempts of the remesh before the best one is meshed once more as the final pass.
+inline constexpr int REMESH_ITERATION_LIMIT = 20;
+
+// The remesh iteration from factor 0.62 towards `target` elements with at most
+// REMESH_ITERATION_LIMIT evaluated attempts, then the final pass with the best sizes. 0: an attempt in
+// the band of -3 % to +5 % (or the final pass) was accepted and finished; -103 (MESHER_MESH_FAILED) no
+// attempt qualified as the best one, or the final pass did not fill or was not sound; a negative status
+// of discretise() as it came.
+int run_remesh_iteration(SizeAttempts& attempts, int target, SizeIterationReport* report = nullptr);
+
 } // namespace kv::mesher

@@ -1,7 +1,7 @@
 #include "model/reset_model.h"
 
-#include "app/preferences.h"
-#include "app/shell_state.h"
+#include "model/program_words/preferences.h"
+#include "model/program_words/shell_state.h"
 #include "equipment/machine_db_file.h"
 #include "equipment/shape_db_file.h"
 #include "materials/material_files.h"

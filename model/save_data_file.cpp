@@ -1,6 +1,6 @@
 #include "model/save_data_file.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/datafile_v11_6.h"
 #include "model/program_state.h"
 #include "platform/ask/ask.h"

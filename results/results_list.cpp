@@ -1,7 +1,8 @@
 // The results list: layouts, writer, reader and the two loaders of the program.
 #include "results/results_list.h"
+#include "results/splash.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/program_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/format.h"
@@ -297,6 +298,7 @@ void LOAD_FINAL_RESULTS(int& draw, int& status) {
     status = 1;
     const ListShape shape = current_list_shape();
     clear_list_areas(shape.nodes);
+    forget_splash_peaks(); // a newly loaded result: the splash evaluation reads the job's peaks again
 
     const double version = VERSION_TABLE(VERSION_OPEN_FILE);
     const bool binary_geometry = version > RESULTS_V4_89;

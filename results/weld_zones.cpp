@@ -2,6 +2,7 @@
 #include "results/nugget_parts.h"
 #include "results/peak_temperatures.h"
 #include "results/result_files.h"
+#include "results/side_map.h"
 #include "results/weld_nugget.h"
 
 #include "model/program_state.h"
@@ -23,55 +24,6 @@ struct Range {
         lo = std::min(lo, x);
         hi = std::max(hi, x);
     }
-};
-
-// The elements of every directed element side (from node k to node k + 1), sorted for look-up: one
-// pass over the mesh instead of a scan of all elements for every side.
-class SideMap {
-  public:
-    explicit SideMap(int elements) {
-        sides_.reserve(static_cast<std::size_t>(elements) * 4);
-        for (int e = 1; e <= elements; ++e)
-            for (int k = 1; k <= 4; ++k)
-                sides_.push_back({key(MESH_ELEMENTS(k, e), MESH_ELEMENTS(k % 4 + 1, e)), e});
-        std::sort(sides_.begin(), sides_.end());
-        std::vector<int32_t> edges;
-        const int count = std::clamp<int>(MESH_COUNTS(MESH_BOUNDARY_COUNT), 0, MESH_BOUNDARY_CAPACITY);
-        boundary_.reserve(static_cast<std::size_t>(count));
-        for (int j = 1; j <= count; ++j)
-            boundary_.push_back(key(MESH_BOUNDARY(1, j), MESH_BOUNDARY(2, j)));
-        std::sort(boundary_.begin(), boundary_.end());
-    }
-
-    // True when the side a -> b of element e lies on an object boundary: another element holds it the
-    // other way round and belongs to another object, or no other element holds it and the mesh boundary
-    // lists it.
-    bool on_object_boundary(int e, int a, int b) const {
-        const int object = MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e);
-        const int reverse = first_other(key(b, a), e);
-        if (reverse != 0) return MESH_ELEMENTS(ELEMENT_OBJECT_WORD, reverse) != object;
-        if (first_other(key(a, b), e) != 0) return false;
-        return std::binary_search(boundary_.begin(), boundary_.end(), key(a, b));
-    }
-
-  private:
-    struct Side {
-        uint64_t key;
-        int element;
-        bool operator<(const Side& o) const { return key != o.key ? key < o.key : element < o.element; }
-    };
-    static uint64_t key(int a, int b) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
-    }
-    // The lowest-numbered element other than e that holds the directed side, 0 none.
-    int first_other(uint64_t k, int e) const {
-        auto it = std::lower_bound(sides_.begin(), sides_.end(), Side{k, 0});
-        for (; it != sides_.end() && it->key == k; ++it)
-            if (it->element != e) return it->element;
-        return 0;
-    }
-    std::vector<Side> sides_;
-    std::vector<uint64_t> boundary_;
 };
 
 int object_of(int e) {

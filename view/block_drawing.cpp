@@ -1,7 +1,7 @@
 // The block pass and the block labels of the block-model drawing.
 #include "view/block_drawing.h"
 
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "workspace/geometry_edit_state.h"

@@ -1,7 +1,7 @@
 // The material colour table and the colour rules of elements, boundary edges and blocks.
 #include "view/mesh_colours.h"
 
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
@@ -24,7 +24,13 @@ constexpr int kRedEntry = 12;
 constexpr int kWhiteEntry = 15;
 constexpr double kOnLine = 1e-6;
 
-// The material index of element e's object or block; 0 when the number names none.
+bool node_in_mesh(int n) {
+    return n >= 1 && n <= MESH_COUNTS(kv::MESH_NODE_COUNT) && n <= kv::MESH_NODE_CAPACITY;
+}
+} // namespace
+
+namespace kv {
+
 int object_material_index(int object) {
     if (MODEL_HEADER.GEOMETRY_METHOD == kv::GEOMETRY_CONTOURS) {
         const kv::ObjectModel& o = OBJECT_MODEL;
@@ -36,10 +42,7 @@ int object_material_index(int object) {
     return b.BLOCK_ATTRIBUTES.material_index(object);
 }
 
-bool node_in_mesh(int n) {
-    return n >= 1 && n <= MESH_COUNTS(kv::MESH_NODE_COUNT) && n <= kv::MESH_NODE_CAPACITY;
-}
-} // namespace
+} // namespace kv
 
 int element_colour_entry(int m) {
     if (m >= 0) return m % 16;
@@ -51,7 +54,8 @@ kv::RgbWord ELEMENT_COLOUR(int e) {
     if (e < 1 || e > MESH_COUNTS(kv::MESH_ELEMENT_COUNT) || e > kv::MESH_ELEMENT_CAPACITY)
         return MATERIAL_COLOURS[0];
     const int fifth = MESH_ELEMENTS(kv::ELEMENT_OBJECT_WORD, e);
-    const int m = VERSION_TABLE(kv::VERSION_OPEN_FILE) > kv::f32(4.8) ? object_material_index(fifth) : fifth;
+    const int m =
+        VERSION_TABLE(kv::VERSION_OPEN_FILE) > kv::f32(4.8) ? kv::object_material_index(fifth) : fifth;
     return MATERIAL_COLOURS[element_colour_entry(m)];
 }
 

@@ -5,8 +5,8 @@
 // number of boundary edges.
 #include "view/part_areas.h"
 
-#include "app/status_messages.h"
-#include "app/view_state.h"
+#include "model/program_words/status_messages.h"
+#include "model/program_words/view_state.h"
 #include "geometry/plane_geometry.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"

@@ -1,6 +1,6 @@
 // The geometry file for the meshers: header, objects or blocks, density points, tools with their
 // loading profiles and, after tool 1, the electrical settings and pulses.
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 #include "model/datafile_layout.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"

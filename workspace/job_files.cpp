@@ -1,6 +1,6 @@
 #include "workspace/job_files.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
 
 namespace kv {

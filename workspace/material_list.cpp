@@ -1,6 +1,6 @@
 // The model's list of distinct materials and interface ids, and the copy of the materials' data from
 // the material database.
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
 #include "model/model_materials.h"
 #include "platform/records/f32.h"

@@ -1,10 +1,10 @@
 // The mesh of the current weld task: save, geometry file, mesher, mesh file and contact state.
 #include "workspace/mesh_driver.h"
 
-#include "app/shell_state.h"
-#include "app/status_messages.h"
-#include "app/status_table.h"
-#include "app/view_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_messages.h"
+#include "model/program_words/status_table.h"
+#include "model/program_words/view_state.h"
 #include "model/program_state.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"

@@ -1,5 +1,5 @@
 // The program's writer of the mesh file: all four sections, the tool contours last.
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 #include "platform/records/text_io.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_files.h"

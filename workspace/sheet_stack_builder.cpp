@@ -2,7 +2,7 @@
 // and the machine copy. The electrodes and tools are in stack_electrodes.cpp.
 #include "workspace/sheet_stack.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "equipment/machine_db_file.h"
 #include "materials/material_db.h"
 #include "platform/ask/ask.h"

@@ -1,6 +1,6 @@
 #include "workspace/standard_tasks.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "equipment/machine_db_file.h"
 #include "model/program_state.h"
 #include "model/reset_model.h"

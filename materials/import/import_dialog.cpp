@@ -1,8 +1,8 @@
 // IMPORT_MATERIALS and its dialog "Load Material from Database File".
 #include "materials/import/import_dialog.h"
 
-#include "app/shell_state.h"
-#include "app/view_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "materials/import/import_loads.h"
 #include "materials/import/other_material_db.h"
 #include "platform/ask/ask.h"

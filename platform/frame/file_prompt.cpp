@@ -4,6 +4,7 @@
 #include "platform/frame/frame_responder.h"
 #include "platform/graphics/display_text.h"
 #include "platform/qt/gui_thread.h"
+#include "platform/records/paths.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -17,20 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 // The folder the dialog starts in: the initial folder, else the folder of an initial full path,
 // else the current folder.
 fs::path start_folder(const FilePromptRequest& r) {
-    std::string_view folder = trim(r.initial_folder);
+    std::string_view folder = trim_blanks(r.initial_folder);
     if (!folder.empty()) return fs::path(folder);
-    fs::path name(trim(r.initial_name));
+    fs::path name(trim_blanks(r.initial_name));
     if (name.has_parent_path()) return name.parent_path();
     std::error_code ec;
     return fs::current_path(ec);
@@ -60,7 +53,7 @@ FileAnswer show_dialog(const FilePromptRequest& r) {
     dlg.setDirectory(QString::fromStdString(start_folder(r).string()));
     if (save && !r.default_extension.empty())
         dlg.setDefaultSuffix(QString::fromStdString(r.default_extension));
-    fs::path name(trim(r.initial_name));
+    fs::path name(trim_blanks(r.initial_name));
     if (!name.filename().empty()) dlg.selectFile(QString::fromStdString(name.filename().string()));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return {true, dlg.selectedFiles().front().toStdString()};
@@ -89,7 +82,7 @@ std::vector<FileFilter> parse_file_filter(std::string_view filter) {
         FileFilter f{std::string(description), {}};
         while (!patterns.empty()) {
             std::size_t semi = patterns.find(';');
-            std::string_view p = trim(patterns.substr(0, semi));
+            std::string_view p = trim_blanks(patterns.substr(0, semi));
             if (!p.empty()) f.patterns.emplace_back(p == "*.*" ? "*" : std::string(p));
             patterns.remove_prefix(semi == std::string_view::npos ? patterns.size() : semi + 1);
         }
@@ -105,8 +98,8 @@ FilePromptResult ask_file(const FilePromptRequest& r) {
     // does one that never stops giving refused answers.
     for (int round = 0; round < 100; ++round) {
         FileAnswer a = ask_once(r);
-        if (!a.chosen || trim(a.path).empty()) return {};
-        fs::path p(trim(a.path));
+        if (!a.chosen || trim_blanks(a.path).empty()) return {};
+        fs::path p(trim_blanks(a.path));
         if (p.is_relative()) p = start_folder(r) / p;
         p = p.lexically_normal();
         std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include "platform/frame/graphics_window.h"
 #include "platform/graphics/display_text.h"
+#include "platform/records/paths.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -123,25 +124,17 @@ bool same_text(const QString& shown, std::string_view want) {
            display_qstring(strip_mnemonic(want));
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 QAction* menu_action(Frame& frame, std::string_view path) {
     process_events();
     std::size_t cut = path.find(" > ");
-    std::string_view title = trim(path.substr(0, cut));
+    std::string_view title = trim_blanks(path.substr(0, cut));
     for (QAction* top : frame.window()->menuBar()->actions()) {
         if (!same_text(top->text(), title)) continue;
         if (cut == std::string_view::npos) return top;
         if (!top->menu()) return nullptr;
-        std::string_view name = trim(path.substr(cut + 3));
+        std::string_view name = trim_blanks(path.substr(cut + 3));
         for (QAction* a : top->menu()->actions())
             if (!a->isSeparator() && same_text(a->text(), name)) return a;
         return nullptr;

@@ -1,6 +1,6 @@
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "app/view_fit.h"
-#include "app/view_state.h"
+#include "model/program_words/view_state.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/frame/test_driver.h"

@@ -2,10 +2,10 @@
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
 #include "engine/quad_geometry.h"
-#include "engine/surface_losses.h"
+#include "engine/channel_cooling.h"
 #include "engine_test_support.h"
 
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The contact state of a run: objects that meet without a common element edge conduct only where the
 // contact table puts them in contact, through ties as stiff as a bonded mesh; interface layers conduct
 // heat by the Wiedemann-Franz law of their contact resistivity.
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 #include "engine/contact_state.h"
 #include "engine/electric_field.h"
 #include "engine/run_task.h"

@@ -2,7 +2,7 @@
 // A two-sheet job in a fresh folder that is also its program folder (with the starter databases):
 // two 1 mm sheets of the starter low-carbon steel with an interface layer of 0.05 mm between them,
 // axisymmetric with a 3 mm radius, meshed as a structured block mesh and saved as data and mesh file.
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "equipment/equipment_db.h"
 #include "gridlet/gridlet.h"
 #include "materials/material_db.h"

@@ -1,7 +1,7 @@
 // Whole runs of a small job through the engine's entry, its files read back by the result readers,
 // and the statuses of the runs that cannot go through.
-#include "app/shell_state.h"
-#include "app/status_table.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"

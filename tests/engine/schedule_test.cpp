@@ -1,5 +1,5 @@
 // The time line of a run: steps, saves and the current of the pulses.
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 #include "engine/run_schedule.h"
 #include "wizard/pulse_profiles.h"
 

@@ -2,7 +2,7 @@
 // time line: the nugget forms at the faying interface, grows with the current, splash comes at a
 // current far too high, the galvanised stack of task 2 stays physical while its coatings melt, and the
 // files of a run are read by the result readers.
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
 #include "results/node_fields.h"

@@ -1,7 +1,7 @@
 // The scratch folder and the quiet message boxes of the fuzz targets.
 #include "tests/fuzz/fuzz_support.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
 #include "platform/ask/ask.h"
 

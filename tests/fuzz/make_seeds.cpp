@@ -5,8 +5,8 @@
 // The result and solver files are written for small jobs; the leading bytes of their seeds give the job
 // shape as results_state.h and the targets read it.
 #include "tests/fuzz/make_seeds.h"
-#include "app/preferences.h"
-#include "app/shell_state.h"
+#include "model/program_words/preferences.h"
+#include "model/program_words/shell_state.h"
 #include "forming/solver_state.h"
 #include "materials/material_db.h"
 #include "materials/material_files.h"

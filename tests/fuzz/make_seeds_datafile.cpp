@@ -1,9 +1,9 @@
 // The data-file seeds of the seed maker.
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
 #include "datafile_versions/v6_0/datafile_v7_0.h"
 #include "datafile_versions/v6_0/datafile_v8_x.h"
-#include "model/datafile_loader.h"
+#include "model/loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -8,6 +8,7 @@
 #include "meshing/geo_input.h"
 #include "meshing/geo_objects.h"
 #include "meshing/remesh.h"
+#include "model/weld_task_model.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
 #include "results/node_fields.h"
@@ -16,7 +17,8 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/model_state.h"
 #include "tests/fuzz/solver_job.h"
-#include "model/weld_task_model.h"
+#include "tests/residual/residual_job.h"
+#include "tests/support/rsg_builder.h"
 #include "workspace/mesh_model.h"
 
 #include <cstdio>
@@ -124,6 +126,27 @@ void yaf_files() {
             seed("yaf_file", "object_" + std::to_string(object) + ".yaf", read_bytes(path));
 }
 
+// The residual-stress solver's job on the same data file and mesh: the engine's process list before the
+// process has begun, and one of 50 ms with the deformation solver's restart state of the mesh.
+void residual_job(const std::vector<forming_test::Rec>& records, const std::string& mesh) {
+    using kv_fuzz::solver_job_part;
+    const std::string lst_path = job_base() + ".lst", rsg_path = job_base() + ".rsg";
+    if (kv::write_results_list(lst_path, 11.6, residual_test::small_list(0.0)) != kv::IO_OK) return;
+    const std::string list_at_start = read_bytes(lst_path);
+    if (kv::write_results_list(lst_path, 11.6, residual_test::small_list(50.0, 0.96)) != kv::IO_OK) return;
+    const std::string list_later = read_bytes(lst_path);
+    if (!kv_test::write_rsg(rsg_path, kv_test::sample_rsg(6, 2, 2))) return;
+    const std::string rsg = read_bytes(rsg_path);
+    for (bool binary : {false, true}) {
+        const std::string job =
+            solver_job_part(forming_test::render(records, binary)) + solver_job_part(mesh);
+        const std::string form = binary ? "_unformatted" : "_text";
+        seed("residual_job", "at_start" + form, prefix({1}) + job + solver_job_part(list_at_start));
+        seed("residual_job", "restart" + form,
+             prefix({0}) + job + solver_job_part(list_later) + solver_job_part(rsg));
+    }
+}
+
 // The solver's job: the data file of two objects and two tools (text and unformatted), the mesh of
 // two elements, the companion file, the engine's process list of the
 // mesh (6 nodes) in the list-directed form the solver reads and its peak temperatures.
@@ -179,6 +202,7 @@ void solver_model() {
         seed("solver_model", "daz_lst_tpk" + form,
              prefix({2}) + job + solver_job_part(daz_bytes) + solver_job_part(lst) + solver_job_part(tpk));
     }
+    residual_job(records, mesh);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The kept start-up state of the model targets.
 #include "tests/fuzz/model_state.h"
 
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "datafile_versions/before_v6/datafile_v4_x.h"
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"

@@ -2,8 +2,8 @@
 // dialog answered by the scripted responders, headless.
 #include "material_test_util.h"
 
-#include "app/shell_state.h"
-#include "app/view_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "materials/import/import_dialog.h"
 #include "materials/import/other_material_db.h"
 #include "platform/dialogs/qt_dialogs.h"

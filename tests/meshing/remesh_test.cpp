@@ -6,7 +6,7 @@
 #include "meshing/mesher_status.h"
 #include "meshing/remesh.h"
 #include "platform/records/safe_file.h"
-#include "app/shell_state.h"
+#include "model/program_words/shell_state.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
 

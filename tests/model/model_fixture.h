@@ -1,8 +1,8 @@
 #pragma once
 // A job in a fresh temporary folder that is also the program folder (with the starter databases when
 // the build laid them out), the model in its start-up state, and headless answers.
-#include "app/preferences.h"
-#include "app/shell_state.h"
+#include "model/program_words/preferences.h"
+#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
 #include "model/weld_task_model.h"

@@ -1,5 +1,5 @@
 // The initial contact codes of the mesh from the solver's contact table.
-#include "app/status_table.h"
+#include "model/program_words/status_codes.h"
 #include "mesh_driver_fakes.h"
 #include "workspace_test_support.h"
 

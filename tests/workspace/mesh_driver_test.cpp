@@ -1,6 +1,6 @@
 // Generating the mesh of a task: each way a run ends, its message, and what it leaves in the job.
-#include "app/status_table.h"
-#include "app/view_state.h"
+#include "model/program_words/status_table.h"
+#include "model/program_words/view_state.h"
 #include "mesh_driver_fakes.h"
 #include "model/save_data_file.h"
 #include "sheet_stack_fixture.h"

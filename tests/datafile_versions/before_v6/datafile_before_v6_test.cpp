@@ -6,7 +6,7 @@
 #include "datafile_versions/before_v6/old_profile.h"
 #include "datafile_versions/v6_0/datafile_v7_0.h"
 #include "materials/material_db.h"
-#include "model/datafile_loader.h"
+#include "model/loader/datafile_loader.h"
 #include "platform/records/f32.h"
 #include "tests/datafile_versions/before_v6/old_files_before_v6.h"
 #include "tests/datafile_versions/typed_file_test.h"

@@ -1,7 +1,7 @@
 // The standard output of the simulation engine as the simulation run reads it: split into lines at
 // '\n' with a trailing '\r' dropped, every line that is not blank read as a progress line, the last one
 // as the run's status (exit code 0), and the phase named as the progress window names it.
-#include "app/engine_progress.h"
+#include "model/program_words/engine_progress.h"
 #include "tests/fuzz/fuzz_support.h"
 
 #include <string>

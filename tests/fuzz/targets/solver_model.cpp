@@ -9,8 +9,6 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/solver_job.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,23 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)waited;
     kv_fuzz::Input in(data, size);
     const uint8_t call = in.take();
-    std::string_view rest = in.rest();
     const std::string base = kv_fuzz::job_base();
-    for (const char* ext : kv_fuzz::SOLVER_JOB_FILES) {
-        const std::string path = base + "." + ext;
-        if (rest.size() < 4) {
-            std::remove(path.c_str());
-            rest = {};
-            continue;
-        }
-        uint32_t n = 0;
-        for (int i = 0; i < 4; ++i)
-            n |= static_cast<uint32_t>(static_cast<uint8_t>(rest[static_cast<std::size_t>(i)])) << (8 * i);
-        rest.remove_prefix(4);
-        const std::size_t take = std::min<std::size_t>(n, rest.size());
-        kv_fuzz::write_bytes(path, rest.substr(0, take));
-        rest.remove_prefix(take);
-    }
+    kv_fuzz::write_job_files(in.rest(), base, kv_fuzz::SOLVER_JOB_FILES);
     std::string field = base;
     field.resize(256, ' ');
     const std::string folder(256, ' ');

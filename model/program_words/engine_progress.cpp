@@ -1,0 +1,92 @@
+#include "model/program_words/engine_progress.h"
+
+#include "model/program_words/status_codes.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t')
+            ++j;
+        if (j > i) out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+template <class T> bool number(std::string_view text, T& value) {
+    T v{};
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(v)) return false;
+    }
+    value = v;
+    return true;
+}
+
+} // namespace
+
+bool read_progress_line(std::string_view line, EngineProgress& progress) {
+    const std::vector<std::string_view> w = words(line);
+    if (w.empty() || w[0] != "step") return false;
+    EngineProgress next = progress;
+    int step = 0;
+    if (w.size() < 2 || !number(w[1], step)) return false;
+    // Key and value pairs after the step number; a unit word may follow a value.
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        const std::string_view key = w[i];
+        if (i + 1 >= w.size()) break;
+        const std::string_view value = w[i + 1];
+        bool ok = true;
+        if (key == "time") {
+            ok = number(value, next.time);
+        } else if (key == "phase") {
+            ok = number(value, next.phase);
+        } else if (key == "current") {
+            ok = number(value, next.current);
+        } else if (key == "peak") {
+            ok = number(value, next.peak);
+        } else if (key == "nugget") {
+            ok = number(value, next.nugget);
+            next.has_nugget = ok;
+        } else {
+            continue;
+        }
+        if (!ok) return false;
+        ++i;
+    }
+    next.has_step = true;
+    progress = next;
+    return true;
+}
+
+bool read_status_line(std::string_view line, int& status) {
+    const std::vector<std::string_view> w = words(line);
+    return w.size() == 1 && number(w[0], status);
+}
+
+int engine_run_status(int exit_code, std::string_view last_line) {
+    int status = 0;
+    if (exit_code != 0 || !read_status_line(last_line, status)) return STATUS_ENGINE_FAILED;
+    return status;
+}
+
+std::string phase_name(int phase) {
+    static const char* const names[] = {"Start", "Squeeze", "Weld", "Hold", "Off", "Idle"};
+    return phase >= 0 && phase <= 5 ? names[phase] : "";
+}
+
+} // namespace kv

@@ -1,0 +1,48 @@
+#pragma once
+// Entry point of the residual-stress solver library Residual. Every argument is passed by address, the
+// text lengths too. A text is a field of 256 characters padded with blanks, without a terminating 0.
+// RESIDUAL keeps no pointer to an argument after it returns. Its storage is static: calls from several
+// threads run one after the other.
+#include <cstdint>
+
+// Status values of RESIDUAL.
+enum : int32_t {
+    RESIDUAL_DONE = 1,
+    RESIDUAL_DATA_FILE_MISSING = -501,
+    RESIDUAL_DATA_FILE_UNREADABLE = -100, // cannot be read, is damaged or breaks a capacity
+    RESIDUAL_DATA_FILE_TOO_OLD = -999,    // older than version 10.7
+    RESIDUAL_MESH_MISSING = -502,
+    RESIDUAL_MESH_UNREADABLE = -109,      // damaged, incomplete, beyond a capacity, or larger than the
+                                          // caller's element and node counts
+    RESIDUAL_PROCESS_LIST_MISSING = -503, // missing, or locked or unreadable past the wait bound
+    RESIDUAL_RESTART_MISSING = -504,      // missing, damaged or of another mesh once the process has begun
+    RESIDUAL_MODEL_REFUSED = -509,        // a model of four-sided blocks, which the solver cannot take
+    RESIDUAL_OUT_OF_MEMORY = -111,        // work storage not available
+    RESIDUAL_NOT_AVAILABLE = -104,        // the request is not available in this build
+};
+
+extern "C" {
+
+// One call of the residual-stress solver on the job <base>: clears the solver's storage, reads the
+// job's data file, mesh, process list and restart state, and computes the residual state.
+//   mode           1: 0 compute and return the state in the arrays; any other value compute and also
+//                  write the residual result files
+//   base           2: the job base name (path of the data file without its extension)
+//   base_length    3: not read; the field is always taken as 256 characters
+//   program_folder 4, its length 5, folder 6, its length 7, word 8: not read
+//   status         9 (out): 1 or a status above
+//   element_results 10 (out): 5 values per element, element_count elements
+//   element_state  11 (out): 5 state values per element
+//   node_xy        12 (out): x, y per node, mm
+//   element_count  13: elements the caller's arrays hold (a negative count counts as 0)
+//   node_count     14: nodes the caller's arrays hold
+//   version        15: the data-file version of the caller, which tells a text data file from a binary one
+// Until the solution is part of the build, a call that has read its input returns -104 and changes
+// neither the arrays nor any file.
+void RESIDUAL(const int32_t* mode, const char* base, const int32_t* base_length, const char* program_folder,
+              const int32_t* program_folder_length, const char* folder, const int32_t* folder_length,
+              const int32_t* word, int32_t* status, double* element_results, double* element_state,
+              double* node_xy, const int32_t* element_count, const int32_t* node_count,
+              const double* version);
+
+} // extern "C"
