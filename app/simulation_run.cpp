@@ -11,7 +11,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/records/paths.h"
-#include "platform/records/safe_file.h"
+#include "platform/records/stop_file.h"
 #include "platform/system/run_program.h"
 #include "platform/system/threads.h"
 
@@ -156,9 +156,7 @@ std::string engine_program() {
 }
 
 bool request_engine_stop(const std::string& job_folder) {
-    SafeOutputFile out((fs::path(absolute_folder(job_folder)) / "Status.tmp").string());
-    out.append(" -8818\r\n");
-    return out.commit() == IO_OK;
+    return kv::request_stop(absolute_folder(job_folder));
 }
 
 std::vector<EngineJob> simulation_jobs(int kind, int resume) {

@@ -2,7 +2,6 @@
 
 #include "engine/job_lock.h"
 #include "engine/job_results.h"
-#include "engine/stop_file.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
 #include "model/program_words/preferences.h"
@@ -12,6 +11,7 @@
 #include "platform/ask/ask.h"
 #include "platform/records/index_miss.h"
 #include "platform/records/paths.h"
+#include "platform/records/stop_file.h"
 #include "platform/records/text_io.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_driver.h"

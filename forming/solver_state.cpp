@@ -18,4 +18,9 @@ void clear_solver_state() {
     std::construct_at(&SOLVER_STATE);
 }
 
+void reset_carried_state() {
+    std::destroy_at(&SOLVER_CARRIED);
+    std::construct_at(&SOLVER_CARRIED);
+}
+
 } // namespace kv::forming

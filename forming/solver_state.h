@@ -88,6 +88,8 @@ struct SolverState {
         "CONTACT_PARTNER"}; // three integers naming the partner segment
     Array1<double, NODE_CAPACITY> CONTACT_ANGLE{
         "CONTACT_ANGLE"};           // angle of the local frame of a node in tool contact, rad
+    Array1<double, NODE_CAPACITY> CONTACT_SLIDING_VELOCITY{
+        "CONTACT_SLIDING_VELOCITY"}; // velocity along the tool minus the tool's, mm/s
     double CONTACT_TOLERANCE = 0.0; // distance tolerance of contact detection, mm
 
     // Tools, their schedules and the press.
@@ -208,6 +210,8 @@ struct SolverState {
     int ITERATION_METHOD = 0;
     int ITERATION_CONVERGED = 0;
     int ITERATION_NUMBER = 0;
+    int PROFILE_REBUILDS = 0; // profiles rebuilt because a coupling lay outside its column
+    int PARTNER_SKIPS = 0;    // object-contact terms skipped for partners that are not nodes of the mesh
 };
 
 // The areas that no call clears: they live as long as the library stays loaded.
@@ -241,5 +245,9 @@ extern CarriedState SOLVER_CARRIED;
 
 // Sets every area of SOLVER_STATE to zero (SOLVER_CARRIED is left as it is).
 void clear_solver_state();
+
+// Sets SOLVER_CARRIED to its state at load, for tests that must not depend on the ones before them
+// (the library exports FORMING only, so callers of the library cannot reach it).
+void reset_carried_state();
 
 } // namespace kv::forming

@@ -1,14 +1,14 @@
 // What a run leaves in the job's folder: one run's files or none, after finished, stopped, refused,
 // failed and killed runs; the lock and the stop file of each job; the refusals before the first step.
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_table.h"
 #include "engine/engine_run.h"
 #include "engine/job_lock.h"
 #include "engine/job_output.h"
 #include "engine/job_results.h"
-#include "engine/stop_file.h"
 #include "job_fixture.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_table.h"
 #include "platform/records/safe_file.h"
+#include "platform/records/stop_file.h"
 #include "results/process_parameters.h"
 #include "results/results_list.h"
 #include "results/step_files.h"

@@ -4,7 +4,7 @@
 // driver's two-element mesh for the solver), behind the leading bytes its target reads.
 #include "tests/fuzz/make_seeds.h"
 
-#include "engine/stop_file.h"
+#include "platform/records/stop_file.h"
 #include "meshing/geo_input.h"
 #include "meshing/geo_objects.h"
 #include "meshing/remesh.h"

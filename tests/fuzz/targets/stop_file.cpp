@@ -1,5 +1,5 @@
 // The stop file Status.tmp of the program folder as a running engine polls it: stop_requested.
-#include "engine/stop_file.h"
+#include "platform/records/stop_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,4 +1,4 @@
-#include "engine/stop_file.h"
+#include "platform/records/stop_file.h"
 
 #include "platform/records/safe_file.h"
 #include "platform/records/text_io.h"

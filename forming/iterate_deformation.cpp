@@ -1,0 +1,179 @@
+#include "forming/iterate_deformation.h"
+
+#include "forming/assembly.h"
+#include "forming/forming.h"
+#include "forming/skyline_gauss_omp.h"
+#include "forming/solver_state.h"
+#include "forming/velocity_conditions.h"
+#include "geometry/skyline_solve.h"
+#include "platform/records/f32.h"
+#include "platform/records/paths.h"
+#include "platform/records/stop_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace kv::forming {
+namespace {
+
+SolverState& st = SOLVER_STATE;
+
+const double HELD_WEIGHT = f32(0.01); // weight of a degree of freedom of code 2 in the norms
+const double FORCE_LIMIT = f32(0.05); // largest force ratio of a converged Newton-Raphson iterate
+const double GOLDEN = f32(0.618);     // step-factor change
+const double SMALLEST_FACTOR = f32(0.00618);
+const double FACTOR_RESTART = f32(0.0618);
+const double SMALLEST_RELAXATION = f32(0.1);
+
+SystemHook system_hook = nullptr;
+void* system_hook_context = nullptr;
+
+struct NodeIncidence {
+    NodeIncidence() { build_node_elements(); }
+    ~NodeIncidence() { release_node_elements(); }
+    NodeIncidence(const NodeIncidence&) = delete;
+    NodeIncidence& operator=(const NodeIncidence&) = delete;
+};
+
+double weight_of(int k) {
+    return st.CONTACT_CODES.data()[k] == 2 ? HELD_WEIGHT : 1.0;
+}
+
+} // namespace
+
+std::string_view program_folder_field(const char* folder) {
+    if (folder == nullptr) return {};
+    return kv::trim_blanks(std::string_view(folder, ::strnlen(folder, 256)));
+}
+
+void set_system_hook(SystemHook hook, void* context) {
+    system_hook = hook;
+    system_hook_context = context;
+}
+
+void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status, int& long_limit) {
+    ensure_skyline_profile();
+    const int n = st.EQUATION_COUNT;
+    std::vector<double> a, rhs, next;
+    try {
+        a.assign(static_cast<std::size_t>(std::max(st.SKYLINE_LENGTH, 1)), 0.0);
+        rhs.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
+        next.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
+    } catch (const std::bad_alloc&) {
+        status = FORMING_OUT_OF_MEMORY;
+        return;
+    }
+    const NodeIncidence incidence;
+    const std::string stop_folder = kv::native_path(program_folder_field(folder));
+    status = 1;
+    double relaxation = 1.0;
+    double e1 = 0.0, e2 = 0.0;
+    int passes = 0;
+    const bool newton = st.ITERATION_METHOD != 0;
+    st.NEWTON_FACTOR = std::clamp(st.NEWTON_FACTOR, 0.1, 1.0);
+    const int limit = newton ? 60 : (long_limit == 1 ? 500 : 200);
+    const double tolerance = newton ? st.MECH_ACCURACY : st.MECH_ACCURACY / 20.0;
+    double* v = st.NODE_VELOCITY.data(); // flat in equation order
+    const int* codes = st.CONTACT_CODES.data();
+    const int* diag = st.SKYLINE_DIAGONAL.data();
+
+    for (int i = 1;; ++i) {
+        st.ITERATION_NUMBER = i;
+        if (i % 5 == 0 && kv::stop_requested(stop_folder)) {
+            status = FORMING_STOPPED;
+            return;
+        }
+        std::fill(a.begin(), a.end(), 0.0);
+        std::fill(rhs.begin(), rhs.end(), 0.0);
+        st.NODE_FORCE.fill(0.0);
+        ASSEMBLE_STIFFNESS(rhs.data(), a.data(), status, long_limit);
+        if (status < 0) return;
+        IMPOSE_VELOCITY_CONDITIONS();
+        APPLY_TOOL_CONTACT(v, codes, rhs.data(), a.data(), n, diag, st.SKYLINE_LENGTH, st.ITERATION_METHOD);
+
+        double f = 0.0;
+        if (newton) {
+            double residual = 0.0, force = 0.0;
+            const double* F = st.NODE_FORCE.data();
+            for (int k = 0; k < n; ++k) {
+                residual +=
+                    weight_of(k) * rhs[static_cast<std::size_t>(k)] * rhs[static_cast<std::size_t>(k)];
+                force += F[k] * F[k];
+            }
+            f = std::sqrt(residual) / std::max(1e-9, std::sqrt(force));
+        }
+        if (system_hook != nullptr) system_hook(a.data(), rhs.data(), n, diag, system_hook_context);
+        if (st.SOLVER_THREAD_COUNT < 1) {
+            SOLVE_SKYLINE(a.data(), rhs.data(), diag, n);
+        } else {
+            int threads = st.SOLVER_THREAD_COUNT;
+            SKYLINE_GAUSS_OMP(a.data(), rhs.data(), diag, threads, n, 1);
+        }
+        const double* s = rhs.data();
+        // A zero pivot gives infinite as well as not-a-number values: either ends the pass.
+        if (!std::all_of(s, s + n, [](double x) { return std::isfinite(x); })) {
+            st.ITERATION_CONVERGED = 0;
+            return;
+        }
+        double V = 0.0, D = 0.0;
+        for (int k = 0; k < n; ++k) {
+            V += v[k] * v[k];
+            const double change = newton ? s[k] : v[k] - s[k];
+            D += (newton ? weight_of(k) : 1.0) * change * change;
+        }
+        const double e = std::sqrt(D) / std::max(1e-9, std::sqrt(V));
+        if (i > 1 && e < tolerance && f < FORCE_LIMIT) {
+            st.ITERATION_CONVERGED = 1;
+            return;
+        }
+        double& b = st.NEWTON_FACTOR;
+        if (newton) {
+            if (e1 > e) {
+                b = e2 > e1 ? std::min(1.0, b * (1.0 + GOLDEN / std::sqrt(static_cast<double>(i))))
+                            : std::min(1.0, b);
+            } else {
+                const double t = GOLDEN * b;
+                b = t >= SMALLEST_FACTOR ? t : i / 1000.0 + FACTOR_RESTART;
+            }
+        } else {
+            const double q = relaxation * e1 / e;
+            if (q >= 1.0)
+                relaxation = 1.0;
+            else if (q >= 0.1)
+                relaxation = q;
+            else if (q < 0.1)
+                relaxation = SMALLEST_RELAXATION;
+        }
+        // The new iterate replaces the velocities only when all of it is finite.
+        for (int k = 0; k < n; ++k) {
+            const std::size_t j = static_cast<std::size_t>(k);
+            if (newton)
+                next[j] = v[k] + b * s[k];
+            else
+                next[j] = i == 1 ? s[k] : v[k] + relaxation * (s[k] - v[k]);
+        }
+        if (!std::all_of(next.begin(), next.begin() + n, [](double x) { return std::isfinite(x); })) {
+            st.ITERATION_CONVERGED = 0;
+            return;
+        }
+        std::copy(next.begin(), next.begin() + n, v);
+        if (i < limit) {
+            e2 = e1;
+            e1 = e;
+            continue;
+        }
+        if (e1 > e && e2 > e1 && passes < 3) {
+            ++passes;
+            i = 0;
+            continue;
+        }
+        st.ITERATION_CONVERGED = 0;
+        return;
+    }
+}
+
+} // namespace kv::forming
