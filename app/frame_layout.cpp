@@ -1,11 +1,11 @@
 #include "app/frame_layout.h"
 
 #include "app/menu_enabling.h"
+#include "app/view_fit.h"
+#include "model/program_state.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/version_text.h"
-#include "app/view_fit.h"
 #include "model/program_words/view_state.h"
-#include "model/program_state.h"
 #include "platform/ask/ask.h"
 #include "platform/frame/frame.h"
 #include "platform/graphics/drawing.h"

@@ -1,8 +1,8 @@
 #include "app/menu_enabling.h"
 
+#include "model/program_state.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/view_state.h"
-#include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/frame/frame.h"
 #include "platform/records/f32.h"

@@ -1,8 +1,8 @@
 #include "app/view_fit.h"
 
+#include "model/program_state.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/view_state.h"
-#include "model/program_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/graphics/drawing.h"

@@ -3,13 +3,13 @@
 // 2,000 steps drawn first and redrawn for the value cursor; and the current of each step of the
 // resistance curve by one forward pass against a search from the first record for every step, with
 // equal output checked and the ratio printed.
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "curves/curve_plot.h"
 #include "curves/curve_state.h"
 #include "curves/nodal_curves.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"

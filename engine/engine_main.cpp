@@ -3,9 +3,9 @@
 // 0 for a finished run (status 1) and ENGINE_EXIT_NOT_FINISHED for every other status. Before the status
 // line, a run that took a step prints its energy account ("energy joule ... balance ..."), which the
 // program's reader of the output passes over.
-#include "model/program_words/engine_progress.h"
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
+#include "model/program_words/engine_progress.h"
 
 #include <cstdio>
 #include <string>

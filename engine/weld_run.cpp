@@ -1,7 +1,5 @@
 #include "engine/weld_run.h"
 
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
 #include "engine/interval_values.h"
@@ -9,6 +7,8 @@
 #include "engine/surface_losses.h"
 #include "engine/weld_nugget_tracking.h"
 #include "engine/weld_supply.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
 
 #include <algorithm>
 #include <chrono>

@@ -87,10 +87,10 @@ struct SolverState {
     Array2<int, 3, NODE_CAPACITY> CONTACT_PARTNER{
         "CONTACT_PARTNER"}; // three integers naming the partner segment
     Array1<double, NODE_CAPACITY> CONTACT_ANGLE{
-        "CONTACT_ANGLE"};           // angle of the local frame of a node in tool contact, rad
+        "CONTACT_ANGLE"}; // angle of the local frame of a node in tool contact, rad
     Array1<double, NODE_CAPACITY> CONTACT_SLIDING_VELOCITY{
         "CONTACT_SLIDING_VELOCITY"}; // velocity along the tool minus the tool's, mm/s
-    double CONTACT_TOLERANCE = 0.0; // distance tolerance of contact detection, mm
+    double CONTACT_TOLERANCE = 0.0;  // distance tolerance of contact detection, mm
 
     // Tools, their schedules and the press.
     Array1<int, TOOL_CAPACITY> TOOL_LOADING{"TOOL_LOADING"}; // 1 by force, 2 by velocity; 7..10 never press

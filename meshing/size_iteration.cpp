@@ -62,8 +62,8 @@ struct State {
     // when a filled attempt last followed a run of them, and the factor and paved counts of the last
     // attempt whose finished mesh was refused.
     int overflow_run = 0;
-    double run_low = 1e11;       // the smallest factor of the current run of overflows
-    double swept_low = 0.0;      // that of the last wide run, while no filled attempt has followed its return
+    double run_low = 1e11;  // the smallest factor of the current run of overflows
+    double swept_low = 0.0; // that of the last wide run, while no filled attempt has followed its return
     double return_flo = 0.0;
     double refused_f = 0.0, refused_overflow = 0.0; // and the factor of an overflow right after it
     bool after_refusal = false;

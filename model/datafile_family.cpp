@@ -1,8 +1,8 @@
 // The reader shared by every data-file version.
 #include "model/datafile_family.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
 
 namespace kv {

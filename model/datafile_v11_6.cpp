@@ -1,7 +1,7 @@
 #include "model/datafile_v11_6.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
 
 #include <algorithm>

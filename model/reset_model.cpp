@@ -1,11 +1,11 @@
 #include "model/reset_model.h"
 
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
 #include "equipment/machine_db_file.h"
 #include "equipment/shape_db_file.h"
 #include "materials/material_files.h"
 #include "model/program_state.h"
+#include "model/program_words/preferences.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
 

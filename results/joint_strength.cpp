@@ -7,9 +7,9 @@
 // single-precision values.
 #include "results/joint_strength.h"
 
-#include "model/program_words/view_state.h"
 #include "model/model_materials.h"
 #include "model/program_state.h"
+#include "model/program_words/view_state.h"
 #include "results/result_areas.h"
 #include "results/weld_nugget.h"
 #include "workspace/geometry_analysis.h"

@@ -2,8 +2,8 @@
 #include "results/results_list.h"
 #include "results/splash.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"

@@ -3,8 +3,8 @@
 // sheet surface, the recorded splash of the engine, the splash time and the grade.
 #include "results/splash.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "results/nugget_parts.h"
 #include "results/result_areas.h"
 #include "results/side_map.h"

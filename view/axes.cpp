@@ -1,8 +1,8 @@
 // The axis symbol and the length-scale bar at the lower left of the world window.
 #include "view/mesh_view.h"
 
-#include "model/program_words/view_state.h"
 #include "model/program_state.h"
+#include "model/program_words/view_state.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"
 

@@ -1,8 +1,8 @@
 // The material colour table and the colour rules of elements, boundary edges and blocks.
 #include "view/mesh_colours.h"
 
-#include "model/program_words/view_state.h"
 #include "model/program_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
 #include "workspace/mesh_model.h"

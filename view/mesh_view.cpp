@@ -1,8 +1,8 @@
 // The mesh view: tools, elements, numbers, boundary edges, caption and axes.
 #include "view/mesh_view.h"
 
-#include "model/program_words/view_state.h"
 #include "model/program_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"

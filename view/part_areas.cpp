@@ -5,10 +5,10 @@
 // number of boundary edges.
 #include "view/part_areas.h"
 
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "geometry/plane_geometry.h"
 #include "model/program_state.h"
+#include "model/program_words/status_messages.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "view/mirror_pass.h"

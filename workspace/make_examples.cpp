@@ -2,8 +2,8 @@
 // folder>. The tasks are built from copies of the program folder's starter databases in a scratch folder with
 // the built-in preferences, so the files do not depend on the preferences of the build's program
 // folder and nothing is written into it but the output.
-#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
+#include "model/program_words/shell_state.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/standard_tasks.h"
 

@@ -1,8 +1,8 @@
 // The model's list of distinct materials and interface ids, and the copy of the materials' data from
 // the material database.
-#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
 #include "model/model_materials.h"
+#include "model/program_words/shell_state.h"
 #include "platform/records/f32.h"
 #include "platform/records/format.h"
 #include "workspace/geometry_analysis.h"

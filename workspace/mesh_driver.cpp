@@ -1,11 +1,11 @@
 // The mesh of the current weld task: save, geometry file, mesher, mesh file and contact state.
 #include "workspace/mesh_driver.h"
 
+#include "model/program_state.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/status_messages.h"
 #include "model/program_words/status_table.h"
 #include "model/program_words/view_state.h"
-#include "model/program_state.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"

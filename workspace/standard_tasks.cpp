@@ -1,8 +1,8 @@
 #include "workspace/standard_tasks.h"
 
-#include "model/program_words/shell_state.h"
 #include "equipment/machine_db_file.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "wizard/schedule_editing.h"

@@ -7,8 +7,8 @@
 #include "datafile_versions/v6_0/datafile_v7_0.h"
 #include "datafile_versions/v6_0/old_layout_edits.h"
 #include "materials/material_db.h"
-#include "model/loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
+#include "model/loader/datafile_loader.h"
 #include "platform/records/f32.h"
 
 #include <utility>

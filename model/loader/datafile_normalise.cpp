@@ -1,10 +1,10 @@
 // The normalisation of a model that a data-file reader has just filled: derived lists, items older
 // layouts lack, and the values that a data file holds in units of its own (forces in newtons, pulse
 // values in amperes or watts, a capacitance in farads).
-#include "model/program_words/shell_state.h"
 #include "model/loader/datafile_loader.h"
 #include "model/model_materials.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
 #include "platform/records/paths.h"

@@ -1,8 +1,8 @@
 // Analytic checks of the electro-thermal core on structured meshes.
+#include "engine/channel_cooling.h"
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
 #include "engine/quad_geometry.h"
-#include "engine/channel_cooling.h"
 #include "engine_test_support.h"
 
 #include "model/program_words/status_codes.h"
@@ -523,7 +523,8 @@ TEST(HeatConduction, ThinMoltenCoatingStaysWithinItsNeighboursTemperatures) {
                 t[n] = start.coating;
             if (start.bottom > 0) hold_face(mesh, 0, start.bottom, fixed, t);
             if (start.top > 0) hold_face(mesh, y, start.top, fixed, t);
-            const double lo = *std::min_element(t.begin(), t.end()), hi = *std::max_element(t.begin(), t.end());
+            const double lo = *std::min_element(t.begin(), t.end()),
+                         hi = *std::max_element(t.begin(), t.end());
             HeatSolver heat;
             heat.setup(mesh, g, props, fixed);
             const double h0 = heat.stored_heat(t);

@@ -1,13 +1,13 @@
 // The contact state of a run: objects that meet without a common element edge conduct only where the
 // contact table puts them in contact, through ties as stiff as a bonded mesh; interface layers conduct
 // heat by the Wiedemann-Franz law of their contact resistivity.
-#include "model/program_words/status_codes.h"
 #include "engine/contact_state.h"
 #include "engine/electric_field.h"
 #include "engine/run_task.h"
 #include "engine/surface_losses.h"
 #include "engine_test_support.h"
 #include "job_fixture.h"
+#include "model/program_words/status_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ class Contact : public TwoSheetJob {
         if (const int s = build_run_task(task); s != 0) return s;
         ElectricSolver solver;
         const std::vector<double> ties = tie_conductances(task.mesh, task.contact, TIE_ELECTRIC_CONDUCTANCE);
-        if (const int s = solver.setup(task.mesh, task.geometry, task.upper, task.lower, ties); s != 0) return s;
+        if (const int s = solver.setup(task.mesh, task.geometry, task.upper, task.lower, ties); s != 0)
+            return s;
         ElectricField field;
         const std::vector<double> t(static_cast<std::size_t>(task.mesh.node_count()), 20.0);
         if (const int s = solver.solve(test::gauss_conductivity(task.mesh, task.props, t), field); s != 0)

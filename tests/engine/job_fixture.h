@@ -2,11 +2,11 @@
 // A two-sheet job in a fresh folder that is also its program folder (with the starter databases):
 // two 1 mm sheets of the starter low-carbon steel with an interface layer of 0.05 mm between them,
 // axisymmetric with a 3 mm radius, meshed as a structured block mesh and saved as data and mesh file.
-#include "model/program_words/shell_state.h"
 #include "equipment/equipment_db.h"
 #include "gridlet/gridlet.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"

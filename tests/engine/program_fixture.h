@@ -2,8 +2,8 @@
 // The two-sheet job in the program's frame with its menu bar, the dialog templates of the program
 // folder and the real engine program beside the job, the user answered by the scripted responders.
 #include "app/menu_bar_table.h"
-#include "model/program_words/view_state.h"
 #include "job_fixture.h"
+#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/frame.h"

@@ -1,6 +1,6 @@
 // The time line of a run: steps, saves and the current of the pulses.
-#include "model/program_words/status_codes.h"
 #include "engine/run_schedule.h"
+#include "model/program_words/status_codes.h"
 #include "wizard/pulse_profiles.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Splash is expulsion of weld metal: liquid work-piece metal on a free surface, or a faying molten
 // zone beyond the pressed contact. Hot contact layers and electrodes are not.
-#include "model/program_words/shell_state.h"
 #include "engine/run_output.h"
 #include "engine/run_task.h"
 #include "engine/weld_nugget_tracking.h"
 #include "job_fixture.h"
+#include "model/program_words/shell_state.h"
 
 #include <gtest/gtest.h>
 

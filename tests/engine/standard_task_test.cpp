@@ -2,9 +2,9 @@
 // time line: the nugget forms at the faying interface, grows with the current, splash comes at a
 // current far too high, the galvanised stack of task 2 stays physical while its coatings melt, and the
 // files of a run are read by the result readers.
-#include "model/program_words/status_codes.h"
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
+#include "model/program_words/status_codes.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
 #include "results/result_files.h"

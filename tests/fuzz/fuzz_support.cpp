@@ -1,8 +1,8 @@
 // The scratch folder and the quiet message boxes of the fuzz targets.
 #include "tests/fuzz/fuzz_support.h"
 
-#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
+#include "model/program_words/shell_state.h"
 #include "platform/ask/ask.h"
 
 #include <atomic>

@@ -5,13 +5,13 @@
 // The result and solver files are written for small jobs; the leading bytes of their seeds give the job
 // shape as results_state.h and the targets read it.
 #include "tests/fuzz/make_seeds.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
 #include "forming/solver_state.h"
+#include "forming/state_file.h"
 #include "materials/material_db.h"
 #include "materials/material_files.h"
-#include "forming/state_file.h"
 #include "model/program_state.h"
+#include "model/program_words/preferences.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "results/deformed_geometry.h"
 #include "results/node_fields.h"
@@ -50,9 +50,7 @@ std::string prefix(std::initializer_list<int> bytes) {
     return p;
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 std::string two_element_mesh() {
     const double xy[6][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
@@ -198,7 +196,8 @@ void view_files() {
         kv::write_deformed_geometry(path, v.value, g, ELEMENTS);
         seed("deformed_geometry", "v" + std::to_string(v.index) + ".lsg",
              shape_prefix(v) + prefix({0, 1}) + read_bytes(path));
-        seed("deformed_nodes", "v" + std::to_string(v.index) + ".lsg", prefix({NODES - 1}) + read_bytes(path));
+        seed("deformed_nodes", "v" + std::to_string(v.index) + ".lsg",
+             prefix({NODES - 1}) + read_bytes(path));
     }
     const Version& v = RESULT_VERSIONS[3];
     std::vector<double> one(NODES), four(4 * NODES);

@@ -4,13 +4,13 @@
 // driver's two-element mesh for the solver), behind the leading bytes its target reads.
 #include "tests/fuzz/make_seeds.h"
 
-#include "platform/records/stop_file.h"
 #include "meshing/geo_input.h"
 #include "meshing/geo_objects.h"
 #include "meshing/remesh.h"
 #include "model/weld_task_model.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
+#include "platform/records/stop_file.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
 #include "tests/forming/dat_builder.h"

@@ -1,7 +1,6 @@
 // The kept start-up state of the model targets.
 #include "tests/fuzz/model_state.h"
 
-#include "model/program_words/shell_state.h"
 #include "datafile_versions/before_v6/datafile_v4_x.h"
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
@@ -11,6 +10,7 @@
 #include "datafile_versions/v9_87/datafile_v10_6.h"
 #include "datafile_versions/v9_87/datafile_v9_89.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -2,10 +2,10 @@
 // dialog answered by the scripted responders, headless.
 #include "material_test_util.h"
 
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "materials/import/import_dialog.h"
 #include "materials/import/other_material_db.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/view_state.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"

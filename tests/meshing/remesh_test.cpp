@@ -5,8 +5,8 @@
 #include "meshing/mesh_pipeline.h"
 #include "meshing/mesher_status.h"
 #include "meshing/remesh.h"
-#include "platform/records/safe_file.h"
 #include "model/program_words/shell_state.h"
+#include "platform/records/safe_file.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
 
@@ -85,7 +85,8 @@ class Remesh : public mesher_test::MesherFolder {
             const km::MeshElement& el = km::MESHER_ELEMENTS(e);
             double twice = 0.0;
             for (int c = 0; c < 4; ++c) {
-                const km::MeshNode &p = km::MESHER_NODES(el.node[c]), &q = km::MESHER_NODES(el.node[(c + 1) % 4]);
+                const km::MeshNode &p = km::MESHER_NODES(el.node[c]),
+                                   &q = km::MESHER_NODES(el.node[(c + 1) % 4]);
                 twice += p.x * q.y - q.x * p.y;
                 const std::pair<int, int> side{el.node[c], el.node[(c + 1) % 4]};
                 EXPECT_EQ(++sides[side], 1) << "side of element " << e;
@@ -251,15 +252,15 @@ TEST_F(Remesh, AMergeBeyondTheCapacityIsRefusedAndKeepsTheAcceptedMesh) {
         EXPECT_EQ(km::MESHER_ELEMENTS.count(), accepted_elements) << c.what;
         ASSERT_EQ(km::MESHER_NODES.count(), accepted_nodes) << c.what;
         for (int k = 1; k <= accepted_nodes; ++k)
-            EXPECT_EQ(Point(km::MESHER_NODES(k).x, km::MESHER_NODES(k).y), before[static_cast<std::size_t>(k - 1)])
+            EXPECT_EQ(Point(km::MESHER_NODES(k).x, km::MESHER_NODES(k).y),
+                      before[static_cast<std::size_t>(k - 1)])
                 << c.what << ", node " << k;
     }
 }
 
 TEST(YafFile, ReadsBackTheObjectWithUniformSizesAndRefusesDamage) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("kv_yaf_" + std::to_string(::getpid()) + ".yaf"))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kv_yaf_" + std::to_string(::getpid()) + ".yaf")).string();
     km::clear_geo_objects();
     km::GeoObject o;
     o.number = 7;
@@ -268,7 +269,8 @@ TEST(YafFile, ReadsBackTheObjectWithUniformSizesAndRefusesDamage) {
     o.bulk_thickness = 1.0 / 3.0;
     o.end_face_type = 4;
     o.angle = 0.1;
-    for (const auto& [x, y, r] : {std::array{0.1, 0.2, 0.0}, std::array{5.0, 0.2, 2.6}, std::array{5.0, 4.0, 0.0}})
+    for (const auto& [x, y, r] :
+         {std::array{0.1, 0.2, 0.0}, std::array{5.0, 0.2, 2.6}, std::array{5.0, 4.0, 0.0}})
         o.contour.append({x, y, r});
     km::GEO_OBJECTS.append(km::GeoObject{});
     km::GEO_OBJECTS.append(o);

@@ -1,10 +1,10 @@
 #pragma once
 // A job in a fresh temporary folder that is also the program folder (with the starter databases when
 // the build laid them out), the model in its start-up state, and headless answers.
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
+#include "model/program_words/preferences.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "tests/support/file_bytes.h"

@@ -5,8 +5,8 @@
 #include "results/node_fields.h"
 #include "results_fixture.h"
 
-#include "model/program_words/view_state.h"
 #include "model/model_materials.h"
+#include "model/program_words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <cmath>

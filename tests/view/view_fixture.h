@@ -1,8 +1,8 @@
 #pragma once
 // A white graphics unit made active with a viewport and world window of 20 pixels per mm, and a small
 // mesh builder: rectangles of elements, each with its own counter-clockwise boundary loop.
-#include "model/program_words/view_state.h"
 #include "model/program_state.h"
+#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"

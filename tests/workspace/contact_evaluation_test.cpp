@@ -1,6 +1,6 @@
 // The initial contact codes of the mesh from the solver's contact table.
-#include "model/program_words/status_codes.h"
 #include "mesh_driver_fakes.h"
+#include "model/program_words/status_codes.h"
 #include "workspace_test_support.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh model, fresh derived relations and an empty material database for each geometry test, and
 // small builders for objects, tools and model materials.
-#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "workspace/geometry_analysis.h"
 

@@ -1,7 +1,7 @@
 // Generating the mesh of a task: each way a run ends, its message, and what it leaves in the job.
+#include "mesh_driver_fakes.h"
 #include "model/program_words/status_table.h"
 #include "model/program_words/view_state.h"
-#include "mesh_driver_fakes.h"
 #include "model/save_data_file.h"
 #include "sheet_stack_fixture.h"
 #include "workspace/block_outlines.h"

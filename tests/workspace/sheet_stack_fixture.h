@@ -1,9 +1,9 @@
 #pragma once
 // A fresh model in a program folder of its own with the starter databases, a sheet table to fill,
 // and the geometry checks of a built stack: objects that touch share their points and never overlap.
-#include "model/program_words/shell_state.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"

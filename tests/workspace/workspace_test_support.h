@@ -1,7 +1,7 @@
 #pragma once
 // A fresh model, an empty mesh and a job in a folder of its own for each test.
-#include "model/program_words/shell_state.h"
 #include "model/program_state.h"
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "workspace/mesh_model.h"
 

@@ -1,7 +1,7 @@
 // The printout of the task in memory and the printer port that takes it.
 #include "model/loader/datafile_printout.h"
-#include "tests/model/model_fixture.h"
 #include "platform/system/printer_port.h"
+#include "tests/model/model_fixture.h"
 
 using namespace model_test;
 

@@ -1,8 +1,8 @@
 #pragma once
 // A job in a temporary folder with the model freshly reset, as the commands that open a data file
 // leave it, an empty mesh, and the reader table as the program has it when the test ends.
-#include "model/loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
+#include "model/loader/datafile_loader.h"
 #include "model/reset_model.h"
 #include "tests/model/model_fixture.h"
 #include "workspace/mesh_model.h"
