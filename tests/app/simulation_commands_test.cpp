@@ -201,6 +201,7 @@ TEST_F(SimulationCommands, StopWritesTheStopValueIntoTheJobsFolderAndTheRunEndsS
     // its start, print its first step and poll the file before each further one.
     fs::create_directories(folder.file("jobs"));
     JOB_BASE_NAME = folder.file("jobs/job");
+    std::ofstream(JOB_BASE_NAME + ".msh").put('\n'); // a job with its mesh, which the program asks for
     engine("pf=\"$2\"\nstop() { [ \"$(head -c 6 Status.tmp 2>/dev/null)\" = ' -8818' ]; }\n"
            "touch \"$pf/started\"\n"
            "i=0; while ! stop && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
@@ -229,6 +230,7 @@ TEST_F(SimulationCommands, AStopThatCannotBeWrittenSaysSoAndLeavesStopEnabled) {
     // The stand-in removes the job's folder once it runs: the stop file cannot be written there.
     fs::create_directories(folder.file("jobs"));
     JOB_BASE_NAME = folder.file("jobs/job");
+    std::ofstream(JOB_BASE_NAME + ".msh").put('\n'); // a job with its mesh, which the program asks for
     engine("pf=\"$2\"\nrm -rf \"$PWD\"\ntouch \"$pf/started\"\n"
            "i=0; while [ ! -e \"$pf/go\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\necho 1\n");
     const std::string started = folder.file("started");

@@ -90,7 +90,7 @@ TEST_F(ProgramCurves, EveryCurveEntryDrawsItsCurveOnAnEngineRun) {
         save_graphics_png(*frame, "curves_engine_mode" + std::to_string(e.mode));
     }
     EXPECT_EQ(user->boxes().size(), 1u); // no notice beside the end of the run
-    EXPECT_TRUE(dialog_user->problems().empty());
+    EXPECT_TRUE(dialog_user->problems().empty()) << ::testing::PrintToString(dialog_user->problems());
 }
 
 } // namespace

@@ -28,6 +28,9 @@ class ProgramJob : public TwoSheetJob {
         BATCH_COUNT = BATCH_INDEX = 0;
         BUSY_LEVEL = 0;
         DISPLAY_MODE = -1;
+        // A whole run of the real engine can outlast the responder's default wait on a busy machine:
+        // the progress window stays open until the run ends.
+        dialog_user->set_timeout(std::chrono::minutes(5));
     }
     void TearDown() override {
         frame.reset();

@@ -45,7 +45,7 @@ TEST_F(ProgramRun, NewSimulationRunsTheEngineAndEnablesItsResults) {
     EXPECT_EQ(user->boxes()[0].text, "Simulation finished!");
     EXPECT_TRUE(fs::exists(JOB_BASE_NAME + ".tem"));
     EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
-    EXPECT_TRUE(dialog_user->problems().empty());
+    EXPECT_TRUE(dialog_user->problems().empty()) << ::testing::PrintToString(dialog_user->problems());
 }
 
 #ifdef KV_WHOLE_WELDS
@@ -79,7 +79,7 @@ TEST_F(ProgramRun, NewSimulationWeldsAStandardJob) {
     for (const char* ext : {".lst", ".lsg", ".tem", ".par"})
         EXPECT_TRUE(fs::exists(JOB_BASE_NAME + ext)) << ext;
     EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
-    EXPECT_TRUE(dialog_user->problems().empty());
+    EXPECT_TRUE(dialog_user->problems().empty()) << ::testing::PrintToString(dialog_user->problems());
     std::error_code ec;
     fs::remove_all(own, ec);
 }

@@ -86,12 +86,18 @@ class MeshDisplay : public ShellFrameTest {
     }
 
     // Generate Mesh through the menu, as the user clicks it.
+    // The command asks before it replaces the job's mesh file; the user says Yes.
     void generate_mesh() {
         const std::size_t boxes = user->boxes().size();
+        const bool replaces = fs::exists(JOB_BASE_NAME + ".msh");
+        if (replaces) user->answer_box(BoxAnswer::Yes);
         ASSERT_TRUE(press_menu(*frame, "Mesh > Generate Mesh"));
         process_events();
-        for (std::size_t i = boxes; i < user->boxes().size(); ++i)
-            ADD_FAILURE() << user->boxes()[i].caption << ": " << user->boxes()[i].text;
+        for (std::size_t i = boxes; i < user->boxes().size(); ++i) {
+            const bool question =
+                replaces && i == boxes && user->boxes()[i].text.find("Mesh file exists! Overwrite it?") == 0;
+            if (!question) ADD_FAILURE() << user->boxes()[i].caption << ": " << user->boxes()[i].text;
+        }
         ASSERT_EQ(DISPLAY_MODE, 4);
         ASSERT_GT(MESH_COUNTS(MESH_ELEMENT_COUNT), 0);
         image_ = frame->graphics().image();
@@ -401,6 +407,7 @@ TEST_F(MeshDisplay, PleaseWaitIsOnTheScreenWhileAMesherRuns) {
             build_block_task();
         } else {
             open_job(standard_task_name(1));
+            fs::remove(JOB_BASE_NAME + ".msh"); // a job without its mesh: no question before the mesher
         }
         PaintWatch watch(*frame);
         g_watch = &watch;

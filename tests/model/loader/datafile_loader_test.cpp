@@ -238,7 +238,6 @@ TEST_F(LoaderReaderTest, AReaderThatMissesItsStorageOrFaultsNeverLoadsSilently) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        JOB_BASE_NAME = job_name; // a failed load closes the job
         ask_->clear();
         ASSERT_TRUE(kv::register_data_file_reader("READ_DAT_V8_0", c.reader));
         ASSERT_TRUE(kv::register_data_file_reader("READ_DAT_V7_8", c.reader));
@@ -247,7 +246,7 @@ TEST_F(LoaderReaderTest, AReaderThatMissesItsStorageOrFaultsNeverLoadsSilently) 
         EXPECT_EQ(ask_->shown()[0].text.rfind(c.box, 0), 0u) << ask_->shown()[0].text;
         EXPECT_EQ(MODEL_HEADER.PROBLEM_ID, before->MODEL_HEADER.PROBLEM_ID);
         EXPECT_EQ(OBJECT_MODEL.OBJECT_SURFACE(50), before->OBJECT_MODEL.OBJECT_SURFACE(50));
-        EXPECT_EQ(JOB_BASE_NAME, "");
+        EXPECT_EQ(JOB_BASE_NAME, job_name) << "the caller decides what becomes of the open job";
     }
 }
 
