@@ -40,10 +40,11 @@ foreach(program IN LISTS PROGRAMS)
     message(FATAL_ERROR "${program} of the copy misses a library:\n${resolved}")
   endif()
 endforeach()
-# Without a job the engine refuses its arguments: its last line is the status of invalid input.
+# Without a job the engine refuses its arguments: its last line is the status of invalid input, and it
+# exits with the code of a run that did not finish.
 execute_process(COMMAND ${COPY_DIR}/${ENGINE} WORKING_DIRECTORY ${COPY_DIR} OUTPUT_VARIABLE out
   RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "-100\n$")
+if(NOT rc EQUAL 2 OR NOT out MATCHES "-100[\r\n]*$")
   message(FATAL_ERROR "the copied ${ENGINE} did not run: exit ${rc}, output [${out}]")
 endif()
 file(REMOVE_RECURSE ${COPY_DIR})
