@@ -35,11 +35,9 @@ inline EngineRequest copy_standard_task(const fs::path& program, int task) {
     return {(dir / name).string(), dir.string(), 0, 0, 0, ""};
 }
 
-// Gives the job of `r` the weld current `ka` (kA RMS) with the rest of task `task`'s schedule and saves
-// its data file. `coarse` shortens the squeeze and the hold (no current flows in either) and takes 2 ms
-// steps in the weld, so that a whole weld runs quickly under the sanitizers. False when the file
-// cannot be loaded or saved.
-inline bool set_weld_current(const EngineRequest& r, int task, double ka, bool coarse = false) {
+// Loads the data file of the job of `r`, applies `edit` to the model and saves the file again. False
+// when it cannot be loaded or saved.
+template <class Edit> bool edit_job(const EngineRequest& r, Edit edit) {
     ScopedHeadlessAsk ask;
     PROGRAM_FOLDER = r.program_folder;
     MATERIAL_DB_FOLDER = r.program_folder;
@@ -49,43 +47,44 @@ inline bool set_weld_current(const EngineRequest& r, int task, double ka, bool c
     int status = 0;
     LOAD_DATA_FILE(status);
     if (status < 0) return false;
-    SinglePulseSchedule s = standard_task_schedule(task);
-    s.current = ka;
-    if (coarse) {
-        s.squeeze = 20.0;
-        s.hold = 40.0;
-    }
-    set_single_pulse_schedule(s);
-    if (coarse) {
-        SimControl& sim = SIM_CONTROL;
-        sim.SIM_TIME_STEPS(2) = 10.0; // squeeze
-        sim.SIM_TIME_STEPS(3) = 2.0;  // weld
-        sim.SIM_TIME_STEPS(4) = 10.0; // hold
-        sim.SIM_SAVE_STEPS(1) = 2;
-        sim.SIM_SAVE_STEPS(2) = 10;
-        sim.SIM_SAVE_STEPS(3) = 2;
-    }
+    edit();
     SAVE_DATA_FILE(status);
     return status == 0;
+}
+
+// Gives the job of `r` the weld current `ka` (kA RMS) with the rest of task `task`'s schedule and saves
+// its data file. `coarse` shortens the squeeze and the hold (no current flows in either) and takes 2 ms
+// steps in the weld, so that a whole weld runs quickly under the sanitizers. False when the file
+// cannot be loaded or saved.
+inline bool set_weld_current(const EngineRequest& r, int task, double ka, bool coarse = false) {
+    return edit_job(r, [&] {
+        SinglePulseSchedule s = standard_task_schedule(task);
+        s.current = ka;
+        if (coarse) {
+            s.squeeze = 20.0;
+            s.hold = 40.0;
+        }
+        set_single_pulse_schedule(s);
+        if (coarse) {
+            SimControl& sim = SIM_CONTROL;
+            sim.SIM_TIME_STEPS(2) = 10.0; // squeeze
+            sim.SIM_TIME_STEPS(3) = 2.0;  // weld
+            sim.SIM_TIME_STEPS(4) = 10.0; // hold
+            sim.SIM_SAVE_STEPS(1) = 2;
+            sim.SIM_SAVE_STEPS(2) = 10;
+            sim.SIM_SAVE_STEPS(3) = 2;
+        }
+    });
 }
 
 // Divides every time step of the job of `r` by `factor` (the save intervals stay counts of steps, so
 // a run saves `factor` times as many steps) and saves its data file. False when it cannot be loaded
 // or saved.
 inline bool divide_time_steps(const EngineRequest& r, double factor) {
-    ScopedHeadlessAsk ask;
-    PROGRAM_FOLDER = r.program_folder;
-    MATERIAL_DB_FOLDER = r.program_folder;
-    JOB_BASE_NAME = r.job;
-    RESET_MODEL();
-    clear_mesh();
-    int status = 0;
-    LOAD_DATA_FILE(status);
-    if (status < 0) return false;
-    for (int p = 2; p <= 6; ++p)
-        SIM_CONTROL.SIM_TIME_STEPS(p) /= factor;
-    SAVE_DATA_FILE(status);
-    return status == 0;
+    return edit_job(r, [&] {
+        for (int p = 2; p <= 6; ++p)
+            SIM_CONTROL.SIM_TIME_STEPS(p) /= factor;
+    });
 }
 
 } // namespace kv::bench
