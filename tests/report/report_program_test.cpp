@@ -95,6 +95,7 @@ TEST_F(ReportProgram, TheMenuDrawsThePageOfTheRunAndKeepsTheUsersModel) {
     EXPECT_EQ(DISPLAY_MODE, 101);
     EXPECT_TRUE(shows("Report of Simulation"));
     EXPECT_TRUE(shows("Kavron (R) Version 11.6"));
+    EXPECT_TRUE(shows(job("dat").string())); // the data file's path once, not behind its folder again
     EXPECT_TRUE(shows("1:02:05"));
     EXPECT_TRUE(shows("Electrodes:"));
     EXPECT_TRUE(shows("Workpieces:"));
