@@ -98,13 +98,14 @@ TEST(ThermoSolution, StressesAboveTheFlowCurveAreScaledDownToIt) {
 }
 
 TEST(ThermoSolution, FinalModeCrackingRiskOnlyUnderRadialTension) {
-    // One held plane element in the final mode: the restrained strain alpha (Tp - T) is removed as the
-    // stress E d / (1 - 2 nu) against its sign, and nothing moves.
+    // One held plane element in the final mode: the shrinkage alpha (Tp - T) from the peak, restrained,
+    // leaves the tension E d / (1 - 2 nu) (a compression when the element is hotter than its peak), and
+    // nothing moves.
     struct Case {
         int mode;
         double temperature, peak;
         bool tension;
-    } cases[] = {{1, 300.0, 100.0, true}, {1, 20.0, 100.0, false}, {0, 300.0, 100.0, false}};
+    } cases[] = {{1, 20.0, 100.0, true}, {1, 300.0, 100.0, false}, {0, 300.0, 100.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.temperature);
         GridModel g;
@@ -121,7 +122,7 @@ TEST(ThermoSolution, FinalModeCrackingRiskOnlyUnderRadialTension) {
             continue;
         }
         const double d = 12e-6 * (c.peak - c.temperature);
-        const double p = -(d < 0 ? -1.0 : 1.0) * g.young * std::abs(d) / (1 - 2 * g.poisson);
+        const double p = (d < 0 ? -1.0 : 1.0) * g.young * std::abs(d) / (1 - 2 * g.poisson);
         EXPECT_NEAR(stress(*w, 1, 1), p, 1e-6 * std::abs(p));
         if (!c.tension) {
             EXPECT_EQ(w->CRACKING_RISK[0], 0.0);
