@@ -19,6 +19,8 @@
 #include "residual/residual.h"
 #include "residual/residual_state.h"
 #include "residual/stage_times.h"
+#include "results/deformed_geometry.h"
+#include "results/result_files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -234,6 +236,26 @@ void end_processing(const kv::EngineRequest& job) {
                 status, ms);
     for (const char* ext : {".rss", ".rst", ".rsn", ".crk"})
         std::printf("  %s %s\n", ext, fs::exists(job.job + ext) ? "written" : "missing");
+    // The state file holds the residual geometry: the node positions of the table of residual stresses.
+    kv::ResultFile lsg;
+    kv::DeformedGeometry g;
+    std::FILE* rst = std::fopen((job.job + ".rst").c_str(), "rb");
+    if (lsg.open(job.job + ".lsg", true) != kv::IO_OK ||
+        kv::read_deformed_geometry(lsg, nodes, false, g) < 0 || rst == nullptr) {
+        std::printf("  state file or table not readable\n");
+        if (rst != nullptr) std::fclose(rst);
+        return;
+    }
+    double largest = 0.0;
+    char line[128];
+    for (int n = 0; n < nodes && std::fgets(line, sizeof line, rst) != nullptr; ++n) {
+        const double x = std::atof(std::string(line + 6, 14).c_str()),
+                     y = std::atof(std::string(line + 20, 14).c_str());
+        largest = std::max({largest, std::fabs(x - g.xy[2 * static_cast<std::size_t>(n)]),
+                            std::fabs(y - g.xy[2 * static_cast<std::size_t>(n) + 1])});
+    }
+    std::fclose(rst);
+    std::printf("  state file positions against the residual table's: largest difference %.2e mm\n", largest);
 }
 
 int main(int argc, char** argv) {
