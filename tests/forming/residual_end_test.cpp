@@ -2,12 +2,14 @@
 // past the hold runs the residual-stress solver itself (not a stand-in) in its final mode on the job's
 // files, writes the four residual result files, and takes the residual geometry and stresses into the
 // solver's state and its state file. The weld is a hot spot in the peak-temperature field at the
-// sheet interface on the axis, cooled to room temperature.
+// sheet interface on the axis, cooled to room temperature. The per-increment mode on the job as the
+// squeeze leaves it.
 #include "forming/forming.h"
 #include "forming/solver_state.h"
 #include "model/program_state.h"
 #include "model/save_data_file.h"
 #include "platform/records/text_io.h"
+#include "residual/residual.h"
 #include "results/deformed_geometry.h"
 #include "results/node_fields.h"
 #include "results/result_files.h"
@@ -139,3 +141,35 @@ TEST_F(ResidualEnd, TheCallPastTheHoldTakesTheResidualStateIntoTheStateFile) {
 }
 
 } // namespace
+
+// The per-increment mode on the job as the first increment of the squeeze leaves it, with the weld's
+// fields: finite node positions, stresses and strains for the caller, and no result file.
+TEST_F(ResidualEnd, ThePerIncrementModeOnThePressedJobReturnsAFiniteState) {
+    ASSERT_EQ(call(FORMING_CONTACT_TABLE), 1);
+    const SolverState& s = SOLVER_STATE;
+    int32_t nodes = s.NODE_COUNT, elements = s.ELEMENT_COUNT;
+    MESH_COUNTS(kv::MESH_NODE_COUNT) = nodes;
+    MESH_COUNTS(kv::MESH_ELEMENT_COUNT) = elements;
+    put_list(0.0);
+    ASSERT_EQ(call(1), 1);
+    put_list(1000.0 * s.NEW_TIME);
+    put_fields();
+    std::vector<double> stresses(5 * static_cast<std::size_t>(elements), NAN), strains(stresses),
+        xy(2 * static_cast<std::size_t>(nodes), NAN);
+    int32_t mode = 0, status = 0, length = 256, word = 0;
+    const double version = 11.6;
+    RESIDUAL(&mode, base_.data(), &length, folder_.data(), &length, folder_.data(), &length, &word, &status,
+             stresses.data(), strains.data(), xy.data(), &elements, &nodes, &version);
+    ASSERT_EQ(status, 1);
+    for (const auto* v : {&stresses, &strains, &xy})
+        for (double x : *v)
+            ASSERT_TRUE(std::isfinite(x));
+    // The stack stays where the press holds it: no node moves by more than a tenth of a millimetre.
+    for (int n = 1; n <= nodes; ++n)
+        for (int k = 1; k <= 2; ++k)
+            EXPECT_NEAR(xy[2 * static_cast<std::size_t>(n - 1) + static_cast<std::size_t>(k - 1)],
+                        s.NODE_COORDS(k, n), 0.1)
+                << n;
+    for (const char* ext : {"rss", "rst", "rsn", "crk"})
+        EXPECT_FALSE(fs::exists(job(ext))) << ext;
+}
