@@ -8,92 +8,30 @@
 // the build's program folder's Work).
 #include "forming/skyline_gauss_omp.h"
 #include "geometry/skyline_solve.h"
+#include "skyline_peer.h"
 #include "skyline_systems.h"
 
-#include <Eigen/OrderingMethods>
-#include <Eigen/SparseCholesky>
-#include <Eigen/SparseCore>
 #include <omp.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using skyline_bench::SkylineSystem;
-using Sparse = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
-
-// Best wall time of `reps` runs of `run`, each after `prepare` (not timed).
-double best_seconds(int reps, const std::function<void()>& prepare, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int k = 0; k < reps; ++k) {
-        prepare();
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
+using skyline_peer::best_seconds;
+using skyline_peer::eigen_time;
+using skyline_peer::relative_difference;
+using skyline_peer::Sparse;
 
 Sparse upper_of(const SkylineSystem& s) {
-    std::vector<Eigen::Triplet<double, int>> entries;
-    entries.reserve(s.a.size());
-    for (int j = 1; j <= s.n; ++j)
-        for (int i = j - (s.diag[j] - s.diag[j - 1]) + 1; i <= j; ++i) {
-            const double v = s.a[static_cast<std::size_t>(s.diag[j] - (j - i) - 1)];
-            if (v != 0.0 || i == j) entries.emplace_back(i - 1, j - 1, v);
-        }
-    Sparse m(s.n, s.n);
-    m.setFromTriplets(entries.begin(), entries.end());
-    return m;
+    return skyline_peer::upper_of(s.n, s.diag, s.a);
 }
 
-double relative_difference(const std::vector<double>& x, const std::vector<double>& y) {
-    double d = 0.0, scale = 0.0;
-    for (std::size_t k = 0; k < x.size(); ++k) {
-        d = std::max(d, std::fabs(x[k] - y[k]));
-        scale = std::max(scale, std::fabs(y[k]));
-    }
-    return d / std::max(scale, 1e-300);
-}
-
-// |b - A x| / |b| (largest entries) with A the symmetric skyline matrix.
 double relative_residual(const SkylineSystem& s, const std::vector<double>& x) {
-    std::vector<double> r = s.b;
-    for (int j = 1; j <= s.n; ++j)
-        for (int i = j - (s.diag[j] - s.diag[j - 1]) + 1; i <= j; ++i) {
-            const double v = s.a[static_cast<std::size_t>(s.diag[j] - (j - i) - 1)];
-            r[static_cast<std::size_t>(i - 1)] -= v * x[static_cast<std::size_t>(j - 1)];
-            if (i != j) r[static_cast<std::size_t>(j - 1)] -= v * x[static_cast<std::size_t>(i - 1)];
-        }
-    double rmax = 0.0, bmax = 0.0;
-    for (int k = 0; k < s.n; ++k) {
-        rmax = std::max(rmax, std::fabs(r[static_cast<std::size_t>(k)]));
-        bmax = std::max(bmax, std::fabs(s.b[static_cast<std::size_t>(k)]));
-    }
-    return rmax / std::max(bmax, 1e-300);
-}
-
-template <class Solver>
-double eigen_time(const Sparse& m, const Eigen::VectorXd& b, int reps, std::vector<double>& x,
-                  long& factor_size) {
-    Solver solver;
-    solver.analyzePattern(m); // the symbolic analysis is reused by every factorisation
-    Eigen::VectorXd solution;
-    const double t = best_seconds(
-        reps, [] {},
-        [&] {
-            solver.factorize(m);
-            solution = solver.solve(b);
-        });
-    x.assign(solution.data(), solution.data() + solution.size());
-    factor_size = static_cast<long>(solver.matrixL().nestedExpression().nonZeros());
-    return t;
+    return skyline_peer::relative_residual(s.n, s.diag, s.a, s.b, x);
 }
 
 bool report(const SkylineSystem& s, int reps) {

@@ -10,6 +10,7 @@
 #include "residual/result_files.h"
 #include "residual/skyline_profile.h"
 #include "residual/solve_step.h"
+#include "residual/stage_times.h"
 
 #include <algorithm>
 #include <mutex>
@@ -76,17 +77,24 @@ int run_call(const CallWords& w) {
     // that a call that cannot have them ends at once (-111).
     CallWork work(ne, nn);
 
+    start_stages();
     int32_t geometry_method = 1, status = RESIDUAL_DONE;
     READ_RESIDUAL_INPUT(w.base, geometry_method, status, w.version);
+    mark_stage(Stage::Read);
     if (status < 0) return status;
     // The caller's arrays must hold the whole mesh.
     if (s.RES_ELEMENT_COUNT > ne || s.RES_NODE_COUNT > nn) return RESIDUAL_MESH_UNREADABLE;
-    if (const int prepared = PREPARE_RESIDUAL_MODEL(w.mode, work); prepared < 0) return prepared;
+    const int prepared = PREPARE_RESIDUAL_MODEL(w.mode, work);
+    mark_stage(Stage::Prepare);
+    if (prepared < 0) return prepared;
     const bool recentre = keeps_mid_height();
     s.RECENTRE = recentre ? 1 : 0;
     s.MID_HEIGHT = recentre ? mid_height(work) : 0.0;
     element_skyline_profile();
-    if (const int fields = READ_METALLURGY_FIELDS(w.mode, w.base, work); fields < 0) return fields;
+    mark_stage(Stage::Profile);
+    const int fields = READ_METALLURGY_FIELDS(w.mode, w.base, work);
+    mark_stage(Stage::Fields);
+    if (fields < 0) return fields;
     const bool incomplete = s.TRANSFORMATION_INCOMPLETE != 0;
     // The final state of a completed weld is the cooled one.
     if (w.mode != 0 && !incomplete)
@@ -98,8 +106,10 @@ int run_call(const CallWords& w) {
         for (int n = 0; n < s.RES_NODE_COUNT; ++n)
             work.RES_NODE_POSITIONS[2 * static_cast<std::size_t>(n) + 1] += shift;
     }
-    if (w.mode != 0)
-        if (const int written = WRITE_RESIDUAL_FILES(w.base, work); written < 0) return written;
+    mark_stage(Stage::Finish);
+    const int written = w.mode != 0 ? WRITE_RESIDUAL_FILES(w.base, work) : RESIDUAL_DONE;
+    mark_stage(Stage::Write);
+    if (written < 0) return written;
     return_results(w, work, ne);
     return w.mode != 0 && incomplete ? RESIDUAL_TRANSFORMATION_INCOMPLETE : RESIDUAL_DONE;
 }

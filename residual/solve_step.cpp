@@ -3,6 +3,7 @@
 #include "geometry/skyline_solve.h"
 #include "residual/residual.h"
 #include "residual/residual_state.h"
+#include "residual/stage_times.h"
 #include "residual/thermo_element.h"
 
 #include <algorithm>
@@ -121,18 +122,19 @@ void ADD_CONTACT_PENALTY(std::vector<double>& matrix, const std::vector<int>& di
     }
 }
 
-int SOLVE_RESIDUAL_STEP(int mode, CallWork& w) {
-    ResidualState& s = RESIDUAL_STATE;
-    BUILD_SKYLINE_PROFILE();
+int assemble_residual_system(int mode, CallWork& w, ResidualSystem& system) {
+    const ResidualState& s = RESIDUAL_STATE;
     const int n = s.RES_EQUATION_COUNT;
-    std::vector<double> matrix, rhs;
+    std::vector<double>& matrix = system.matrix;
+    std::vector<double>& rhs = system.rhs;
     try {
         matrix.assign(static_cast<std::size_t>(s.RES_SKYLINE_SIZE), 0.0);
         rhs.assign(static_cast<std::size_t>(n), 0.0);
+        system.diag = diagonal_positions();
     } catch (const std::bad_alloc&) {
         return RESIDUAL_OUT_OF_MEMORY;
     }
-    const std::vector<int> diag = diagonal_positions();
+    const std::vector<int>& diag = system.diag;
     for (int e = 1; e <= s.RES_ELEMENT_COUNT; ++e) {
         ElementRecord r = gather(e, w);
         FORM_THERMO_ELEMENT(mode, e, r, w, true);
@@ -157,18 +159,43 @@ int SOLVE_RESIDUAL_STEP(int mode, CallWork& w) {
             rhs[static_cast<std::size_t>(q - 1)] = 0.0;
         }
     }
-    if (n > 0) SOLVE_SKYLINE(matrix.data(), rhs.data(), diag.data(), n);
+    return RESIDUAL_DONE;
+}
+
+void solve_residual_system(ResidualSystem& system) {
+    const int n = static_cast<int>(system.rhs.size());
+    if (n > 0) SOLVE_SKYLINE(system.matrix.data(), system.rhs.data(), system.diag.data(), n);
+}
+
+int residual_stress_pass(int mode, CallWork& w, const std::vector<double>& u) {
+    const ResidualState& s = RESIDUAL_STATE;
     for (int e = 1; e <= s.RES_ELEMENT_COUNT; ++e) {
         ElementRecord r = gather(e, w);
         for (int a = 0; a < 8; ++a)
-            r.u[a] = rhs[static_cast<std::size_t>(equation(w, e, a) - 1)];
+            r.u[a] = u[static_cast<std::size_t>(equation(w, e, a) - 1)];
         FORM_THERMO_ELEMENT(mode, e, r, w, false);
     }
-    for (int q = 0; q < n; ++q)
-        w.RES_NODE_POSITIONS[static_cast<std::size_t>(q)] += rhs[static_cast<std::size_t>(q)];
-    if (!all_finite(rhs) || !all_finite(w.ELEMENT_STRESSES) || !all_finite(w.ELEMENT_STRAINS))
+    for (std::size_t q = 0; q < u.size(); ++q)
+        w.RES_NODE_POSITIONS[q] += u[q];
+    if (!all_finite(u) || !all_finite(w.ELEMENT_STRESSES) || !all_finite(w.ELEMENT_STRAINS))
         return RESIDUAL_NULL_PIVOT;
     return RESIDUAL_DONE;
+}
+
+int SOLVE_RESIDUAL_STEP(int mode, CallWork& w) {
+    BUILD_SKYLINE_PROFILE();
+    mark_stage(Stage::Profile);
+    ResidualSystem system;
+    const int assembled = assemble_residual_system(mode, w, system);
+    mark_stage(Stage::Assembly);
+    if (assembled < 0) return assembled;
+    if (RESIDUAL_STAGE_TIMES != nullptr && RESIDUAL_STAGE_TIMES->keep_system)
+        RESIDUAL_STAGE_TIMES->system = system;
+    solve_residual_system(system);
+    mark_stage(Stage::Solve);
+    const int passed = residual_stress_pass(mode, w, system.rhs);
+    mark_stage(Stage::Stresses);
+    return passed;
 }
 
 } // namespace kv::residual

@@ -21,6 +21,22 @@ void BUILD_SKYLINE_PROFILE();
 // component of u(P) - (1 - s) u(A) - s u(B) is held at zero with `penalty`. `diag` as for kv::SOLVE_SKYLINE.
 void ADD_CONTACT_PENALTY(std::vector<double>& matrix, const std::vector<int>& diag, double penalty);
 
+// The equation system of one solution: the skyline matrix (upper triangle by columns), the right-hand
+// side, which the solve turns into the displacements, and the diagonal positions with a leading 0.
+struct ResidualSystem {
+    std::vector<double> matrix;
+    std::vector<double> rhs;
+    std::vector<int> diag;
+};
+
+// The three stages of SOLVE_RESIDUAL_STEP after the contact profile. The assembly forms every element, and
+// adds the contact penalties and the fixed displacements; 1 or -111. The stress pass forms the element
+// stresses and strains from the displacements `u` (2 per node) and moves the nodes; 1, or -9 when a value is
+// not finite.
+int assemble_residual_system(int mode, CallWork& work, ResidualSystem& system);
+void solve_residual_system(ResidualSystem& system);
+int residual_stress_pass(int mode, CallWork& work, const std::vector<double>& u);
+
 // The solution of mode 0 or the final mode on the prepared model. Returns 1, -111 when the system
 // storage cannot be had, or -9 when a displacement, stress or strain is not finite (a zero pivot);
 // on -9 the node positions, stresses and strains of `work` may hold the failed values.

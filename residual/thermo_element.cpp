@@ -105,12 +105,16 @@ void assembly_pass(int mode, int e, ElementRecord& r, CallWork& w, const Elastic
         for (int k = 0; k < 3; ++k)
             stress[k] -= v.young * d / (1 - 2 * v.poisson);
     } else {
+        // The final state is measured from the peak: d is the shrinkage of the cooling from Tp (and the
+        // growth of the martensite), so the restrained stress it leaves is a tension for d > 0. The
+        // stress change is that of the per-increment mode with its sign turned.
         d = v.alpha * (r.peak - r.temperature);
         if (!is_interface(kind)) d += KM * r.martensite;
         double magnitude = std::abs(d), removed = 0.0;
         RESTRAINED_FLOW_STRESS_AT(removed, magnitude, 0.0, r.temperature, e);
+        constexpr double FINAL_SIGN = -1.0;
         for (int k = 0; k < 3; ++k)
-            stress[k] -= (d < 0 ? -1.0 : 1.0) * removed;
+            stress[k] -= FINAL_SIGN * (d < 0 ? -1.0 : 1.0) * removed;
     }
     double dm[4][4];
     elasticity(v, dm);

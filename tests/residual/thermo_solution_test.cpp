@@ -98,13 +98,14 @@ TEST(ThermoSolution, StressesAboveTheFlowCurveAreScaledDownToIt) {
 }
 
 TEST(ThermoSolution, FinalModeCrackingRiskOnlyUnderRadialTension) {
-    // One held plane element in the final mode: the restrained strain alpha (Tp - T) is removed as the
-    // stress E d / (1 - 2 nu) against its sign, and nothing moves.
+    // One held plane element in the final mode: the shrinkage alpha (Tp - T) from the peak, restrained,
+    // leaves the tension E d / (1 - 2 nu) (a compression when the element is hotter than its peak), and
+    // nothing moves.
     struct Case {
         int mode;
         double temperature, peak;
         bool tension;
-    } cases[] = {{1, 300.0, 100.0, true}, {1, 20.0, 100.0, false}, {0, 300.0, 100.0, false}};
+    } cases[] = {{1, 20.0, 100.0, true}, {1, 300.0, 100.0, false}, {0, 300.0, 100.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.temperature);
         GridModel g;
@@ -121,7 +122,7 @@ TEST(ThermoSolution, FinalModeCrackingRiskOnlyUnderRadialTension) {
             continue;
         }
         const double d = 12e-6 * (c.peak - c.temperature);
-        const double p = -(d < 0 ? -1.0 : 1.0) * g.young * std::abs(d) / (1 - 2 * g.poisson);
+        const double p = (d < 0 ? -1.0 : 1.0) * g.young * std::abs(d) / (1 - 2 * g.poisson);
         EXPECT_NEAR(stress(*w, 1, 1), p, 1e-6 * std::abs(p));
         if (!c.tension) {
             EXPECT_EQ(w->CRACKING_RISK[0], 0.0);
@@ -218,3 +219,51 @@ TEST(ThermoSolution, FixedNodeOfNoElementIsANullPivot) {
 }
 
 } // namespace
+
+// A sheet on the axis whose centre was heated to 1400 degrees and the rest not at all, cooled to 20 in
+// the final mode and held only on the axis and at one point in y: the shrinkage of the weld spot,
+// restrained by the cold sheet around it, leaves the spot in radial and hoop tension and the ring
+// around it in hoop compression, and the state balances itself (no hoop or axial force over the
+// sections, the nodes of the free edge unloaded).
+TEST(ThermoSolution, CooledWeldSpotIsInTensionAndBalanced) {
+    GridModel g;
+    g.nx = 24;
+    g.ny = 4;
+    g.width = 12;
+    g.height = 2;
+    g.flow_c = 300; // a mild steel's strength at room temperature
+    auto w = g.build(20.0, 20.0);
+    RESIDUAL_STATE.RES_SOLIDUS_TEMPERATURE(1) = 1500.0;
+    for (int j = 0; j <= g.ny; ++j)
+        fix(*w, g.node(0, j)) = 1;
+    fix(*w, g.node(0, 0)) = 3;
+    const int spot = 6; // columns of the heated spot: r < 3 mm
+    for (int j = 0; j < g.ny; ++j)
+        for (int i = 0; i < spot; ++i)
+            w->ELEMENT_PEAK_TEMPERATURE[static_cast<std::size_t>(j * g.nx + i)] = 1400.0;
+    ASSERT_EQ(SOLVE_RESIDUAL_STEP(1, *w), RESIDUAL_DONE);
+    double hoop_force = 0, hoop_abs = 0;
+    for (int j = 0; j < g.ny; ++j) {
+        double axial_force = 0, axial_abs = 0;
+        for (int i = 0; i < g.nx; ++i) {
+            const int e = j * g.nx + i + 1;
+            const double dr = g.x(i + 1) - g.x(i), r = (g.x(i) + g.x(i + 1)) / 2;
+            const double area = dr * (g.y(j + 1) - g.y(j));
+            hoop_force += stress(*w, e, 3) * area;
+            hoop_abs += std::abs(stress(*w, e, 3)) * area;
+            axial_force += stress(*w, e, 2) * r * dr;
+            axial_abs += std::abs(stress(*w, e, 2)) * r * dr;
+            if (i < spot - 1) {
+                EXPECT_GT(stress(*w, e, 1), 50.0) << e;
+                EXPECT_GT(stress(*w, e, 3), 50.0) << e;
+            }
+            if (i == spot + 1) {
+                EXPECT_LT(stress(*w, e, 3), -10.0) << e;
+            }
+        }
+        EXPECT_LT(std::abs(axial_force), 0.05 * axial_abs) << "row " << j;
+    }
+    EXPECT_LT(std::abs(hoop_force), 0.02 * hoop_abs);
+    // The hot spot shrank: the nodes of its edge moved towards the axis.
+    EXPECT_LT(w->RES_NODE_POSITIONS[2 * static_cast<std::size_t>(g.node(spot, 2) - 1)], g.x(spot));
+}
