@@ -1,4 +1,6 @@
 #include "app/menu_bar_table.h"
+#include "app/batch_commands.h"
+#include "app/save_as_commands.h"
 #include "app/simulation_commands.h"
 
 #include "app/about_command.h"
@@ -283,6 +285,8 @@ bool BUILD_MENU_BAR() {
     kv::bind_weld_task_command();
     kv::install_curve_commands();
     kv::install_result_commands();
+    kv::bind_save_as_commands();
+    kv::bind_batch_commands();
     if (!kv::build_menu_rows(frame->menus())) return false;
     frame->set_status_bar(false);
     return true;
