@@ -212,7 +212,8 @@ void cancel(Dialog& d) {
 
 void FILL_BATCH_FILE(Dialog& dialog) {
     BATCH_COUNT = std::clamp(BATCH_COUNT, 0, kv::BATCH_CAPACITY);
-    BATCH_INDEX = std::max(1, std::min(BATCH_INDEX, BATCH_COUNT));
+    // At least the first entry; none in an empty list.
+    BATCH_INDEX = BATCH_COUNT >= 1 ? std::clamp(BATCH_INDEX, 1, BATCH_COUNT) : 0;
     JOB_BASE_NAME = BATCH_COUNT >= 1 ? kv::batch_entry_job(BATCH_INDEX) : std::string();
     dialog.set_text(kv::BATCH_ACTIVE, BATCH_COUNT >= 1 ? BATCH_LIST(BATCH_INDEX) : std::string());
     dialog.set_items(kv::BATCH_ENTRIES, listed_names());

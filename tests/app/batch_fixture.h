@@ -6,6 +6,7 @@
 #include "model/batch_file.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/qt_dialogs.h"
+#include "platform/records/io_status.h"
 
 #include <string>
 #include <vector>
