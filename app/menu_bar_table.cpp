@@ -1,5 +1,6 @@
 #include "app/menu_bar_table.h"
 #include "app/batch_commands.h"
+#include "app/clean_disk_space.h"
 #include "app/save_as_commands.h"
 #include "app/simulation_commands.h"
 
@@ -287,6 +288,7 @@ bool BUILD_MENU_BAR() {
     kv::install_result_commands();
     kv::bind_save_as_commands();
     kv::bind_batch_commands();
+    kv::bind_clean_disk_command();
     if (!kv::build_menu_rows(frame->menus())) return false;
     frame->set_status_bar(false);
     return true;
