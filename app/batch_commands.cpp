@@ -69,14 +69,6 @@ void batch_view_reset() {
     NEW_INPUT_FLAG = 0;
 }
 
-// A batch without a current entry: no job, the frame naming the batch file.
-void enter_no_entry_state() {
-    JOB_BASE_NAME.clear();
-    BATCH_INDEX = 0;
-    RESET_MAIN_WINDOW("No data file in " + batch_name() + ".fil");
-    ENABLE_MENUS();
-}
-
 void title_entry() {
     if (kv::Frame* frame = kv::Frame::instance())
         frame->set_title(std::string(kv::trim_right(BATCH_LIST(BATCH_INDEX))) + ".dat << " + batch_name() +
@@ -107,23 +99,38 @@ void open_entry_or_back(int k, int back, bool after_editor) {
     BATCH_INDEX = k;
     if (OPEN_BATCH_ENTRY(after_editor)) return;
     BATCH_INDEX = back;
-    if (back >= 1 && OPEN_BATCH_ENTRY(after_editor)) return;
-    enter_no_entry_state();
+    if (back >= 1 && back != k && OPEN_BATCH_ENTRY(after_editor)) return;
+    kv::enter_batch_without_entry();
 }
 
-// The step after the editor, shared by New Batch File and Edit Batch File.
+// The step after the editor, shared by New Batch File and Edit Batch File. The editor changes the
+// current entry's name only; after Cancel the name goes back to the job whose model is loaded, which
+// may stand elsewhere in the list read back from the batch file (entries dropped on opening return).
 void edit_and_open(bool& done) {
     const int p0 = BATCH_INDEX;
+    const std::string loaded = JOB_BASE_NAME;
     BATCH_EDIT_OK = 0;
     EDIT_BATCH_FILE();
     done = true;
-    if (BATCH_COUNT == 0) return;
-    if (BATCH_EDIT_OK == 0) {
-        BATCH_INDEX = p0;
-        JOB_BASE_NAME = p0 >= 1 ? kv::batch_entry_job(p0) : std::string();
+    if (BATCH_COUNT == 0) {
+        if (!kv::trim_blanks(loaded).empty()) kv::enter_batch_without_entry();
         return;
     }
-    open_entry_or_back(BATCH_INDEX, std::min(p0, BATCH_COUNT), true);
+    if (BATCH_EDIT_OK == 1) {
+        open_entry_or_back(BATCH_INDEX, std::min(p0, BATCH_COUNT), true);
+        return;
+    }
+    BATCH_INDEX = p0;
+    JOB_BASE_NAME = p0 >= 1 ? kv::batch_entry_job(p0) : std::string();
+    if (p0 < 1 || JOB_BASE_NAME == loaded) return;
+    for (int k = 1; k <= BATCH_COUNT; ++k)
+        if (kv::batch_entry_job(k) == loaded) {
+            BATCH_INDEX = k;
+            JOB_BASE_NAME = loaded;
+            title_entry();
+            return;
+        }
+    open_entry_or_back(std::min(p0, BATCH_COUNT), 0, false);
 }
 
 // Everything Open Batch File gives back when the user keeps the batch that was open.
@@ -228,7 +235,7 @@ void open_batch(bool& done) {
         RESET_MODEL();
         kv::reset_file_view(kv::VIEW_RESET_FIELD_SCALES);
         all_models_on();
-        enter_no_entry_state();
+        kv::enter_batch_without_entry();
         return;
     }
     batch_view_reset();
@@ -267,6 +274,13 @@ void step(int direction, bool& done) {
 } // namespace
 
 namespace kv {
+
+void enter_batch_without_entry() {
+    JOB_BASE_NAME.clear();
+    BATCH_INDEX = 0;
+    RESET_MAIN_WINDOW("No data file in " + batch_name() + ".fil");
+    ENABLE_MENUS();
+}
 
 std::string batch_file_path() {
     return batch_folder_job(std::string(trim_right(BATCH_LIST(0)))) + ".fil";
@@ -337,7 +351,7 @@ void MENU_NEW_BATCH_FILE(bool& done) {
     clear_entries();
     batch_view_reset();
     all_models_on();
-    enter_no_entry_state();
+    kv::enter_batch_without_entry();
     // The task open before stays in memory until an entry opens.
     edit_and_open(done);
 }

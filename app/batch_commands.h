@@ -24,6 +24,10 @@ std::string batch_file_path();
 std::string batch_folder_job(const std::string& name);
 std::string batch_entry_job(int k);
 
+// The batch without a current entry: no job, BATCH_INDEX 0, the frame titled "No data file in " and the
+// batch file, the menus enabled for it.
+void enter_batch_without_entry();
+
 // Binds the batch commands to their names and the growth view's return to SHOW_BATCH_ENTRY.
 void bind_batch_commands();
 

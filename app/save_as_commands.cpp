@@ -1,5 +1,6 @@
 #include "app/save_as_commands.h"
 
+#include "app/batch_commands.h"
 #include "app/data_file_commands.h"
 #include "app/frame_layout.h"
 #include "app/menu_enabling.h"
@@ -28,6 +29,10 @@ using kv::FileNamePrompt;
 
 enum class AfterSave { Editor, Nothing };
 
+bool batch_open() {
+    return !kv::trim_blanks(BATCH_LIST(0)).empty();
+}
+
 void save_under_new_name(FileNamePrompt prompt, void (*writer)(int&), AfterSave after, bool& done) {
     const std::string kept_name = JOB_BASE_NAME, kept_folder = WORK_FOLDER;
     const auto put_back = [&] {
@@ -41,7 +46,10 @@ void save_under_new_name(FileNamePrompt prompt, void (*writer)(int&), AfterSave 
     if (kv::job_file_present("dat")) {
         int status = 0;
         kv::reload_job(status);
-        if (status < 0) return;
+        if (status < 0) {
+            if (batch_open()) kv::enter_batch_without_entry();
+            return;
+        }
     }
     std::string name = kv::trim_blanks(JOB_BASE_NAME).empty() ? std::string() : kv::job_data_file_name();
     std::string folder;
@@ -57,7 +65,7 @@ void save_under_new_name(FileNamePrompt prompt, void (*writer)(int&), AfterSave 
         put_back();
         return;
     }
-    if (!kv::trim_blanks(BATCH_LIST(0)).empty()) {
+    if (batch_open()) {
         put_back();
         done = true;
         return;

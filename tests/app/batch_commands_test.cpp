@@ -201,6 +201,23 @@ TEST_F(BatchWalk, EditingTheBatchOpensTheChosenEntryAndCancelGoesBack) {
     EXPECT_EQ(DISPLAY_MODE, -1);
 }
 
+TEST_F(BatchWalk, CancelInTheEditorKeepsTheNameOfTheLoadedJob) {
+    data_files({"A", "B"});
+    ASSERT_EQ(write_batch_file(file("S.fil"), {"A", "gone", "B"}), IO_OK);
+    user->answer_box(BoxAnswer::Yes);
+    open_batch("S");
+    ASSERT_EQ(list(), (std::vector<std::string>{"A", "B"}));
+    ASSERT_TRUE(press_menu(*frame, "Input > Forward"));
+    ASSERT_EQ(JOB_BASE_NAME, file("B"));
+    dialog_user->answer(BATCH_EDITOR_DIALOG,
+                        [&](Dialog& d) { EXPECT_TRUE(d.click(dialogs::kCancelCommand)); });
+    ASSERT_TRUE(press_menu(*frame, "Input > Edit Batch File..."));
+    EXPECT_EQ(list(), (std::vector<std::string>{"A", "gone", "B"})); // as the file holds it
+    EXPECT_EQ(BATCH_INDEX, 3);
+    EXPECT_EQ(JOB_BASE_NAME, file("B"));
+    EXPECT_EQ(frame->title(), "B.dat << S.fil");
+}
+
 TEST_F(BatchWalk, ABatchThatCannotBeOpenedGivesTheJobBeforeBack) {
     const std::string j = job("prev", 1, {"dat"});
     open(j);
