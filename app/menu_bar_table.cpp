@@ -1,4 +1,7 @@
 #include "app/menu_bar_table.h"
+#include "app/batch_commands.h"
+#include "app/clean_disk_space.h"
+#include "app/save_as_commands.h"
 #include "app/simulation_commands.h"
 
 #include "app/about_command.h"
@@ -283,6 +286,9 @@ bool BUILD_MENU_BAR() {
     kv::bind_weld_task_command();
     kv::install_curve_commands();
     kv::install_result_commands();
+    kv::bind_save_as_commands();
+    kv::bind_batch_commands();
+    kv::bind_clean_disk_command();
     if (!kv::build_menu_rows(frame->menus())) return false;
     frame->set_status_bar(false);
     return true;

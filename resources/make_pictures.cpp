@@ -1,5 +1,5 @@
 // Draws the program's pictures: the banner (Kavrons.dll) and the background (Kavrona.dll, 800 x 352)
-// into the program folder, and the pictures and icons of the welcome dialog into its resources.
+// into the program folder, and the pictures and icons of the dialogs into its resources.
 // Usage: kv_make_pictures <program folder>. All are Windows bitmaps, whatever their extension.
 #include <QFont>
 #include <QGuiApplication>
@@ -122,6 +122,40 @@ QImage welcome_picture(int width, int height) {
     return img;
 }
 
+// The picture of the Clean Disk Space dialog: a drive with a stack of result sheets, the top one struck
+// through, on white.
+QImage clean_disk_picture(int size) {
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = size / 64.0;
+    // The drive.
+    QLinearGradient g(0, 40 * u, 0, 60 * u);
+    g.setColorAt(0, QColor(190, 196, 206));
+    g.setColorAt(1, QColor(110, 118, 130));
+    p.setPen(QPen(QColor(70, 76, 88), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(4 * u, 40 * u, 56 * u, 18 * u), 3 * u, 3 * u);
+    p.setBrush(QColor(80, 200, 90));
+    p.drawEllipse(QPointF(52 * u, 49 * u), 2.2 * u, 2.2 * u);
+    // Result sheets above it.
+    for (int k = 2; k >= 0; --k) {
+        const QRectF sheet((14 + 4 * k) * u, (6 + 3 * k) * u, 26 * u, 30 * u);
+        p.setPen(QPen(QColor(90, 98, 110), 1));
+        p.setBrush(QColor(250, 250, 245));
+        p.drawRect(sheet);
+        p.setPen(QPen(QColor(255, 170, 40), 1.5 * u));
+        for (int line = 1; line <= 4; ++line)
+            p.drawLine(QPointF(sheet.left() + 4 * u, sheet.top() + 6 * line * u),
+                       QPointF(sheet.right() - 4 * u, sheet.top() + 6 * line * u));
+    }
+    p.setPen(QPen(QColor(200, 40, 20), 3 * u, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14 * u, 6 * u), QPointF(40 * u, 36 * u));
+    p.drawLine(QPointF(40 * u, 6 * u), QPointF(14 * u, 36 * u));
+    return img;
+}
+
 bool save(const QImage& img, const std::filesystem::path& path) {
     if (img.save(QString::fromStdString(path.string()), "BMP")) return true;
     std::fprintf(stderr, "kv_make_pictures: cannot write %s\n", path.string().c_str());
@@ -147,5 +181,7 @@ int main(int argc, char** argv) {
     ok = save(welcome_picture(160, 120), pictures / "welcome_232.bmp") && ok;
     ok = save(welcome_picture(128, 96), pictures / "welcome_266.bmp") && ok;
     ok = save(geometry_page_picture(), pictures / "geometry_page.bmp") && ok;
+    ok = save(clean_disk_picture(64), pictures / "clean_disk_267.bmp") && ok;
+    ok = save(clean_disk_picture(80), pictures / "clean_disk_234.bmp") && ok;
     return ok ? 0 : 1;
 }
