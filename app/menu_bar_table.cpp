@@ -202,25 +202,6 @@ MenuRoutine routine_of(const char* name) {
 
 } // namespace
 
-namespace {
-
-// The batch's current data file after a series dialog moved to it: the frame names it beside its batch
-// file, and its final results, else its mesh, else its data file in the editor are shown.
-void show_batch_entry() {
-    if (Frame* frame = Frame::instance())
-        frame->set_title(std::string(trim_blanks(JOB_BASE_NAME)) + ".dat << " +
-                         std::string(trim_blanks(BATCH_LIST(0))) + ".fil");
-    bool done = false;
-    if (job_file_present("lst"))
-        run_menu_routine("MENU_FINAL_RESULTS", done);
-    else if (job_file_present("msh"))
-        run_menu_routine("MENU_VIEW_MESH", done);
-    else
-        run_menu_routine("MENU_EDIT_DATA_FILE", done);
-}
-
-} // namespace
-
 void install_curve_commands() {
     CurveShellHooks& hooks = curve_shell_hooks();
     hooks.set_drawing_area = SET_DRAWING_AREA;
@@ -233,7 +214,6 @@ void install_curve_commands() {
         bind_menu_routine(c.name, c.routine);
     register_curve_reset();
     install_growth_curves();
-    growth_shell_hooks().show_batch_entry = show_batch_entry;
     bind_menu_routine("MENU_GROWTH_CURVES", MENU_GROWTH_CURVES);
     bind_menu_routine("MENU_LOBE_CURVES", MENU_LOBE_CURVES);
 }
