@@ -11,6 +11,7 @@
 #include "workspace/standard_tasks.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace kv::test {
 namespace {
@@ -92,6 +93,22 @@ TEST_F(MachinePage, TheRefreshShowsTheMachineAndAppliesItsLimitsOnlyWhenAsked) {
     EXPECT_EQ(mm().MACHINE_SETTINGS(MS_MACHINE), m);
     EXPECT_EQ(mm().MACHINE_SETTINGS(MS_LIMIT_TO_MACHINE), 0);
     EXPECT_EQ(mm().CURRENT_TOOL, 1);
+}
+
+TEST_F(MachinePage, ADamagedMachineFileIsReportedOnceAndTheTableKept) {
+    const int count = MACHINE_COUNT;
+    ASSERT_GT(count, 0);
+    {
+        std::ofstream f(folder.file("Machine.dbs"), std::ios::binary | std::ios::trunc);
+        f << "not a machine database";
+    }
+    const size_t before = user->boxes().size();
+    OPEN_MACHINE_PAGE(*page); // a new opening of the page reads the file again
+    for (int k = 0; k < 3; ++k)
+        FILL_MACHINE_PAGE(*page);
+    EXPECT_EQ(user->boxes().size(), before + 1);
+    EXPECT_EQ(MACHINE_COUNT, count);
+    EXPECT_EQ(page->item_count(MACHINE_LIST), count);
 }
 
 TEST_F(MachinePage, ForceStepsFollowTheToolThatPressesHardest) {
