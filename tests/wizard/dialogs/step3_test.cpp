@@ -307,6 +307,17 @@ TEST_F(Step3, CoatingMissingFromAFullDatabase) {
                   before->DB_CURVES(m).pairs(1, kv::CURVE_MD).value);
 }
 
+TEST_F(Step3, CoatingWithoutADensityGetsOneInTheDatabase) {
+    set_sheets({{1.0, 25, 0.05}, {}});
+    const int zinc = kv::db_material_position(24);
+    ASSERT_GT(zinc, 0);
+    kv::MATERIAL_DB.DB_CURVES(zinc).pairs(1, kv::CURVE_MD).value = 0.0;
+    MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_STACK_WORD) = 2; // 50 g/m²
+    kv::wizard::build_wizard_stack();
+    EXPECT_EQ(kv::MATERIAL_DB.DB_CURVES(zinc).pairs(1, kv::CURVE_MD).value, 1000.0);
+    EXPECT_NEAR(height(2), 0.05, 1e-12); // 0.05 kg/m² of density 1000 is 0.05 mm
+}
+
 TEST_F(Step3, AdhesiveButtonOpensTheDialogForTheCurrentSheet) {
     set_sheets({{}, {}});
     step3([&](Dialog& d) {

@@ -6,10 +6,12 @@
 #include "equipment/equipment_db.h"
 #include "model/loader/datafile_loader.h"
 #include "model/reset_model.h"
+#include "platform/records/decimals.h"
 #include "platform/records/f32.h"
 #include "wizard/dialogs/electrode_placement.h"
 #include "wizard/dialogs/step3_stack.h"
 #include "workspace/geometry_selection.h"
+#include "workspace/standard_tasks.h"
 
 #include <memory>
 
@@ -247,6 +249,42 @@ TEST_F(Step4, InnerInterfaceIsNarrowedUnderTheElectrodes) {
             EXPECT_EQ(p(4, i).x, 6.0);
             EXPECT_EQ(p(5, i).x, 2.5);
         }
+    }
+}
+
+TEST_F(Step4, NarrowingDepthAndSide) {
+    // The depth follows the interface thickness step 3 recorded, with its floor; the outlines keep
+    // 4 decimals.
+    struct Depth {
+        double thickness, delta;
+    };
+    for (const Depth c : {Depth{0.05, 0.005}, Depth{0.02, 0.002}, Depth{0.005, 0.00101}}) {
+        SCOPED_TRACE(c.thickness);
+        two_sheets();
+        INTERFACE_THICKNESS(3) = c.thickness;
+        ASSERT_TRUE(kv::wizard::place_electrodes(solid_, solid_));
+        const auto& p = OBJECT_MODEL.OBJECT_OUTLINES;
+        EXPECT_NEAR(p(1, 4).y - p(4, 4).y, kv::round_decimals(c.delta, 4), 1e-9);
+    }
+    // The side it keeps to: the stronger sheet, else the thicker, else the lower.
+    struct Side {
+        int lower_material, upper_material;
+        double lower_t, upper_t;
+        bool keeps_lower;
+    };
+    const Side sides[] = {
+        {kv::DUAL_PHASE_STEEL, kv::LOW_CARBON_STEEL, 1.0, 2.0, true},
+        {kv::LOW_CARBON_STEEL, kv::DUAL_PHASE_STEEL, 2.0, 1.0, false},
+        {kv::LOW_CARBON_STEEL, kv::LOW_CARBON_STEEL, 1.0, 1.5, false},
+        {kv::LOW_CARBON_STEEL, kv::LOW_CARBON_STEEL, 1.0, 1.0, true},
+    };
+    for (const Side& c : sides) {
+        SCOPED_TRACE(c.upper_t);
+        set_sheets({{c.lower_t, c.lower_material}, {c.upper_t, c.upper_material}});
+        kv::wizard::build_wizard_stack();
+        ASSERT_TRUE(kv::wizard::place_electrodes(solid_, solid_));
+        // Keeping to the lower sheet, the outline runs out along its bottom to the sheet's end.
+        EXPECT_EQ(OBJECT_MODEL.OBJECT_OUTLINES(3, 4).x == 12.0, c.keeps_lower);
     }
 }
 
