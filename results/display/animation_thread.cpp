@@ -10,6 +10,7 @@
 #include "platform/records/paths.h"
 #include "platform/system/threads.h"
 #include "results/display/display_shell.h"
+#include "results/display/view_commands.h"
 #include "results/result_areas.h"
 #include "results/result_files.h"
 #include "results/step_files.h"
@@ -70,13 +71,7 @@ bool save_next_image() {
         name = series_name;
     }
     const std::string path = image_series_file(name, IMAGE_COUNTER);
-    const int x1 = VIEWPORT.pixels(RECT_X1), y1 = VIEWPORT.pixels(RECT_Y1);
-    const int x2 = VIEWPORT.pixels(RECT_X2), y2 = VIEWPORT.pixels(RECT_Y2);
-    gfx::DrawingScope scope;
-    gfx::set_viewport(x1 - 1, y1 - 29, x2 + 1, y2 + 1);
-    const int rc = gfx::save_image(path, 1, 1, x2 - x1 + 2, y2 - y1 + 30);
-    gfx::set_viewport(x1, y1, x2, y2);
-    return rc == kImageOk;
+    return save_drawing_area(path, 28);
 }
 
 void failed_image(int counter) {
