@@ -19,10 +19,13 @@
 #include "results/display/result_commands.h"
 #include "results/display/scale_dialog.h"
 #include "results/display/selection_dialogs.h"
+#include "results/display/time_dialogs.h"
 #include "results/display/view_commands.h"
 #include "results/result_files.h"
 #include "view/result_view_hooks.h"
+#include "view/zoom_control.h"
 #include "workspace/dialogs/workspace_dialog.h"
+#include "workspace/dialogs/workspace_shell.h"
 #include "workspace/mesh_driver.h"
 
 #include <QMainWindow>
@@ -65,25 +68,31 @@ bool save_image() {
 // The View menu and the dialogs of the result views that the animation control opens.
 void install_view_commands() {
     ViewHooks& view = view_hooks();
+    view.enable_menus = ENABLE_MENUS;
+    view.set_frame_size = SET_FRAME_SIZE;
+    view.set_drawing_area = SET_DRAWING_AREA;
     view.redraw_model = REDRAW_MODEL;
     view.draw_electrode_shape = DRAW_ELECTRODE_SHAPE;
     view.fit_electrode_view = FIT_ELECTRODE_VIEW;
     view_command_hooks().set_colour_scale = SET_COLOUR_SCALE;
+    view_command_hooks().define_isotherm_line = DEFINE_ISOTHERM_LINE;
     AnimationControlHooks& control = animation_control_hooks();
     control.set_colour_scale = SET_COLOUR_SCALE;
+    control.enter_process_time = ENTER_PROCESS_TIME;
+    control.define_isotherm = DEFINE_ISOTHERM_LINE;
     control.select_image_type = select_image_type;
     control.save_image = save_image;
+    control.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
+    WorkspaceShell& workspace = workspace_shell();
+    workspace.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
+    workspace.save_image = [] { save_image(); };
     set_full_symmetry_setter([](int on) { RESULT_VIEW_STATE.full_symmetry = on; });
     static constexpr std::pair<const char*, MenuCommand> kViewRoutines[] = {
-        {"MENU_SAVE_IMAGE", MENU_SAVE_IMAGE},
-        {"MENU_MESH_NUMBERS", MENU_MESH_NUMBERS},
-        {"MENU_ISOTHERM_LINE", MENU_ISOTHERM_LINE},
-        {"MENU_NUGGET_FILL", MENU_NUGGET_FILL},
-        {"MENU_NUGGET_SIZES", MENU_NUGGET_SIZES},
-        {"MENU_SHOW_SPLASH", MENU_SHOW_SPLASH},
-        {"MENU_SET_SCALE", MENU_SET_SCALE},
-        {"MENU_FULL_SYMMETRY", MENU_FULL_SYMMETRY},
-        {"MENU_HIDE_ELECTRODES", MENU_HIDE_ELECTRODES},
+        {"MENU_SAVE_IMAGE", MENU_SAVE_IMAGE},           {"MENU_ZOOM", MENU_ZOOM},
+        {"MENU_MESH_NUMBERS", MENU_MESH_NUMBERS},       {"MENU_ISOTHERM_LINE", MENU_ISOTHERM_LINE},
+        {"MENU_NUGGET_FILL", MENU_NUGGET_FILL},         {"MENU_NUGGET_SIZES", MENU_NUGGET_SIZES},
+        {"MENU_SHOW_SPLASH", MENU_SHOW_SPLASH},         {"MENU_SET_SCALE", MENU_SET_SCALE},
+        {"MENU_FULL_SYMMETRY", MENU_FULL_SYMMETRY},     {"MENU_HIDE_ELECTRODES", MENU_HIDE_ELECTRODES},
         {"MENU_HIDE_WORKPIECES", MENU_HIDE_WORKPIECES},
     };
     for (const auto& [name, routine] : kViewRoutines)

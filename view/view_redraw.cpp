@@ -29,11 +29,15 @@ void result_mesh() {
 } // namespace
 
 bool redraw_display_mode(int mode, RedrawScope scope) {
+    ViewLock lock;
+    return redraw_display_mode_locked(mode, scope);
+}
+
+bool redraw_display_mode_locked(int mode, RedrawScope scope) {
     const ViewHooks& h = view_hooks();
     const bool fit = scope == RedrawScope::Symmetry;
     if (scope == RedrawScope::Symmetry && mode != 4 && mode != 5 && mode != 6 && (mode < 10 || mode > 49))
         return false;
-    ViewLock lock;
     switch (mode) {
     case 0:
         call(h.redraw_model);

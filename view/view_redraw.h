@@ -13,5 +13,7 @@ enum class RedrawScope {
 
 // Redraws under the view lock. False when the mode has nothing to redraw in that scope.
 bool redraw_display_mode(int mode, RedrawScope scope);
+// The same for a caller that holds the view lock.
+bool redraw_display_mode_locked(int mode, RedrawScope scope);
 
 } // namespace kv

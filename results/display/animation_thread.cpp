@@ -92,11 +92,13 @@ bool draw_frame(int mode, bool series) {
     return !series || save_next_image();
 }
 
-// The frame of step count n: drawn by the speed rule, after the pause of the slow speeds.
-bool frame(int mode, int n, bool series) {
+// The frame of step count n: drawn by the speed rule, after the pause of the slow speeds; `drawn`
+// tells whether the speed rule drew it.
+bool frame(int mode, int n, bool series, bool& drawn) {
     AnimationWords& w = animation_words();
     const int s = w.speed.load();
-    if (s > 3 && n % frame_stride(s) != 0) return true;
+    drawn = !(s > 3 && n % frame_stride(s) != 0);
+    if (!drawn) return true;
     if (w.step_end.load() == 1) {
         ViewLock lock;
         FINAL_PROCESS_TIME = STEP_TIME;
@@ -263,7 +265,8 @@ void ANIMATION_THREAD() {
             if (rc == READ_END) {
                 w.step_end.store(1);
                 if (animation_command() != ANIMATION_PLAY) {
-                    frame(mode, n, series);
+                    bool drawn = false;
+                    frame(mode, n, series, drawn);
                     break;
                 }
                 if (!draw_frame(mode, series)) {
@@ -287,12 +290,17 @@ void ANIMATION_THREAD() {
             }
         }
         in_memory = false;
-        if (!frame(mode, n, series)) {
+        bool drawn = false;
+        if (!frame(mode, n, series, drawn)) {
             failed_image(IMAGE_COUNTER);
             break;
         }
         const int32_t c = animation_command();
-        if (c != ANIMATION_PLAY) break;
+        if (c != ANIMATION_PLAY) {
+            // A stop between two frames of the fast speeds: the step read is the one left on screen.
+            if (!drawn && !draw_frame(mode, series)) failed_image(IMAGE_COUNTER);
+            break;
+        }
         ++n;
     }
     set_animation_command(ANIMATION_IDLE);

@@ -14,6 +14,7 @@
 #include "view/result_view_hooks.h"
 #include "view/view_lock.h"
 #include "view/view_redraw.h"
+#include "view/zoom_control.h"
 
 #include <filesystem>
 
@@ -95,8 +96,8 @@ void MENU_SAVE_IMAGE(bool& done) {
 
 void MENU_ZOOM(bool& done) {
     if (DISPLAY_MODE < 0) return;
-    const auto open = kv::view_command_hooks().open_zoom_control;
-    if (open && open()) done = true;
+    // The control runs until it is closed; a template that cannot be loaded leaves the argument.
+    if (OPEN_ZOOM_CONTROL()) done = true;
 }
 
 void MENU_MESH_NUMBERS(bool& done) {

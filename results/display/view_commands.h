@@ -10,7 +10,6 @@ namespace kv {
 // What the View commands open of the dialogs above the result display; unset hooks act as a
 // cancelled dialog.
 struct ViewCommandHooks {
-    bool (*open_zoom_control)() = nullptr;    // true when the zoom dialog ran
     bool (*define_isotherm_line)() = nullptr; // true on OK
     void (*set_colour_scale)() = nullptr;     // the field views
     void (*set_report_scale)() = nullptr;     // the report (display mode 101)
