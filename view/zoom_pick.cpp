@@ -125,9 +125,11 @@ void end_zoom_pick() {
         pick_cancelled.store(true);
         cancel_all_mouse_waits();
         // Events are served while the worker ends: a drawing it runs may hand calls to this thread.
+        // Its end wakes nobody, so the serving goes in short slices.
         const ThreadId id = worker;
-        dialogs::dialog_host().serve_until([id] { return !thread_running(id); },
-                                           std::chrono::milliseconds(0));
+        dialogs::DialogHost& host = dialogs::dialog_host();
+        while (thread_running(id) && !host.ending())
+            host.serve_until([id] { return !thread_running(id); }, std::chrono::milliseconds(20));
         join_thread(id);
         worker = 0;
     }
