@@ -219,7 +219,7 @@ void optimization_rules(Rules& r, std::size_t bl) {
 }
 
 void check_marks(Rules& r) {
-    r.check({12, 6}, RESULT_VIEW_STATE.mesh_overlay == 1);
+    r.check({12, 6}, RESULT_VIEW_STATE.mesh_overlay == 1 || RESULT_VIEW_STATE.mesh_overlay == 2);
     r.check({12, 7}, ISOTHERM_KIND != 0);
     r.check({12, 8}, VIEW_OPTIONS.nugget_fill != 0);
     r.check({12, 9}, VIEW_OPTIONS.nugget_sizes != 0);

@@ -1,11 +1,14 @@
 // The result commands of the menus on the program's shell: the shell routines they call and their
 // binding by name.
+#include "app/editor_hooks.h"
 #include "app/frame_layout.h"
 #include "app/menu_bar_table.h"
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
 #include "app/view_fit.h"
 #include "curves/lobe_series.h"
+#include "model/loader/datafile_loader.h"
+#include "model/program_words/view_state.h"
 #include "platform/frame/frame.h"
 #include "platform/qt/gui_thread.h"
 #include "report/report_page.h"
@@ -14,7 +17,15 @@
 #include "results/display/animation_thread.h"
 #include "results/display/display_shell.h"
 #include "results/display/result_commands.h"
+#include "results/display/scale_dialog.h"
+#include "results/display/selection_dialogs.h"
+#include "results/display/time_dialogs.h"
+#include "results/display/view_commands.h"
 #include "results/result_files.h"
+#include "view/result_view_hooks.h"
+#include "view/zoom_control.h"
+#include "workspace/dialogs/workspace_dialog.h"
+#include "workspace/dialogs/workspace_shell.h"
 #include "workspace/mesh_driver.h"
 
 #include <QMainWindow>
@@ -35,6 +46,59 @@ void post_to_frame(std::function<void()> fn) {
     post_to_gui_thread(frame->window(), std::move(fn));
 }
 
+int select_component() {
+    int done = 0;
+    SELECT_COMPONENT(done);
+    return done;
+}
+
+// 0 cancelled, else the kind of image chosen.
+int select_image_type() {
+    int done = 0;
+    SELECT_IMAGE_TYPE(done);
+    return done == 1 ? IMAGE_SAVE_TYPE : 0;
+}
+
+bool save_image() {
+    bool done = false;
+    MENU_SAVE_IMAGE(done);
+    return done;
+}
+
+// The View menu and the dialogs of the result views that the animation control opens.
+void install_view_commands() {
+    ViewHooks& view = view_hooks();
+    view.enable_menus = ENABLE_MENUS;
+    view.set_frame_size = SET_FRAME_SIZE;
+    view.set_drawing_area = SET_DRAWING_AREA;
+    view.redraw_model = REDRAW_MODEL;
+    view.draw_electrode_shape = DRAW_ELECTRODE_SHAPE;
+    view.fit_electrode_view = FIT_ELECTRODE_VIEW;
+    view_command_hooks().set_colour_scale = SET_COLOUR_SCALE;
+    view_command_hooks().define_isotherm_line = DEFINE_ISOTHERM_LINE;
+    AnimationControlHooks& control = animation_control_hooks();
+    control.set_colour_scale = SET_COLOUR_SCALE;
+    control.enter_process_time = ENTER_PROCESS_TIME;
+    control.define_isotherm = DEFINE_ISOTHERM_LINE;
+    control.select_image_type = select_image_type;
+    control.save_image = save_image;
+    control.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
+    WorkspaceShell& workspace = workspace_shell();
+    workspace.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
+    workspace.save_image = [] { save_image(); };
+    set_full_symmetry_setter([](int on) { RESULT_VIEW_STATE.full_symmetry = on; });
+    static constexpr std::pair<const char*, MenuCommand> kViewRoutines[] = {
+        {"MENU_SAVE_IMAGE", MENU_SAVE_IMAGE},           {"MENU_ZOOM", MENU_ZOOM},
+        {"MENU_MESH_NUMBERS", MENU_MESH_NUMBERS},       {"MENU_ISOTHERM_LINE", MENU_ISOTHERM_LINE},
+        {"MENU_NUGGET_FILL", MENU_NUGGET_FILL},         {"MENU_NUGGET_SIZES", MENU_NUGGET_SIZES},
+        {"MENU_SHOW_SPLASH", MENU_SHOW_SPLASH},         {"MENU_SET_SCALE", MENU_SET_SCALE},
+        {"MENU_FULL_SYMMETRY", MENU_FULL_SYMMETRY},     {"MENU_HIDE_ELECTRODES", MENU_HIDE_ELECTRODES},
+        {"MENU_HIDE_WORKPIECES", MENU_HIDE_WORKPIECES},
+    };
+    for (const auto& [name, routine] : kViewRoutines)
+        bind_menu_routine(name, routine);
+}
+
 } // namespace
 
 void install_result_commands() {
@@ -46,10 +110,12 @@ void install_result_commands() {
     hooks.calculate_residuals = CALCULATE_RESIDUALS;
     hooks.open_animation_control = [] { OPEN_ANIMATION_CONTROL(); };
     hooks.close_animation_control = CLOSE_ANIMATION_CONTROL;
+    hooks.select_component = select_component;
     if (!result_hooks().clear_screen) result_hooks().clear_screen = clear_screen;
     for (const ResultMenuRoutine& r : result_menu_routines())
         bind_menu_routine(r.name, r.routine);
     register_user_scale_reset();
+    install_view_commands();
     ReportHooks& report = report_hooks();
     report.set_drawing_area = SET_DRAWING_AREA;
     report.enable_menus = ENABLE_MENUS;

@@ -9,3 +9,7 @@ kv::Array1<int32_t, 4> ZOOM_RECT = [] {
     z(kv::ZOOM_PICK_STATE) = kv::PICK_IDLE;
     return z;
 }();
+
+double ZOOM_STEP = 0.1;
+kv::ZoomMeasure ZOOM_MEASURE;
+kv::ZoomMousePick ZOOM_MOUSE_PICK;

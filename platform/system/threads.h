@@ -2,7 +2,8 @@
 // Worker threads of the program and pauses.
 //
 // A worker is started with start_thread and ends when its function returns. The caller may wait for
-// it by its id or leave it to run on its own (the pick and animation workers are never waited for);
+// it by its id or leave it to run on its own (the zoom pick and animation workers are joined before
+// their dialogs close);
 // finished workers are cleaned up on the next start. An exception that escapes a worker is written
 // to standard error and ends only that worker.
 #include <cstdint>

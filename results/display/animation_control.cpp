@@ -18,6 +18,7 @@
 #include "view/result_mesh_view.h"
 #include "view/view_lock.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 
@@ -185,9 +186,11 @@ void close_control(Dialog& d) {
 }
 
 void on_button(Dialog& d, int id) {
-    if (DISPLAY_STATUS < 0) {
+    // The worker writes the display status as it starts and on a damaged step.
+    std::atomic_ref<int32_t> status(DISPLAY_STATUS);
+    if (status.load() < 0) {
         animation_words().redraw_only.store(0);
-        DISPLAY_STATUS = 1;
+        status.store(1);
         d.close(AC_OK);
         BUSY_LEVEL = 0;
         shell_clear_screen();

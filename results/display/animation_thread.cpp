@@ -10,6 +10,7 @@
 #include "platform/records/paths.h"
 #include "platform/system/threads.h"
 #include "results/display/display_shell.h"
+#include "results/display/view_commands.h"
 #include "results/result_areas.h"
 #include "results/result_files.h"
 #include "results/step_files.h"
@@ -70,13 +71,7 @@ bool save_next_image() {
         name = series_name;
     }
     const std::string path = image_series_file(name, IMAGE_COUNTER);
-    const int x1 = VIEWPORT.pixels(RECT_X1), y1 = VIEWPORT.pixels(RECT_Y1);
-    const int x2 = VIEWPORT.pixels(RECT_X2), y2 = VIEWPORT.pixels(RECT_Y2);
-    gfx::DrawingScope scope;
-    gfx::set_viewport(x1 - 1, y1 - 29, x2 + 1, y2 + 1);
-    const int rc = gfx::save_image(path, 1, 1, x2 - x1 + 2, y2 - y1 + 30);
-    gfx::set_viewport(x1, y1, x2, y2);
-    return rc == kImageOk;
+    return save_drawing_area(path, 28);
 }
 
 void failed_image(int counter) {
@@ -97,11 +92,13 @@ bool draw_frame(int mode, bool series) {
     return !series || save_next_image();
 }
 
-// The frame of step count n: drawn by the speed rule, after the pause of the slow speeds.
-bool frame(int mode, int n, bool series) {
+// The frame of step count n: drawn by the speed rule, after the pause of the slow speeds; `drawn`
+// tells whether the speed rule drew it.
+bool frame(int mode, int n, bool series, bool& drawn) {
     AnimationWords& w = animation_words();
     const int s = w.speed.load();
-    if (s > 3 && n % frame_stride(s) != 0) return true;
+    drawn = !(s > 3 && n % frame_stride(s) != 0);
+    if (!drawn) return true;
     if (w.step_end.load() == 1) {
         ViewLock lock;
         FINAL_PROCESS_TIME = STEP_TIME;
@@ -268,7 +265,8 @@ void ANIMATION_THREAD() {
             if (rc == READ_END) {
                 w.step_end.store(1);
                 if (animation_command() != ANIMATION_PLAY) {
-                    frame(mode, n, series);
+                    bool drawn = false;
+                    frame(mode, n, series, drawn);
                     break;
                 }
                 if (!draw_frame(mode, series)) {
@@ -292,12 +290,17 @@ void ANIMATION_THREAD() {
             }
         }
         in_memory = false;
-        if (!frame(mode, n, series)) {
+        bool drawn = false;
+        if (!frame(mode, n, series, drawn)) {
             failed_image(IMAGE_COUNTER);
             break;
         }
         const int32_t c = animation_command();
-        if (c != ANIMATION_PLAY) break;
+        if (c != ANIMATION_PLAY) {
+            // A stop between two frames of the fast speeds: the step read is the one left on screen.
+            if (!drawn && !draw_frame(mode, series)) failed_image(IMAGE_COUNTER);
+            break;
+        }
         ++n;
     }
     set_animation_command(ANIMATION_IDLE);

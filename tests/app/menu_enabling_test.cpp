@@ -329,7 +329,10 @@ TEST_F(MenuEnabling, CheckMarksFollowTheViewSwitches) {
         enable_menus(*bar);
         EXPECT_TRUE(checked(12, m.position)) << m.position;
     }
-    RESULT_VIEW_STATE.mesh_overlay = 2; // mesh lines with node numbers: no mark
+    RESULT_VIEW_STATE.mesh_overlay = 2; // mesh lines with node numbers: still the mark
+    enable_menus(*bar);
+    EXPECT_TRUE(checked(12, 6));
+    RESULT_VIEW_STATE.mesh_overlay = 0;
     enable_menus(*bar);
     EXPECT_FALSE(checked(12, 6));
 }

@@ -79,6 +79,23 @@ TEST_F(AnimationTest, FastSpeedDrawsEveryFifthStepAndStartsOverAfterTheLast) {
     EXPECT_EQ(DISPLAY_STATUS, 1);
 }
 
+TEST_F(AnimationTest, StopBetweenTwoFramesOfAFastSpeedLeavesTheStepReadOnScreen) {
+    kv::animation_words().speed = 6; // every fifth step drawn
+    ASSERT_TRUE(kv::start_animation(kv::ANIMATION_PLAY));
+    // Stop while the worker stands on a step it read but the speed rule did not draw.
+    for (bool stopped = false; !stopped && kv::animation_running(); kv::sleep_ms(1)) {
+        kv::ViewLock lock;
+        if (STEP_TIME >= 7 && static_cast<int>(STEP_TIME) % 5 != 0) {
+            kv::set_animation_command(kv::ANIMATION_ONE_MOVE);
+            stopped = true;
+        }
+    }
+    kv::stop_animation();
+    kv::ViewLock lock;
+    ASSERT_FALSE(drawn_times().empty());
+    EXPECT_EQ(drawn_times().back(), STEP_TIME);
+}
+
 TEST_F(AnimationTest, SlowSpeedDrawsEveryStep) {
     kv::animation_words().speed = 2;
     stop_after = 3;

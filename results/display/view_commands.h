@@ -1,0 +1,40 @@
+#pragma once
+// The commands of the View menu: zoom, the mesh overlay, the isotherm line, the nugget fill and size
+// table, splash, the colour scale, the full symmetric view, hiding the electrodes or the workpieces,
+// and saving the drawing area as a bitmap. Each takes the menu argument, sets it true when it acted,
+// redraws the picture of DISPLAY_MODE and lets the menu enabling follow.
+#include <string>
+
+namespace kv {
+
+// What the View commands open of the dialogs above the result display; unset hooks act as a
+// cancelled dialog.
+struct ViewCommandHooks {
+    bool (*define_isotherm_line)() = nullptr; // true on OK
+    void (*set_colour_scale)() = nullptr;     // the field views
+    void (*set_report_scale)() = nullptr;     // the report (display mode 101)
+};
+ViewCommandHooks& view_command_hooks();
+
+// Saves the drawing area as a 24-bit bitmap: columns x1 .. x2 + 1 of VIEWPORT, from `strip` rows above
+// y1 down to y2 + 29 - strip (a single picture: 30 rows, down to y2 - 1; a series picture: 28 rows,
+// down to y2 + 1). True when the file was written. The caller holds the view lock.
+bool save_drawing_area(const std::string& path, int strip);
+
+// The path of a single picture: the folder, the platform separator and the name with ".bmp" in place
+// of the extension it was typed with.
+std::string image_file_path(const std::string& folder, const std::string& name);
+
+} // namespace kv
+
+void MENU_SAVE_IMAGE(bool& done);
+void MENU_ZOOM(bool& done);
+void MENU_MESH_NUMBERS(bool& done);
+void MENU_ISOTHERM_LINE(bool& done);
+void MENU_NUGGET_FILL(bool& done);
+void MENU_NUGGET_SIZES(bool& done);
+void MENU_SHOW_SPLASH(bool& done);
+void MENU_SET_SCALE(bool& done);
+void MENU_FULL_SYMMETRY(bool& done);
+void MENU_HIDE_ELECTRODES(bool& done);
+void MENU_HIDE_WORKPIECES(bool& done);
