@@ -1,4 +1,5 @@
 #include "app/menu_bar_table.h"
+#include "app/editor_hooks.h"
 #include "app/simulation_commands.h"
 
 #include "app/about_command.h"
@@ -280,6 +281,7 @@ bool BUILD_MENU_BAR() {
     kv::install_mesh_command([](int mode) { DRAW_MESH(mode); });
     kv::bind_data_file_commands();
     kv::install_workspace_editor();
+    kv::install_shape_editors();
     kv::bind_weld_task_command();
     kv::install_curve_commands();
     kv::install_result_commands();
