@@ -48,10 +48,21 @@ void fit(ShapeKind kind) {
     fit_shape_view(kind);
 }
 
+void clear_previous_cursor() {
+    ViewLock lock;
+    clear_previous_pick(MOUSE_EDIT);
+}
+
+// A drawing after a change in the dialog is a whole one, also while a pick runs.
+void draw_whole(ShapeKind kind) {
+    clear_previous_cursor();
+    draw_shape(kind);
+}
+
 // The drawing after a change; the pick words and the mouse edit are cleared with it, except while a
 // pick runs, whose dragging goes on.
 void redraw(ShapeKind kind) {
-    draw_shape(kind);
+    draw_whole(kind);
     if (shape_pick_worker() != 0) return;
     ViewLock lock;
     SHAPE_PICK_WORDS.point_selected = 0;
@@ -63,11 +74,6 @@ void redraw(ShapeKind kind) {
 
 void clear_other_pick_words() {
     SHAPE_PICK_WORDS.other.fill(0);
-}
-
-void clear_previous_cursor() {
-    ViewLock lock;
-    clear_previous_pick(MOUSE_EDIT);
 }
 
 // The three numbers of the point entry rounded to 3 decimals; false for a blank or unreadable text.
@@ -128,7 +134,7 @@ void replace_point(ShapeKind kind, Dialog& d) {
     if (!replace_shape_point(store(kind), p, d.selection(SE_POINT_LIST))) return;
     fill_shape_editor(kind, d);
     SHAPE_PICK_WORDS.point_selected = 1;
-    draw_shape(kind); // the replaced point is marked
+    draw_whole(kind); // the replaced point is marked
 }
 
 void remove_point(ShapeKind kind, Dialog& d) {
@@ -149,7 +155,7 @@ void select_point(ShapeKind kind, Dialog& d) {
     if (j < 1 || j > shape_point_count(db, db.current_object)) return;
     d.set_text(SE_POINT, shape_point_text(db.entry(db.current).points(j, db.current_object)));
     SHAPE_PICK_WORDS.point_selected = 1;
-    draw_shape(kind); // the selected point is marked
+    draw_whole(kind); // the selected point is marked
 }
 
 // Water (9) and air (10) are exclusive; unticking one leaves the other's word when it is ticked.
@@ -323,8 +329,7 @@ void shape_editor_cb(ShapeKind kind, Dialog& d, int id) {
     case SE_OBJECT_SCROLL:
         db.current_object = d.position(SE_OBJECT_SCROLL);
         fill_shape_editor(kind, d);
-        clear_previous_cursor();
-        draw_shape(kind);
+        draw_whole(kind);
         return;
     case SE_AIR:
     case SE_WATER:

@@ -328,6 +328,30 @@ TEST_F(ShapeEditors, WithoutAnEntryOnlyAddNewAndTheLoadingAct) {
     EXPECT_EQ(BUSY_LEVEL, 0);
 }
 
+TEST_F(ShapeEditors, TheTemplateByLanguageAndWindowsVersion) {
+    struct Case {
+        int language, windows, electrode, workpiece;
+    };
+    const Case cases[] = {{LANGUAGE_ENGLISH, 5, 133, 136},
+                          {LANGUAGE_ENGLISH, 6, 244, 136},
+                          {LANGUAGE_GERMAN, 5, 341, 342},
+                          {LANGUAGE_GERMAN, 10, 340, 342}};
+    std::vector<int> expected;
+    const auto cancel = [](Dialog& d) { EXPECT_TRUE(d.click(SE_CANCEL)); };
+    for (const Case& c : cases) {
+        LANGUAGE = c.language;
+        WINDOWS_VERSION = c.windows;
+        dialog_user->answer(c.electrode, cancel);
+        OPEN_ELECTRODE_EDITOR();
+        dialog_user->answer(c.workpiece, cancel);
+        OPEN_WORKPIECE_EDITOR();
+        expected.insert(expected.end(), {c.electrode, c.workpiece});
+    }
+    EXPECT_EQ(dialog_user->opened(), expected);
+    EXPECT_TRUE(dialog_user->problems().empty());
+    EXPECT_EQ(BUSY_LEVEL, 0);
+}
+
 TEST_F(ShapeEditors, TheTemplatesRenderAndAMissingOneOpensNothing) {
     for (int id : {133, 244, 341, 340, 136, 342, 177, 345, 178, 346})
         EXPECT_TRUE(
