@@ -309,6 +309,25 @@ TEST_F(ShapeEditors, InsertTakesTheRequestAndACancelKeepsTheObjectWithoutARedraw
     EXPECT_NE(user->boxes().back().text.find("ERR2006"), std::string::npos);
 }
 
+TEST_F(ShapeEditors, ZoomAndImageRedrawInTheEditorsModeAndResetFitsAgain) {
+    // stand-ins: the zoom control leaves a window twice as wide, the image saving a cleared mode
+    shape_editor_shell().run_zoom_control = [] {
+        WORLD_WINDOW(RECT_X2) += WORLD_WINDOW(RECT_X2) - WORLD_WINDOW(RECT_X1);
+    };
+    shape_editor_shell().save_image = [] { DISPLAY_MODE = -1; };
+    workpiece_editor([&](Dialog& d) {
+        const double fitted = WORLD_WINDOW(RECT_X2) - WORLD_WINDOW(RECT_X1);
+        ASSERT_TRUE(d.click(SE_ZOOM));
+        EXPECT_DOUBLE_EQ(WORLD_WINDOW(RECT_X2) - WORLD_WINDOW(RECT_X1), 2 * fitted); // kept by the redraw
+        ASSERT_TRUE(d.click(SE_IMAGE));
+        EXPECT_EQ(DISPLAY_MODE, 6);
+        ASSERT_TRUE(d.click(SE_RESET));
+        EXPECT_DOUBLE_EQ(WORLD_WINDOW(RECT_X2) - WORLD_WINDOW(RECT_X1), fitted);
+        EXPECT_TRUE(d.click(SE_CANCEL));
+    });
+    EXPECT_TRUE(user->boxes().empty());
+}
+
 TEST_F(ShapeEditors, WithoutAnEntryOnlyAddNewAndTheLoadingAct) {
     ELECTRODE_COUNT = 0;
     dialog_user->answer(ELECTRODE_EDITOR_ENGLISH_NEW, [&](Dialog& d) {
