@@ -1,13 +1,15 @@
 #pragma once
 // The editors and drawings that the shell's commands open but that belong to the material and
-// equipment dialogs. Those not built yet live together in editor_hooks.cpp, where each shows that
-// this build does not have it (status -104); a dialog that lands takes its routine's place there.
+// equipment dialogs, and the routines of the shell that those editors call back.
+#include "equipment/editors/shape_editor.h"
+#include "equipment/editors/shape_view.h"
 
 // The stress-strain curve calculation of the material database (materials/tools).
 void OPEN_STRESS_STRAIN();
-// The editors of the electrode and workpiece databases.
-void OPEN_ELECTRODE_EDITOR();
-void OPEN_WORKPIECE_EDITOR();
-// The electrode of CURRENT_ELECTRODE fitted into and drawn in the graphics area.
-void FIT_ELECTRODE_VIEW();
-void DRAW_ELECTRODE_SHAPE();
+
+namespace kv {
+
+// Gives the electrode and workpiece editors the frame, menu and view routines of the shell.
+void install_shape_editors();
+
+} // namespace kv

@@ -2,6 +2,7 @@
 #include "app/batch_commands.h"
 #include "app/clean_disk_space.h"
 #include "app/save_as_commands.h"
+#include "app/editor_hooks.h"
 #include "app/simulation_commands.h"
 
 #include "app/about_command.h"
@@ -263,6 +264,7 @@ bool BUILD_MENU_BAR() {
     kv::install_mesh_command([](int mode) { DRAW_MESH(mode); });
     kv::bind_data_file_commands();
     kv::install_workspace_editor();
+    kv::install_shape_editors();
     kv::bind_weld_task_command();
     kv::install_curve_commands();
     kv::install_result_commands();

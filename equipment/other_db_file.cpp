@@ -23,13 +23,11 @@ void empty_import_list(ShapeImportList& imp) {
 
 // Reads the file into the import list; `electrodes` chooses between the electrode layouts (with
 // cooling words from version 8.0 on) and the workpiece layout.
-void read_other_db(const std::string& name, const std::string& folder, bool electrodes, ShapeImportList& imp,
-                   int& status) {
+void read_other_file(const std::string& path, bool electrodes, ShapeImportList& imp, int& status) {
     status = 1;
     empty_import_list(imp);
     bool ok = false;
     try {
-        const std::string path = db_file_path(folder, std::string(trim_right(name)) + ".dbs");
         double v = 0.0;
         ok = read_db_version(path, v) == IO_OK && v > OLDEST_IMPORT_VERSION;
         if (ok) {
@@ -48,6 +46,11 @@ void read_other_db(const std::string& name, const std::string& folder, bool elec
     if (!ok) {
         status = refuse_database("The database was damaged or wrong version of database file.", -1);
     }
+}
+
+void read_other_db(const std::string& name, const std::string& folder, bool electrodes, ShapeImportList& imp,
+                   int& status) {
+    read_other_file(db_file_path(folder, std::string(trim_right(name)) + ".dbs"), electrodes, imp, status);
 }
 
 // Text cut to at most `n` characters (code points, which are Latin-1 characters in the file).
@@ -90,6 +93,10 @@ std::string unique_entry_name(const ShapeDb& db, int n) {
             taken = trim_right(db.entry(e).name) == candidate;
         if (!taken) return candidate;
     }
+}
+
+void read_other_shape_file(const std::string& path, bool electrodes, int& status) {
+    read_other_file(path, electrodes, electrodes ? IMPORT_ELECTRODE_LIST : IMPORT_WORKPIECE_LIST, status);
 }
 
 void read_other_workpiece_db(const std::string& name, const std::string& folder, int& status) {

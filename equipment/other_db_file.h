@@ -17,6 +17,10 @@ namespace kv {
 // The same for a workpiece database file into IMPORT_WORKPIECE_LIST.
 void read_other_workpiece_db(const std::string& name, const std::string& folder, int& status);
 
+// The same for the file at `path` as it stands, into IMPORT_ELECTRODE_LIST (`electrodes`) or
+// IMPORT_WORKPIECE_LIST.
+void read_other_shape_file(const std::string& path, bool electrodes, int& status);
+
 // Appends the selected entries of the import list to the database in the order of the selection and
 // makes the last one current. Every appended entry is renamed "<name>_k" with the smallest k that no
 // entry carries yet. Entries that would take the database beyond 100 are left out. Returns the number

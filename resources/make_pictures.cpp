@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -117,6 +118,42 @@ QImage wizard_picture(bool second_layout) {
                    QRectF(6, 3, 78, 66));
 }
 
+// The tip-face calculator's sketch: an electrode cap whose rounded face of curvature R is cut flat at
+// the face radius r, the cut height h marked. The second layout draws it on a light ground.
+QImage tip_face_picture(bool second) {
+    QImage img(152, 134, QImage::Format_RGB32);
+    img.fill(second ? QColor(236, 242, 250) : QColor(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(76, 150); // the centre of the face's circle, below the picture
+    const double R = 110, r = 40;  // pixels
+    const double cut = centre.y() - std::sqrt(R * R - r * r); // the flat face's height
+    QPainterPath cap;
+    cap.moveTo(30, 128);
+    cap.lineTo(30, 70);
+    cap.lineTo(76 - r, cut);
+    cap.lineTo(76 + r, cut);
+    cap.lineTo(122, 70);
+    cap.lineTo(122, 128);
+    cap.closeSubpath();
+    p.fillPath(cap, QColor(205, 127, 50));
+    p.setPen(QPen(QColor(90, 50, 20), 1.5));
+    p.drawPath(cap);
+    p.setPen(QPen(QColor(32, 52, 92), 1, Qt::DashLine));
+    p.drawArc(QRectF(centre.x() - R, centre.y() - R, 2 * R, 2 * R), 60 * 16, 60 * 16);
+    p.drawLine(centre, QPointF(centre.x() + R * std::cos(1.25), centre.y() - R * std::sin(1.25)));
+    p.setPen(QPen(QColor(200, 0, 0), 1.5));
+    p.drawLine(QPointF(76, cut - 4), QPointF(76 + r, cut - 4));
+    p.drawLine(QPointF(130, centre.y() - R), QPointF(130, cut));
+    p.setFont(QFont("Liberation Sans", 10, QFont::Bold));
+    p.drawText(QPointF(86, cut - 8), "r");
+    p.drawText(QPointF(134, (centre.y() - R + cut) / 2 + 5), "h");
+    p.setPen(QColor(32, 52, 92));
+    p.drawText(QPointF(centre.x() + 0.5 * R * std::cos(1.25) + 6, centre.y() - 0.5 * R * std::sin(1.25)),
+               "R");
+    return img;
+}
+
 QImage welcome_picture(int width, int height) {
     QImage img(width, height, QImage::Format_RGB32);
     QPainter p(&img);
@@ -192,5 +229,7 @@ int main(int argc, char** argv) {
     ok = save(clean_disk_picture(80), pictures / "clean_disk_234.bmp") && ok;
     ok = save(wizard_picture(true), pictures / "wizard_234.bmp") && ok;
     ok = save(wizard_picture(false), pictures / "wizard_267.bmp") && ok;
+    ok = save(tip_face_picture(false), pictures / "tip_face_204.bmp") && ok;
+    ok = save(tip_face_picture(true), pictures / "tip_face_242.bmp") && ok;
     return ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // The Machine Database editor: refresh, the boxes, the machines and table buttons, and the writes.
 #include "equipment/editors/machine_editor.h"
 
+#include "equipment/editors/db_write_box.h"
+
 #include "equipment/equipment_db.h"
 #include "equipment/machine_db_file.h"
 #include "equipment/machine_edit.h"
@@ -126,22 +128,11 @@ void show_no_machine(Dialog& d) {
         d.set_enabled(id, false);
 }
 
-// Store and file are one: a write that fails shows the box of the file it wrote, so the user is not
-// sent to look at another database.
 bool write_database() {
     int status = 0;
     WRITE_MACHINE_DB(PROGRAM_FOLDER, PREFERENCES.PREF_FORCE_UNIT, status);
     if (status >= 0) return true;
-    std::optional<StatusMessage> m = status_message(status);
-    if (status == STATUS_MATERIAL_DB_WRITE && m) {
-        StatusMessage own = *m;
-        own.caption = "Save Machine Database: Machine.dbs";
-        own.short_text = "ERR0003: Cannot write to file: Machine.dbs";
-        STATUS_TEXT = own.short_text;
-        message_box(own.caption, own.box_text, BoxButtons::Ok, own.icon);
-    } else {
-        SHOW_STATUS(status);
-    }
+    show_database_write_status(status, "Save Machine Database: ", "Machine.dbs");
     return false;
 }
 

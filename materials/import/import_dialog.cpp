@@ -107,17 +107,22 @@ int SHOW_IMPORT_MATERIALS_DIALOG(const std::string& file_name) {
     });
 }
 
-void IMPORT_MATERIALS(int& status) {
+bool ask_import_database(const char* caption, const char* question, int& closed, std::string& name,
+                         std::string& folder) {
     if (!trim_right(JOB_BASE_NAME).empty()) {
-        if (message_box(kCaption, kCloseQuestion, BoxButtons::YesNo, BoxIcon::Question, BoxAnswer::No) !=
+        if (message_box(caption, question, BoxButtons::YesNo, BoxIcon::Question, BoxAnswer::No) !=
                 BoxAnswer::Yes ||
             g_close_all == nullptr)
-            return;
-        int closed = 0;
+            return false;
         g_close_all(closed);
     }
+    return ask_file_name(FileNamePrompt::ASK_DATABASE_FILE, LANGUAGE, name, folder);
+}
+
+void IMPORT_MATERIALS(int& status) {
+    int closed = 0;
     std::string name, folder;
-    if (!ask_file_name(FileNamePrompt::ASK_DATABASE_FILE, LANGUAGE, name, folder)) return;
+    if (!ask_import_database(kCaption, kCloseQuestion, closed, name, folder)) return;
     // The prompt gives the name without ".dbs"; a file of the database kind always has it.
     const std::string file = name + ".dbs";
     int read = 0;

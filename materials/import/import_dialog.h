@@ -23,6 +23,13 @@ inline constexpr int IMPORT_LOAD_MATERIAL = 1448; // "Load Selected Material"
 using CloseAllRoutine = void (*)(int& status);
 CloseAllRoutine set_import_close_all(CloseAllRoutine routine); // returns the previous one
 
+// The first steps of taking entries over from another database file, shared by the material, electrode
+// and workpiece loads: when a weld task is open, the Yes/No question `question` captioned `caption`
+// (No ends the load; Yes runs the installed Close All with `closed`), then the database file prompt.
+// True with the chosen file's base name (without ".dbs") and folder; false when the load ends.
+bool ask_import_database(const char* caption, const char* question, int& closed, std::string& name,
+                         std::string& folder);
+
 // The command. When a weld task is open (JOB_BASE_NAME not blank) it asks first whether to close it,
 // saying that unsaved database changes are then discarded; No ends it. Then it asks for the database
 // file, reads the chosen file with READ_OTHER_MATERIAL_DB (which shows its message on failure) and

@@ -6,6 +6,7 @@
 #include "app/menu_routines.h"
 #include "data_file_fixture.h"
 #include "equipment/editors/machine_editor.h"
+#include "equipment/editors/shape_editor.h"
 #include "equipment/equipment_db.h"
 #include "materials/editor/material_editor.h"
 #include "materials/material_db.h"
@@ -61,8 +62,9 @@ TEST_F(DatabaseCommands, EachCommandReadsItsDatabaseAgainSoUnsavedEditsAreGone) 
         int editor; // the dialog that opens, 0 for an editor not in this build
     };
     const Case cases[] = {
-        {"Database > Electrode Database...", &ELECTRODE_DB.entry(1).name, 0},
-        {"Database > Workpiece Database...", &WORKPIECE_DB.entry(1).name, 0},
+        {"Database > Electrode Database...", &ELECTRODE_DB.entry(1).name,
+         WINDOWS_VERSION >= 6 ? ELECTRODE_EDITOR_ENGLISH_NEW : ELECTRODE_EDITOR_ENGLISH},
+        {"Database > Workpiece Database...", &WORKPIECE_DB.entry(1).name, WORKPIECE_EDITOR_ENGLISH},
         {"Database > Machine Database...", &MACHINE_DB.name(1), MACHINE_EDITOR_ENGLISH},
     };
     for (const Case& c : cases) {
@@ -113,6 +115,7 @@ TEST_F(DatabaseCommands, ADamagedMaterialDatabaseIsReportedAndTheStoreInMemoryKe
     EXPECT_EQ(MATERIAL_DB.DB_MATERIAL_COUNT, count);
     EXPECT_EQ(MATERIAL_DB.DB_MATERIAL_NAMES(1), first);
     // The program runs on: the next command is served.
+    dialog_user->answer([](Dialog& d) { EXPECT_TRUE(d.click(SE_CANCEL)); });
     EXPECT_TRUE(press_menu(*frame, "Database > Electrode Database..."));
 }
 

@@ -223,6 +223,13 @@ TEST_F(PreferencesDialog, EquipmentAndNuggetChoices) {
         EXPECT_TRUE(d.choose_item(PC_ELECTRODE_FORM, 2));
         EXPECT_EQ(PREFERENCES.PREF_ELECTRODE_FORM, 2);
         EXPECT_EQ(CURRENT_ELECTRODE, 2);
+        // the chosen electrode is drawn beside the dialog, its current object filled yellow
+        const QImage image = frame->graphics().image().copy();
+        int yellow = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                yellow += (image.pixel(x, y) | 0xFF000000u) == qRgb(255, 255, 0);
+        EXPECT_GT(yellow, 500);
         EXPECT_FALSE(d.enabled(PC_NUGGET_SLIDER)); // only with nugget sizes at the interfaces
         EXPECT_TRUE(d.click(PC_NUGGET_AT_INTERFACE));
         EXPECT_EQ(PREFERENCES.PREF_NUGGET_AT_INTERFACE, 1);
@@ -235,12 +242,7 @@ TEST_F(PreferencesDialog, EquipmentAndNuggetChoices) {
         EXPECT_EQ(VIEW_OPTIONS.nugget_sizes, 1);
         EXPECT_TRUE(d.click(PC_CANCEL));
     });
-    // The electrode drawing beside the dialog is not in this build: its two routines say so.
-    int notices = 0;
-    for (const MessageBoxRequest& b : user->boxes())
-        notices += b.text.find("ERR2006") != std::string::npos;
-    EXPECT_EQ(notices, 2);
-    EXPECT_EQ(user->boxes().size(), 2u);
+    EXPECT_TRUE(user->boxes().empty());
 }
 
 TEST_F(PreferencesDialog, ThePreferredSizeSwitch) {
