@@ -3,9 +3,9 @@
 // nugget size at the end of the run, the splash time and the status, the peak temperature, and of
 // the node fields at the end the mean martensite share of the nodes that passed 1515 °C (the solidus
 // of task 1's DC04; %) and the largest martensite share (%), hardness (HV) and cooling rate at
-// 700 °C (°C/s) of any node. Each run writes the job's files as the program's runs do, so the
-// deformation solver steps with the weld when the task has the mechanical model on; `rigid` runs the
-// task with the mechanical model off.
+// 700 °C (°C/s) of any node. Each run writes the job's files as the program's runs do and steps the
+// deformation solver with the weld when the task has the mechanical model on; `rigid` runs the task
+// with the mechanical model off.
 //   kv_engine_nugget_curve [program folder] [task] [first kA] [last kA] [step kA] [rigid]
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         kv::RunState last;
         double peak = 0.0;
         kv::RunControl control;
+        control.step_deformation = !rigid;
         control.on_step = [&](const kv::RunState& s) {
             last = s;
             for (double t : s.temperature)
