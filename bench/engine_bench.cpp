@@ -1,8 +1,9 @@
 // The full simulation of standard task 1 at its default time steps, with the job's files, on its
-// default mesh and on a mesh of four times the element target: the wall and processor time of a run,
-// the time per step, the shares of the electrical solution, the thermal solution, the nugget
-// evaluation and the output (files and the deformation solver's calls), and the peak memory of the
-// process (resident set) as counters.
+// default mesh and on a mesh of four times the element target, and on the default mesh with the
+// deformation solver stepped at every increment against the same run with the mechanical model off:
+// the wall and processor time of a run, the time per step, the shares of the deformation solver's
+// calls (with their file round trip), the electrical solution, the thermal solution, the nugget
+// evaluation and the output, and the peak memory of the process (resident set) as counters.
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
 
@@ -15,6 +16,25 @@
 #include <sys/resource.h>
 
 namespace {
+
+void run_counters(benchmark::State& state, const kv::RunState& last, int status) {
+    const double total = last.seconds_deformation + last.seconds_electric + last.seconds_thermal +
+                         last.seconds_nugget + last.seconds_output;
+    auto share = [total](double s) { return total > 0 ? s / total : 0.0; };
+    state.counters["status"] = status;
+    state.counters["steps"] = last.step;
+    state.counters["ms_per_step"] = last.step > 0 ? 1e3 * total / last.step : 0.0;
+    state.counters["forming"] = share(last.seconds_deformation);
+    state.counters["electric"] = share(last.seconds_electric);
+    state.counters["thermal"] = share(last.seconds_thermal);
+    state.counters["nugget"] = share(last.seconds_nugget);
+    state.counters["output"] = share(last.seconds_output);
+    state.counters["nugget_mm"] = last.nugget;
+    state.counters["elements"] = MESH_COUNTS(kv::MESH_ELEMENT_COUNT);
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    state.counters["peak_MB"] = use.ru_maxrss / 1024.0;
+}
 
 // Argument: the factor of the element target (1: the mesh as shipped).
 void BM_Task1FullSimulation(benchmark::State& state) {
@@ -30,20 +50,7 @@ void BM_Task1FullSimulation(benchmark::State& state) {
         status = kv::run_engine(r, output, control);
         benchmark::DoNotOptimize(status);
     }
-    const double total =
-        last.seconds_electric + last.seconds_thermal + last.seconds_nugget + last.seconds_output;
-    state.counters["status"] = status;
-    state.counters["steps"] = last.step;
-    state.counters["ms_per_step"] = last.step > 0 ? 1e3 * total / last.step : 0.0;
-    state.counters["electric"] = total > 0 ? last.seconds_electric / total : 0.0;
-    state.counters["thermal"] = total > 0 ? last.seconds_thermal / total : 0.0;
-    state.counters["nugget"] = total > 0 ? last.seconds_nugget / total : 0.0;
-    state.counters["output"] = total > 0 ? last.seconds_output / total : 0.0;
-    state.counters["nugget_mm"] = last.nugget;
-    state.counters["elements"] = MESH_COUNTS(kv::MESH_ELEMENT_COUNT);
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    state.counters["peak_MB"] = use.ru_maxrss / 1024.0;
+    run_counters(state, last, status);
     std::error_code ec;
     std::filesystem::remove_all(r.program_folder, ec);
 }
@@ -54,6 +61,36 @@ BENCHMARK(BM_Task1FullSimulation)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(3);
+
+// Argument: 1 the deformation solver stepped with every increment (the task's mechanical model as
+// shipped), 0 the mechanical model off (the peer).
+void BM_Task1CoupledSimulation(benchmark::State& state) {
+    const bool mechanical = state.range(0) == 1;
+    const kv::EngineRequest r = kv::bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    if (!kv::bench::edit_job(r, [&] { SIM_CONTROL.SIM_MODELS.mechanical = mechanical ? 1 : 0; }))
+        state.SkipWithError("job not saved");
+    kv::RunState last;
+    int status = 0;
+    for (auto _ : state) {
+        kv::JobOutput output;
+        kv::RunControl control;
+        control.step_deformation = true;
+        control.on_step = [&](const kv::RunState& s) { last = s; };
+        status = kv::run_engine(r, output, control);
+        benchmark::DoNotOptimize(status);
+    }
+    run_counters(state, last, status);
+    state.counters["forming_ms_per_step"] = last.step > 0 ? 1e3 * last.seconds_deformation / last.step : 0.0;
+    std::error_code ec;
+    std::filesystem::remove_all(r.program_folder, ec);
+}
+BENCHMARK(BM_Task1CoupledSimulation)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The peak resident memory of one run of task 1 against its number of steps: the default 1,600 and
 // the same weld in 50,000 steps (every time step divided, so every step's files grow with it). The

@@ -3,34 +3,41 @@
 // nugget size at the end of the run, the splash time and the status, the peak temperature, and of
 // the node fields at the end the mean martensite share of the nodes that passed 1515 °C (the solidus
 // of task 1's DC04; %) and the largest martensite share (%), hardness (HV) and cooling rate at
-// 700 °C (°C/s) of any node.
-//   kv_engine_nugget_curve [program folder] [task] [first kA] [last kA] [step kA]
+// 700 °C (°C/s) of any node. Each run writes the job's files as the program's runs do and steps the
+// deformation solver with the weld when the task has the mechanical model on; `rigid` runs the task
+// with the mechanical model off.
+//   kv_engine_nugget_curve [program folder] [task] [first kA] [last kA] [step kA] [rigid]
 #include "bench/engine_job.h"
+#include "engine/job_output.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv) {
     const std::filesystem::path program = argc > 1 ? argv[1] : KV_PROGRAM_DIR;
     const int task = argc > 2 ? std::atoi(argv[2]) : 1;
     const double first = argc > 3 ? std::atof(argv[3]) : 6.0, last = argc > 4 ? std::atof(argv[4]) : 16.0,
                  step = argc > 5 ? std::atof(argv[5]) : 1.0;
+    const bool rigid = argc > 6 && std::string(argv[6]) == "rigid";
     std::printf(
         "current_kA nugget_mm splash_ms splash_flag splash_value status peak_C martensite_above1515C_%% "
         "martensite_max_%% "
         "hardness_max_HV rate700_max_C/s\n");
     for (double ka = first; ka <= last + 1e-9; ka += step) {
         const kv::EngineRequest r = kv::bench::copy_standard_task(program, task);
-        if (!kv::bench::set_weld_current(r, task, ka)) {
+        if (!kv::bench::set_weld_current(r, task, ka) ||
+            (rigid && !kv::bench::edit_job(r, [] { SIM_CONTROL.SIM_MODELS.mechanical = 0; }))) {
             std::printf("%.2f - - - - load-failed -\n", ka);
             continue;
         }
-        kv::NoOutput output;
+        kv::JobOutput output;
         kv::RunState last;
         double peak = 0.0;
         kv::RunControl control;
+        control.step_deformation = !rigid;
         control.on_step = [&](const kv::RunState& s) {
             last = s;
             for (double t : s.temperature)

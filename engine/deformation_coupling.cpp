@@ -43,11 +43,16 @@ int step_deformation(const RunTask& task, int32_t request, DeformationStep& out)
     constexpr int32_t INCREMENT = 1;
     if (const int st = forming_status(call_forming(INCREMENT, request, &out.plastic_heat)); st != 0)
         return st;
+    return read_state_file(task, out.state);
+}
+
+int read_state_file(const RunTask& task, DeformedGeometry& state) {
     std::string path;
     ResultFile file;
     if (!existing_job_file("lsg", path) || file.open(path, true) != IO_OK) return STATUS_RESULT_FILES_WRITE;
-    if (read_deformed_geometry(file, task.file_nodes, true, out.state) != READ_DONE ||
-        !out.state.has_contacts)
+    if (read_deformed_geometry(file, task.file_nodes, true, state) != READ_DONE || !state.has_contacts ||
+        !state.has_stresses ||
+        state.press_stress.size() != static_cast<std::size_t>(task.mesh.element_count()))
         return STATUS_RESULT_FILES_WRITE;
     return 0;
 }
@@ -88,8 +93,53 @@ bool take_contacts(const RunTask& task, const DeformedGeometry& g, ContactState&
     return changed;
 }
 
+std::vector<double> layer_pressures(const RunTask& task, const DeformedGeometry& g) {
+    constexpr double PASCALS_PER_N_MM2 = 1e6;
+    const FeMesh& mesh = task.mesh;
+    std::vector<double> p(static_cast<std::size_t>(mesh.element_count()), 0.0);
+    for (int e = 0; e < mesh.element_count() && static_cast<std::size_t>(e) < g.press_stress.size(); ++e)
+        if (task.object_kind[mesh.object[e]] < 0)
+            p[e] = std::max(0.0, -g.press_stress[e]) * PASCALS_PER_N_MM2;
+    return p;
+}
+
 double press_force(const DeformedGeometry& g, double fallback) {
-    return g.has_press_values ? std::fabs(g.press_first) : fallback;
+    if (!g.has_press_values) return fallback;
+    return g.second_tool != 0 ? std::fabs(g.press_first) : std::hypot(g.press_first, g.press_second);
+}
+
+namespace {
+
+// The size of the mean shift of the contour of tool `number` from `start` to `now`, mm; 0 for a tool
+// that either state lacks or whose point counts differ.
+double tool_travel(const DeformedGeometry& start, const DeformedGeometry& now, int32_t number) {
+    if (number <= 0) return 0.0;
+    auto find = [number](const DeformedGeometry& g) -> const DeformedTool* {
+        for (const DeformedTool& t : g.tools)
+            if (t.number == number) return &t;
+        return nullptr;
+    };
+    const DeformedTool *a = find(start), *b = find(now);
+    if (!a || !b || a->xy.size() != b->xy.size() || a->xy.size() < 2) return 0.0;
+    double dx = 0.0, dy = 0.0;
+    const std::size_t points = a->xy.size() / 2;
+    for (std::size_t j = 0; j < points; ++j) {
+        dx += b->xy[2 * j] - a->xy[2 * j];
+        dy += b->xy[2 * j + 1] - a->xy[2 * j + 1];
+    }
+    return std::hypot(dx, dy) / static_cast<double>(points);
+}
+
+} // namespace
+
+PressState press_state(const DeformedGeometry& start, const DeformedGeometry& g, double fallback_force) {
+    PressState p;
+    const double first = press_force(g, fallback_force);
+    p.force[0] = first;
+    p.force[1] = g.has_press_values && g.second_tool != 0 ? std::fabs(g.press_second) : first;
+    p.travel[0] = tool_travel(start, g, g.first_tool);
+    p.travel[1] = tool_travel(start, g, g.second_tool);
+    return p;
 }
 
 } // namespace kv

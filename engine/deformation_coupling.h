@@ -32,9 +32,13 @@ struct DeformationStep {
     std::vector<double> plastic_heat; // per element: 0.95 of the plastic work rate, W/m^3
 };
 
+// The job's state file read for its nodes: status 0, or -110 when it cannot be read whole with its
+// contacts and the stresses of the run's elements.
+int read_state_file(const RunTask& task, DeformedGeometry& out);
+
 // One increment of FORMING (request 1: none; FORMING_CLOSING_REQUEST for the closing call) and its
 // state file read back for the job's nodes. status 0; FORMING's negative status; -110 a state file
-// that cannot be read whole with its contacts.
+// that cannot be read whole with its contacts and the stresses of the run's elements.
 int step_deformation(const RunTask& task, int32_t request, DeformationStep& out);
 
 // The node positions of the state file in mm for every node of the run (the copies of touching points
@@ -47,8 +51,23 @@ void deformed_positions(const RunTask& task, const DeformedGeometry& g, std::vec
 // areas. True when the set of closed links changed.
 bool take_contacts(const RunTask& task, const DeformedGeometry& g, ContactState& contact);
 
-// The electrode force from the state file: the size of the press value of the first press tool, N;
-// `fallback` when the file holds no press values.
+// The contact pressure of each element from the state file, Pa: for an interface layer the compressive
+// part of its normal stress along the press direction (0 where it is in tension), 0 for the other
+// elements and for a state without stresses.
+std::vector<double> layer_pressures(const RunTask& task, const DeformedGeometry& g);
+
+// The electrode force from the state file, N: with two press tools the size of the first one's press
+// value; with one, the size of its force (record 2 then holds its two directions); `fallback` when the
+// file holds no press values.
 double press_force(const DeformedGeometry& g, double fallback);
+
+// The forces on the two electrodes (N) and the travel of the two press tools since `start` (the size of
+// the mean shift of each one's contour points, mm) from the state `g`. With one press tool the other
+// electrode stands on a fixed tool: it carries the same force and does not travel.
+struct PressState {
+    double force[2] = {0.0, 0.0};
+    double travel[2] = {0.0, 0.0};
+};
+PressState press_state(const DeformedGeometry& start, const DeformedGeometry& g, double fallback_force);
 
 } // namespace kv

@@ -1,8 +1,8 @@
 // KavronEngine: runs the job it is started with and ends with the run's status as the last line of its
 // standard output. Progress goes to standard output one line per step as it happens. The exit code is
 // 0 for a finished run (status 1) and ENGINE_EXIT_NOT_FINISHED for every other status. Before the status
-// line, a run that took a step prints its energy account ("energy joule ... balance ..."), which the
-// program's reader of the output passes over.
+// line, a run that took a step prints its energy account ("energy joule ... plastic ... balance ..."), which
+// the program's reader of the output passes over.
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 #include "model/program_words/engine_progress.h"
@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         control.on_step = [&last](const kv::RunState& s) {
             last.step = s.step;
             last.joule_energy = s.joule_energy;
+            last.plastic_energy = s.plastic_energy;
             last.heat_gain = s.heat_gain;
             last.heat_loss = s.heat_loss;
             double peak = 0;
@@ -36,12 +37,10 @@ int main(int argc, char** argv) {
         // the start, what left through the free surfaces and cooled channels, and the share of the
         // Joule energy that the two leave unexplained.
         if (last.step > 0) {
-            const double balance =
-                last.joule_energy > 0.0
-                    ? (last.heat_gain + last.heat_loss - last.joule_energy) / last.joule_energy
-                    : 0.0;
-            std::printf("energy joule %.3f J stored %.3f J losses %.3f J balance %.6f\n", last.joule_energy,
-                        last.heat_gain, last.heat_loss, balance);
+            const double put_in = last.joule_energy + last.plastic_energy;
+            const double balance = put_in > 0.0 ? (last.heat_gain + last.heat_loss - put_in) / put_in : 0.0;
+            std::printf("energy joule %.3f J plastic %.3f J stored %.3f J losses %.3f J balance %.6f\n",
+                        last.joule_energy, last.plastic_energy, last.heat_gain, last.heat_loss, balance);
         }
     }
     std::printf("%d\n", status);

@@ -133,12 +133,12 @@ void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (
     const ElementGeometry& g = (*geometry_)[e];
     const auto tg = at_gauss_points(*mesh_, g, e, t);
     const int o = mesh_->object[e];
-    const bool layered = static_cast<std::size_t>(o) < pressure_.size();
+    const bool layered = static_cast<std::size_t>(e) < pressure_.size();
     std::fill(std::begin(k), std::end(k), 0.0);
     const double* m = &gauss_matrix_[static_cast<std::size_t>(e) * 4 * 16];
     for (int p = 0; p < 4; ++p, m += 16) {
         const double kt =
-            layered ? props_->contact_conductivity(o, tg[p], pressure_[o]) : props_->conductivity(o, tg[p]);
+            layered ? props_->contact_conductivity(o, tg[p], pressure_[e]) : props_->conductivity(o, tg[p]);
         for (int i = 0; i < 16; ++i)
             k[i] += kt * m[i];
     }

@@ -56,7 +56,7 @@ class HeatSolver {
     int step(const std::vector<double>& t_old, const std::vector<double>& q, double dt,
              std::vector<double>& t, HeatStepReport& report, int max_passes = 8, double tolerance = 0.01);
 
-    // The contact pressure of each object (Pa; used for the interface layers, whose conductivity
+    // The contact pressure of each element (Pa; used for the interface layers, whose conductivity
     // follows their contact resistivity: PropertyTable::contact_conductivity). Empty: the layers take
     // the mean of their sides.
     void set_layer_pressure(std::vector<double> p) { pressure_ = std::move(p); }

@@ -74,8 +74,9 @@ int JobOutput::begin(const RunTask&) {
     return 0;
 }
 
-int JobOutput::write_peaks(const RunTask& task, const RunState& s) const {
-    return write_node_field(peak_path_, job_nodes(task, s.peak)) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
+int JobOutput::write_peaks(const RunTask& task, const RunState& s, SafeOutputFile::Mode mode) const {
+    return write_node_field(peak_path_, job_nodes(task, s.peak), mode) == IO_OK ? 0
+                                                                                : STATUS_RESULT_FILES_WRITE;
 }
 
 // One record of the process parameters: the process values, the peak temperature of each material of
@@ -91,8 +92,10 @@ void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
     row[4] = s.saved_resistance * 1e6;
     row[5] = s.molten_volume;
     if (p >= 11) row[6] = s.nugget;
-    row[p - 4] = s.force; // both tools carry the electrode force
-    row[p - 3] = s.force;
+    row[p - 4] = s.electrode_forces[0];
+    row[p - 3] = s.electrode_forces[1];
+    row[p - 2] = s.tool_travels[0];
+    row[p - 1] = s.tool_travels[1];
     std::vector<double> workpieces(static_cast<std::size_t>(shape.workpieces), 0.0);
     for (std::size_t o = 0; o < task.object_slot.size(); ++o) {
         const int slot = task.object_slot[o];
@@ -160,9 +163,11 @@ int JobOutput::save_step(const RunTask& task, const RunState& s) {
 int JobOutput::write_solver_inputs(const RunTask& task, const RunState& s) {
     // The writer thread may still hold a saved step's list: it goes first, this one replaces it.
     if (list_writer_.wait() != 0) return STATUS_RESULT_FILES_WRITE;
-    if (write_results_list(list_path_, version_, results_list_from_areas()) != IO_OK)
+    // Rewritten at every increment: whole and renamed, not forced to disk.
+    constexpr auto unsynced = SafeOutputFile::Mode::ReplaceUnsynced;
+    if (write_results_list(list_path_, version_, results_list_from_areas(), unsynced) != IO_OK)
         return STATUS_RESULT_FILES_WRITE;
-    return write_peaks(task, s);
+    return write_peaks(task, s, unsynced);
 }
 
 int JobOutput::discard_all() {

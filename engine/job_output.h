@@ -33,7 +33,8 @@ class JobOutput : public RunOutput {
     int write_solver_inputs(const RunTask& task, const RunState& state) override;
 
   private:
-    int write_peaks(const RunTask& task, const RunState& state) const;
+    int write_peaks(const RunTask& task, const RunState& state,
+                    SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace) const;
     void add_process_row(const RunTask& task, const RunState& state);
     int discard_all();
     double version_ = 0.0;

@@ -21,10 +21,15 @@ struct RunState {
     double power = 0.0;      // W
     double resistance = 0.0; // Ohm, between the supply faces; 0 while no current flows
     double force = 0.0;      // electrode force, N
+    // The forces on the two electrodes (N) and the travel of their press tools since time 0 (mm): the
+    // state's with the deformation solver stepped, else the schedule's force on both and no travel.
+    double electrode_forces[2] = {0.0, 0.0};
+    double tool_travels[2] = {0.0, 0.0};
     // The electrical values of the saved interval that ends with this step (interval_values.h), for
     // the process values; set at each saved step.
     double saved_current = 0.0, saved_voltage = 0.0, saved_power = 0.0, saved_resistance = 0.0;
     double joule_energy = 0.0;              // J since the start
+    double plastic_energy = 0.0;            // J of plastic work turned into heat since the start
     double heat_gain = 0.0;                 // J: heat the mesh holds now less what it held at the start
     double heat_loss = 0.0;                 // J lost through the surfaces and cooled channels since the start
     std::vector<double> temperature;        // °C per node

@@ -22,20 +22,31 @@ namespace {
 constexpr double NEWTONS_PER_KN = 1000.0;
 constexpr double NEWTONS_PER_POUND = 4.4492;
 
+// The nominal contact pressure of each element, Pa: for an interface layer the force over the area it
+// presses on now, 0 elsewhere.
+std::vector<double> nominal_pressures(const RunTask& task, const ContactState& contact, double force) {
+    const FeMesh& mesh = task.mesh;
+    std::vector<double> p(static_cast<std::size_t>(mesh.element_count()), 0.0);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const int o = mesh.object[e];
+        if (task.object_kind[o] < 0 && contact.layer_area[o] > 0.0) p[e] = force / contact.layer_area[o];
+    }
+    return p;
+}
+
 // Gauss-point conductivities at temperatures t: 1 / rho(T), interface layers by their contact
-// resistivity at the nominal pressure (force over the area the layer presses on now).
-void conductivities(const RunTask& task, const ContactState& contact, const std::vector<double>& t,
-                    double force, std::vector<double>& sigma) {
+// resistivity at the contact pressure of the element (Pa).
+void conductivities(const RunTask& task, const std::vector<double>& t, const std::vector<double>& pressure,
+                    std::vector<double>& sigma) {
     const FeMesh& mesh = task.mesh;
     sigma.resize(4 * mesh.corners.size());
     for (int e = 0; e < mesh.element_count(); ++e) {
         const int o = mesh.object[e];
         const auto tg = at_gauss_points(mesh, task.geometry[e], e, t);
         const bool layer = task.object_kind[o] < 0;
-        const double pressure = layer && contact.layer_area[o] > 0 ? force / contact.layer_area[o] : 0.0;
         for (int p = 0; p < 4; ++p) {
-            const double rho =
-                layer ? task.props.contact_resistivity(o, tg[p], pressure) : task.props.resistivity(o, tg[p]);
+            const double rho = layer ? task.props.contact_resistivity(o, tg[p], pressure[e])
+                                     : task.props.resistivity(o, tg[p]);
             sigma[4 * e + p] = 1.0 / rho;
         }
     }
@@ -63,6 +74,7 @@ void start_state(const RunTask& task, RunState& s) {
     s.peak_by_object.assign(task.object_kind.size(), -INFINITY);
     s.contact_resistance.assign(task.object_kind.size(), 0.0);
     s.force = electrode_force(0.0);
+    s.electrode_forces[0] = s.electrode_forces[1] = s.force;
 }
 
 void update_peaks(const RunTask& task, RunState& s) {
@@ -101,6 +113,15 @@ int check_force(const std::vector<TimeStep>& steps) {
     return 0;
 }
 
+// -305 when a deformable object's material has no flow-curve points: the deformation solver would
+// take a flow stress of 0 and a singular system.
+int check_flow_curves(const RunTask& task) {
+    for (std::size_t o = 0; o < task.object_kind.size(); ++o)
+        if (task.object_kind[o] >= 0 && task.props.materials[task.props.objects[o].side_a].flow.empty())
+            return STATUS_NULL_FLOW_STRESS;
+    return 0;
+}
+
 } // namespace
 
 double electrode_force(double t_ms) {
@@ -135,13 +156,6 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     if (steps.empty()) return STATUS_INVALID_INPUT;
     if (const int st = check_force(steps); st != 0) return st;
     ContactState contact = task.contact;
-    // The nominal contact pressure of each layer: the force over the area it presses on.
-    auto layer_pressure = [&](double force) {
-        std::vector<double> p(task.object_kind.size(), 0.0);
-        for (std::size_t o = 0; o < p.size(); ++o)
-            if (task.object_kind[o] < 0 && contact.layer_area[o] > 0.0) p[o] = force / contact.layer_area[o];
-        return p;
-    };
     ElectricSolver electric;
     auto close_ties = [&] {
         return electric.setup(task.mesh, task.geometry, task.upper, task.lower,
@@ -178,7 +192,12 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     nugget.begin(task);
     nugget.update(task, contact, s);
     auto clock = std::chrono::steady_clock::now();
-    int status = output.begin(task);
+    // With the mechanical model the deformation solver steps with every increment on the job's files:
+    // its contact state replaces the spreading under the force, its press force the schedule's.
+    const bool deforming =
+        control.step_deformation && SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
+    int status = deforming ? check_flow_curves(task) : 0;
+    if (status == 0) status = output.begin(task);
     if (status == 0) {
         s.saved = 1;
         status = output.save_step(task, s);
@@ -187,11 +206,9 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     const bool stop_at_melting = SIM_CONTROL.NUGGET_TARGET.stop_at_melting == 1;
     const int nodes = task.mesh.node_count();
     std::vector<double> sigma, q(static_cast<std::size_t>(nodes)), old;
-    // With the mechanical model the deformation solver steps with every increment on the job's files:
-    // its contact state replaces the spreading under the force, its press force the schedule's.
-    const bool deforming =
-        control.step_deformation && SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
     DeformationStep deformation;
+    DeformedGeometry start; // the state at time 0, from which the press tools travel
+    if (deforming && status == 0) status = read_state_file(task, start);
     int conduction = 0; // status of the electrical system on the contacts as they stand
     auto deform = [&](int32_t request) {
         if (const int st = output.write_solver_inputs(task, s); st != 0) return st;
@@ -218,11 +235,15 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         seconds_since(clock);
         const double dt = (step.t1 - step.t0) * 1e-3;
         s.force = electrode_force(step.t1);
+        s.electrode_forces[0] = s.electrode_forces[1] = s.force;
         if (deforming) {
             status = deform(1);
             s.seconds_deformation += seconds_since(clock);
             if (status != 0) break;
-            s.force = press_force(deformation.state, s.force);
+            const PressState press = press_state(start, deformation.state, s.force);
+            s.force = press.force[0];
+            std::copy(std::begin(press.force), std::end(press.force), s.electrode_forces);
+            std::copy(std::begin(press.travel), std::end(press.travel), s.tool_travels);
             // The electrodes may first have to close a gap: no conduction is a fault only once the
             // current is to flow.
             if (take_contacts(task, deformation.state, contact)) {
@@ -231,6 +252,9 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
                 conduction = close_ties();
             }
         }
+        // The layers' contact pressure: from the stresses of the state, else the nominal pressure.
+        const std::vector<double> pressure =
+            deforming ? layer_pressures(task, deformation.state) : nominal_pressures(task, contact, s.force);
         std::fill(q.begin(), q.end(), 0.0);
         std::fill(s.potential.begin(), s.potential.end(), 0.0);
         std::fill(s.current_density.begin(), s.current_density.end(), 0.0);
@@ -244,7 +268,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         }
         if (supply.active(step.t0, step.t1)) {
             if ((status = conduction) != 0) break;
-            conductivities(task, contact, s.temperature, s.force, sigma);
+            conductivities(task, s.temperature, pressure, sigma);
             if ((status = electric.solve(sigma, field)) != 0) break;
             const double g = field.conductance;
             const double i2 = supply.mean_square_current(step.t0, step.t1, 1.0 / g);
@@ -265,6 +289,21 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             s.power = i2 / g;
             s.resistance = 1.0 / g;
         }
+        // The plastic work of the increment heats where it was done: each element's rate over its
+        // corners by their lumped volumes.
+        if (deforming) {
+            double plastic = 0.0;
+            for (int e = 0; e < task.mesh.element_count(); ++e) {
+                const double w = static_cast<std::size_t>(e) < deformation.plastic_heat.size()
+                                     ? deformation.plastic_heat[e]
+                                     : 0.0;
+                if (!(w > 0.0) || !std::isfinite(w)) continue;
+                for (int c = 0; c < 4; ++c)
+                    q[task.mesh.corners[e][c]] += w * task.geometry[e].node_volume[c];
+                plastic += w * task.geometry[e].volume;
+            }
+            s.plastic_energy += plastic * dt;
+        }
         interval.add(step.t0, step.t1, s.current * s.current, s.voltage * s.voltage, s.power);
         s.seconds_electric += seconds_since(clock);
         old = s.temperature;
@@ -276,7 +315,7 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             for (int n = 0; n < nodes; ++n)
                 s.temperature[n] = old[n] + s.heating_rate[n] * dt;
         was_heated = heated;
-        heat.set_layer_pressure(layer_pressure(s.force));
+        heat.set_layer_pressure(pressure);
         HeatStepReport report;
         if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
         s.heat_loss += report.surface_loss;

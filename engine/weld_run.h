@@ -13,8 +13,9 @@ struct RunControl {
     std::function<bool()> stop_requested;         // polled before every step; true ends the run with -88
     std::function<void(const RunState&)> on_step; // after every step (progress lines)
     // Steps the deformation solver with every increment when the task has the mechanical model on and
-    // the output keeps the job's files (deformation_coupling.h). Off by default while the
-    // electro-thermal steps still take the geometry of the start and the layers' nominal pressure.
+    // the output keeps the job's files (deformation_coupling.h): its contact state, stresses, press
+    // forces and plastic heat replace the rigid contact model's. Off by default while the coupled
+    // weld of task 1 melts its electrode contacts from 10 kA (engine/README.md).
     bool step_deformation = false;
 };
 

@@ -11,7 +11,7 @@ namespace kv::forming {
 // temperatures, the time step of the current phase, the press tools and their motion and the local
 // thickness. The initial contact codes are -1 for every node and 0 for the first node of every boundary
 // edge; `work` receives the node coordinates and tool contours as loaded. `geometry_method` is replaced
-// by the data file's own. status: 1; -100 or -999 from the data file; -109 from the mesh; -503 when the
+// by the data file's own. status: 1; -100 or -999 from the data file; -109 from the mesh; -120 when the
 // process list stays locked or unreadable; -119 when the job needs its restart state (a process time
 // above 1e-6 s, or a further weld on the same sheets) and .rsg is missing or damaged; -31 when an
 // electrode is deformed too much. Mode 9 also selects the press tools.

@@ -47,13 +47,17 @@ void WRITE_RSG_FILE(int32_t mode, const char* base, int32_t& status) {
     restart_press_values(mode, A, B);
     const std::vector<ElementValues> values = element_values(mode);
     const int M = std::clamp(st.ELEMENT_COUNT, 0, ELEMENT_CAPACITY);
-    status = write_with_retry(job_path(base, "rsg"), [&](RecordWriter& w) {
-        put_state(w, A, B, values);
-        w.put(st.ELEMENT_COUNT).end_record();
-        w.put(std::span<const double>(st.ELEMENT_LAST_RATE.data(), static_cast<std::size_t>(M))).end_record();
-        w.put(std::span<const int32_t>(st.ELEMENT_FLAG.data(), static_cast<std::size_t>(M))).end_record();
-        w.put(st.RESTART_RESERVED).end_record();
-    });
+    status = write_with_retry(
+        job_path(base, "rsg"),
+        [&](RecordWriter& w) {
+            put_state(w, A, B, values);
+            w.put(st.ELEMENT_COUNT).end_record();
+            w.put(std::span<const double>(st.ELEMENT_LAST_RATE.data(), static_cast<std::size_t>(M)))
+                .end_record();
+            w.put(std::span<const int32_t>(st.ELEMENT_FLAG.data(), static_cast<std::size_t>(M))).end_record();
+            w.put(st.RESTART_RESERVED).end_record();
+        },
+        increment_write_mode(mode));
 }
 
 int READ_RSG_FILE(const char* base) {

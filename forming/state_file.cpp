@@ -313,7 +313,9 @@ void WRITE_LSG_FILE(int32_t mode, const char* base, int32_t& status) {
     double A = 0.0, B = 0.0;
     press_values(mode, A, B);
     const std::vector<ElementValues> values = element_values(mode);
-    status = write_with_retry(job_path(base, "lsg"), [&](RecordWriter& w) { put_state(w, A, B, values); });
+    status = write_with_retry(
+        job_path(base, "lsg"), [&](RecordWriter& w) { put_state(w, A, B, values); },
+        increment_write_mode(mode));
 }
 
 void WRITE_STEP_HOOK(int32_t, const char*) {}

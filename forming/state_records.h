@@ -31,6 +31,12 @@ void put_state(RecordWriter& w, double A, double B, const std::vector<ElementVal
 int write_with_retry(const std::string& path, const std::function<void(RecordWriter&)>& fill,
                      SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace);
 
+// The files an increment rewrites (mode 1: the state and restart files) are replaced whole but not
+// forced to disk, which would cost more than the increment's solution; the other modes' files are.
+inline SafeOutputFile::Mode increment_write_mode(int32_t mode) {
+    return mode == 1 ? SafeOutputFile::Mode::ReplaceUnsynced : SafeOutputFile::Mode::Replace;
+}
+
 // The press values of record 2 as read; `read` once both were.
 struct PressValues {
     double A = 0.0, B = 0.0;

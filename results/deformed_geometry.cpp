@@ -16,6 +16,35 @@ int outcome(int rc) {
     return READ_DAMAGED;
 }
 
+// Records 6 to 15 after the contacts: the press-direction stress of record 11 and the stress components
+// of record 15 (N/mm^2). The views read past them, so a file that ends before them, or whose counts
+// differ from each other or pass the mesh capacity, keeps its positions and contacts and has no
+// stresses.
+void read_element_stresses(RecordReader& in, DeformedGeometry& g) {
+    for (int r = 6; r <= 9; ++r)
+        if (in.next() != IO_OK) return;
+    int32_t elements = 0;
+    if (in.read({elements}) != IO_OK || elements < 0 || elements > MESH_ELEMENT_CAPACITY) return;
+    std::vector<double> press(static_cast<std::size_t>(elements), 0.0);
+    for (double& a : press) {
+        int32_t number = 0;
+        double flow = 0.0;
+        if (in.read({number, flow, a}) != IO_OK || !std::isfinite(a)) return;
+    }
+    for (int r = 12; r <= 13; ++r)
+        if (in.next() != IO_OK) return;
+    int32_t count = 0;
+    if (in.read({count}) != IO_OK || count != elements || in.next() != IO_OK) return;
+    std::vector<double> stress(static_cast<std::size_t>(elements) * 5, 0.0);
+    for (int32_t e = 0; e < elements; ++e) {
+        int32_t number = 0;
+        if (in.get(number) != IO_OK || in.get(std::span<double>(stress.data() + 5 * e, 5)) != IO_OK) return;
+    }
+    g.press_stress = std::move(press);
+    g.element_stress = std::move(stress);
+    g.has_stresses = true;
+}
+
 } // namespace
 
 int read_tool_contours(RecordReader& in, int count, std::vector<DeformedTool>& tools) {
@@ -120,6 +149,7 @@ int read_deformed_geometry(ResultFile& file, int nodes, bool with_contacts, Defo
             if (w[k] < 0 || w[k] > nodes) return READ_DAMAGED;
     }
     g.has_contacts = true;
+    read_element_stresses(in, g);
     return READ_DONE;
 }
 

@@ -8,9 +8,11 @@
 //   3 per tool: (tool number, point count c), then c pairs x, y (doubles, mm)
 //   4 one integer
 //   5 per node: a word, condition code, contact kind, contact value, two partner nodes (integers), a double
-//   6 .. 11 solver state that the views read past: an integer; per node an integer and two doubles;
-//     an integer; per element an integer and four doubles; an integer; per element a record of an
-//     integer and three doubles.
+//   6 .. 15 solver state: an integer; per node an integer and two doubles (velocities); an integer;
+//     per element an integer and five doubles (strains); an integer M; per element a record of an
+//     integer and three doubles (flow stress, the normal stress along the press direction, the mean
+//     stress; N/mm^2); an integer; per node an integer and two doubles (forces); an integer; per
+//     element an integer and five doubles (the stress components, N/mm^2).
 #include "results/result_files.h"
 
 #include <cstdint>
@@ -33,16 +35,20 @@ struct DeformedGeometry {
     double press_first = 0.0;      // N: the force on the first press tool along the press direction
     double press_second = 0.0;     // N: that on the second (or the first's other direction)
     std::vector<DeformedTool> tools;
-    bool has_contacts = false;       // records 4 and 5 were read
-    std::vector<int32_t> node_words; // 6 per node: word, condition, kind, value, partner 1, partner 2
-    std::vector<double> node_reals;  // 1 per node
+    bool has_contacts = false;          // records 4 and 5 were read
+    std::vector<int32_t> node_words;    // 6 per node: word, condition, kind, value, partner 1, partner 2
+    std::vector<double> node_reals;     // 1 per node
+    bool has_stresses = false;          // records 10, 11, 14 and 15 were read for the same elements
+    std::vector<double> press_stress;   // per element: the normal stress along the press direction, N/mm^2
+    std::vector<double> element_stress; // 5 per element, N/mm^2
 };
 
 // Writes `g` for `elements` elements in the layout of data version `version`. IO_OK or IO_WRITE.
 int write_deformed_geometry(const std::string& path, double version, const DeformedGeometry& g, int elements);
 
-// Reads the positions of `nodes` nodes and, when `with_contacts`, records 2 to 5 from the open file (its
-// text or binary form decides). READ_DONE; READ_END when the file ends before the positions are
+// Reads the positions of `nodes` nodes and, when `with_contacts`, records 2 to 5 and the element
+// stresses of records 10 to 15 (has_stresses: a file without them whole is still read) from the open
+// file (its text or binary form decides). READ_DONE; READ_END when the file ends before the positions are
 // complete (nothing valid) or after them (positions valid, has_contacts false); READ_DAMAGED for a value
 // that does not parse, a record too short, or a tool or point count beyond the model's capacities, a
 // partner node outside the mesh.

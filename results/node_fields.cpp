@@ -35,10 +35,10 @@ const char* node_field_extension(NodeField f) {
     return "";
 }
 
-int write_node_field(const std::string& path, std::span<const double> values) {
+int write_node_field(const std::string& path, std::span<const double> values, SafeOutputFile::Mode mode) {
     std::string out;
     append_reals(out, values, 6);
-    return write_file_whole(path, out);
+    return write_file_whole(path, out, RESULT_LOCK_WAIT_MS, mode);
 }
 
 int write_residual_field(const std::string& path, std::span<const double> values) {

@@ -26,7 +26,8 @@ enum class NodeField {
 const char* node_field_extension(NodeField f);
 
 // Writes one number per node, whole and renamed into place. IO_OK or IO_WRITE / IO_LOCKED.
-int write_node_field(const std::string& path, std::span<const double> values);
+int write_node_field(const std::string& path, std::span<const double> values,
+                     SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace);
 // Writes four numbers per node (values holds 4 × nodes), as the residual files hold them.
 int write_residual_field(const std::string& path, std::span<const double> values);
 

@@ -45,8 +45,9 @@ void append_ints(std::string& out, std::span<const int> values, int per_line) {
     append_values(out, values, per_line);
 }
 
-int write_file_whole(const std::string& path, std::string_view bytes, int wait_ms) {
-    SafeOutputFile out(path, wait_ms);
+int write_file_whole(const std::string& path, std::string_view bytes, int wait_ms,
+                     SafeOutputFile::Mode mode) {
+    SafeOutputFile out(path, wait_ms, mode);
     out.append(bytes);
     return out.commit();
 }

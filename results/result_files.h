@@ -40,8 +40,10 @@ void append_reals(std::string& out, std::span<const double> values, int per_line
 void append_ints(std::string& out, std::span<const int> values, int per_line = 12);
 // One real in the shortest exact form ("1500", "0.1", "1e-07").
 std::string real_text(double v);
-// Writes `bytes` whole to `path` and renames it into place. IO_OK or IO_WRITE / IO_LOCKED.
-int write_file_whole(const std::string& path, std::string_view bytes, int wait_ms = RESULT_LOCK_WAIT_MS);
+// Writes `bytes` whole to `path` and renames it into place (`mode` Replace or ReplaceUnsynced). IO_OK or
+// IO_WRITE / IO_LOCKED.
+int write_file_whole(const std::string& path, std::string_view bytes, int wait_ms = RESULT_LOCK_WAIT_MS,
+                     SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace);
 
 // An open result file of the job: text or binary by the data version, read from memory. rewind()
 // starts again at the first record.

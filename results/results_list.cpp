@@ -129,7 +129,8 @@ ResultsList results_list_from_areas() {
     return l;
 }
 
-int write_results_list(const std::string& path, double version, const ResultsList& list) {
+int write_results_list(const std::string& path, double version, const ResultsList& list,
+                       SafeOutputFile::Mode mode) {
     const ListLayout layout = list_layout(version);
     std::string out;
     // The header stands on one line.
@@ -173,7 +174,7 @@ int write_results_list(const std::string& path, double version, const ResultsLis
     if (items >= LIST_SPLASH)
         out += real_text(list.splash.time) + ' ' + std::to_string(list.splash.flag) + ' ' +
                real_text(list.splash.value) + "\r\n";
-    return write_file_whole(path, out);
+    return write_file_whole(path, out, RESULT_LOCK_WAIT_MS, mode);
 }
 
 int read_results_list(TextReader& in, double version, const ListShape& shape, ResultsList& list) {

@@ -97,7 +97,8 @@ ResultsList results_list_from_areas();
 // follow positions 7 and 8 (shorter vectors are padded with zeros); the per-interface, per-work-piece and
 // per-object values are written as their vectors stand, so size the list with size_results_list. IO_OK, or
 // IO_WRITE / IO_LOCKED with an older list left as it was.
-int write_results_list(const std::string& path, double version, const ResultsList& list);
+int write_results_list(const std::string& path, double version, const ResultsList& list,
+                       SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace);
 
 // Reads the header and the body items from `in` for `shape`. READ_DONE when every item and the splash
 // record were read; READ_END when the file ended between items or inside one (body_items tells the

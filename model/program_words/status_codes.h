@@ -69,6 +69,7 @@ enum StatusCode : int {
     STATUS_STOP_FILE_STUCK = -116,           // a stop file asking to stop that cannot be cleared
     STATUS_START_ABOVE_SOLIDUS = -117,       // an object starts at or above the solidus of its material
     STATUS_DEFORMATION_STATE_DAMAGED = -119, // the deformation solver's restart state is missing or damaged
+    STATUS_RESULTS_LIST_UNREADABLE = -120,   // the deformation solver cannot read the running results list
     STATUS_OBJECT_MATERIAL_FIRST = -800,     // -700 - n: object n has no material of the data file
     STATUS_OBJECT_MATERIAL_LAST = -701,
 

@@ -185,6 +185,10 @@ constexpr StatusRow ROWS[] = {
      BoxIcon::Error, "Simulation", "ERR2117: The deformation state of the job is missing or damaged!",
      "ERR2117: The deformation state of the job is missing or damaged!        \n\nPlease run the "
      "simulation again from its start."},
+    {STATUS_RESULTS_LIST_UNREADABLE, STATUS_RESULTS_LIST_UNREADABLE, StatusTextKind::Fixed, BoxIcon::Error,
+     "Simulation", "ERR2118: The results list of the running simulation cannot be read!",
+     "ERR2118: The results list of the running simulation cannot be read!        \n\nPlease make sure "
+     "no other program holds the job's .lst or .tpk file and run the simulation again."},
     {STATUS_OBJECT_MATERIAL_FIRST, STATUS_OBJECT_MATERIAL_LAST, StatusTextKind::Object, BoxIcon::Error,
      "Simulation", "ERR2116: Object ", nullptr,
      " has no material in the data file! Please choose its "

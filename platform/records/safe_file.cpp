@@ -100,7 +100,7 @@ void set_write_failure_after(long long n) {
 }
 
 SafeOutputFile::SafeOutputFile(const std::string& path, int wait_ms, Mode mode)
-    : path_(path), wait_ms_(wait_ms), append_(mode == Mode::Append) {
+    : path_(path), wait_ms_(wait_ms), append_(mode == Mode::Append), sync_(mode != Mode::ReplaceUnsynced) {
     if (path_.empty() || path_.back() == '/') {
         failed_ = true;
         return;
@@ -197,7 +197,7 @@ int SafeOutputFile::finish() {
     // The new file takes the permissions of the one it replaces.
     struct stat old {};
     if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
+    if (sync_ && ::fsync(fd_) != 0 && errno != EINVAL) {
         discard();
         return IO_WRITE;
     }
@@ -222,6 +222,7 @@ int SafeOutputFile::finish() {
     }
     temp_.clear();
     failed_ = true; // nothing more goes into a committed file
+    if (!sync_) return IO_OK;
     const std::size_t slash = path_.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : path_.substr(0, slash + 1);
     int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -13,12 +13,16 @@ namespace kv {
 // Writers that other processes may be reading take an exclusive lock on the old file before the rename,
 // retried for up to `wait_ms`.
 //
+// The unsynced form replaces the same way but does not force the new file and its folder to disk: for
+// files a run rewrites at every increment, which a crash of the system may only set back to an older
+// whole version or lose, never leave half written.
+//
 // The appending form adds to the end of `path` (created when missing) under an exclusive lock taken
 // within `wait_ms`: for files that grow frame by frame. A write that fails part way, or a discard, cuts
 // the file back to its length before, so it always ends with a whole frame.
 class SafeOutputFile {
   public:
-    enum class Mode { Replace, Append };
+    enum class Mode { Replace, Append, ReplaceUnsynced };
     explicit SafeOutputFile(const std::string& path, int wait_ms = 0, Mode mode = Mode::Replace);
     ~SafeOutputFile();
     SafeOutputFile(const SafeOutputFile&) = delete;
@@ -45,6 +49,7 @@ class SafeOutputFile {
     int wait_ms_ = 0;
     bool failed_ = false;
     bool append_ = false;
+    bool sync_ = true;
     long long start_ = -1; // appending: the length of the file before, -1 once committed
 };
 

@@ -433,12 +433,13 @@ TEST_F(EngineRun, ProgramEndsWithTheStatusLineAndLinksNoQt) {
     EXPECT_EQ(exit_code, 0);
     // Before the status, the energy account of the run, balanced.
     const std::size_t before = out.find_last_of('\n', last - 1);
-    double joule = 0, stored = 0, losses = 0, balance = 1;
+    double joule = 0, plastic = -1, stored = 0, losses = 0, balance = 1;
     ASSERT_EQ(std::sscanf(out.c_str() + before + 1,
-                          "energy joule %lf J stored %lf J losses %lf J balance %lf", &joule, &stored,
-                          &losses, &balance),
-              4);
+                          "energy joule %lf J plastic %lf J stored %lf J losses %lf J balance %lf", &joule,
+                          &plastic, &stored, &losses, &balance),
+              5);
     EXPECT_GT(joule, 10.0);
+    EXPECT_EQ(plastic, 0.0); // the rigid run does no plastic work
     EXPECT_NEAR(balance, (stored + losses - joule) / joule, 1e-5);
     EXPECT_LT(std::fabs(balance), 1e-3);
     EXPECT_TRUE(fs::exists(job("tem")));

@@ -196,5 +196,78 @@ TEST_F(StandardTasks, DeformationSolverSteppedWithEveryIncrementMovesTheNodes) {
     EXPECT_LT(travel, 0.5);
 }
 
+// Task 1 at its own 8.5 kA with the deformation solver stepped at every increment, at the task's time
+// steps (the coupling is staggered: on the 2 ms weld steps of the coarse time line the first cycle
+// heats the cold, small electrode contacts before the sheet can spread them) with a squeeze and hold
+// cut to the force ramp and 40 ms: the press holds its force, the electrodes stay solid, the nugget
+// reaches its recommended size, the upper press tool travels by the indentation while the fixed lower
+// one stands, and every joule of Joule and plastic heat is accounted for.
+TEST_F(StandardTasks, CoupledWeldHoldsTheForceAndFormsTheNugget) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::edit_job(job, [] {
+        SinglePulseSchedule s = standard_task_schedule(1);
+        s.squeeze = 20.0;
+        s.hold = 40.0;
+        set_single_pulse_schedule(s);
+    }));
+    JobOutput output;
+    RunControl control;
+    control.step_deformation = true;
+    Weld w;
+    control.on_step = [&](const RunState& s) { w.last = s; };
+    w.status = run_engine(job, output, control);
+    EXPECT_EQ(SIM_CONTROL.SIM_MODELS.mechanical, 1);
+    // A run that stops at electrode melting and finishes kept its electrodes solid.
+    EXPECT_EQ(SIM_CONTROL.NUGGET_TARGET.stop_at_melting, 1);
+    ASSERT_EQ(w.status, 1);
+    const RunState& s = w.last;
+    EXPECT_GT(s.nugget, 4.5);
+    EXPECT_LT(s.nugget, 6.0);
+    EXPECT_GT(s.plastic_energy, 0.0);
+    EXPECT_LT(s.plastic_energy, 0.05 * s.joule_energy);
+    EXPECT_NEAR((s.heat_gain + s.heat_loss) / (s.joule_energy + s.plastic_energy), 1.0, 0.01);
+    // From the end of the ramp the press reaction stays within 10 % of the scheduled 2.5 kN on both
+    // electrodes.
+    ProcessTable par;
+    ASSERT_EQ(read_job_process_values(par), READ_DONE);
+    const int p = par.process_values;
+    ASSERT_GT(par.rows(), 10);
+    double travel = 0.0;
+    for (int row = 1; row <= par.rows(); ++row) {
+        // The indentation never recedes while the press holds.
+        EXPECT_GE(par.at(row, p - 1), travel - 1e-9) << "row " << row;
+        travel = par.at(row, p - 1);
+        EXPECT_EQ(par.at(row, p), 0.0) << "row " << row;
+        if (par.at(row, 1) < 20.0 - 1e-9) continue;
+        EXPECT_NEAR(par.at(row, p - 3), 2500.0, 250.0) << "row " << row;
+        EXPECT_NEAR(par.at(row, p - 2), 2500.0, 250.0) << "row " << row;
+    }
+    EXPECT_GT(travel, 0.02);
+    EXPECT_LT(travel, 0.5);
+}
+
+// The deformation solver takes the flow curve of every object: a material without one would give it a
+// flow stress of 0 and a singular system, so such a task ends before its first increment and keeps no
+// result file.
+TEST_F(StandardTasks, MaterialWithoutFlowCurveEndsBeforeTheFirstIncrement) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    EXPECT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    EXPECT_TRUE(bench::edit_job(job, [&] {
+        for (int m = 1; m <= MODEL_MATERIALS.MATERIAL_COUNT; ++m)
+            MODEL_MATERIALS.MATERIAL_CURVE_COUNTS(m, CURVE_FS) = 0;
+    }));
+    JobOutput output;
+    RunControl control;
+    control.step_deformation = true;
+    int steps = 0;
+    control.on_step = [&](const RunState&) { ++steps; };
+    EXPECT_EQ(run_engine(job, output, control), STATUS_NULL_FLOW_STRESS);
+    EXPECT_EQ(steps, 0);
+    for (const char* ext : {"lst", "lsg", "rsg", "tem", "frm", "par", "bcd"})
+        EXPECT_FALSE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
+}
+
 } // namespace
 } // namespace kv

@@ -135,6 +135,11 @@ const Box FIXED_TEXT_CODES[] = {
      "Unable to find the optimal weld current for the starting weld schedule.     \n\nPlease modify the "
      "input data and try again."},
     {-88, "Simulation", BoxIcon::Warning, "Simulation stopped by user!", nullptr},
+    // The deformation solver's reading of the running results list, not a residual-stress message.
+    {-120, "Simulation", BoxIcon::Error,
+     "ERR2118: The results list of the running simulation cannot be read!",
+     "ERR2118: The results list of the running simulation cannot be read!        \n\nPlease make sure no "
+     "other program holds the job's .lst or .tpk file and run the simulation again."},
 };
 
 TEST(ShowStatus, CodesWithFixedTextShowTheirBox) {

@@ -95,6 +95,32 @@ TEST_F(SafeFile, FailureHalfWayLeavesOldFileByteIdentical) {
     EXPECT_EQ(content(), before);
 }
 
+// The form for files rewritten at every increment skips only the forcing to disk: a failed write still
+// leaves the old file, a commit replaces it whole with its permissions and leaves no temporary file.
+TEST_F(SafeFile, UnsyncedReplaceIsStillWholeAndRenamed) {
+    write_old();
+    ::chmod(path_.c_str(), 0640);
+    const std::string before = content();
+    set_write_failure_after(5);
+    {
+        SafeOutputFile out(path_, 0, SafeOutputFile::Mode::ReplaceUnsynced);
+        out.append("0123456789");
+        EXPECT_EQ(out.commit(), IO_WRITE);
+    }
+    set_write_failure_after(-1);
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(entries(), 1);
+    SafeOutputFile out(path_, 0, SafeOutputFile::Mode::ReplaceUnsynced);
+    out.append("new state");
+    EXPECT_EQ(content(), before);
+    ASSERT_EQ(out.commit(), IO_OK);
+    EXPECT_EQ(content(), "new state");
+    EXPECT_EQ(entries(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 // Writers on several threads share one disk: what they commit at the same moment together never
 // passes more bytes than the disk holds, and once those are spent every further writer fails.
 TEST_F(SafeFile, WritersOnManyThreadsShareOneFullDisk) {
