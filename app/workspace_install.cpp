@@ -2,6 +2,7 @@
 // entry under Edit Data File.
 #include "app/workspace_install.h"
 #include "app/data_file_commands.h"
+#include "app/editor_hooks.h"
 #include "app/frame_layout.h"
 #include "app/menu_enabling.h"
 #include "app/view_fit.h"
@@ -29,6 +30,7 @@ void install_workspace_editor() {
         MENU_CLEAR_SCREEN(done);
     };
     shell.draw_filled_objects = [](int page) { DRAW_FILLED_OBJECTS(page); };
+    shell.draw_electrode_shape = DRAW_ELECTRODE_SHAPE;
     ToolDrawingHooks& tools = tool_drawing_hooks();
     tools.draw_object_outlines = [](int page) { DRAW_OBJECT_OUTLINES(page); };
     // The tool drawing also runs in the zoom pick worker: the frame is placed on the GUI thread,

@@ -1,5 +1,5 @@
 // Draws the program's pictures: the banner (Kavrons.dll) and the background (Kavrona.dll, 800 x 352)
-// into the program folder, and the pictures and icons of the welcome dialog into its resources.
+// into the program folder, and the pictures and icons of the dialogs into its resources.
 // Usage: kv_make_pictures <program folder>. All are Windows bitmaps, whatever their extension.
 #include <QFont>
 #include <QGuiApplication>
@@ -110,6 +110,17 @@ QImage geometry_page_picture() {
     return img;
 }
 
+// The corner picture of the dialogs that add to or clear the job's files (resources 267 and 234 of
+// the second layout): the weld on the dialog's grey or on white.
+QImage corner_picture(bool second_layout) {
+    QImage img(60, 44, QImage::Format_RGB32);
+    img.fill(second_layout ? QColor(255, 255, 255) : QColor(240, 240, 240));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw_weld(p, QRectF(6, 2, 48, 40));
+    return img;
+}
+
 QImage welcome_picture(int width, int height) {
     QImage img(width, height, QImage::Format_RGB32);
     QPainter p(&img);
@@ -147,5 +158,7 @@ int main(int argc, char** argv) {
     ok = save(welcome_picture(160, 120), pictures / "welcome_232.bmp") && ok;
     ok = save(welcome_picture(128, 96), pictures / "welcome_266.bmp") && ok;
     ok = save(geometry_page_picture(), pictures / "geometry_page.bmp") && ok;
+    ok = save(corner_picture(false), pictures / "picture_267.bmp") && ok;
+    ok = save(corner_picture(true), pictures / "picture_234.bmp") && ok;
     return ok ? 0 : 1;
 }

@@ -8,6 +8,11 @@ namespace kv {
 // line from its box, the divisions, the drawing (the mesh while it is shown) and, unless a mouse edit
 // runs, the selection and edit words cleared.
 void refresh_geometry_model(dialogs::Dialog& page);
+// The steps after a change of whole objects: outlines cleaned, the page filled, the model shown and
+// refreshed.
+void refill_and_refresh(dialogs::Dialog& page);
+// Insert (1052): the Inserting dialog's choice inserted into the model.
+void page_insert_objects(dialogs::Dialog& page);
 // The box that refuses a control while a mouse edit runs.
 void refuse_during_mouse_edit();
 } // namespace kv

@@ -19,6 +19,7 @@
 #include "workspace/dialogs/control_page.h"
 #include "workspace/dialogs/geometry_page.h"
 #include "workspace/dialogs/geometry_page_cb.h"
+#include "workspace/dialogs/inserting.h"
 #include "workspace/dialogs/mesh_options.h"
 #include "workspace/dialogs/object_drawing.h"
 #include "workspace/dialogs/workspace_shell.h"
@@ -307,6 +308,7 @@ void install_workspace() {
     workspace_entries().open_workspace = [](int&) { RUN_WORKSPACE(); };
     workspace_shell().geometry_page_cb = GEOMETRY_PAGE_CB;
     install_mesh_options();
+    workspace_shell().insert_objects = INSERT_OBJECT;
 }
 
 void close_workspace() {

@@ -1,0 +1,49 @@
+// The object operations of the geometry page: the insertion of the Inserting dialog's choice.
+#include "model/program_state.h"
+#include "model/program_words/view_state.h"
+#include "platform/ask/ask.h"
+#include "workspace/dialogs/geometry_page_cb.h"
+#include "workspace/dialogs/inserting.h"
+#include "workspace/dialogs/workspace_shell.h"
+#include "workspace/object_insertion.h"
+#include "workspace/object_relations.h"
+
+#include <string>
+
+namespace kv {
+
+namespace {
+
+void too_many_objects(const InsertResult& r) {
+    const bool german = LANGUAGE == LANGUAGE_GERMAN;
+    const std::string text =
+        german ? "Die Auswahl hat " + std::to_string(r.objects) + " Objekte, das Modell kann nur noch " +
+                     std::to_string(r.room) + " aufnehmen (höchstens " + std::to_string(OBJECT_CAPACITY) +
+                     ").\n\nEs wurde nichts eingefügt."
+               : "The choice has " + std::to_string(r.objects) + " objects, but the model can take only " +
+                     std::to_string(r.room) + " more (at most " + std::to_string(OBJECT_CAPACITY) +
+                     ").\n\nNothing was inserted.";
+    message_box(german ? "Einfügen" : "Inserting", text, BoxButtons::Ok, BoxIcon::Warning);
+}
+
+} // namespace
+
+void page_insert_objects(dialogs::Dialog& page) {
+    if (object_count() >= OBJECT_CAPACITY) return;
+    const Array1<double, 4> window = WORLD_WINDOW;
+    INSERT_OBJECT();
+    WORLD_WINDOW = window; // the previews drew into their own window
+    const InsertResult r = insert_requested_objects();
+    if (r.outcome == InsertOutcome::TooMany) too_many_objects(r);
+    if (r.outcome != InsertOutcome::Inserted) {
+        // A cancelled or refused insertion still puts the model back over the previews.
+        refresh_geometry_model(page);
+        return;
+    }
+    if (r.relayout) {
+        if (auto* area = workspace_shell().set_drawing_area) area(1);
+    }
+    refill_and_refresh(page);
+}
+
+} // namespace kv
