@@ -31,7 +31,40 @@ struct GeometryEditState {
     } INSERT_AT;
     // The last positions of the spinners of sheet W, sheet H, layer W and layer H.
     Array1<int32_t, 4> INSERT_SPIN_POSITIONS{"GeometryEditState.INSERT_SPIN_POSITIONS"};
+
+    // The Sizing dialog: the bounding box of what it measured last, the new size and the percentages
+    // shown (height, width, mm), and the last positions of its spin bars (width, height, width %,
+    // height %).
+    struct {
+        double h = 0.0, w = 0.0;
+    } SIZE_MEASURED, SIZE_TARGET;
+    struct {
+        int32_t h = 100, w = 100;
+    } SIZE_PERCENT;
+    Array1<int32_t, 4> SIZE_SCROLL_POSITIONS{"GeometryEditState.SIZE_SCROLL_POSITIONS"};
+
+    // The Moving dialog: 1 move, 2 flip in X, 3 flip in Y, 4 rotate; a move by displacement (0), to a
+    // point (1), on top of (2) or under (3) the unselected objects; dx, dy, the point and the angle
+    // (degrees, counter-clockwise).
+    int32_t MOVE_MODE = 1;
+    int32_t MOVE_PLACEMENT = 0;
+    struct {
+        double dx = 0.0, dy = 0.0;
+    } MOVE_OFFSET;
+    struct {
+        double x = 0.0, y = 0.0;
+    } MOVE_POINT;
+    double MOVE_ANGLE = 0.0;
 };
+
+inline constexpr int MOVE_SHIFT = 1;
+inline constexpr int MOVE_FLIP_X = 2;
+inline constexpr int MOVE_FLIP_Y = 3;
+inline constexpr int MOVE_ROTATE = 4;
+inline constexpr int PLACE_BY_OFFSET = 0;
+inline constexpr int PLACE_AT_POINT = 1;
+inline constexpr int PLACE_ON_TOP = 2;
+inline constexpr int PLACE_UNDER = 3;
 
 inline constexpr int INSERT_NOTHING = 0;
 inline constexpr int INSERT_SHEET = 1;
