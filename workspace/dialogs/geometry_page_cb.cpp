@@ -560,9 +560,9 @@ void GEOMETRY_PAGE_CB(kv::dialogs::Dialog& page, int id, kv::dialogs::DialogEven
         if (delete_current_object()) refill_and_refresh(page);
         return;
     case SIZE:
-        return run_sub_dialog(page, shell.size_object);
+        return page_size_objects(page);
     case MOVE:
-        return run_sub_dialog(page, shell.move_object);
+        return page_move_objects(page);
     case MERGE:
         return run_sub_dialog(page, shell.merge_objects);
     default:

@@ -13,6 +13,9 @@ void refresh_geometry_model(dialogs::Dialog& page);
 void refill_and_refresh(dialogs::Dialog& page);
 // Insert (1052): the Inserting dialog's choice inserted into the model.
 void page_insert_objects(dialogs::Dialog& page);
+// Size (1318) and Move (1551): the dialog's result applied to the selected objects and tools.
+void page_size_objects(dialogs::Dialog& page);
+void page_move_objects(dialogs::Dialog& page);
 // The box that refuses a control while a mouse edit runs.
 void refuse_during_mouse_edit();
 } // namespace kv

@@ -1,12 +1,16 @@
-// The object operations of the geometry page: the insertion of the Inserting dialog's choice.
+// The object operations of the geometry page: the insertion of the Inserting dialog's choice and the
+// Sizing and Moving results applied to the selection.
 #include "model/program_state.h"
 #include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "workspace/dialogs/geometry_page_cb.h"
 #include "workspace/dialogs/inserting.h"
+#include "workspace/dialogs/sizing.h"
 #include "workspace/dialogs/workspace_shell.h"
+#include "workspace/geometry_edit_state.h"
 #include "workspace/object_insertion.h"
 #include "workspace/object_relations.h"
+#include "workspace/selection_transforms.h"
 
 #include <string>
 
@@ -43,6 +47,23 @@ void page_insert_objects(dialogs::Dialog& page) {
     if (r.relayout) {
         if (auto* area = workspace_shell().set_drawing_area) area(1);
     }
+    refill_and_refresh(page);
+}
+
+void page_size_objects(dialogs::Dialog& page) {
+    // Only what OK confirmed is applied: a Cancel or a missing dialog leaves the objects as they are.
+    if (SIZE_OBJECT()) size_selection();
+    clear_selection();
+    refill_and_refresh(page);
+}
+
+void page_move_objects(dialogs::Dialog& page) {
+    if (MOVE_OBJECT()) move_selection();
+    GeometryEditState& s = GEOMETRY_EDIT_STATE;
+    s.MOVE_POINT = {0.0, 0.0};
+    s.MOVE_OFFSET = {0.0, 0.0};
+    s.MOVE_ANGLE = 0.0;
+    clear_selection();
     refill_and_refresh(page);
 }
 
