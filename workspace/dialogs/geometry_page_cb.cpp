@@ -564,7 +564,7 @@ void GEOMETRY_PAGE_CB(kv::dialogs::Dialog& page, int id, kv::dialogs::DialogEven
     case MOVE:
         return page_move_objects(page);
     case MERGE:
-        return run_sub_dialog(page, shell.merge_objects);
+        return page_merge_objects(page);
     default:
         return;
     }

@@ -16,6 +16,8 @@ void page_insert_objects(dialogs::Dialog& page);
 // Size (1318) and Move (1551): the dialog's result applied to the selected objects and tools.
 void page_size_objects(dialogs::Dialog& page);
 void page_move_objects(dialogs::Dialog& page);
+// Merge (1320): the objects chosen in the Merging dialog joined along their shared edges.
+void page_merge_objects(dialogs::Dialog& page);
 // The box that refuses a control while a mouse edit runs.
 void refuse_during_mouse_edit();
 } // namespace kv

@@ -1,14 +1,16 @@
 // The object operations of the geometry page: the insertion of the Inserting dialog's choice and the
-// Sizing and Moving results applied to the selection.
+// Sizing, Moving and Merging results applied to the selection.
 #include "model/program_state.h"
 #include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "workspace/dialogs/geometry_page_cb.h"
 #include "workspace/dialogs/inserting.h"
+#include "workspace/dialogs/merging.h"
 #include "workspace/dialogs/sizing.h"
 #include "workspace/dialogs/workspace_shell.h"
 #include "workspace/geometry_edit_state.h"
 #include "workspace/object_insertion.h"
+#include "workspace/object_merging.h"
 #include "workspace/object_relations.h"
 #include "workspace/selection_transforms.h"
 
@@ -47,6 +49,24 @@ void page_insert_objects(dialogs::Dialog& page) {
     if (r.relayout) {
         if (auto* area = workspace_shell().set_drawing_area) area(1);
     }
+    refill_and_refresh(page);
+}
+
+void page_merge_objects(dialogs::Dialog& page) {
+    MERGE_OBJECTS();
+    const bool german = LANGUAGE == LANGUAGE_GERMAN;
+    for (const RefusedMerge& r : MERGE_SELECTED_OBJECTS()) {
+        const std::string a = std::to_string(r.a), b = std::to_string(r.b);
+        const std::string text = german
+                                     ? "Die Objekte " + a + " und " + b +
+                                           " wurden nicht zusammengeführt: das neue Objekt hätte mehr als " +
+                                           std::to_string(OUTLINE_POINT_CAPACITY) + " Punkte."
+                                     : "Objects " + a + " and " + b +
+                                           " were not merged: the merged object would have more than " +
+                                           std::to_string(OUTLINE_POINT_CAPACITY) + " points.";
+        message_box(german ? "Zusammenführen" : "Merging", text, BoxButtons::Ok, BoxIcon::Warning);
+    }
+    clear_selection();
     refill_and_refresh(page);
 }
 

@@ -4,10 +4,12 @@
 #include "workspace_fixture.h"
 
 #include "model/weld_task_model.h"
+#include "workspace/dialogs/merging.h"
 #include "workspace/dialogs/object_list.h"
 #include "workspace/dialogs/sizing.h"
 #include "workspace/geometry_edit_state.h"
 #include "workspace/geometry_selection.h"
+#include "workspace/object_merging.h"
 
 #include <filesystem>
 
@@ -239,6 +241,46 @@ TEST_F(SizingMoving, ScreenshotsOfBothDialogsInBothLanguages) {
             SIZE_OBJECT();
         else
             MOVE_OBJECT();
+        EXPECT_TRUE(shown) << l[2];
+    }
+}
+
+TEST_F(SizingMoving, MergingListsObjectsOnlyAndCancelLeavesNoSelection) {
+    set_rect(2, 10, 0, 12, 5); // beside object 1, sharing its right edge
+    dialog_user->answer(MERGING_SECOND, [](Dialog& d) {
+        EXPECT_EQ(d.item_count(1309), 3); // no tool lines
+        ASSERT_TRUE(d.choose_items(1309, {1, 2}));
+        EXPECT_EQ(SELECTED_COUNT, 2);
+        d.click(2);
+    });
+    MERGE_OBJECTS();
+    EXPECT_EQ(SELECTED_COUNT, 0);
+    EXPECT_TRUE(MERGE_SELECTED_OBJECTS().empty());
+    EXPECT_EQ(OBJECT_MODEL.OBJECT_COUNT, 3);
+
+    dialog_user->answer(MERGING_SECOND, [](Dialog& d) {
+        ASSERT_TRUE(d.choose_items(1309, {2, 1}));
+        d.click(1);
+    });
+    MERGE_OBJECTS();
+    MERGE_SELECTED_OBJECTS();
+    EXPECT_EQ(OBJECT_MODEL.OBJECT_COUNT, 2);
+    EXPECT_EQ(OBJECT_MODEL.OUTLINE_POINT_COUNT(1), 6);
+
+    const int layouts[][3] = {{LANGUAGE_ENGLISH, 5, MERGING},
+                              {LANGUAGE_ENGLISH, 6, MERGING_SECOND},
+                              {LANGUAGE_GERMAN, 5, MERGING_GERMAN},
+                              {LANGUAGE_GERMAN, 6, MERGING_GERMAN_SECOND}};
+    for (const auto& l : layouts) {
+        LANGUAGE = l[0];
+        WINDOWS_VERSION = l[1];
+        bool shown = false;
+        dialog_user->answer(l[2], [&](Dialog& d) {
+            shown = true;
+            EXPECT_TRUE(render_dialog_png(d, screenshots_folder() + "/" + std::to_string(l[2]) + ".png"));
+            d.click(2);
+        });
+        MERGE_OBJECTS();
         EXPECT_TRUE(shown) << l[2];
     }
 }
