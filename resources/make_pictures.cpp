@@ -121,6 +121,47 @@ QImage corner_picture(bool second_layout) {
     return img;
 }
 
+// The five end faces of the end-face dialog side by side in section: flat, ball, cylinder, cone and
+// wedge, each on its bulk thickness.
+QImage end_faces_picture() {
+    QImage img(250, 64, QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor steel(170, 178, 190), edge(60, 68, 80);
+    p.setPen(QPen(edge, 1));
+    for (int i = 0; i < 5; ++i) {
+        const double x = 6 + i * 49.0, w = 40, base = 44, bulk = 10;
+        p.setBrush(steel);
+        p.drawRect(QRectF(x, base, w, bulk));
+        QPainterPath face;
+        switch (i) {
+        case 1: // ball
+            face.moveTo(x, base);
+            face.arcTo(QRectF(x, base - 20, w, 40), 180, -180);
+            break;
+        case 2: // cylinder
+            face.addRect(QRectF(x + 4, base - 18, w - 8, 18));
+            break;
+        case 3: // cone
+            face.moveTo(x, base);
+            face.lineTo(x + 12, base - 20);
+            face.lineTo(x + w - 12, base - 20);
+            face.lineTo(x + w, base);
+            break;
+        case 4: // wedge
+            face.moveTo(x, base);
+            face.lineTo(x + w / 2, base - 22);
+            face.lineTo(x + w, base);
+            break;
+        default:
+            break;
+        }
+        if (!face.isEmpty()) p.drawPath(face);
+    }
+    return img;
+}
+
 QImage welcome_picture(int width, int height) {
     QImage img(width, height, QImage::Format_RGB32);
     QPainter p(&img);
@@ -160,5 +201,6 @@ int main(int argc, char** argv) {
     ok = save(geometry_page_picture(), pictures / "geometry_page.bmp") && ok;
     ok = save(corner_picture(false), pictures / "picture_267.bmp") && ok;
     ok = save(corner_picture(true), pictures / "picture_234.bmp") && ok;
+    ok = save(end_faces_picture(), pictures / "end_faces.bmp") && ok;
     return ok ? 0 : 1;
 }

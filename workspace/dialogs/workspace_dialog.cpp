@@ -17,6 +17,7 @@
 #include "view/mesh_view.h"
 #include "workspace/block_outlines.h"
 #include "workspace/dialogs/control_page.h"
+#include "workspace/dialogs/end_face.h"
 #include "workspace/dialogs/geometry_page.h"
 #include "workspace/dialogs/geometry_page_cb.h"
 #include "workspace/dialogs/inserting.h"
@@ -309,6 +310,7 @@ void install_workspace() {
     workspace_shell().geometry_page_cb = GEOMETRY_PAGE_CB;
     install_mesh_options();
     workspace_shell().insert_objects = INSERT_OBJECT;
+    workspace_shell().define_end_face = DEFINE_END_FACE;
 }
 
 void close_workspace() {
