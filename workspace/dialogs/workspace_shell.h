@@ -34,6 +34,9 @@ struct WorkspaceShell {
     // The geometry page's sub-dialogs and object operations; each edits the model in place
     // and the page refreshes after it.
     void (*define_end_face)() = nullptr;
+    // The display rule of the thin-layer dialog: the current object's two corner numbers, bounded by
+    // its point count, stored back and shown.
+    void (*fill_thin_layer_ends)(dialogs::Dialog& dialog) = nullptr;
     void (*define_thin_layer_ends)() = nullptr;
     void (*define_coating_squeeze)() = nullptr;
     void (*open_advanced_mesh)() = nullptr;
