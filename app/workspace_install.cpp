@@ -2,8 +2,10 @@
 // entry under Edit Data File.
 #include "app/workspace_install.h"
 #include "app/data_file_commands.h"
+#include "app/editor_hooks.h"
 #include "app/frame_layout.h"
 #include "app/menu_enabling.h"
+#include "app/name_dialogs.h"
 #include "app/view_fit.h"
 #include "model/program_words/shell_state.h"
 #include "planning/weld_task_dialog.h"
@@ -31,6 +33,8 @@ void install_workspace_editor() {
         MENU_CLEAR_SCREEN(done);
     };
     shell.draw_filled_objects = [](int page) { DRAW_FILLED_OBJECTS(page); };
+    shell.draw_electrode_shape = DRAW_ELECTRODE_SHAPE;
+    shell.fill_thin_layer_ends = FILL_THIN_LAYER_ENDS;
     ToolDrawingHooks& tools = tool_drawing_hooks();
     tools.draw_object_outlines = [](int page) { DRAW_OBJECT_OUTLINES(page); };
     // The tool drawing also runs in the zoom pick worker: the frame is placed on the GUI thread,

@@ -10,7 +10,9 @@
 #include "platform/dialogs/dialog_template.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
+#include "platform/graphics/mouse.h"
 #include "platform/qt/gui_thread.h"
+#include "workspace/dialogs/geometry_mouse.h"
 #include "workspace/dialogs/machine_page.h"
 #include "workspace/dialogs/object_drawing.h"
 #include "workspace/dialogs/workspace_dialog.h"
@@ -94,6 +96,43 @@ void BM_WholeRedrawOfTheGeometryPage(benchmark::State& state) {
         DRAW_OBJECT_MODEL(1);
 }
 BENCHMARK(BM_WholeRedrawOfTheGeometryPage)->Unit(benchmark::kMillisecond);
+
+// A drag of Move P as the mouse layer delivers it: the left button pressed near an outline point of the
+// three-sheet task, 200 moves with the button held, each redrawn with the picked point following, and
+// the release. The time is per mouse movement (the press and release included once per drag).
+void BM_DragOfAnOutlinePoint(benchmark::State& state) {
+    if (!prepare()) {
+        state.SkipWithError("the standard task cannot be loaded");
+        return;
+    }
+    constexpr int kMoves = 200;
+    const kv::OutlinePoint& p = OBJECT_MODEL.OBJECT_OUTLINES(1, 1);
+    const double sx = kWidth / (WORLD_WINDOW(kv::RECT_X2) - WORLD_WINDOW(kv::RECT_X1));
+    const double sy = kHeight / (WORLD_WINDOW(kv::RECT_Y2) - WORLD_WINDOW(kv::RECT_Y1));
+    const int px = static_cast<int>((p.x - WORLD_WINDOW(kv::RECT_X1)) * sx);
+    const int py = static_cast<int>(kHeight - (p.y - WORLD_WINDOW(kv::RECT_Y1)) * sy);
+    const kv::OutlinePoint start = p;
+    DRAW_OBJECT_MODEL(1);
+    int picked = 0;
+    for (auto _ : state) {
+        MOUSE_EDIT = {};
+        MOUSE_EDIT.mode = kv::EDIT_MOVING_POINTS;
+        GEOMETRY_MOUSE_CB(1, kv::kMouseLeftDown, kv::kKeyLeftButton, px, py);
+        GEOMETRY_MOUSE_CB(1, kv::kMouseMove, kv::kKeyLeftButton, px, py);
+        picked += MOUSE_EDIT.EDIT_TARGET(kv::TARGET_OBJECT) != 0;
+        for (int m = 1; m <= kMoves; ++m)
+            GEOMETRY_MOUSE_CB(1, kv::kMouseMove, kv::kKeyLeftButton, px + m % 60, py - m % 40);
+        GEOMETRY_MOUSE_CB(1, kv::kMouseLeftUp, 0, px + kMoves % 60, py);
+        OBJECT_MODEL.OBJECT_OUTLINES(1, 1) = start;
+    }
+    MOUSE_EDIT = {};
+    if (picked == 0) state.SkipWithError("the press picked no outline point");
+    // Seconds per mouse movement.
+    state.counters["per_move"] =
+        benchmark::Counter(static_cast<double>(kMoves),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DragOfAnOutlinePoint)->Unit(benchmark::kMillisecond);
 
 // The machine-settings page follows most edits and every keystroke with its refresh and a redraw of
 // the model: task 2 on the starter machines, the page from its template.

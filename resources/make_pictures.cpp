@@ -111,9 +111,9 @@ QImage geometry_page_picture() {
     return weld_on(70, 58, QColor(255, 255, 255), QRectF(4, 2, 62, 54));
 }
 
-// The picture beside the input wizard's steps: the weld on white in the second layouts (234), on the
-// dialog grey in the older ones (267).
-QImage wizard_picture(bool second_layout) {
+// Pictures 267 and 234, shown beside the input wizard's steps, in the Inserting dialog and in Clean Disk
+// Space: the weld on the dialog grey in the older layouts (267), on white in the second ones (234).
+QImage emblem_picture(bool second_layout) {
     return weld_on(90, 72, second_layout ? QColor(255, 255, 255) : QColor(212, 208, 200),
                    QRectF(6, 3, 78, 66));
 }
@@ -154,6 +154,47 @@ QImage tip_face_picture(bool second) {
     return img;
 }
 
+// The five end faces of the end-face dialog side by side in section: flat, ball, cylinder, cone and
+// wedge, each on its bulk thickness.
+QImage end_faces_picture() {
+    QImage img(250, 64, QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor steel(170, 178, 190), edge(60, 68, 80);
+    p.setPen(QPen(edge, 1));
+    for (int i = 0; i < 5; ++i) {
+        const double x = 6 + i * 49.0, w = 40, base = 44, bulk = 10;
+        p.setBrush(steel);
+        p.drawRect(QRectF(x, base, w, bulk));
+        QPainterPath face;
+        switch (i) {
+        case 1: // ball
+            face.moveTo(x, base);
+            face.arcTo(QRectF(x, base - 20, w, 40), 180, -180);
+            break;
+        case 2: // cylinder
+            face.addRect(QRectF(x + 4, base - 18, w - 8, 18));
+            break;
+        case 3: // cone
+            face.moveTo(x, base);
+            face.lineTo(x + 12, base - 20);
+            face.lineTo(x + w - 12, base - 20);
+            face.lineTo(x + w, base);
+            break;
+        case 4: // wedge
+            face.moveTo(x, base);
+            face.lineTo(x + w / 2, base - 22);
+            face.lineTo(x + w, base);
+            break;
+        default:
+            break;
+        }
+        if (!face.isEmpty()) p.drawPath(face);
+    }
+    return img;
+}
+
 QImage welcome_picture(int width, int height) {
     QImage img(width, height, QImage::Format_RGB32);
     QPainter p(&img);
@@ -163,40 +204,6 @@ QImage welcome_picture(int width, int height) {
     g.setColorAt(1, QColor(12, 22, 44));
     p.fillRect(img.rect(), g);
     draw_weld(p, QRectF(width * 0.2, height * 0.08, width * 0.6, height * 0.84));
-    return img;
-}
-
-// The picture of the Clean Disk Space dialog: a drive with a stack of result sheets, the top one struck
-// through, on white.
-QImage clean_disk_picture(int size) {
-    QImage img(size, size, QImage::Format_RGB32);
-    img.fill(QColor(255, 255, 255));
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double u = size / 64.0;
-    // The drive.
-    QLinearGradient g(0, 40 * u, 0, 60 * u);
-    g.setColorAt(0, QColor(190, 196, 206));
-    g.setColorAt(1, QColor(110, 118, 130));
-    p.setPen(QPen(QColor(70, 76, 88), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(4 * u, 40 * u, 56 * u, 18 * u), 3 * u, 3 * u);
-    p.setBrush(QColor(80, 200, 90));
-    p.drawEllipse(QPointF(52 * u, 49 * u), 2.2 * u, 2.2 * u);
-    // Result sheets above it.
-    for (int k = 2; k >= 0; --k) {
-        const QRectF sheet((14 + 4 * k) * u, (6 + 3 * k) * u, 26 * u, 30 * u);
-        p.setPen(QPen(QColor(90, 98, 110), 1));
-        p.setBrush(QColor(250, 250, 245));
-        p.drawRect(sheet);
-        p.setPen(QPen(QColor(255, 170, 40), 1.5 * u));
-        for (int line = 1; line <= 4; ++line)
-            p.drawLine(QPointF(sheet.left() + 4 * u, sheet.top() + 6 * line * u),
-                       QPointF(sheet.right() - 4 * u, sheet.top() + 6 * line * u));
-    }
-    p.setPen(QPen(QColor(200, 40, 20), 3 * u, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(14 * u, 6 * u), QPointF(40 * u, 36 * u));
-    p.drawLine(QPointF(40 * u, 6 * u), QPointF(14 * u, 36 * u));
     return img;
 }
 
@@ -225,10 +232,9 @@ int main(int argc, char** argv) {
     ok = save(welcome_picture(160, 120), pictures / "welcome_232.bmp") && ok;
     ok = save(welcome_picture(128, 96), pictures / "welcome_266.bmp") && ok;
     ok = save(geometry_page_picture(), pictures / "geometry_page.bmp") && ok;
-    ok = save(clean_disk_picture(64), pictures / "clean_disk_267.bmp") && ok;
-    ok = save(clean_disk_picture(80), pictures / "clean_disk_234.bmp") && ok;
-    ok = save(wizard_picture(true), pictures / "wizard_234.bmp") && ok;
-    ok = save(wizard_picture(false), pictures / "wizard_267.bmp") && ok;
+    ok = save(emblem_picture(true), pictures / "picture_234.bmp") && ok;
+    ok = save(emblem_picture(false), pictures / "picture_267.bmp") && ok;
+    ok = save(end_faces_picture(), pictures / "end_faces.bmp") && ok;
     ok = save(tip_face_picture(false), pictures / "tip_face_204.bmp") && ok;
     ok = save(tip_face_picture(true), pictures / "tip_face_242.bmp") && ok;
     return ok ? 0 : 1;

@@ -7,8 +7,13 @@
 
 #include <cstdint>
 
-extern kv::Array1<int32_t, kv::OBJECT_CAPACITY> SELECTED_ITEMS;
-extern int32_t SELECTED_COUNT; // 0 .. 100
+namespace kv {
+// One entry per line of the Sizing and Moving dialogs' list: every object and every tool.
+inline constexpr int SELECTION_CAPACITY = OBJECT_CAPACITY + TOOL_CAPACITY;
+} // namespace kv
+
+extern kv::Array1<int32_t, kv::SELECTION_CAPACITY> SELECTED_ITEMS;
+extern int32_t SELECTED_COUNT; // 0 .. SELECTION_CAPACITY
 
 // The point (1 .. its point count) of the current tool marked in the tool drawing; 0 none.
 extern int32_t SELECTED_TOOL_POINT;

@@ -315,7 +315,7 @@ void FILL_GEOMETRY_PAGE(Dialog& page) {
     const int k = om.CURRENT_OBJECT;
     om.OBJECT_FLAGS.SOLID(k) = 1;
     SELECTED_COUNT = 0;
-    for (int s = 1; s <= OBJECT_CAPACITY; ++s)
+    for (int s = 1; s <= SELECTION_CAPACITY; ++s)
         SELECTED_ITEMS(s) = 0;
 
     BUILD_MATERIAL_LIST();

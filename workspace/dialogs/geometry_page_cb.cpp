@@ -56,13 +56,6 @@ void show_model() {
     POINTS_VIEW = 0;
 }
 
-void refill_and_refresh(Dialog& page) {
-    CLEAN_OUTLINES(1);
-    FILL_GEOMETRY_PAGE(page);
-    show_model();
-    refresh_geometry_model(page);
-}
-
 void call_or_notice(void (*step)()) {
     if (step)
         step();
@@ -422,6 +415,13 @@ void run_sub_dialog(Dialog& page, void (*step)()) {
 
 } // namespace
 
+void refill_and_refresh(Dialog& page) {
+    CLEAN_OUTLINES(1);
+    FILL_GEOMETRY_PAGE(page);
+    show_model();
+    refresh_geometry_model(page);
+}
+
 void refuse_during_mouse_edit() {
     message_box(MOUSE_EVENT_CAPTION, MOUSE_EVENT_TEXT, BoxButtons::Ok, BoxIcon::Warning);
 }
@@ -555,16 +555,16 @@ void GEOMETRY_PAGE_CB(kv::dialogs::Dialog& page, int id, kv::dialogs::DialogEven
         start_add_density(page);
         return;
     case INSERT:
-        return run_sub_dialog(page, shell.insert_objects);
+        return page_insert_objects(page);
     case DELETE:
         if (delete_current_object()) refill_and_refresh(page);
         return;
     case SIZE:
-        return run_sub_dialog(page, shell.size_object);
+        return page_size_objects(page);
     case MOVE:
-        return run_sub_dialog(page, shell.move_object);
+        return page_move_objects(page);
     case MERGE:
-        return run_sub_dialog(page, shell.merge_objects);
+        return page_merge_objects(page);
     default:
         return;
     }

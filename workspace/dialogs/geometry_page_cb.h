@@ -8,6 +8,16 @@ namespace kv {
 // line from its box, the divisions, the drawing (the mesh while it is shown) and, unless a mouse edit
 // runs, the selection and edit words cleared.
 void refresh_geometry_model(dialogs::Dialog& page);
+// The steps after a change of whole objects: outlines cleaned, the page filled, the model shown and
+// refreshed.
+void refill_and_refresh(dialogs::Dialog& page);
+// Insert (1052): the Inserting dialog's choice inserted into the model.
+void page_insert_objects(dialogs::Dialog& page);
+// Size (1318) and Move (1551): the dialog's result applied to the selected objects and tools.
+void page_size_objects(dialogs::Dialog& page);
+void page_move_objects(dialogs::Dialog& page);
+// Merge (1320): the objects chosen in the Merging dialog joined along their shared edges.
+void page_merge_objects(dialogs::Dialog& page);
 // The box that refuses a control while a mouse edit runs.
 void refuse_during_mouse_edit();
 } // namespace kv

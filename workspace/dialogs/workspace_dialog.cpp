@@ -17,9 +17,12 @@
 #include "view/mesh_view.h"
 #include "workspace/block_outlines.h"
 #include "workspace/dialogs/control_page.h"
+#include "workspace/dialogs/end_face.h"
 #include "workspace/dialogs/geometry_page.h"
 #include "workspace/dialogs/geometry_page_cb.h"
 #include "workspace/dialogs/machine_page.h"
+#include "workspace/dialogs/inserting.h"
+#include "workspace/dialogs/layer_dialogs.h"
 #include "workspace/dialogs/mesh_options.h"
 #include "workspace/dialogs/object_drawing.h"
 #include "workspace/dialogs/workspace_shell.h"
@@ -309,6 +312,10 @@ void install_workspace() {
     workspace_shell().geometry_page_cb = GEOMETRY_PAGE_CB;
     install_machine_page();
     install_mesh_options();
+    workspace_shell().insert_objects = INSERT_OBJECT;
+    workspace_shell().define_end_face = DEFINE_END_FACE;
+    workspace_shell().define_thin_layer_ends = DEFINE_THIN_LAYER_ENDS;
+    workspace_shell().define_coating_squeeze = DEFINE_COATING_SQUEEZE;
 }
 
 void close_workspace() {

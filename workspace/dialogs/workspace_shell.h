@@ -4,6 +4,7 @@
 // later editor sets its own entries. An entry left empty is a step this build skips, or, for a
 // button the user presses, the not-available notice.
 #include "platform/dialogs/dialog.h"
+#include "workspace/number_fields.h"
 
 #include <string_view>
 
@@ -25,11 +26,17 @@ struct WorkspaceShell {
     void (*draw_block_model)(int page) = nullptr;    // DRAW_BLOCK_MODEL
     void (*plot_planned_force)() = nullptr;          // PLOT_PLANNED_FORCE
     void (*plot_planned_current)(double& a, double& b, double& c) = nullptr;
+    // The shape of CURRENT_ELECTRODE / CURRENT_WORKPIECE of the databases (the Inserting dialog's previews).
+    void (*draw_electrode_shape)() = nullptr;
+    void (*draw_workpiece_shape)() = nullptr;
     // The geometry page's callback.
     void (*geometry_page_cb)(dialogs::Dialog& page, int id, dialogs::DialogEvent event) = nullptr;
     // The geometry page's sub-dialogs and object operations; each edits the model in place
     // and the page refreshes after it.
     void (*define_end_face)() = nullptr;
+    // The display rule of the thin-layer dialog: the current object's two corner numbers, bounded by
+    // its point count, stored back and shown.
+    void (*fill_thin_layer_ends)(dialogs::Dialog& dialog) = nullptr;
     void (*define_thin_layer_ends)() = nullptr;
     void (*define_coating_squeeze)() = nullptr;
     void (*open_advanced_mesh)() = nullptr;
@@ -53,17 +60,6 @@ struct WorkspaceShell {
 };
 
 WorkspaceShell& workspace_shell();
-
-// Reads the number of an editor field: the first 256 characters of its text as free-form values
-// separated by blanks or commas. False when the text is blank, a value does not read, fewer than
-// `count` values stand there, or a value is not finite ("Inf", "NaN"): the caller then changes nothing.
-bool read_reals(std::string_view text, double* values, int count);
-bool read_real(std::string_view text, double& value);
-bool read_int(std::string_view text, int& value);
-
-// A number written into a control: the fixed-width field stripped of its blanks.
-std::string field_f(double v, int width, int decimals);
-std::string field_i(long long v);
 
 } // namespace kv
 
