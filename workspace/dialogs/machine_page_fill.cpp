@@ -9,9 +9,13 @@
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "wizard/schedule_editing.h"
+#include "workspace/dialogs/inserting.h"
 #include "workspace/dialogs/machine_page.h"
+#include "workspace/dialogs/sizing.h"
 #include "workspace/dialogs/workspace_dialog.h"
 #include "workspace/dialogs/workspace_shell.h"
+#include "workspace/geometry_edit_state.h"
+#include "workspace/geometry_selection.h"
 #include "workspace/sheet_stack.h"
 #include "workspace/workspace_words.h"
 
@@ -487,7 +491,104 @@ MachinePageHooks& machine_page_hooks() {
     return h;
 }
 
+namespace {
+
+// The workspace's Inserting, Sizing and Moving dialogs asked for tools: on this page they list the
+// tools and leave tool numbers in SELECTED_ITEMS.
+std::vector<int> take_selection() {
+    std::vector<int> v;
+    for (int k = 1; k <= std::clamp(SELECTED_COUNT, 0, SELECTION_CAPACITY); ++k)
+        if (SELECTED_ITEMS(k) != 0) v.push_back(SELECTED_ITEMS(k));
+    SELECTED_COUNT = 0;
+    return v;
+}
+
+bool ask_tool_insert(ToolInsert& r) {
+    GeometryEditState& s = GEOMETRY_EDIT_STATE;
+    s.INSERT_KIND = INSERT_NOTHING;
+    s.INSERT_POSITION = 0;
+    INSERT_OBJECT();
+    switch (s.INSERT_KIND) {
+    case INSERT_DUPLICATE:
+        r.kind = ToolInsert::Duplicate;
+        break;
+    case INSERT_SHEET:
+        r.kind = ToolInsert::Rectangle;
+        r.width = s.INSERT_SHEET_SIZE.w;
+        r.height = s.INSERT_SHEET_SIZE.h;
+        break;
+    case INSERT_NEW:
+        r.kind = ToolInsert::New;
+        break;
+    case INSERT_TEXT_FILE:
+        r.kind = ToolInsert::FromFile;
+        for (int j = 1; j <= std::clamp(IMPORTED_POINT_COUNT, 0, TOOL_POINT_CAPACITY); ++j)
+            r.points.push_back({IMPORTED_OUTLINE(j).x, IMPORTED_OUTLINE(j).y});
+        break;
+    default:
+        r.kind = ToolInsert::Cancelled;
+    }
+    r.place = s.INSERT_POSITION == INSERT_ON_TOP     ? ToolInsert::OnTop
+              : s.INSERT_POSITION == INSERT_UNDER    ? ToolInsert::UnderBottom
+              : s.INSERT_POSITION == INSERT_AT_POINT ? ToolInsert::AtPosition
+                                                     : ToolInsert::NoPlace;
+    r.x = s.INSERT_AT.x;
+    r.y = s.INSERT_AT.y;
+    return r.kind != ToolInsert::Cancelled && r.place != ToolInsert::NoPlace;
+}
+
+bool ask_tool_size(double, double, double& W, double& H, std::vector<int>& selected) {
+    SELECTED_COUNT = 0;
+    if (!SIZE_OBJECT()) {
+        SELECTED_COUNT = 0;
+        return false;
+    }
+    W = GEOMETRY_EDIT_STATE.SIZE_TARGET.w;
+    H = GEOMETRY_EDIT_STATE.SIZE_TARGET.h;
+    selected = take_selection();
+    return true;
+}
+
+bool ask_tool_move(ToolMove& m, std::vector<int>& selected) {
+    SELECTED_COUNT = 0;
+    GeometryEditState& s = GEOMETRY_EDIT_STATE;
+    const bool ok = MOVE_OBJECT();
+    selected = take_selection();
+    if (ok) {
+        switch (s.MOVE_MODE) {
+        case MOVE_SHIFT:
+            m.operation = s.MOVE_PLACEMENT == PLACE_AT_POINT    ? ToolMove::ToPoint
+                          : s.MOVE_PLACEMENT == PLACE_ON_TOP    ? ToolMove::OnTop
+                          : s.MOVE_PLACEMENT == PLACE_BY_OFFSET ? ToolMove::ByDisplacement
+                                                                : ToolMove::UnderBottom;
+            m.dx = m.operation == ToolMove::ToPoint ? s.MOVE_POINT.x : s.MOVE_OFFSET.dx;
+            m.dy = m.operation == ToolMove::ToPoint ? s.MOVE_POINT.y : s.MOVE_OFFSET.dy;
+            break;
+        case MOVE_FLIP_X:
+            m.operation = ToolMove::FlipX;
+            break;
+        case MOVE_FLIP_Y:
+            m.operation = ToolMove::FlipY;
+            break;
+        case MOVE_ROTATE:
+            m.operation = ToolMove::Rotate;
+            m.angle = s.MOVE_ANGLE;
+            break;
+        default:
+            m.operation = ToolMove::None;
+        }
+    }
+    // The dialog's values are cleared after every move.
+    s.MOVE_POINT = {0.0, 0.0};
+    s.MOVE_OFFSET = {0.0, 0.0};
+    s.MOVE_ANGLE = 0.0;
+    return ok && m.operation != ToolMove::None;
+}
+
+} // namespace
+
 void install_machine_page() {
+    machine_page_hooks() = {ask_tool_insert, ask_tool_size, ask_tool_move};
     workspace_shell().open_machine_page = OPEN_MACHINE_PAGE;
     workspace_shell().fill_machine_page = FILL_MACHINE_PAGE;
     workspace_shell().machine_page_cb = MACHINE_PAGE_CB;
