@@ -346,9 +346,17 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             s.fbest = s.f;
             attempts.save_best_sizes();
         }
-        // Step L: a growing error falls back towards the factor before the last one.
-        if (e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6) {
-            s.f = (9.0 * s.fprev + s.flast) / 10.0;
+        // Step L: a growing error falls back towards the factor before the last one. Not when the error
+        // grew by less than the lower width of the band and the fallback lies beyond the bracket on the
+        // side the count already passed (below FLO with the count still below the aim, above FHI with it
+        // above): the paved count wavers by a few elements from one factor to the next, and falling back
+        // there only alternates between two factors a fraction of a per cent apart on a flat stretch of
+        // the count, learning nothing, until the attempts run out.
+        const double fallback = (9.0 * s.fprev + s.flast) / 10.0;
+        const bool wavers = std::fabs(e - eprev) < -BAND_LOW &&
+                            ((e < 0.0 && fallback < s.flo) || (e > 0.0 && fallback > s.fhi));
+        if (e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6 && !wavers) {
+            s.f = fallback;
             ++s.it;
             s.fprev = s.flast;
             s.flast = s.f;
