@@ -333,7 +333,13 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             continue;
         }
         if (out.overflow != 0) { // step I
-            s.f /= COARSEN;
+            // Not below the largest factor that filled with the count below the aim: the nodes ran out
+            // between the two, so the step halves that interval instead of sweeping the factors below it
+            // again (a target beyond the node limit alternated between an overflow and a fill under it
+            // until the stall rule ended the call). An interval that is down to the 1 % raise coarsens
+            // as before.
+            const double half = 0.5 * (s.flo + s.f);
+            s.f = s.flo > 0.0 && half > s.flo * RAISE ? std::max(s.f / COARSEN, half) : s.f / COARSEN;
             ++s.it;
             continue;
         }

@@ -374,6 +374,28 @@ TEST(SizeIteration, ACountThatWaversOnAFlatStretchIsPassedInFewAttempts) {
     }
 }
 
+TEST(SizeIteration, ATargetBeyondTheNodeLimitEndsInTheNodeBandInFewAttempts) {
+    // The nodes run out before the element count is reached: a paving past 5400 nodes stops on the
+    // full table. The overflow and the fill below it once alternated (the coarsening swept back below
+    // the fill every time) until the stall rule gave up on the best attempt; the node band between the
+    // two is reached instead.
+    for (const double nodes_per_element : {1.1, 1.16}) {
+        ModelAttempts m;
+        m.model = [=](double f) {
+            const km::AttemptOutcome o = grown(f, 1973, nodes_per_element);
+            return o.nodes > 5400 ? km::AttemptOutcome{km::FILL_STOPPED, 1, o.elements * 5401 / o.nodes, 5401}
+                                  : o;
+        };
+        km::SizeIterationReport r;
+        ASSERT_EQ(km::run_size_iteration(m, 8000, 150, &r), km::MESHER_OK) << nodes_per_element;
+        EXPECT_LE(r.attempts, 8) << nodes_per_element;
+        EXPECT_FALSE(r.final_pass) << nodes_per_element;
+        EXPECT_FALSE(r.stalled) << nodes_per_element;
+        EXPECT_GE(r.nodes, 5201) << nodes_per_element;
+        EXPECT_LE(r.nodes, 5499) << nodes_per_element;
+    }
+}
+
 TEST(RemeshIteration, StartsAtItsOwnFactorAndReachesTheBand) {
     ModelAttempts m;
     m.model = [](double f) { return grown(f, 50, 1.1); };
