@@ -8,6 +8,8 @@
 #include "model/program_words/shell_state.h"
 #include "platform/frame/frame.h"
 #include "platform/qt/gui_thread.h"
+#include "report/block_model.h"
+#include "report/planned_profiles.h"
 #include "report/tool_drawing.h"
 #include "workspace/dialogs/object_drawing.h"
 #include "workspace/dialogs/workspace_dialog.h"
@@ -29,6 +31,9 @@ void install_workspace_editor() {
         MENU_CLEAR_SCREEN(done);
     };
     shell.draw_filled_objects = [](int page) { DRAW_FILLED_OBJECTS(page); };
+    shell.draw_block_model = [](int page) { DRAW_BLOCK_MODEL(page); };
+    shell.plot_planned_force = PLOT_PLANNED_FORCE;
+    shell.plot_planned_current = PLOT_PLANNED_CURRENT;
     ToolDrawingHooks& tools = tool_drawing_hooks();
     tools.draw_object_outlines = [](int page) { DRAW_OBJECT_OUTLINES(page); };
     // The tool drawing also runs in the zoom pick worker: the frame is placed on the GUI thread,

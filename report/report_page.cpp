@@ -13,6 +13,7 @@
 #include "platform/graphics/drawing.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
+#include "report/planned_profiles.h"
 #include "report/profile_summary.h"
 #include "report/report_panels.h"
 #include "report/report_texts.h"
@@ -235,9 +236,8 @@ void draw_planning_part() {
     draw_weld_combination(g);
     draw_machine_strip(g);
     gfx::set_viewport(g.MID + 10, 232, g.RIGHT, g.TOP2 + 30);
-    if (report_hooks().plot_planned_force) report_hooks().plot_planned_force();
-    if (report_hooks().plot_planned_current)
-        report_hooks().plot_planned_current(g.rms_current, g.peak_power, g.energy);
+    PLOT_PLANNED_FORCE();
+    PLOT_PLANNED_CURRENT(g.rms_current, g.peak_power, g.energy);
 }
 
 void full_page() {

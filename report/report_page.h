@@ -10,12 +10,10 @@ namespace kv {
 
 // The routines of other parts of the program that the page draws through; unset ones are skipped.
 struct ReportHooks {
-    void (*set_drawing_area)(int layout) = nullptr;                    // SET_DRAWING_AREA
-    void (*enable_menus)() = nullptr;                                  // ENABLE_MENUS
-    void (*fit_view)(double aspect, int apply) = nullptr;              // FIT_VIEW
-    void (*draw_filled_objects)(int page) = nullptr;                   // DRAW_FILLED_OBJECTS
-    void (*plot_planned_force)() = nullptr;                            // PLOT_PLANNED_FORCE
-    void (*plot_planned_current)(double&, double&, double&) = nullptr; // PLOT_PLANNED_CURRENT
+    void (*set_drawing_area)(int layout) = nullptr;       // SET_DRAWING_AREA
+    void (*enable_menus)() = nullptr;                     // ENABLE_MENUS
+    void (*fit_view)(double aspect, int apply) = nullptr; // FIT_VIEW
+    void (*draw_filled_objects)(int page) = nullptr;      // DRAW_FILLED_OBJECTS
     void (*plot_lobes)() = nullptr; // the weldability lobe of the last lobe plot, in its variant
 };
 ReportHooks& report_hooks();
