@@ -73,18 +73,6 @@ std::string trimmed_f(double v, int decimals) {
     return std::string(trim_blanks(edit_f(v, 10, decimals)));
 }
 
-void text_at(std::vector<ProfileText>& texts, double x, double y, const std::string& s, RgbWord colour) {
-    g::set_color_rgb(colour);
-    g::move_to_w(x, y);
-    g::out_text(s);
-    texts.push_back({x, y, s, colour});
-}
-void rotated_text_at(std::vector<ProfileText>& texts, double x, double y, const std::string& s,
-                     RgbWord colour) {
-    g::set_text_rotation(90);
-    text_at(texts, x, y, s, colour);
-    g::set_text_rotation(0);
-}
 void line(double x1, double y1, double x2, double y2) {
     g::move_to_w(x1, y1);
     g::line_to_w(x2, y2);
@@ -255,13 +243,13 @@ void report_lines(std::vector<ProfileText>& texts, const Span& s, const ProfileF
     else if (supply_kind() != SOURCE_CD)
         line += "  -- " + hz + "Hz";
     g::set_font(fonts.rms_line);
-    text_at(texts, -0.21 * s.T, bottom - 0.135 * R, line, kDarkRed);
+    chart_text(texts, -0.21 * s.T, bottom - 0.135 * R, line, kDarkRed);
     if (peak_power <= 1e-6) return;
     g::set_font(fonts.report_lines);
-    text_at(texts, 0.91 * s.T, bottom - 0.09 * R, "P_max", kDarkRed);
-    text_at(texts, 1.02 * s.T, bottom - 0.09 * R, "= " + trimmed_f(peak_power, 1) + " (KVA)", kDarkRed);
-    text_at(texts, 0.91 * s.T, bottom - 0.145 * R, "E_tot", kDarkRed);
-    text_at(texts, 1.02 * s.T, bottom - 0.145 * R, "= " + trimmed_f(energy, 1) + " (J)", kDarkRed);
+    chart_text(texts, 0.91 * s.T, bottom - 0.09 * R, "P_max", kDarkRed);
+    chart_text(texts, 1.02 * s.T, bottom - 0.09 * R, "= " + trimmed_f(peak_power, 1) + " (KVA)", kDarkRed);
+    chart_text(texts, 0.91 * s.T, bottom - 0.145 * R, "E_tot", kDarkRed);
+    chart_text(texts, 1.02 * s.T, bottom - 0.145 * R, "= " + trimmed_f(energy, 1) + " (J)", kDarkRed);
 }
 
 void pulse_labels(std::vector<ProfileText>& texts, const Span& s, double bottom, double top, double R) {
@@ -274,11 +262,11 @@ void pulse_labels(std::vector<ProfileText>& texts, const Span& s, double bottom,
     double start = 0.0;
     for (int p = 1; p <= n; ++p) {
         const double x = s.squeeze - 0.02 * s.T + start + 0.5 * w.duration(p);
-        if (differ) text_at(texts, x, top - 0.05 * R, "[ " + trimmed_f(w.set_value(p), 1) + " ]", kBlack);
-        text_at(texts, x, bottom + 0.05 * R, time_label(w.duration(p)), kBlack);
+        if (differ) chart_text(texts, x, top - 0.05 * R, "[ " + trimmed_f(w.set_value(p), 1) + " ]", kBlack);
+        chart_text(texts, x, bottom + 0.05 * R, time_label(w.duration(p)), kBlack);
         if (std::abs(w.cool(p)) > 1e-6 && p != n)
-            text_at(texts, s.squeeze - 0.03 * s.T + start + w.duration(p) + 0.5 * w.cool(p),
-                    bottom + 0.05 * R, time_label(w.cool(p)), kBlack);
+            chart_text(texts, s.squeeze - 0.03 * s.T + start + w.duration(p) + 0.5 * w.cool(p),
+                       bottom + 0.05 * R, time_label(w.cool(p)), kBlack);
         start += w.duration(p) + w.cool(p);
     }
 }
@@ -297,6 +285,21 @@ std::string current_title() {
 }
 
 } // namespace
+
+void chart_text(std::vector<ProfileText>& texts, double x, double y, const std::string& text,
+                RgbWord colour) {
+    gfx::set_color_rgb(colour);
+    gfx::move_to_w(x, y);
+    gfx::out_text(text);
+    texts.push_back({x, y, text, colour});
+}
+
+void rotated_chart_text(std::vector<ProfileText>& texts, double x, double y, const std::string& text,
+                        RgbWord colour) {
+    gfx::set_text_rotation(90);
+    chart_text(texts, x, y, text, colour);
+    gfx::set_text_rotation(0);
+}
 
 ProfileFonts profile_fonts(int h) {
     if (h < 800)
@@ -352,10 +355,11 @@ void PLOT_PLANNED_FORCE() {
         const double y = ymin + j * R / 10.0;
         g::set_color_rgb(kBlack);
         line(T, y, T + 0.02 * T / 1.5236842, y);
-        text_at(texts, 1.06 * T, y + 0.028 * R, left_aligned(number_field(y, scientific, decimals)), kBlack);
+        chart_text(texts, 1.06 * T, y + 0.028 * R, left_aligned(number_field(y, scientific, decimals)),
+                   kBlack);
     }
     g::set_font(fonts.axis_title);
-    rotated_text_at(texts, 1.2 * T, ymin + 0.12 * R, force_title(tool), kDarkBlue);
+    rotated_chart_text(texts, 1.2 * T, ymin + 0.12 * R, force_title(tool), kDarkBlue);
     g::move_to_w(s.dt, v[1]);
     for (int k = 2; k <= PROFILE_SAMPLES; ++k) {
         g::set_color_rgb(in_edited_step(k * s.dt) ? kLightBlue : kDarkBlue);
@@ -400,7 +404,8 @@ void PLOT_PLANNED_CURRENT(double& rms_current, double& peak_power, double& energ
     for (int k = 0; k <= 5; ++k)
         line(k * T / 5.0, y0, k * T / 5.0, y0 - 0.02 * R);
     g::set_font(fonts.axis_title);
-    text_at(texts, 0.32 * T, bottom - 0.12 * R, german() ? "Prozesszeit (ms)" : "Process time (ms)", kBlack);
+    chart_text(texts, 0.32 * T, bottom - 0.12 * R, german() ? "Prozesszeit (ms)" : "Process time (ms)",
+               kBlack);
     if (DISPLAY_MODE == 101) report_lines(texts, s, fonts, bottom, R, rms_current, peak_power, energy);
 
     g::set_font(fonts.tick);
@@ -408,8 +413,8 @@ void PLOT_PLANNED_CURRENT(double& rms_current, double& peak_power, double& energ
     const int time_decimals = std::abs(T) >= 9.999999 ? 1 : 3;
     for (int k = 0; k <= 5; ++k) {
         const double x = k == 0 && bottom < -1e-6 ? 0.01 * T : k * T / 5.0 - 0.02 * T;
-        text_at(texts, x, y0 - 0.04 * R,
-                left_aligned(number_field(k * T / 5.0, time_scientific, time_decimals)), kBlack);
+        chart_text(texts, x, y0 - 0.04 * R,
+                   left_aligned(number_field(k * T / 5.0, time_scientific, time_decimals)), kBlack);
     }
     g::set_color_rgb(kBlack);
     line(0.0, bottom, 0.0, top);
@@ -424,11 +429,11 @@ void PLOT_PLANNED_CURRENT(double& rms_current, double& peak_power, double& energ
         const double y = bottom + j * inc;
         g::set_color_rgb(kBlack);
         line(0.0, y, -0.02 * T / 1.5236842, y);
-        text_at(texts, -0.17 * T, y + 0.026 * R, right_aligned(number_field(y, scientific, decimals)),
-                kBlack);
+        chart_text(texts, -0.17 * T, y + 0.026 * R, right_aligned(number_field(y, scientific, decimals)),
+                   kBlack);
     }
     g::set_font(fonts.axis_title);
-    rotated_text_at(texts, -0.22 * T, bottom + 0.08 * R, current_title(), kDarkRed);
+    rotated_chart_text(texts, -0.22 * T, bottom + 0.08 * R, current_title(), kDarkRed);
 
     const bool model_view = DISPLAY_MODE < 100;
     g::move_to_w(s.dt, v[0]);
@@ -439,9 +444,9 @@ void PLOT_PLANNED_CURRENT(double& rms_current, double& peak_power, double& energ
 
     g::set_font(kLabelFont);
     const double y = bottom + 0.05 * R;
-    text_at(texts, 0.5 * s.squeeze - 0.03 * T, y, time_label(s.squeeze), kBlack);
-    text_at(texts, s.squeeze + s.weld + 0.5 * s.hold - 0.02 * T, y, time_label(s.hold), kBlack);
-    text_at(texts, s.squeeze + s.weld + s.hold + 0.5 * s.off - 0.02 * T, y, time_label(s.off), kBlack);
+    chart_text(texts, 0.5 * s.squeeze - 0.03 * T, y, time_label(s.squeeze), kBlack);
+    chart_text(texts, s.squeeze + s.weld + 0.5 * s.hold - 0.02 * T, y, time_label(s.hold), kBlack);
+    chart_text(texts, s.squeeze + s.weld + s.hold + 0.5 * s.off - 0.02 * T, y, time_label(s.off), kBlack);
     pulse_labels(texts, s, bottom, top, R);
 
     const std::lock_guard<std::mutex> lock(g_mutex);

@@ -39,6 +39,12 @@ struct PlannedProfileView {
 };
 PlannedProfileView planned_profile_view();
 
+// Writes `text` in `colour` with its top-left corner at the world point (x, y) of the current window,
+// in the font last set, and keeps it in `texts`; the rotated form writes it turned 90 degrees upward.
+void chart_text(std::vector<ProfileText>& texts, double x, double y, const std::string& text, RgbWord colour);
+void rotated_chart_text(std::vector<ProfileText>& texts, double x, double y, const std::string& text,
+                        RgbWord colour);
+
 // The chart's fonts for a graphics window of height h pixels.
 struct ProfileFonts {
     const char* axis_title;

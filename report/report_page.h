@@ -23,6 +23,10 @@ struct ReportLayout {
     int W = 0, S = 0, L = 0, MID = 0, RIGHT = 0, c = 0, TOP2 = 0, H2 = 0;
     double rms_current = 0.0, peak_power = 0.0, energy = 0.0;
     std::string job; // the data file the page is of; empty before the first full page
+    // The weld planning report: numbers in their full fixed-width fields (leading blanks kept), the
+    // machine's maximum force converted from the preferred force unit, its own heading of the result
+    // quarter and no splash line.
+    bool planning = false;
 };
 const ReportLayout& last_report_layout();
 // The texts the last drawing wrote, in order (the redraw adds to those of its full page).
