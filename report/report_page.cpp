@@ -150,6 +150,10 @@ const ReportLayout& last_report_layout() {
     return g_layout;
 }
 
+void clear_report_page_texts() {
+    g_texts.clear();
+}
+
 void forget_report_page() {
     g_layout = {};
     g_report_model = {};

@@ -33,6 +33,8 @@ const ReportLayout& last_report_layout();
 const std::vector<std::string>& report_page_texts();
 // Forgets the last full page (tests).
 void forget_report_page();
+// Starts the texts of a new page (the weld planning report writes its own through page_text).
+void clear_report_page_texts();
 
 } // namespace kv
 

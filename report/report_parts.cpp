@@ -49,6 +49,18 @@ void draw_report_frame(const ReportLayout& g, int H) {
     gfx::line_to(W - 2, g.TOP2);
 }
 
+bool report_results_present() {
+    for (const char* ext : {"lst", "lsg"}) {
+        std::string path;
+        if (!report_job_file(ext, path)) {
+            new_job_file(ext, path);
+            report_missing_result(path, BoxIcon::Error);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool report_job_file(std::string_view ext, std::string& path) {
     return existing_job_file(ext, path) && file_exists(path);
 }

@@ -16,6 +16,10 @@ ReportLayout report_layout(int x1, int y1, int x2, int y2);
 // four quarters.
 void draw_report_frame(const ReportLayout& g, int H);
 
+// True when the job's results list and its geometry file exist; otherwise the message "Result file
+// does not exist!" names the first one missing.
+bool report_results_present();
+
 // The job's file of that extension when it exists.
 bool report_job_file(std::string_view ext, std::string& path);
 
