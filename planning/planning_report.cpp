@@ -40,24 +40,12 @@ std::string right_trimmed(const std::string& field) {
     return std::string(trim_right(field));
 }
 
-// The version the results are credited to: that of the data file, or 6.6 when its process file has
-// the ten values of the versions before 6.7.
-double shown_version(int process_values) {
-    const double v = VERSION_TABLE(2);
-    return process_values == 10 && v >= f32(6.7) ? f32(6.6) : v;
-}
-
-// "  1:02:05": the hours in three characters.
-std::string computation_time(long long t) {
-    return edit_i(t / 3600, 3) + ":" + edit_i((t / 60) % 60, 2, 2) + ":" + edit_i(t % 60, 2, 2);
-}
-
 // The head of the page up to the computation time; false when the page ends there.
 bool draw_head(const ReportLayout& g, int x1, const std::string& date, int process_values) {
     const int XM = g.S;
     gfx::set_color_rgb(kBlack);
     page_text(x1 + 10, 15, tr("Simulated with:", "Simuliert mit:"), kLabel);
-    page_text(x1 + 120, 13, "Kavron (R) Version " + edit_f(shown_version(process_values) - 0.049, 5, 1),
+    page_text(x1 + 120, 13, "Kavron (R) Version " + planning_version_text(VERSION_TABLE(2), process_values),
               "t'Arial'h18w9e");
     page_text(2 * XM - 340, 15, tr("Simulation finished:", "Simulationsende:"), kLabel);
     page_text(2 * XM - 190, 13, date, "t'Arial'h18w9e");
@@ -83,13 +71,23 @@ bool draw_head(const ReportLayout& g, int x1, const std::string& date, int proce
                     BoxButtons::Ok, BoxIcon::Warning);
         return false;
     }
-    page_text(2 * XM - 190, 116, computation_time(seconds), "t'Arial'h16w8e");
+    page_text(2 * XM - 190, 116, planning_computation_time(seconds), "t'Arial'h16w8e");
     page_text(2 * XM - 340, 132, tr("Number of Elements:", "Anzahl Elemente:"), kLabel);
     page_text(2 * XM - 190, 132, right_trimmed(edit_i(MESH_COUNTS(2), 4)), "t'Arial'h16w8e");
     return true;
 }
 
 } // namespace
+
+std::string planning_version_text(double data_version, int process_values) {
+    const double v = process_values == 10 && data_version >= f32(6.7) ? f32(6.6) : data_version;
+    return edit_f(v - 0.049, 5, 1);
+}
+
+std::string planning_computation_time(long long t) {
+    if (t < 0) t = 0;
+    return edit_i(t / 3600, 3) + ":" + edit_i((t / 60) % 60, 2, 2) + ":" + edit_i(t % 60, 2, 2);
+}
 
 PlanningReportHooks& planning_report_hooks() {
     static PlanningReportHooks hooks;

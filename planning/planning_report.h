@@ -7,6 +7,8 @@
 // chart of the job's .wss file.
 #include "report/report_page.h"
 
+#include <string>
+
 namespace kv {
 
 // The program's routines the command calls beside those of the simulation report's hooks.
@@ -23,6 +25,12 @@ struct PlanningProfileSummary {
     double energy = 0.0;
 };
 const PlanningProfileSummary& planning_profile_summary();
+
+// The version of the head, F5.1 of the version the results are credited to less 0.049: that of the
+// data file, or 6.6 when its process file holds the ten values of the versions before 6.7.
+std::string planning_version_text(double data_version, int process_values);
+// The computation time of the head, whole seconds as hours (three characters), minutes and seconds.
+std::string planning_computation_time(long long seconds);
 
 // The geometry of the last page; its texts are those of report_page_texts().
 const ReportLayout& last_planning_layout();
