@@ -191,14 +191,6 @@ void draw_machine_strip(const ReportLayout& g) {
 
 namespace {
 
-struct Mirrors {
-    bool x = false, y = false;
-};
-Mirrors nugget_mirrors() {
-    const bool full = RESULT_VIEW_STATE.full_symmetry == 1;
-    return {full && MODEL_HEADER.SYMMETRY_LINES == 1 && NUGGET_MIN_X < 1e-4,
-            full && MODEL_HEADER.SYMMETRY_LINES == 2 && NUGGET_MIN_Y < 1e-4};
-}
 double n1(int o) {
     return valid_object(o) ? OBJECT_NUGGET_SIZES(1, o) : 0.0;
 }
@@ -206,7 +198,7 @@ double n2(int o) {
     return valid_object(o) ? OBJECT_NUGGET_SIZES(2, o) : 0.0;
 }
 
-void interface_sizes(const ReportLayout& rg, int X, int& y, const Mirrors& mir) {
+void interface_sizes(const ReportLayout& rg, int X, int& y, const NuggetMirrors& mir) {
     const ReportFonts f = report_fonts(FRAME_SIZE.child_height);
     page_text(X, y, tr("Nugget Size at Interface:", "Größe der Schweißlinse in Fügeebene:"),
               f.nugget_heading);
@@ -253,7 +245,40 @@ std::string db_material_name(int o) {
     return p > 0 ? field_name(MATERIAL_DB.DB_MATERIAL_NAMES(p), 32) : std::string();
 }
 
-std::string sheet_size_line(int o, const Mirrors& mir, bool full) {
+void workpiece_sizes(const ReportLayout& g, int X, int& y, const NuggetMirrors& mir) {
+    const ReportFonts f = report_fonts(FRAME_SIZE.child_height);
+    page_text(X, y,
+              WELD_TASK_INPUT.PROCESS_TYPE == 1
+                  ? tr("Nugget Size in Sheet:", "Größe der Schweißlinse im Blech:")
+                  : tr("Nugget Size in Workpiece:", "Größe der Schweißlinse im Werkstück:"),
+              f.nugget_heading);
+    for (int o = object_count(); o >= 1; --o) {
+        if (OBJECT_MODEL.OBJECT_KIND(o) != 2) continue;
+        y += 24;
+        gfx::set_color_rgb(kBlack);
+        page_text(X, y, "WP(" + integer(o, 4, g.planning) + "):", "t'Arial'h12w6e");
+        gfx::set_color_rgb(kMidGrey);
+        page_text(g.RIGHT - 90, y, "[" + db_material_name(o) + "]", "t'Helv'h10w5");
+        y += 16;
+        gfx::set_color_rgb(kBlack);
+        page_text(X, y, sheet_size_line(o, mir, g.planning), "t'Arial'h10w5");
+    }
+}
+
+} // namespace
+
+// The nugget reaches a symmetry line while the full view is on. The extents are 0 when nothing
+// melted, so a weld without a nugget reaches none.
+NuggetMirrors nugget_mirrors() {
+    bool nugget = false;
+    for (int o = 1; o <= object_count(); ++o)
+        nugget = nugget || OBJECT_MOLTEN_XMAX(o) > -1e9;
+    const bool full = nugget && RESULT_VIEW_STATE.full_symmetry == 1;
+    return {full && MODEL_HEADER.SYMMETRY_LINES == 1 && NUGGET_MIN_X < 1e-4,
+            full && MODEL_HEADER.SYMMETRY_LINES == 2 && NUGGET_MIN_Y < 1e-4};
+}
+
+std::string sheet_size_line(int o, const NuggetMirrors& mir, bool full) {
     const bool axi = MODEL_HEADER.PROBLEM_TYPE == 1;
     const bool dx = mir.x && axi, dy = mir.y && axi;
     double a = n1(o), b = n2(o);
@@ -288,28 +313,6 @@ std::string sheet_size_line(int o, const Mirrors& mir, bool full) {
     if (dx || dy) return "D" + mac + "  = " + A + "    D_ = " + B + "  mm";
     return "W" + mac + "  = " + A + "    W_ = " + B + "  mm";
 }
-
-void workpiece_sizes(const ReportLayout& g, int X, int& y, const Mirrors& mir) {
-    const ReportFonts f = report_fonts(FRAME_SIZE.child_height);
-    page_text(X, y,
-              WELD_TASK_INPUT.PROCESS_TYPE == 1
-                  ? tr("Nugget Size in Sheet:", "Größe der Schweißlinse im Blech:")
-                  : tr("Nugget Size in Workpiece:", "Größe der Schweißlinse im Werkstück:"),
-              f.nugget_heading);
-    for (int o = object_count(); o >= 1; --o) {
-        if (OBJECT_MODEL.OBJECT_KIND(o) != 2) continue;
-        y += 24;
-        gfx::set_color_rgb(kBlack);
-        page_text(X, y, "WP(" + integer(o, 4, g.planning) + "):", "t'Arial'h12w6e");
-        gfx::set_color_rgb(kMidGrey);
-        page_text(g.RIGHT - 90, y, "[" + db_material_name(o) + "]", "t'Helv'h10w5");
-        y += 16;
-        gfx::set_color_rgb(kBlack);
-        page_text(X, y, sheet_size_line(o, mir, g.planning), "t'Arial'h10w5");
-    }
-}
-
-} // namespace
 
 void draw_result_panel(const ReportLayout& g) {
     const Array1<int32_t, 4> entry = VIEWPORT.pixels;
@@ -351,7 +354,7 @@ void draw_result_panel(const ReportLayout& g) {
     int y = g.TOP2 + 40;
     gfx::set_color_rgb(kBlack);
     TRACE_NUGGET_CONTOUR();
-    const Mirrors mir = nugget_mirrors();
+    const NuggetMirrors mir = nugget_mirrors();
     if (VIEW_OPTIONS.nugget_sizes == 2 && INTERFACE_ORDER(0) >= 1 && VERSION_TABLE(2) > RESULTS_V8_1)
         interface_sizes(g, X, y, mir);
     else
