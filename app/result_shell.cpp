@@ -1,5 +1,6 @@
 // The result commands of the menus on the program's shell: the shell routines they call and their
 // binding by name.
+#include "app/data_file_commands.h"
 #include "app/editor_hooks.h"
 #include "app/frame_layout.h"
 #include "app/menu_bar_table.h"
@@ -9,6 +10,7 @@
 #include "curves/lobe_series.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_words/view_state.h"
+#include "planning/planning_report.h"
 #include "platform/frame/frame.h"
 #include "platform/qt/gui_thread.h"
 #include "report/report_page.h"
@@ -122,6 +124,10 @@ void install_result_commands() {
     report.fit_view = FIT_VIEW;
     report.plot_lobes = redraw_lobes; // the lobe of the last lobe plot, kept or gathered again
     bind_menu_routine("MENU_SIMULATION_REPORT", MENU_SIMULATION_REPORT);
+    PlanningReportHooks& planning = planning_report_hooks();
+    planning.clear_screen = clear_screen;
+    planning.enter_no_job_state = enter_no_job_state;
+    bind_menu_routine("MENU_WSS", MENU_WSS);
 }
 
 void end_result_display() {

@@ -11,6 +11,8 @@
 #include "planning/weld_task_dialog.h"
 #include "platform/frame/frame.h"
 #include "platform/qt/gui_thread.h"
+#include "report/block_model.h"
+#include "report/planned_profiles.h"
 #include "report/tool_drawing.h"
 #include "wizard/dialogs/wizard_dialogs.h"
 #include "workspace/dialogs/object_drawing.h"
@@ -35,6 +37,9 @@ void install_workspace_editor() {
     shell.draw_filled_objects = [](int page) { DRAW_FILLED_OBJECTS(page); };
     shell.draw_electrode_shape = DRAW_ELECTRODE_SHAPE;
     shell.fill_thin_layer_ends = FILL_THIN_LAYER_ENDS;
+    shell.draw_block_model = [](int page) { DRAW_BLOCK_MODEL(page); };
+    shell.plot_planned_force = PLOT_PLANNED_FORCE;
+    shell.plot_planned_current = PLOT_PLANNED_CURRENT;
     ToolDrawingHooks& tools = tool_drawing_hooks();
     tools.draw_object_outlines = [](int page) { DRAW_OBJECT_OUTLINES(page); };
     // The tool drawing also runs in the zoom pick worker: the frame is placed on the GUI thread,

@@ -3,20 +3,14 @@
 #include "model/program_words/view_state.h"
 #include "platform/records/paths.h"
 #include "report/report_page.h"
+#include "report/report_parts.h"
 #include "results/result_files.h"
 #include "workspace/job_files.h"
 
 void MENU_SIMULATION_REPORT(bool& done) {
     using namespace kv;
     done = false;
-    for (const char* ext : {"lst", "lsg"}) {
-        std::string path;
-        if (!existing_job_file(ext, path) || !file_exists(path)) {
-            new_job_file(ext, path);
-            report_missing_result(path, BoxIcon::Error);
-            return;
-        }
-    }
+    if (!report_results_present()) return;
     ZOOM_SLIDERS(1) = ZOOM_RESET_1;
     ZOOM_SLIDERS(2) = ZOOM_RESET_2;
     ZOOM_SLIDERS(3) = ZOOM_RESET_3;

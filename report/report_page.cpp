@@ -13,8 +13,10 @@
 #include "platform/graphics/drawing.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
+#include "report/planned_profiles.h"
 #include "report/profile_summary.h"
 #include "report/report_panels.h"
+#include "report/report_parts.h"
 #include "report/report_texts.h"
 #include "report/tool_drawing.h"
 #include "results/display/result_legend.h"
@@ -88,10 +90,6 @@ std::string job_identity() {
     return std::string(trim_blanks(WORK_FOLDER)) + "/" + std::string(trim_blanks(JOB_BASE_NAME));
 }
 
-bool job_file(std::string_view ext, std::string& path) {
-    return existing_job_file(ext, path) && file_exists(path);
-}
-
 // Step A1: the date strip whitened.
 void whiten_date_strip(int W) {
     gfx::set_viewport(W - 356, 38, W - 4, 66);
@@ -99,61 +97,8 @@ void whiten_date_strip(int W) {
     gfx::rectangle(Paint::Filled, 1, 1, 352, 28);
 }
 
-// The process values of the job: the RMS current, the peak power and the energy.
-void read_process_values(bool& par_exists) {
-    std::string par;
-    par_exists = job_file("par", par);
-    g_layout.rms_current = g_layout.peak_power = g_layout.energy = 0.0;
-    if (!par_exists) return;
-    ProcessTable t;
-    const int r = read_job_process_values(t);
-    if (r == READ_DAMAGED) show_damaged_result_message();
-    const int np = t.process_values;
-    const bool pounds = MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND;
-    const int n = t.rows();
-    for (int k = 0; k < n; ++k) {
-        double* row = t.values.data() + static_cast<size_t>(k) * t.width;
-        row[2] /= 1000.0;
-        row[3] /= 1000.0;
-        g_layout.peak_power = std::max(g_layout.peak_power, row[3]);
-        for (int c : {np - 3, np - 2}) {
-            if (c < 1 || c > t.width) continue;
-            row[c - 1] /= 1000.0;
-            if (pounds) row[c - 1] /= f32(0.0044492);
-        }
-    }
-    const ProfileSummary s = summarise_profile({t.values, t.width, n}, MACHINE_MODEL);
-    g_layout.rms_current = s.rms_current;
-    g_layout.energy = s.energy;
-}
-
-std::string end_date(bool par_exists) {
-    std::string path;
-    if (!par_exists || !job_file("par", path))
-        if (!job_file("lst", path)) job_file("tot", path);
-    if (path.empty()) return {};
-    const std::optional<LocalDateTime> t = file_modified_local(path);
-    return t ? report_date_text(*t) : std::string();
-}
-
 void text_at(int x, int y, const std::string& text, const char* font) {
     page_text(x, y, text, font);
-}
-
-void draw_frame(int W, int H) {
-    gfx::set_color_rgb(kWhite);
-    gfx::rectangle(Paint::Filled, 0, 0, W, H);
-    gfx::set_color_rgb(kBlack);
-    gfx::rectangle(Paint::Outline, 1, 1, W - 1, H - 1);
-    gfx::rectangle(Paint::Outline, 2, 2, W - 2, H - 2);
-    for (int y : {41, 42, 91, 92, 151, 152}) {
-        gfx::move_to(2, y);
-        gfx::line_to(W - 2, y);
-    }
-    gfx::move_to(g_layout.S, 152);
-    gfx::line_to(g_layout.S, H - 2);
-    gfx::move_to(2, g_layout.TOP2);
-    gfx::line_to(W - 2, g_layout.TOP2);
 }
 
 // The upper part of the header, up to the label of the computation time.
@@ -181,22 +126,6 @@ void draw_header(int x1, const std::string& date) {
 
 } // namespace
 
-// The computation time of the results list: 1 read, 0 no list, -1 a list that cannot be read.
-int read_computation_time(const std::string& path, long long& seconds) {
-    TextReader in;
-    if (in.open(path, RESULT_LOCK_WAIT_MS) != IO_OK) return -1;
-    double r1[6]{}, r2[11]{};
-    int i1[3]{}, i2[5]{};
-    if (in.read({std::span<double>(r1), std::span<int>(i1), std::span<double>(r2), std::span<int>(i2)}) !=
-        IO_OK)
-        return -1;
-    // Positions 12, 13 and 14 are the reals 3, 4 and 5 of the second group (from position 10); 25
-    // is the last integer.
-    const double t = r2[4] - r2[3] + r2[2] + i2[4];
-    seconds = t > 0.0 && t < 9.2e18 ? static_cast<long long>(t) : 0;
-    return 1;
-}
-
 ReportHooks& report_hooks() {
     static ReportHooks hooks = [] {
         ReportHooks h;
@@ -221,6 +150,10 @@ const ReportLayout& last_report_layout() {
     return g_layout;
 }
 
+void clear_report_page_texts() {
+    g_texts.clear();
+}
+
 void forget_report_page() {
     g_layout = {};
     g_report_model = {};
@@ -235,9 +168,8 @@ void draw_planning_part() {
     draw_weld_combination(g);
     draw_machine_strip(g);
     gfx::set_viewport(g.MID + 10, 232, g.RIGHT, g.TOP2 + 30);
-    if (report_hooks().plot_planned_force) report_hooks().plot_planned_force();
-    if (report_hooks().plot_planned_current)
-        report_hooks().plot_planned_current(g.rms_current, g.peak_power, g.energy);
+    PLOT_PLANNED_FORCE();
+    PLOT_PLANNED_CURRENT(g.rms_current, g.peak_power, g.energy);
 }
 
 void full_page() {
@@ -245,14 +177,7 @@ void full_page() {
     const int x2 = VIEWPORT.pixels(RECT_X2), y2 = VIEWPORT.pixels(RECT_Y2);
     ReportLayout& g = g_layout;
     g_texts.clear();
-    g.W = x2 - x1;
-    g.S = (g.W - 4) / 2;
-    g.L = x1 + 10;
-    g.MID = x1 + g.S;
-    g.RIGHT = g.W - 12;
-    g.c = (y2 - 154) / 2;
-    g.TOP2 = g.c + 152;
-    g.H2 = y2 - y1 - 2;
+    g = report_layout(x1, y1, x2, y2);
 
     UserModelAside aside;
     // The page is drawn from the job's data file as saved, read into a model of its own.
@@ -267,16 +192,19 @@ void full_page() {
     g_report_model = capture();
     g.job = job_identity();
 
-    bool par_exists = false;
-    read_process_values(par_exists);
-    const std::string date = end_date(par_exists);
+    const JobProcessSummary process = summarise_job_process(true);
+    const bool par_exists = process.exists;
+    g.rms_current = process.rms_current;
+    g.peak_power = process.peak_power;
+    g.energy = process.energy;
+    const std::string date = report_end_date(par_exists);
 
     gfx::set_viewport(x1, y1, x2, y2);
-    draw_frame(g.W, y2 - y1);
+    draw_report_frame(g, y2 - y1);
     draw_header(x1, date);
 
     std::string lst;
-    if (!job_file("lst", lst)) return;
+    if (!report_job_file("lst", lst)) return;
     long long seconds = 0;
     if (read_computation_time(lst, seconds) < 0) {
         message_box("Results Display Error",

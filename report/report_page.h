@@ -10,12 +10,10 @@ namespace kv {
 
 // The routines of other parts of the program that the page draws through; unset ones are skipped.
 struct ReportHooks {
-    void (*set_drawing_area)(int layout) = nullptr;                    // SET_DRAWING_AREA
-    void (*enable_menus)() = nullptr;                                  // ENABLE_MENUS
-    void (*fit_view)(double aspect, int apply) = nullptr;              // FIT_VIEW
-    void (*draw_filled_objects)(int page) = nullptr;                   // DRAW_FILLED_OBJECTS
-    void (*plot_planned_force)() = nullptr;                            // PLOT_PLANNED_FORCE
-    void (*plot_planned_current)(double&, double&, double&) = nullptr; // PLOT_PLANNED_CURRENT
+    void (*set_drawing_area)(int layout) = nullptr;       // SET_DRAWING_AREA
+    void (*enable_menus)() = nullptr;                     // ENABLE_MENUS
+    void (*fit_view)(double aspect, int apply) = nullptr; // FIT_VIEW
+    void (*draw_filled_objects)(int page) = nullptr;      // DRAW_FILLED_OBJECTS
     void (*plot_lobes)() = nullptr; // the weldability lobe of the last lobe plot, in its variant
 };
 ReportHooks& report_hooks();
@@ -25,12 +23,18 @@ struct ReportLayout {
     int W = 0, S = 0, L = 0, MID = 0, RIGHT = 0, c = 0, TOP2 = 0, H2 = 0;
     double rms_current = 0.0, peak_power = 0.0, energy = 0.0;
     std::string job; // the data file the page is of; empty before the first full page
+    // The weld planning report: numbers in their full fixed-width fields (leading blanks kept), the
+    // machine's maximum force converted from the preferred force unit, its own heading of the result
+    // quarter and no splash line.
+    bool planning = false;
 };
 const ReportLayout& last_report_layout();
 // The texts the last drawing wrote, in order (the redraw adds to those of its full page).
 const std::vector<std::string>& report_page_texts();
 // Forgets the last full page (tests).
 void forget_report_page();
+// Starts the texts of a new page (the weld planning report writes its own through page_text).
+void clear_report_page_texts();
 
 } // namespace kv
 

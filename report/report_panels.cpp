@@ -40,11 +40,14 @@ bool german() {
 const char* tr(const char* en, const char* de) {
     return german() ? de : en;
 }
-std::string fixed(double v, int w, int d) {
-    return std::string(trim_blanks(edit_f(v, w, d)));
+// A number in its field: trimmed, or on the planning report with its leading blanks.
+std::string fixed(double v, int w, int d, bool full = false) {
+    const std::string f = edit_f(v, w, d);
+    return std::string(full ? trim_right(f) : trim_blanks(f));
 }
-std::string integer(long long v, int w = 4) {
-    return std::string(trim_blanks(edit_i(v, w)));
+std::string integer(long long v, int w, bool full) {
+    const std::string f = edit_i(v, w);
+    return std::string(full ? trim_right(f) : trim_blanks(f));
 }
 int object_count() {
     return std::clamp(OBJECT_MODEL.OBJECT_COUNT, 0, OBJECT_CAPACITY);
@@ -93,9 +96,10 @@ void draw_materials_list(const ReportLayout& g) {
         any = true;
         gfx::set_color_rgb(kNearBlack);
         y += 16;
-        page_text(1, y, "(" + integer(o) + ")", f.list);
+        page_text(1, y, "(" + integer(o, 4, g.planning) + ")", f.list);
         const std::string size =
-            diameter ? ("\u00F8" + fixed(2.0 * OBJECT_WIDTH(o), 9, 3)) : fixed(OBJECT_WIDTH(o), 10, 3);
+            diameter ? ("\u00F8" + fixed(2.0 * OBJECT_WIDTH(o), g.planning ? 10 : 9, 3, g.planning))
+                     : fixed(OBJECT_WIDTH(o), 10, 3, g.planning);
         page_text(30, y, size + " mm", f.list);
         const std::string name = electrode_name(o);
         page_text(108, y, name.empty() ? "[no name]" : "[" + field_name(name, 40, true) + "]", f.list);
@@ -117,8 +121,8 @@ void draw_materials_list(const ReportLayout& g) {
         any = true;
         gfx::set_color_rgb(kNearBlack);
         y += 16;
-        page_text(1, y, "(" + integer(o) + ")", f.list);
-        page_text(30, y, fixed(OBJECT_HEIGHT(o), 10, 3) + " mm", f.list);
+        page_text(1, y, "(" + integer(o, 4, g.planning) + ")", f.list);
+        page_text(30, y, fixed(OBJECT_HEIGHT(o), 10, 3, g.planning) + " mm", f.list);
         page_text(108, y, "[" + model_material_name(o) + "]", f.list);
         gfx::set_color_rgb(kGrey);
         int coating = 0;
@@ -127,7 +131,7 @@ void draw_materials_list(const ReportLayout& g) {
         if (coating > 0) {
             y += 14;
             page_text(1, y, "(+)", f.list);
-            page_text(30, y, fixed(OBJECT_HEIGHT(coating) * 1000.0, 10, 1) + " um", f.list);
+            page_text(30, y, fixed(OBJECT_HEIGHT(coating) * 1000.0, 10, 1, g.planning) + " um", f.list);
             page_text(108, y, "[" + model_material_name(coating) + "]", f.list);
         } else {
             y += 12;
@@ -171,25 +175,22 @@ void draw_machine_strip(const ReportLayout& g) {
     gfx::set_color_rgb(kNearBlack);
     page_text(1, 21, edit_i(m, 3, 3) + tag + field_name(MACHINE_DB.name(m), 60), f.list);
     const bool kn = MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_KN;
-    const std::string force = kn ? fixed(MACHINE_DB.f_max(m), 10, 1) + " (kN)"
-                                 : fixed(MACHINE_DB.f_max(m) / 0.0044492, 10, 1) + " (pounds)";
+    const bool full = g.planning;
+    // The database keeps the forces in kN, on the planning report in the preferred force unit.
+    const bool db_kn = !g.planning || PREFERENCES.PREF_FORCE_UNIT != FORCE_UNIT_POUND;
+    double f_max = MACHINE_DB.f_max(m);
+    if (kn && !db_kn) f_max *= 0.0044492;
+    if (!kn && db_kn) f_max /= 0.0044492;
+    const std::string force = fixed(f_max, 10, 1, full) + (kn ? " (kN)" : " (pounds)");
     gfx::set_color_rgb(kGrey);
     page_text(1, 37,
-              "I.max=" + fixed(MACHINE_DB.i_max(m), 10, 1) +
-                  " (kA)  P.max=" + fixed(MACHINE_DB.p_max(m), 10, 1) + " (kVA)  F.max=" + force,
+              "I.max=" + fixed(MACHINE_DB.i_max(m), 10, 1, full) +
+                  " (kA)  P.max=" + fixed(MACHINE_DB.p_max(m), 10, 1, full) + " (kVA)  F.max=" + force,
               f.list);
 }
 
 namespace {
 
-struct Mirrors {
-    bool x = false, y = false;
-};
-Mirrors nugget_mirrors() {
-    const bool full = RESULT_VIEW_STATE.full_symmetry == 1;
-    return {full && MODEL_HEADER.SYMMETRY_LINES == 1 && NUGGET_MIN_X < 1e-4,
-            full && MODEL_HEADER.SYMMETRY_LINES == 2 && NUGGET_MIN_Y < 1e-4};
-}
 double n1(int o) {
     return valid_object(o) ? OBJECT_NUGGET_SIZES(1, o) : 0.0;
 }
@@ -197,7 +198,7 @@ double n2(int o) {
     return valid_object(o) ? OBJECT_NUGGET_SIZES(2, o) : 0.0;
 }
 
-void interface_sizes(int X, int& y, const Mirrors& mir) {
+void interface_sizes(const ReportLayout& rg, int X, int& y, const NuggetMirrors& mir) {
     const ReportFonts f = report_fonts(FRAME_SIZE.child_height);
     page_text(X, y, tr("Nugget Size at Interface:", "Größe der Schweißlinse in Fügeebene:"),
               f.nugget_heading);
@@ -218,7 +219,7 @@ void interface_sizes(int X, int& y, const Mirrors& mir) {
         gfx::set_color_rgb(kDarkGrey);
         page_text(X, y,
                   "( " + labels[static_cast<size_t>(g - 1)] + (diameter ? " ):  D = " : " ):  W = ") +
-                      fixed(d, 10, 3) + "  mm",
+                      fixed(d, 10, 3, rg.planning) + "  mm",
                   f.interface_line);
     }
     y += 20;
@@ -226,7 +227,8 @@ void interface_sizes(int X, int& y, const Mirrors& mir) {
     auto legend = [&](const std::string& letter, int s) {
         y += 12;
         const double h = valid_object(s) ? OBJECT_HEIGHT(s) : 0.0;
-        page_text(X, y, letter + ": " + fixed(h, 10, 3) + " mm - [" + model_material_name(s) + "]",
+        page_text(X, y,
+                  letter + ": " + fixed(h, 10, 3, rg.planning) + " mm - [" + model_material_name(s) + "]",
                   f.sheet_legend);
     };
     for (int g = 1; g <= n; ++g) {
@@ -243,16 +245,49 @@ std::string db_material_name(int o) {
     return p > 0 ? field_name(MATERIAL_DB.DB_MATERIAL_NAMES(p), 32) : std::string();
 }
 
-std::string sheet_size_line(int o, const Mirrors& mir) {
+void workpiece_sizes(const ReportLayout& g, int X, int& y, const NuggetMirrors& mir) {
+    const ReportFonts f = report_fonts(FRAME_SIZE.child_height);
+    page_text(X, y,
+              WELD_TASK_INPUT.PROCESS_TYPE == 1
+                  ? tr("Nugget Size in Sheet:", "Größe der Schweißlinse im Blech:")
+                  : tr("Nugget Size in Workpiece:", "Größe der Schweißlinse im Werkstück:"),
+              f.nugget_heading);
+    for (int o = object_count(); o >= 1; --o) {
+        if (OBJECT_MODEL.OBJECT_KIND(o) != 2) continue;
+        y += 24;
+        gfx::set_color_rgb(kBlack);
+        page_text(X, y, "WP(" + integer(o, 4, g.planning) + "):", "t'Arial'h12w6e");
+        gfx::set_color_rgb(kMidGrey);
+        page_text(g.RIGHT - 90, y, "[" + db_material_name(o) + "]", "t'Helv'h10w5");
+        y += 16;
+        gfx::set_color_rgb(kBlack);
+        page_text(X, y, sheet_size_line(o, mir, g.planning), "t'Arial'h10w5");
+    }
+}
+
+} // namespace
+
+// The nugget reaches a symmetry line while the full view is on. The extents are 0 when nothing
+// melted, so a weld without a nugget reaches none.
+NuggetMirrors nugget_mirrors() {
+    bool nugget = false;
+    for (int o = 1; o <= object_count(); ++o)
+        nugget = nugget || OBJECT_MOLTEN_XMAX(o) > -1e9;
+    const bool full = nugget && RESULT_VIEW_STATE.full_symmetry == 1;
+    return {full && MODEL_HEADER.SYMMETRY_LINES == 1 && NUGGET_MIN_X < 1e-4,
+            full && MODEL_HEADER.SYMMETRY_LINES == 2 && NUGGET_MIN_Y < 1e-4};
+}
+
+std::string sheet_size_line(int o, const NuggetMirrors& mir, bool full) {
     const bool axi = MODEL_HEADER.PROBLEM_TYPE == 1;
     const bool dx = mir.x && axi, dy = mir.y && axi;
     double a = n1(o), b = n2(o);
-    const std::string wp = "WP(" + integer(o) + "):  ";
+    const std::string wp = "WP(" + integer(o, 4, full) + "):  ";
     const std::string mac = "\u00AF";
     if (VERSION_TABLE(2) < RESULTS_V8_1) {
         if (mir.x) a *= 2.0;
         if (mir.y) b *= 2.0;
-        const std::string A = fixed(a, 10, 3), B = fixed(b, 10, 3);
+        const std::string A = fixed(a, 10, 3, full), B = fixed(b, 10, 3, full);
         if (dx) return wp + "D = " + A + "    H = " + B + "  mm";
         if (dy) return wp + "H = " + A + "    D = " + B + "  mm";
         return wp + "W = " + A + "    H = " + B + "  mm";
@@ -264,7 +299,7 @@ std::string sheet_size_line(int o, const Mirrors& mir) {
     } else if (mir.x) {
         a *= 2.0, b *= 2.0;
     }
-    const std::string A = fixed(a, 10, 3), B = fixed(b, 10, 3);
+    const std::string A = fixed(a, 10, 3, full), B = fixed(b, 10, 3, full);
     if (o == TOP_SHEET) {
         if (dx) return "D_ = " + A + "    H = " + B + "  mm";
         if (dy) return "H = " + A + "    D_ = " + B + "  mm";
@@ -279,28 +314,6 @@ std::string sheet_size_line(int o, const Mirrors& mir) {
     return "W" + mac + "  = " + A + "    W_ = " + B + "  mm";
 }
 
-void workpiece_sizes(const ReportLayout& g, int X, int& y, const Mirrors& mir) {
-    const ReportFonts f = report_fonts(FRAME_SIZE.child_height);
-    page_text(X, y,
-              WELD_TASK_INPUT.PROCESS_TYPE == 1
-                  ? tr("Nugget Size in Sheet:", "Größe der Schweißlinse im Blech:")
-                  : tr("Nugget Size in Workpiece:", "Größe der Schweißlinse im Werkstück:"),
-              f.nugget_heading);
-    for (int o = object_count(); o >= 1; --o) {
-        if (OBJECT_MODEL.OBJECT_KIND(o) != 2) continue;
-        y += 24;
-        gfx::set_color_rgb(kBlack);
-        page_text(X, y, "WP(" + integer(o) + "):", "t'Arial'h12w6e");
-        gfx::set_color_rgb(kMidGrey);
-        page_text(g.RIGHT - 90, y, "[" + db_material_name(o) + "]", "t'Helv'h10w5");
-        y += 16;
-        gfx::set_color_rgb(kBlack);
-        page_text(X, y, sheet_size_line(o, mir), "t'Arial'h10w5");
-    }
-}
-
-} // namespace
-
 void draw_result_panel(const ReportLayout& g) {
     const Array1<int32_t, 4> entry = VIEWPORT.pixels;
     for (int k = 1; k <= 4; ++k)
@@ -310,8 +323,10 @@ void draw_result_panel(const ReportLayout& g) {
     gfx::set_viewport(g.MID, g.TOP2, g.RIGHT, g.H2);
     gfx::set_color_rgb(kBlack);
     page_text(14, 40,
-              tr("Simulation Result - Temperature Distribution and Weld Nugget:",
-                 "Simulationsergebnis - Temperaturverteilung und Schweißlinse:"),
+              g.planning ? tr("Optimization Result - Weld Quality Result at Optimal Parameters:",
+                              "Optimierungsergebnis - Schweißqualität bei optimalen Parametern:")
+                         : tr("Simulation Result - Temperature Distribution and Weld Nugget:",
+                              "Simulationsergebnis - Temperaturverteilung und Schweißlinse:"),
               "t'Times New Roman'h16w8e");
     VIEWPORT.pixels(RECT_X1) = g.MID + 14;
     VIEWPORT.pixels(RECT_Y1) = g.TOP2 + 58;
@@ -339,11 +354,12 @@ void draw_result_panel(const ReportLayout& g) {
     int y = g.TOP2 + 40;
     gfx::set_color_rgb(kBlack);
     TRACE_NUGGET_CONTOUR();
-    const Mirrors mir = nugget_mirrors();
+    const NuggetMirrors mir = nugget_mirrors();
     if (VIEW_OPTIONS.nugget_sizes == 2 && INTERFACE_ORDER(0) >= 1 && VERSION_TABLE(2) > RESULTS_V8_1)
-        interface_sizes(X, y, mir);
+        interface_sizes(g, X, y, mir);
     else
         workpiece_sizes(g, X, y, mir);
+    if (g.planning) return;
     int32_t kind = 0, grade = 0;
     EVALUATE_SPLASH(kind, grade);
     if (grade >= 1 && VIEW_OPTIONS.splash == 1) {

@@ -5,6 +5,7 @@
 #include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
+#include "view/block_drawing.h"
 #include "workspace/geometry_selection.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ void DRAW_FILLED_OBJECTS(const int& mode) {
     }
     const ToolDrawingHooks& hooks = tool_drawing_hooks();
     if (MODEL_HEADER.GEOMETRY_METHOD == GEOMETRY_BLOCKS) {
-        if (hooks.draw_blocks) hooks.draw_blocks(mode);
+        FILL_BLOCKS(mode);
     } else if (hooks.draw_object_outlines) {
         hooks.draw_object_outlines(mode);
     }
@@ -186,8 +187,12 @@ void DRAW_FILLED_OBJECTS(const int& mode) {
     if (mode == 1 && !selected.empty()) return;
     const int t = MACHINE_MODEL.CURRENT_TOOL, j = SELECTED_TOOL_POINT;
     if (j < 1 || j > point_count(t)) return;
-    const double x = MACHINE_MODEL.TOOL_POINTS(j, t).x, y = MACHINE_MODEL.TOOL_POINTS(j, t).y,
-                 r = y_range() / 200.0;
+    MARK_PICKED_POINT(MACHINE_MODEL.TOOL_POINTS(j, t).x, MACHINE_MODEL.TOOL_POINTS(j, t).y);
+}
+
+void MARK_PICKED_POINT(double x, double y) {
+    using namespace kv;
+    const double r = y_range() / 200.0;
     g::set_color_rgb(kBlack);
     g::move_to_w(x - 3 * r, y);
     g::line_to_w(x + 3 * r, y);

@@ -8,10 +8,9 @@
 
 namespace kv {
 
-// The object drawings of the model kinds and the frame placement, set by the program's shell.
+// The object drawing of a contour-line model and the frame placement, set by the program's shell.
 struct ToolDrawingHooks {
     void (*draw_object_outlines)(int mode) = nullptr; // a model of contour lines
-    void (*draw_blocks)(int mode) = nullptr;          // a block model
     void (*post_set_frame_size)() = nullptr;          // queued to the GUI thread, returns at once
 };
 ToolDrawingHooks& tool_drawing_hooks();
@@ -22,5 +21,8 @@ void DRAW_FILLED_OBJECTS(const int& mode);
 // Writes the number of tool c at the mean point of its contour, with "ERR" under it when the contour
 // is not counter-clockwise (area at most 1e-6).
 void WRITE_OBJECT_NUMBER(const int& tool, const kv::RgbWord& colour);
+// The mark of a picked point at (x, y) mm: a black cross 6 D wide and a red dot of radius D, with D
+// 1/200 of the height of WORLD_WINDOW.
+void MARK_PICKED_POINT(double x, double y);
 // The signed area of the contour of tool c, mm² (counter-clockwise positive; 0 without points).
 void COMPUTE_OUTLINE_AREA(const int& tool, double& area);

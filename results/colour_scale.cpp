@@ -17,6 +17,7 @@
 #include <vector>
 
 kv::Array1<kv::UserScale, kv::USER_SCALE_LAST_MODE + 1, 0> USER_SCALES{"USER_SCALES"};
+kv::Array1<double, 8> PROFILE_SCALES{"PROFILE_SCALES"};
 
 namespace kv {
 

@@ -80,3 +80,21 @@ bool register_user_scale_reset();
 
 // (display mode 0 .. 101): the user's scales of the field views.
 extern kv::Array1<kv::UserScale, kv::USER_SCALE_LAST_MODE + 1, 0> USER_SCALES;
+
+namespace kv {
+// Words of PROFILE_SCALES: the limits of the planned-profile chart in effect, then the automatic ones
+// that each drawing finds.
+enum ProfileScaleWord : int {
+    PROFILE_CURRENT_LOWER = 1, // current, power or voltage axis
+    PROFILE_CURRENT_UPPER = 2,
+    PROFILE_FORCE_LOWER = 3, // force or velocity axis
+    PROFILE_FORCE_UPPER = 4,
+    PROFILE_AUTO_CURRENT_LOWER = 5,
+    PROFILE_AUTO_CURRENT_UPPER = 6,
+    PROFILE_AUTO_FORCE_LOWER = 7,
+    PROFILE_AUTO_FORCE_UPPER = 8,
+};
+} // namespace kv
+// (1 .. 8, by ProfileScaleWord) the axis limits of the planned-profile chart; while the report's flag of
+// USER_SCALES (mode 101) is 0 the chart copies its automatic limits into the limits in effect.
+extern kv::Array1<double, 8> PROFILE_SCALES;

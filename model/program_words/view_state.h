@@ -49,12 +49,13 @@ struct ResultViewState {
 
 // The view switches that the shell touches.
 struct ViewOptions {
-    int32_t splash = 1;       // 1 shown, 0 hidden
-    int32_t electrodes = 1;   // 1 shown, 0 hidden
-    int32_t workpieces = 1;   // 1 shown, 0 hidden
-    int32_t nugget_fill = 0;  // 0, 1, 2
-    int32_t nugget_sizes = 2; // 0 hidden, 1 in the workpiece, 2 at the interfaces
-    int32_t report_date = 1;  // 1 the simulation report shows its end date, 0 whitens it
+    int32_t splash = 1;        // 1 shown, 0 hidden
+    int32_t electrodes = 1;    // 1 shown, 0 hidden
+    int32_t workpieces = 1;    // 1 shown, 0 hidden
+    int32_t nugget_fill = 0;   // 0, 1, 2
+    int32_t nugget_sizes = 2;  // 0 hidden, 1 in the workpiece, 2 at the interfaces
+    int32_t report_date = 1;   // 1 the simulation report shows its end date, 0 whitens it
+    int32_t report_option = 0; // 1 once a report page has been drawn (the weld planning report sets it)
 };
 
 } // namespace kv

@@ -1,6 +1,5 @@
 // The report page in the program on a job the real engine simulated: the menu entry, the header with
 // the run's computation time, the panels in both languages, and the user's model left as it was.
-#include "../engine/program_fixture.h"
 #include "app/frame_layout.h"
 #include "app/menu_enabling.h"
 #include "app/simulation_commands.h"
@@ -9,6 +8,7 @@
 #include "platform/records/text_io.h"
 #include "report/report_page.h"
 #include "report/report_texts.h"
+#include "report_program_fixture.h"
 #include "results/results_list.h"
 #include "view/result_view_hooks.h"
 
@@ -21,31 +21,8 @@
 namespace kv::test {
 namespace {
 
-class ReportProgram : public ProgramJob {
+class ReportProgram : public ReportProgramJob {
   protected:
-    void SetUp() override {
-        ProgramJob::SetUp();
-        frame.reset();
-        frame = std::make_unique<Frame>(1280, 1024);
-        frame->set_exit_question(false);
-        ASSERT_TRUE(BUILD_MENU_BAR());
-        ASSERT_TRUE(lay_out_frame("job", false));
-        set_result_view_hooks(); // as start-up sets them: the result loaders draw through these
-        forget_report_page();
-    }
-    void simulate() {
-        save_job();
-        ENABLE_MENUS();
-        dialog_user->answer(PROGRESS_DIALOG, [](dialogs::Dialog&) {});
-        user->answer_box(BoxAnswer::Ok);
-        ASSERT_TRUE(press_menu(*frame, "Simulation > New Simulation"));
-        ASSERT_EQ(user->boxes().size(), 1u);
-        ASSERT_EQ(user->boxes()[0].text, "Simulation finished!");
-    }
-    bool shows(const std::string& text) const {
-        const auto& t = report_page_texts();
-        return std::find(t.begin(), t.end(), text) != t.end();
-    }
     // Rewrites the computation-time values of the results list (positions 12, 13, 14 and 25).
     void set_list_times(double h12, double h13, double h14, int h25) {
         TextReader in;

@@ -1,6 +1,7 @@
 // The tool drawing: contour areas and the "ERR" flag, the fill and outline of the tools, the
 // selection of the machine page, the skipped tools and the bad selection entries.
 #include "../view/view_fixture.h"
+#include "image_counts.h"
 #include "report/tool_drawing.h"
 #include "workspace/geometry_selection.h"
 
@@ -34,14 +35,7 @@ class ToolDrawing : public ViewTest {
         for (const PlanePoint& p : pts)
             MACHINE_MODEL.TOOL_POINTS(++j, c) = p;
     }
-    int count(RgbWord colour) const {
-        const QImage img = unit_->image();
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += rgb_word(img.pixel(x, y)) == colour;
-        return n;
-    }
+    int count(RgbWord colour, int y_from = 0) const { return count_colour(unit_->image(), colour, y_from); }
 };
 
 TEST_F(ToolDrawing, AreaIsSignedByTheTurnOfTheContour) {
