@@ -1,8 +1,8 @@
 #include "app/menu_bar_table.h"
 #include "app/batch_commands.h"
 #include "app/clean_disk_space.h"
-#include "app/save_as_commands.h"
 #include "app/editor_hooks.h"
+#include "app/save_as_commands.h"
 #include "app/simulation_commands.h"
 
 #include "app/about_command.h"
