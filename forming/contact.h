@@ -56,6 +56,10 @@ void RELEASE_OBJECT_CONTACTS();
 // mutual contacts and fills in the sides of interface objects (INTERFACE_SIDES).
 void DETECT_OBJECT_CONTACT();
 
+// An upper bound of the coating factor f of the search over every pair of elements of the mesh: no
+// node farther than (f + 1.5) T outside an edge is put into contact with it by the band rule.
+double largest_search_coating_factor();
+
 // 1 when node p lies inside quadrilateral e (not one of its corners), else 0; 0 for e outside the mesh.
 int POINT_IN_ELEMENT(int p, int e);
 

@@ -473,6 +473,16 @@ void COMPLETE_MUTUAL_CONTACTS() {
     }
 }
 
+double largest_search_coating_factor() {
+    double worst = 0.0;
+    for (int e = 1; e <= std::clamp(SOLVER_STATE.ELEMENT_COUNT, 0, ELEMENT_CAPACITY); ++e) {
+        const Effective a = effective_object(e);
+        if (a.kind == 3) worst = std::max(worst, coating_term(a.object, e, 0.5, 2.0));
+    }
+    // Two coating sides at most, and a single one is widened by at most 1.5.
+    return 2.0 * worst;
+}
+
 void DETECT_OBJECT_CONTACT() {
     SolverState& s = SOLVER_STATE;
     const BoundaryChain chain;

@@ -1,6 +1,7 @@
 // The FORMING entry point: the start of every call, the dispatch by mode, the time increment with its
 // writes and recovery, the end of the schedule, and the release of the call's work storage on every
 // return.
+#include "forming/conduction_path.h"
 #include "forming/contact.h"
 #include "forming/element_stress_field.h"
 #include "forming/forming.h"
@@ -97,11 +98,13 @@ int start_further_weld(const CallWords& w, const CallWork& work) {
         const int status = READ_RSG_FILE(w.base);
         if (status < 0) return status;
     }
+    CHECK_CONDUCTION_PATH();
     return write_initial_state(w.base);
 }
 
 // After the hold: the state without tool motion written once more as the final one.
 int end_of_schedule(const CallWords& w) {
+    CHECK_CONDUCTION_PATH();
     clear_tool_motion();
     UPDATE_CONTACT(0);
     int32_t status = 1;
@@ -111,6 +114,8 @@ int end_of_schedule(const CallWords& w) {
     // state file is written; incomplete phase fields (-510) leave a usable state.
     const int residual = st.SWITCH_RESIDUALS == 1 ? residual_end_processing(residual_call(w)) : 1;
     if (st.SWITCH_RESIDUALS != 1) READ_LSG_FILE(w.base);
+    // The state taken back from the state file opens again as the one written.
+    if (st.SWITCH_RESIDUALS != 1 || residual < 0) CHECK_CONDUCTION_PATH();
     UPDATE_CONTACT(0);
     status = write_state(1, w.base);
     return status < 0 ? status : residual;

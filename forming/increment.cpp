@@ -2,6 +2,7 @@
 // schedule.
 #include "forming/increment.h"
 
+#include "forming/conduction_path.h"
 #include "forming/contact.h"
 #include "forming/element.h"
 #include "forming/iterate_deformation.h"
@@ -127,6 +128,8 @@ void set_strain_start() {
 
 void INCREMENT_STEP(const char* folder, int& status) {
     status = 1;
+    // A gap between an electrode body and the stack closes at time 0; after the hold the bodies open.
+    CHECK_CONDUCTION_PATH();
     // The start strains always come from the job's own elements, also for the speed-rescaled increment:
     // a value kept from an earlier call or another job would clamp the strains of this one.
     set_strain_start();

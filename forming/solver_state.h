@@ -142,6 +142,8 @@ struct SolverState {
         "INTERFACE_SIDES"};                                  // the two objects beside an interface object
     Array1<int, OBJECT_CAPACITY> OBJECT_SIDE{"OBJECT_SIDE"}; // +1 upper, -1 lower, 0 none
     Array1<int, TOOL_CAPACITY> TOOL_SIDE{"TOOL_SIDE"};       // +1 upper, -1 lower, 0 none
+    Array1<int, 2> CONDUCTION_GROUP_FOUND{
+        "CONDUCTION_GROUP_FOUND"}; // 1 when an electrode body to close onto the stack was found for tool 1, 2
     Array2<int, OBJECT_CAPACITY, 2> COATING_HOST{"COATING_HOST"}; // the two host objects of each coating
     Array2<double, 3, OBJECT_CAPACITY> COATING_SQUEEZE_TEMPS{
         "COATING_SQUEEZE_TEMPS"}; // start, completion temperature, third value
