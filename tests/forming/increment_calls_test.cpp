@@ -2,6 +2,7 @@
 // writes the initial state and runs the first increment; every later call continues from the restart
 // file alone; the end of the schedule, a damaged restart state, short caller arrays and mode 9.
 #include "forming/forming.h"
+#include "forming/restart_file.h"
 #include "forming/solver_state.h"
 #include "platform/records/stop_file.h"
 #include "task_job.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 namespace {
@@ -151,6 +153,31 @@ TEST_F(IncrementCalls, AStopRequestEndsTheCallAndLeavesTheFilesReadable) {
     EXPECT_EQ(field_[0], -1.0);
     ASSERT_TRUE(kv::clear_stop_file(dir_.string()));
     EXPECT_EQ(call(1), 1); // the next call goes on from the same state
+}
+
+TEST_F(IncrementCalls, AFailedIncrementAfterTheFirstIsSkipped) {
+    const double t = step(dir_, 0.0, 2);
+    SolverState& s = SOLVER_STATE;
+    // A restart state whose velocities are not numbers: the iteration cannot replace them, and the
+    // update refuses to move the nodes by them.
+    const std::vector<double> x(&s.NODE_COORDS(1, 1), &s.NODE_COORDS(1, 1) + 2 * nodes);
+    for (int n = 1; n <= nodes; ++n)
+        s.NODE_VELOCITY(1, n) = s.NODE_VELOCITY(2, n) = std::numeric_limits<double>::quiet_NaN();
+    int32_t status = 0;
+    const std::string base = forming_test::field((dir_ / "job").string());
+    WRITE_RSG_FILE(1, base.data(), status);
+    ASSERT_EQ(status, 1);
+    const std::string lsg = kv_test::read_file(dir_ / "job.lsg");
+    write_list(dir_, t, nodes, 20.0);
+    EXPECT_EQ(call(1), 1);
+    EXPECT_EQ(s.INCREMENT_NUMBER, 3);
+    // Word 10 cleared, the state of the files kept and written again for the new time.
+    for (int e = 0; e < elements; ++e)
+        ASSERT_EQ(field_[static_cast<std::size_t>(e)], 0.0) << e;
+    EXPECT_TRUE(std::equal(x.begin(), x.end(), &s.NODE_COORDS(1, 1)));
+    EXPECT_NE(kv_test::read_file(dir_ / "job.lsg"), lsg);
+    ASSERT_EQ(READ_RSG_FILE(base.data()), 1);
+    EXPECT_TRUE(std::equal(x.begin(), x.end(), &s.NODE_COORDS(1, 1)));
 }
 
 } // namespace
