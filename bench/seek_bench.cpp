@@ -3,6 +3,7 @@
 // run: one step back at the last step, and a seek back to an earlier step (the middle of a 1,000-step
 // run of a 5,000-element job; step 240 of the 261 saved steps of standard task 1, when the engine's run
 // of it lies in the program folder's Work). The ratio of the two is printed at the end.
+#include "materials/material_files.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
 #include "model/program_words/shell_state.h"
@@ -17,6 +18,7 @@
 #include "results/result_areas.h"
 #include "results/result_files.h"
 #include "results/step_files.h"
+#include "two_sheet_grid.h"
 #include "view/result_field_view.h"
 #include "view/result_panel.h"
 #include "view/result_view_hooks.h"
@@ -40,8 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNx = 100, kNy = 50; // 5,000 elements, 5,151 nodes
-constexpr int kNodes = (kNx + 1) * (kNy + 1);
+constexpr int kNodes = kv_bench::kGridNodes;
 constexpr int kSteps = 1000;
 const char* const kTask = "Task1_Steel_2x1.0mm";
 
@@ -88,36 +89,9 @@ void fit_window() {
 // A hot spot that grows through the run and melts the middle of the two sheets.
 void write_synthetic() {
     JOB_BASE_NAME = (folder() / "job").string();
-    VERSION_TABLE(kv::VERSION_OPEN_FILE) = kv::PROGRAM_VERSION;
+    kv_bench::two_sheet_grid();
     MODEL_HEADER.PROBLEM_TYPE = 1;
-    OBJECT_MODEL.OBJECT_COUNT = 2;
-    MODEL_MATERIALS.MATERIAL_COUNT = 1;
-    MODEL_MATERIALS.MATERIAL_CONSTANTS(1, kv::CONST_SOLIDUS) = 1450.0;
-    for (int o = 1; o <= 2; ++o) {
-        OBJECT_MODEL.OBJECT_MATERIAL_INDEX(o) = 1;
-        OBJECT_MODEL.OBJECT_KIND(o) = 2;
-        OBJECT_MODEL.OBJECT_TEMPERATURE(o) = 20.0;
-    }
-    SIM_CONTROL.HEAT_LOSS(2) = 20.0;
     SIM_CONTROL.SIM_TIME_STEPS(2) = 1.0;
-    const auto node = [](int i, int j) { return j * (kNx + 1) + i + 1; };
-    for (int j = 0; j <= kNy; ++j)
-        for (int i = 0; i <= kNx; ++i) {
-            MESH_NODES(1, node(i, j)) = 0.1 * i;
-            MESH_NODES(2, node(i, j)) = 0.04 * j;
-        }
-    int e = 0;
-    for (int j = 0; j < kNy; ++j)
-        for (int i = 0; i < kNx; ++i) {
-            ++e;
-            MESH_ELEMENTS(1, e) = node(i, j);
-            MESH_ELEMENTS(2, e) = node(i + 1, j);
-            MESH_ELEMENTS(3, e) = node(i + 1, j + 1);
-            MESH_ELEMENTS(4, e) = node(i, j + 1);
-            MESH_ELEMENTS(5, e) = j < kNy / 2 ? 1 : 2;
-        }
-    MESH_COUNTS(kv::MESH_NODE_COUNT) = kNodes;
-    MESH_COUNTS(kv::MESH_ELEMENT_COUNT) = e;
     const std::string tem = JOB_BASE_NAME + ".tem", frm = JOB_BASE_NAME + ".frm";
     if (fs::exists(tem) && fs::exists(frm)) return;
     kv::StepFileStream t(kv::StepQuantity::Temperature, kv::PROGRAM_VERSION, tem);
@@ -129,7 +103,7 @@ void write_synthetic() {
         const double squeeze = 1.0 - 0.1 * s / kSteps;
         for (int n = 1; n <= kNodes; ++n) {
             const double x = MESH_NODES(1, n), y = MESH_NODES(2, n) * squeeze;
-            const double r2 = x * x / 9.0 + (y - 1.0) * (y - 1.0);
+            const double r2 = (x * x + (y - 2.5) * (y - 2.5)) / 4.0;
             values[n - 1] = 20.0 + 2000.0 * s / kSteps * std::exp(-r2);
             xy[2 * n - 2] = x, xy[2 * n - 1] = y;
         }
@@ -145,6 +119,7 @@ bool load_task1() {
     const std::string task = (work / kTask).string();
     if (!fs::exists(task + ".tem") || !fs::exists(task + ".frm")) return false;
     PROGRAM_FOLDER = KV_PROGRAM_DIR;
+    kv::MATERIAL_DB_FOLDER = KV_PROGRAM_DIR;
     RESET_MODEL();
     JOB_BASE_NAME = task;
     int status = 0;

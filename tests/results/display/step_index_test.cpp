@@ -74,6 +74,21 @@ bool never(double, int32_t) {
     return false;
 }
 
+// One steel sheet of the current version melting at its solidus of 1450 °C (plane model, no ceiling).
+void melting_sheet() {
+    VERSION_TABLE(kv::VERSION_OPEN_FILE) = kv::PROGRAM_VERSION;
+    MODEL_HEADER.PROBLEM_TYPE = 0;
+    OBJECT_MODEL.OBJECT_COUNT = 1;
+    OBJECT_MODEL.OBJECT_KIND(1) = 2;
+    OBJECT_MODEL.OBJECT_MATERIAL_INDEX(1) = 1;
+    MODEL_MATERIALS.MATERIAL_COUNT = 1;
+    MODEL_MATERIALS.MATERIAL_CONSTANTS(1, kv::CONST_SOLIDUS) = 1450.0;
+    COLOUR_SCALE(kv::SCALE_UPPER) = 1500.0;
+    COLOUR_SCALE(kv::SCALE_LOWEST_SOLIDUS) = 1450.0;
+    RESULT_NODE_VALUES(0) = 100000.0;
+    MESSAGES_ENABLED = 0;
+}
+
 // Reading from the first step (or on from the step in memory) until `wanted`, as the seeks did
 // before the index.
 void replay(bool from_start, const kv::StepWanted& wanted) {
@@ -87,20 +102,10 @@ class StepIndexTest : public kv_test::ResultsTest, public ::testing::WithParamIn
     void SetUp() override {
         ResultsTest::SetUp();
         grid_mesh(kNx, kNy, 0.5, 0.0, 0.0, [](int, int) { return 1; });
-        VERSION_TABLE(kv::VERSION_OPEN_FILE) = kv::PROGRAM_VERSION;
-        MODEL_HEADER.PROBLEM_TYPE = 0;
-        OBJECT_MODEL.OBJECT_COUNT = 1;
-        OBJECT_MODEL.OBJECT_KIND(1) = 2;
-        OBJECT_MODEL.OBJECT_MATERIAL_INDEX(1) = 1;
-        MODEL_MATERIALS.MATERIAL_COUNT = 1;
-        MODEL_MATERIALS.MATERIAL_CONSTANTS(1, kv::CONST_SOLIDUS) = 1450.0;
-        COLOUR_SCALE(kv::SCALE_UPPER) = 1500.0;
-        COLOUR_SCALE(kv::SCALE_LOWEST_SOLIDUS) = 1450.0;
-        RESULT_NODE_VALUES(0) = 100000.0;
+        melting_sheet();
         SIM_CONTROL.SIM_TIME_STEPS(2) = 1, SIM_CONTROL.SIM_TIME_STEPS(3) = 1,
         SIM_CONTROL.SIM_TIME_STEPS(4) = 1;
         SIM_CONTROL.MULTIPLE_WELDS.weld_count = 2;
-        MESSAGES_ENABLED = 0;
         DISPLAY_MODE = GetParam();
         write_run();
         open_view();
@@ -243,16 +248,7 @@ using kv_test::ResultsTest;
 
 TEST_F(ResultsTest, NuggetOfAStepIsEvaluatedOnItsOwnPositions) {
     grid_mesh(1, 1, 1.0, 0.0, 0.0, [](int, int) { return 1; });
-    VERSION_TABLE(kv::VERSION_OPEN_FILE) = kv::PROGRAM_VERSION;
-    MODEL_HEADER.PROBLEM_TYPE = 0;
-    OBJECT_MODEL.OBJECT_COUNT = 1;
-    OBJECT_MODEL.OBJECT_MATERIAL_INDEX(1) = 1;
-    MODEL_MATERIALS.MATERIAL_COUNT = 1;
-    MODEL_MATERIALS.MATERIAL_CONSTANTS(1, kv::CONST_SOLIDUS) = 1450.0;
-    COLOUR_SCALE(kv::SCALE_UPPER) = 1500.0;
-    COLOUR_SCALE(kv::SCALE_LOWEST_SOLIDUS) = 1450.0;
-    RESULT_NODE_VALUES(0) = 100000.0;
-    MESSAGES_ENABLED = 0;
+    melting_sheet();
     DISPLAY_MODE = 11;
     const double v = kv::PROGRAM_VERSION;
     kv::StepFileWriter tem(kv::StepQuantity::Temperature, v), frm(kv::StepQuantity::Positions, v);
