@@ -195,7 +195,7 @@ std::map<std::string, double> per_press_ms;
 // One press: the seek to the step before the target and the read of the target by the worker (the back
 // step), or the seek to the target itself (Goto), then the drawing. The view stands at `from` before.
 // Steps count from 1; 0 and below count back from the last.
-void press(benchmark::State& state, bool back_step, int from, int target) {
+void press(benchmark::State& state, const char* name, bool back_step, int from, int target) {
     const Way way = static_cast<Way>(state.range(0));
     if (!open_view(static_cast<Job>(state.range(1)))) {
         state.SkipWithError("no engine run of standard task 1 in the program folder's Work");
@@ -227,17 +227,18 @@ void press(benchmark::State& state, bool back_step, int from, int target) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["reads"] = reads / n;
     state.counters["steps"] = steps;
-    per_press_ms[state.name()] = total / n;
+    per_press_ms[std::string(name) + (state.range(1) == TASK1 ? "/task1" : "/synthetic") +
+                 "/index:" + std::to_string(state.range(0))] = total / n;
 }
 
 // "| |<" at the last step.
 void BM_BackAtTheLastStep(benchmark::State& state) {
-    press(state, true, 0, -1);
+    press(state, "back at the last step", true, 0, -1);
 }
 
 // Goto from the last step to the middle of the synthetic run or to step 240 of standard task 1.
 void BM_GotoAnEarlierStep(benchmark::State& state) {
-    press(state, false, 0, state.range(1) == SYNTHETIC ? kSteps / 2 : 240);
+    press(state, "goto an earlier step", false, 0, state.range(1) == SYNTHETIC ? kSteps / 2 : 240);
 }
 
 } // namespace
