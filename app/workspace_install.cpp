@@ -6,6 +6,7 @@
 #include "app/menu_enabling.h"
 #include "app/view_fit.h"
 #include "model/program_words/shell_state.h"
+#include "planning/procedure_dialogs.h"
 #include "platform/frame/frame.h"
 #include "platform/qt/gui_thread.h"
 #include "report/tool_drawing.h"
@@ -39,6 +40,9 @@ void install_workspace_editor() {
         if (!frame || !frame->window()) return place();
         post_to_gui_thread(frame->window(), place);
     };
+    // The set-up dialogs of the automated procedures on the Simulation Control page.
+    shell.open_current_optimization = OPEN_CURRENT_OPTIMIZATION;
+    shell.open_lobe_parameters = OPEN_LOBE_PARAMETERS;
     install_workspace();
 }
 
