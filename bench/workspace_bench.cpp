@@ -1,14 +1,19 @@
 // The drawing of the object model while a mouse edit runs on the three-sheet standard task: the
 // partial redraw of each mouse movement (only the box around the cursor erased) against the whole
 // redraw of the geometry page. A mouse movement must be drawn well inside one frame of the screen.
+#include "equipment/machine_db_file.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/dialog_template.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"
+#include "workspace/dialogs/machine_page.h"
 #include "workspace/dialogs/object_drawing.h"
+#include "workspace/dialogs/workspace_dialog.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/workspace_words.h"
 
@@ -89,6 +94,39 @@ void BM_WholeRedrawOfTheGeometryPage(benchmark::State& state) {
         DRAW_OBJECT_MODEL(1);
 }
 BENCHMARK(BM_WholeRedrawOfTheGeometryPage)->Unit(benchmark::kMillisecond);
+
+// The machine-settings page follows most edits and every keystroke with its refresh and a redraw of
+// the model: task 2 on the starter machines, the page from its template.
+void machine_page_run(benchmark::State& state, bool reload_every_time) {
+    if (!prepare()) {
+        state.SkipWithError("the standard task cannot be loaded");
+        return;
+    }
+    PROGRAM_FOLDER = KV_PROGRAM_DIR;
+    kv::dialogs::set_template_folder(std::string(KV_PROGRAM_DIR) + "/resources/dialogs");
+    auto page = kv::dialogs::load_dialog(kv::MACHINE_PAGE);
+    if (!page) {
+        state.SkipWithError("the page template cannot be loaded");
+        return;
+    }
+    OPEN_MACHINE_PAGE(*page);
+    WORKSPACE_PAGE = 2;
+    for (auto _ : state) {
+        if (reload_every_time) LOAD_MACHINE_DB(PROGRAM_FOLDER, PREFERENCES.PREF_FORCE_UNIT);
+        FILL_MACHINE_PAGE(*page);
+        REDRAW_MODEL();
+    }
+    WORKSPACE_PAGE = 1;
+}
+void BM_MachinePageRefreshAndRedraw(benchmark::State& state) {
+    machine_page_run(state, false);
+}
+BENCHMARK(BM_MachinePageRefreshAndRedraw)->Unit(benchmark::kMillisecond);
+// The same with the machine file read at every refresh, as it would be without the check of its time.
+void BM_MachinePageRefreshReadingTheMachineFile(benchmark::State& state) {
+    machine_page_run(state, true);
+}
+BENCHMARK(BM_MachinePageRefreshReadingTheMachineFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

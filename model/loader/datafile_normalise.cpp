@@ -2,6 +2,7 @@
 // layouts lack, and the values that a data file holds in units of its own (forces in newtons, pulse
 // values in amperes or watts, a capacitance in farads).
 #include "model/loader/datafile_loader.h"
+#include "model/machine_forces.h"
 #include "model/model_materials.h"
 #include "model/program_state.h"
 #include "model/program_words/shell_state.h"
@@ -30,10 +31,6 @@ constexpr double WELD_VALUE_STORED = 6.499999;
 constexpr double PULSE_RANGE_TO_STORED = f32(6.005);
 
 constexpr double NEWTONS_PER_KN = 1000.0;
-constexpr double KN_PER_POUND = f32(0.0044492);
-// A change of the force between profile points that starts a new force step (stored unit).
-constexpr double FORCE_STEP_CHANGE = 1e-4;
-constexpr double SHORTEST_STEP_TIME = f32(1e-4);
 
 int within(int n, int capacity) {
     return std::clamp(n, 0, capacity);
@@ -200,51 +197,6 @@ void supply_units() {
     }
 }
 
-// 7. The force steps of the stack follow the profile of the tool that presses hardest. True when they
-// were taken from a tool: they are then in the unit the file holds the tool's forces in.
-bool force_steps_from_tool() {
-    const MachineModel& mm = MACHINE_MODEL;
-    int tool = 0;
-    bool along_x = false;
-    double strongest = 0.0;
-    for (int t = 1; t <= tool_count(); ++t) {
-        if (!loaded_by_force(t)) continue;
-        double fx = 0.0, fy = 0.0;
-        for (int j = 1; j <= tool_profile_points(t); ++j) {
-            fx = std::max(fx, std::fabs(mm.TOOL_PROFILES(j, t).a));
-            fy = std::max(fy, std::fabs(mm.TOOL_PROFILES(j, t).b));
-        }
-        if (std::max(fx, fy) > strongest) {
-            strongest = std::max(fx, fy);
-            tool = t;
-            along_x = fx > fy;
-        }
-    }
-    if (tool == 0) return false;
-
-    WeldTaskInput& w = WELD_TASK_INPUT;
-    w.FORCE_PROFILE.ramp_time.fill(SHORTEST_STEP_TIME);
-    w.FORCE_PROFILE.hold_time.fill(SHORTEST_STEP_TIME);
-    const auto force = [&](int j) {
-        return along_x ? mm.TOOL_PROFILES(j, tool).a : mm.TOOL_PROFILES(j, tool).b;
-    };
-    int steps = 0;
-    for (int k = 1; k < tool_profile_points(tool); ++k) {
-        const double dt = mm.TOOL_PROFILES(k + 1, tool).t - mm.TOOL_PROFILES(k, tool).t;
-        const double change = std::fabs(force(k + 1) - force(k));
-        if (change > FORCE_STEP_CHANGE && steps < FORCE_STEP_CAPACITY) {
-            ++steps;
-            w.FORCE_PROFILE.ramp_time(steps) = dt;
-            w.FORCE_PROFILE.force(steps) = std::fabs(force(k + 1));
-        } else if (change < FORCE_STEP_CHANGE) {
-            w.FORCE_PROFILE.hold_time(std::max(steps, 1)) = dt;
-        }
-    }
-    w.FORCE_STEP_COUNT(1) = steps;
-    w.FORCE_STEP_COUNT(2) = 1;
-    return true;
-}
-
 // 8. The second-parameter range and the range it mirrors.
 void procedure_ranges(double version) {
     auto& p = SIM_CONTROL.PROCEDURE_PARAMETERS;
@@ -310,7 +262,7 @@ void force_units(double version, bool steps_from_tool, int file_steps) {
     const bool task_forces = version > TASK_FORCES_IN_NEWTONS;
     scale_forces(NEWTONS_PER_KN, task_forces, steps_from_tool, file_steps);
     if (MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT) != FORCE_UNIT_POUND) return;
-    scale_forces(KN_PER_POUND, task_forces, steps_from_tool, file_steps);
+    scale_forces(FORCE_KN_PER_POUND, task_forces, steps_from_tool, file_steps);
 }
 
 // 12. to 14. Layouts before 8.0 carry the supply word in place of the current kind and no pulse
@@ -372,7 +324,9 @@ void normalise_loaded_model(double version) {
     single_pulse_time();
     supply_units();
     const int file_steps = force_step_count();
-    const bool steps_from_tool = force_steps_from_tool();
+    // 7. The force steps of the stack follow the profile of the tool that presses hardest; taken from
+    // a tool they are in the unit the file holds the tool's forces in.
+    const bool steps_from_tool = derive_force_steps(false);
     procedure_ranges(version);
     force_units(version, steps_from_tool, file_steps);
     older_supply(version);

@@ -19,6 +19,7 @@
 #include "workspace/dialogs/control_page.h"
 #include "workspace/dialogs/geometry_page.h"
 #include "workspace/dialogs/geometry_page_cb.h"
+#include "workspace/dialogs/machine_page.h"
 #include "workspace/dialogs/mesh_options.h"
 #include "workspace/dialogs/object_drawing.h"
 #include "workspace/dialogs/workspace_shell.h"
@@ -306,6 +307,7 @@ WorkspacePages workspace_pages() {
 void install_workspace() {
     workspace_entries().open_workspace = [](int&) { RUN_WORKSPACE(); };
     workspace_shell().geometry_page_cb = GEOMETRY_PAGE_CB;
+    install_machine_page();
     install_mesh_options();
 }
 

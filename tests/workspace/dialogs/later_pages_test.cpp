@@ -31,7 +31,7 @@ class LaterPages : public Workspace {
         std::filesystem::copy(std::filesystem::path(KV_PROGRAM_DIR) / "resources" / "dialogs", templates);
         for (const char* name : {"184.dlg", "127.dlg"})
             std::filesystem::copy_file(std::filesystem::path(KV_FIXTURES) / "workspace_pages" / name,
-                                       templates / name);
+                                       templates / name, std::filesystem::copy_options::overwrite_existing);
         dialogs::set_template_folder(templates);
         calls() = {};
         WorkspaceShell& s = workspace_shell();

@@ -44,7 +44,7 @@ TEST_F(Workspace, OpensWithThePagesOfItsLanguageAndLayout) {
                 EXPECT_EQ(d.item(WORKSPACE_TABS, 3), c.tab3);
                 EXPECT_EQ(tab(d, 1).resource_id(), c.geometry);
                 EXPECT_EQ(tab(d, 3).resource_id(), c.control);
-                EXPECT_EQ(d.page_dialog(WORKSPACE_TABS, 2), nullptr); // the machine page is not built yet
+                EXPECT_EQ(tab(d, 2).resource_id(), c.language == LANGUAGE_GERMAN ? 313 : 184);
                 EXPECT_TRUE(tab(d, 1).shown());
                 EXPECT_EQ(tab(d, 1).text(1019), "1"); // object 1 on the geometry page
                 if (c.windows == 6) {
@@ -53,6 +53,8 @@ TEST_F(Workspace, OpensWithThePagesOfItsLanguageAndLayout) {
                     render_dialog_png(d, name + ".png");
                     d.choose_item(WORKSPACE_TABS, 3);
                     render_dialog_png(d, name + "_control.png");
+                    d.choose_item(WORKSPACE_TABS, 2);
+                    render_dialog_png(d, name + "_machine.png");
                 }
                 d.click(WS_OK);
             },

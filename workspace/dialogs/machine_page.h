@@ -1,0 +1,138 @@
+#pragma once
+// The machine-settings page, the second tab of the workspace: the machine and its limits, the tools
+// with their outlines, roles, cooling and loading profiles, the force unit, and the electrical weld
+// schedule with the process times. Every handler changes MACHINE_MODEL at once; the workspace's Save,
+// OK and Cancel write or reload the whole model.
+#include "platform/dialogs/dialog.h"
+#include "workspace/machine_tools.h"
+
+#include <vector>
+
+namespace kv {
+
+namespace machine_page {
+enum Control : int {
+    // Machine and limits.
+    MACHINE_LIST = 1630,
+    MACHINE_BAR = 1640,
+    LIMIT_TO_MACHINE = 1656,
+    LIMIT_LABEL = 1659,
+    LIMIT_VALUE = 1660,
+    LIMIT_UNIT = 1661,
+    FORCE_LIMIT = 1662,
+    FORCE_LIMIT_UNIT = 1663,
+    // Tools.
+    TOOL_BAR = 1021,
+    TOOL_NUMBER = 1023,
+    TOOL_TOTAL = 1341,
+    INSERT = 1052,
+    DELETE = 1053,
+    SIZE = 1318,
+    MOVE = 1551,
+    POINT_ENTRY = 1233,
+    POINT_ADD = 1234,
+    POINT_REPLACE = 1247,
+    POINT_DELETE = 1235,
+    POINT_LIST = 1236,
+    BY_FORCE = 1038,
+    BY_VELOCITY = 1037,
+    SHUNT_OR_FREE = 1691,
+    GAP_TOOL = 1715,
+    FIX_Y = 1713,
+    FIX_X = 1714,
+    WATER = 1639,
+    AIR = 1780,
+    FLOW = 1470,
+    WATER_TEMP = 1471,
+    PROFILE_LABEL = 1056,
+    PROFILE_ENTRY = 1039,
+    PROFILE_ADD = 1157,
+    PROFILE_REPLACE = 1283,
+    PROFILE_DELETE = 1158,
+    PROFILE_LIST = 1156,
+    UNIT_KN = 1500,
+    UNIT_POUNDS = 1501,
+    VEL_MAX = 1279,
+    ACC_MAX = 1549,
+    // Electrical schedule.
+    BY_VOLTAGE = 1041,
+    BY_CURRENT = 1042,
+    BY_POWER = 1407,
+    CAPACITOR = 1043,
+    AC = 1604,
+    DC = 1605,
+    FREQUENCY = 1045,
+    FREQUENCY_LABEL = 1217,
+    FREQUENCY_UNIT = 1218,
+    THIRD_VALUE = 1044,
+    ANGLE_LABEL = 1508,
+    THIRD_UNIT = 1509,
+    MILLISECONDS = 1419,
+    CYCLES = 1420,
+    SQUEEZE = 1556,
+    WELD_TIME = 1347,
+    HOLD = 1348,
+    OFF = 1349,
+    IDLE = 1708,
+    PROCESS_UNIT = 1421,
+    PULSES = 1532,
+    PULSES_SPIN = 1531,
+    PULSE_BAR = 1544,
+    PULSE_NUMBER = 1462,
+    UP_SLOPE = 1561,
+    WELD = 1428,
+    WELD_SPIN = 1534,
+    DOWN_SLOPE = 1562,
+    COOL = 1429,
+    PULSE_UNIT = 1560,
+    SET_VALUE = 1460,
+    SET_VALUE_SPIN = 1530,
+    SET_LABEL = 1533,
+    SET_UNIT = 1461,
+    ANGLE = 1219,
+    ANGLE_UNIT = 1638,
+};
+} // namespace machine_page
+
+// What the page asks of the workspace's object dialogs; an entry left empty shows the not-available
+// notice and the operation is cancelled.
+struct MachinePageHooks {
+    // The Inserting dialog for a tool; false when cancelled.
+    bool (*ask_insert)(ToolInsert& request) = nullptr;
+    // The Sizing dialog for the current tool of width w0 and height h0: the new size and the tools
+    // selected in it; false when cancelled.
+    bool (*ask_size)(double w0, double h0, double& W, double& H, std::vector<int>& selected) = nullptr;
+    // The Moving dialog: the operation and the tools selected in it; false when cancelled.
+    bool (*ask_move)(ToolMove& move, std::vector<int>& selected) = nullptr;
+};
+MachinePageHooks& machine_page_hooks();
+
+// The words the page keeps of its own.
+struct MachinePageState {
+    int spin_pulses = 0; // last positions of the spin bars of the pulses, the set value and the weld time
+    int spin_value = 0;
+    int spin_weld = 0;
+};
+MachinePageState& machine_page_state();
+
+// The page's entries of the workspace (opening, refresh and callback).
+void install_machine_page();
+
+} // namespace kv
+
+// Sets up a page just loaded from 184, 313 or 124 and fills it.
+void OPEN_MACHINE_PAGE(kv::dialogs::Dialog& page);
+// Brings the page in line with the model: reloads the machine database when its file changed, copies
+// the chosen machine into the model, rescales the pulses, applies the machine limits, derives the
+// electrode force steps and enables the controls.
+void FILL_MACHINE_PAGE(kv::dialogs::Dialog& page);
+void MACHINE_PAGE_CB(kv::dialogs::Dialog& page, int id, kv::dialogs::DialogEvent event);
+
+namespace kv::machine_page {
+// Shared by the handlers: the capacitor-discharge ending, a time as the page shows it, and the
+// schedule handlers of the lower half of the page (true when `id` is one of them).
+void capacitor_ending(dialogs::Dialog& page);
+std::string shown_time(double ms, bool process_time);
+bool schedule_control(dialogs::Dialog& page, int id);
+int reference_pulse();
+} // namespace kv::machine_page
