@@ -5,16 +5,13 @@
 #include "model/program_words/view_state.h"
 #include "planning/procedure_dialogs.h"
 #include "planning/procedure_setup.h"
-#include "platform/dialogs/qt_dialogs.h"
-#include "platform/dialogs/responder.h"
-#include "platform/frame/test_driver.h"
-#include "platform/qt/gui_thread.h"
-#include "tests/workspace/sheet_stack_fixture.h"
+#include "tests/planning/planning_dialog_fixture.h"
 
 #include <functional>
 
 using namespace stack_test;
 using kv::dialogs::Dialog;
+using planning_test::PlanningDialogTest;
 
 namespace {
 
@@ -22,26 +19,16 @@ auto& params() {
     return SIM_CONTROL.PROCEDURE_PARAMETERS;
 }
 
-class ProcedureDialogs : public StackTest {
+class ProcedureDialogs : public PlanningDialogTest {
   protected:
     void SetUp() override {
-        StackTest::SetUp();
-        kv::ensure_gui_application();
-        kv::dialogs::set_template_folder(fs::path(KV_SOURCE_DIR) / "resources" / "dialogs");
-        LANGUAGE = kv::LANGUAGE_ENGLISH;
-        WINDOWS_VERSION = 6;
-        HIGH_CURRENT_CONFIRMED = 0;
-        HIGH_FORCE_CONFIRMED = 0;
+        PlanningDialogTest::SetUp();
         MACHINE_MODEL.POWER_SUPPLY(kv::PS_PULSE_COUNT) = 3;
         MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_TIME_UNIT) = 1;
         MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_FORCE_UNIT) = kv::FORCE_UNIT_KN;
         WELD_TASK_INPUT.FORCE_STEP_COUNT(1) = 2;
         SIM_CONTROL.NUGGET_TARGET.measure = 1;
         OBJECT_MODEL.OBJECT_COUNT = 0;
-    }
-    void TearDown() override {
-        LANGUAGE = kv::LANGUAGE_ENGLISH;
-        StackTest::TearDown();
     }
     // A sheet object between heights y0 and y1 (a rectangle), appended to the object list.
     static void add_sheet(double y0, double y1, int kind = 2) {
@@ -56,23 +43,6 @@ class ProcedureDialogs : public StackTest {
     int run_optimisation(const std::function<void(Dialog&)>& script) {
         return run(script, OPEN_CURRENT_OPTIMIZATION);
     }
-    int run(const std::function<void(Dialog&)>& script, void (*open)()) {
-        int code = -99;
-        dialogs_->answer([&](Dialog& d) {
-            script(d);
-            if (d.is_open()) d.click(kv::dialogs::kOkCommand);
-            code = d.return_code();
-        });
-        open();
-        EXPECT_TRUE(dialogs_->problems().empty());
-        return code;
-    }
-    static std::string shot(const std::string& name) {
-        return kv::screenshots_folder() + "/" + name + ".png";
-    }
-
-    kv::dialogs::ScopedDialogResponder dialogs_;
-    kv::ScopedHeadlessAsk ask_;
 };
 
 TEST_F(ProcedureDialogs, LobeCurrentSeriesIsNormalisedAtTheFillAndOnOk) {
