@@ -6,9 +6,11 @@
 #include "app/menu_enabling.h"
 #include "app/view_fit.h"
 #include "model/program_words/shell_state.h"
+#include "planning/weld_task_dialog.h"
 #include "platform/frame/frame.h"
 #include "platform/qt/gui_thread.h"
 #include "report/tool_drawing.h"
+#include "wizard/dialogs/wizard_dialogs.h"
 #include "workspace/dialogs/object_drawing.h"
 #include "workspace/dialogs/workspace_dialog.h"
 #include "workspace/dialogs/workspace_shell.h"
@@ -40,6 +42,14 @@ void install_workspace_editor() {
         post_to_gui_thread(frame->window(), place);
     };
     install_workspace();
+    // The wizard's dialogs: the model drawing beside the steps, and the option dialogs that the
+    // Simulation Control page and the weld task description open.
+    WizardHooks& wizard = wizard_hooks();
+    wizard.redraw_model = REDRAW_MODEL;
+    wizard.set_drawing_area = SET_DRAWING_AREA;
+    wizard.reload_job = reload_job;
+    shell.open_multiple_welds = OPEN_MULTIPLE_WELDS;
+    weld_task_dialog_hooks().open_adhesive = OPEN_ADHESIVE;
 }
 
 } // namespace kv

@@ -381,11 +381,11 @@ Layout build_layout() {
                    {record(54, "(I6,10I6)", {KV_INT(M.WELD_TASK_INPUT.WORKPIECE_LIST(X.entry))})})),
         record(55, "(I6,10I6)",
                {KV_INT(M.WELD_TASK_INPUT.PROCESS_TYPE),
-                KV_INT(M.WELD_TASK_INPUT.STACK_OPTIONS.shunt_outer_sheets),
+                KV_INT(M.WELD_TASK_INPUT.STACK_OPTIONS.all_sheets),
                 KV_INT(M.WELD_TASK_INPUT.SHEET_COUNT),
                 KV_INT(M.MACHINE_MODEL.MACHINE_SETTINGS(MS_STACK_WORD)),
                 KV_INT(M.WELD_TASK_INPUT.STACK_OPTIONS.fixing_x),
-                KV_INT(M.WELD_TASK_INPUT.STACK_OPTIONS.further_word), Item::int_constant(0),
+                KV_INT(M.WELD_TASK_INPUT.STACK_OPTIONS.shunt), Item::int_constant(0),
                 Item::int_constant(0), Item::int_constant(0)}),
         loop(&LoopIndex::sheet, KV_COUNT(M.WELD_TASK_INPUT.SHEET_COUNT, SHEET_CAPACITY),
              {

@@ -66,6 +66,8 @@ extern int32_t HIGH_FORCE_CONFIRMED;
 // The open step of the input wizard (99 none) and the flag of a task built by it that has not been
 // saved yet.
 extern int32_t WIZARD_STEP;
+// 0 while the wizard runs as New Input Wizard, 1 as Edit Input Wizard.
+extern int32_t WIZARD_EDIT_MODE;
 extern int32_t NEW_INPUT_FLAG;
 // Outcome of the database reloads of the last RESET_MODEL: 1 when all four databases loaded, else the
 // first negative status of a loader (the loader has shown its message; the program decides whether

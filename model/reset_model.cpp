@@ -117,8 +117,8 @@ void reset_sheet_stack(WeldTaskModel& m) {
     w.CURRENT_SHEET = 1;
     w.STACK_OPTIONS.stack_word = 1;
     w.STACK_OPTIONS.fixing_x = 0;
-    w.STACK_OPTIONS.shunt_outer_sheets = 1;
-    w.STACK_OPTIONS.further_word = 0;
+    w.STACK_OPTIONS.all_sheets = 1;
+    w.STACK_OPTIONS.shunt = 0;
     w.ELECTRODE_PAIR(5) = 0;
     w.ELECTRODE_PAIR(6) = 1;
     for (int side = 1; side <= 2; ++side) {

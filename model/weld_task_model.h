@@ -298,11 +298,11 @@ struct WeldTaskInput {
         int32_t fixing_x = 0;      // clamping: 0 none, 1 fixing in X, 2 clamping in Y, 3 both
         int32_t cooling_upper = 0; // 1: the upper electrode is cooled
         int32_t cooling_lower = 0;
-        int32_t shunt_outer_sheets = 0;
-        int32_t further_word = 0;
+        int32_t all_sheets = 0; // 1: a width or gap typed for one sheet goes to every sheet
+        int32_t shunt = 0;      // 1: the outer sheets are shunted
     } STACK_OPTIONS;
     // (1) upper and (2) lower electrode material id, (3) upper and (4) lower form (entry of
-    // ELECTRODE_DB), (5) upper and (6) lower water-cooling switch.
+    // ELECTRODE_DB), (5) upper and (6) lower Up/down switch (1: the electrode is mirrored).
     Array1<int32_t, 6> ELECTRODE_PAIR{"ELECTRODE_PAIR"};
     Array2<double, 2, 3> ELECTRODE_COOLING{
         "ELECTRODE_COOLING"};     // (1 upper / 2 lower, n): flow l/min, water temperature °C, third value

@@ -102,8 +102,8 @@ void fill(Dialog& d) {
 // The switches every change reads back before the rebuild.
 void common_tail(Dialog& d) {
     WeldTaskInput& w = input();
-    w.STACK_OPTIONS.shunt_outer_sheets = d.checked(ALL_SHEETS) ? 1 : 0; // the "All sheets" word
-    w.STACK_OPTIONS.further_word = d.checked(SHUNT) ? 1 : 0;            // the shunt word
+    w.STACK_OPTIONS.all_sheets = d.checked(ALL_SHEETS) ? 1 : 0;
+    w.STACK_OPTIONS.shunt = d.checked(SHUNT) ? 1 : 0;
     w.ELECTRODE_PAIR(5) = d.checked(UPPER_FLIP) ? 1 : 0;
     w.ELECTRODE_PAIR(6) = d.checked(LOWER_FLIP) ? 1 : 0;
     w.STACK_OPTIONS.cooling_upper = d.checked(UPPER_WATER) || d.checked(UPPER_AIR) ? 1 : 0;
@@ -175,7 +175,7 @@ void length_value(Dialog& d, int row, int field, bool spin, int clicks) {
         v = std::max(v, 0.0);
     else
         v = std::max(v, 0.001);
-    apply_to_sheets(row, v, row != 1 && w.STACK_OPTIONS.shunt_outer_sheets == 1);
+    apply_to_sheets(row, v, row != 1 && w.STACK_OPTIONS.all_sheets == 1);
     d.set_text(field, fixed(v, 3));
     common_tail(d);
 }
@@ -649,7 +649,7 @@ void open(Dialog& d) {
     d.set_checked(unit == 2 ? UNIT_GRAMS : UNIT_UM, true);
     d.set_text(COATING_LABEL, coating_label(unit));
     show_current_sheet(d);
-    d.set_checked(ALL_SHEETS, w.STACK_OPTIONS.shunt_outer_sheets == 1);
+    d.set_checked(ALL_SHEETS, w.STACK_OPTIONS.all_sheets == 1);
 
     std::vector<std::string> forms;
     for (int e = 1; e <= std::clamp(ELECTRODE_COUNT, 0, SHAPE_ENTRY_CAPACITY); ++e)

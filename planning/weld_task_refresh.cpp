@@ -127,7 +127,7 @@ void refresh(Dialog& d) {
     MATERIAL_CHOICE(3) = material_pair(d, LOWER_CATEGORY, LOWER_MATERIAL, w.ELECTRODE_PAIR(2));
     cooling_fields(d, LOWER_FLOW, LOWER_TEMP, 2, COOLING_CHANNEL_COUNTS(2) > 0);
     cooling_fields(d, UPPER_FLOW, UPPER_TEMP, 1, COOLING_CHANNEL_COUNTS(1) > 0);
-    d.set_checked(SHUNT, w.STACK_OPTIONS.further_word == 1 && w.SHEET_COUNT >= 2);
+    d.set_checked(SHUNT, w.STACK_OPTIONS.shunt == 1 && w.SHEET_COUNT >= 2);
 
     std::vector<std::string> machines;
     const int count = std::clamp(MACHINE_COUNT, 0, MACHINE_CAPACITY);

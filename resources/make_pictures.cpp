@@ -90,24 +90,31 @@ QImage banner() {
     return img;
 }
 
-QImage icon(bool child) {
-    QImage img(32, 32, QImage::Format_RGB32);
-    img.fill(child ? QColor(255, 255, 255) : QColor(32, 52, 92));
+// The weld on a plain ground of `width` x `height` pixels, drawn into the box `weld`.
+QImage weld_on(int width, int height, QColor ground, const QRectF& weld) {
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(ground);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    draw_weld(p, QRectF(3, 2, 26, 28));
+    draw_weld(p, weld);
     return img;
+}
+
+QImage icon(bool child) {
+    return weld_on(32, 32, child ? QColor(255, 255, 255) : QColor(32, 52, 92), QRectF(3, 2, 26, 28));
 }
 
 // The picture of the geometry page's second layout: the weld on white, as the page's own sketch of
 // what the page edits.
 QImage geometry_page_picture() {
-    QImage img(70, 58, QImage::Format_RGB32);
-    img.fill(QColor(255, 255, 255));
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw_weld(p, QRectF(4, 2, 62, 54));
-    return img;
+    return weld_on(70, 58, QColor(255, 255, 255), QRectF(4, 2, 62, 54));
+}
+
+// The picture beside the input wizard's steps: the weld on white in the second layouts (234), on the
+// dialog grey in the older ones (267).
+QImage wizard_picture(bool second_layout) {
+    return weld_on(90, 72, second_layout ? QColor(255, 255, 255) : QColor(212, 208, 200),
+                   QRectF(6, 3, 78, 66));
 }
 
 QImage welcome_picture(int width, int height) {
@@ -147,5 +154,7 @@ int main(int argc, char** argv) {
     ok = save(welcome_picture(160, 120), pictures / "welcome_232.bmp") && ok;
     ok = save(welcome_picture(128, 96), pictures / "welcome_266.bmp") && ok;
     ok = save(geometry_page_picture(), pictures / "geometry_page.bmp") && ok;
+    ok = save(wizard_picture(true), pictures / "wizard_234.bmp") && ok;
+    ok = save(wizard_picture(false), pictures / "wizard_267.bmp") && ok;
     return ok ? 0 : 1;
 }

@@ -56,6 +56,10 @@ struct StackTotals {
 // ratios of the pair. Without coatings it is max(0.01, min(PM, 0.1 × the thinner sheet)).
 double graded_interface_thickness(const InterfacePair& pair, const StackTotals& totals);
 
+// Object k becomes the rectangle (0, y1), (0, y0), (w, y0), (w, y1) of `kind` and `material`; its
+// other attributes stay.
+void put_rectangle(int k, double y0, double y1, double w, int kind, int material);
+
 // Copies machine m of MACHINE_DB into the model: MACHINE_LIMITS, MACHINE_DATA_COPY (R.sys, Lw.sys,
 // C.sys, M.sys, D.sys, K.sys, P.max, V.max, I.max, F.max), the friction into the second scalar of
 // WELD_PULSES, the power-source kind into words 5 and 7 of POWER_SUPPLY, and the supply frequency

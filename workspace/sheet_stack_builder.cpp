@@ -237,7 +237,7 @@ bool make_plan(Plan& plan) {
     plan.clamping = WELD_TASK_INPUT.STACK_OPTIONS.fixing_x;
     if (!read_sheets(plan) || !read_electrode(1, plan.upper) || !read_electrode(2, plan.lower)) return false;
     // The shunt word of STACK_OPTIONS is its last word.
-    plan.shunt = plan.options.shunt && plan.n >= 2 && WELD_TASK_INPUT.STACK_OPTIONS.further_word == 1;
+    plan.shunt = plan.options.shunt && plan.n >= 2 && WELD_TASK_INPUT.STACK_OPTIONS.shunt == 1;
     if (plan.options.cut) {
         // The table takes the lowered count only once the whole plan is sound.
         cut_stack(plan);
@@ -245,18 +245,6 @@ bool make_plan(Plan& plan) {
     }
     sum_up(plan);
     return check_capacities(plan);
-}
-
-// Object k becomes the rectangle of width w from y0 to y1 (the other attributes stay).
-void put_rectangle(int k, double y0, double y1, double w, int kind, int material) {
-    ObjectModel& om = OBJECT_MODEL;
-    om.OUTLINE_POINT_COUNT(k) = 4;
-    om.OBJECT_OUTLINES(1, k) = {0.0, y1, 0.0};
-    om.OBJECT_OUTLINES(2, k) = {0.0, y0, 0.0};
-    om.OBJECT_OUTLINES(3, k) = {w, y0, 0.0};
-    om.OBJECT_OUTLINES(4, k) = {w, y1, 0.0};
-    om.OBJECT_KIND(k) = kind;
-    om.OBJECT_MATERIAL(k) = material;
 }
 
 // The squeeze-out word and values and the glue word of the coating of sheet u on object k.
@@ -422,31 +410,6 @@ bool narrow_interface(int i, const Narrowing& z, NarrowedInterface& out) {
     return true;
 }
 
-// Narrows every inner interface; the narrowed ones in object order.
-int narrow_inner_interfaces(const Plan& plan, Array1<NarrowedInterface, OBJECT_CAPACITY>& narrowed) {
-    const double w_lo = electrode_width(plan.lower.entry);
-    const double w_up = electrode_width(plan.upper.entry);
-    Narrowing z;
-    z.m = (w_lo + w_up) * 0.5;
-    z.h = z.m + 1e-4;
-    double t_min = 1e10;
-    for (int k = 1; k <= object_count(); ++k)
-        if (OBJECT_MODEL.OBJECT_KIND(k) == 2) t_min = std::min(t_min, object_thickness(k));
-    z.rho_c = std::min(f32(0.309) * (w_lo + w_up), 2.5 * std::sqrt(t_min));
-
-    int count = 0;
-    const int ids = interface_id_count();
-    if (ids < 3) return 0;
-    for (int j = 2; j <= ids - 1; ++j) {
-        const int id = interface_id_at(j);
-        for (int i = 2; i <= object_count(); ++i)
-            if (OBJECT_MODEL.OBJECT_MATERIAL(i) == id && count < OBJECT_CAPACITY &&
-                narrow_interface(i, z, narrowed(count + 1)))
-                ++count;
-    }
-    return count;
-}
-
 bool build(const Plan& plan) {
     ObjectModel& om = OBJECT_MODEL;
     om.MESH_ELEMENT_TARGET = std::clamp(om.MESH_ELEMENT_TARGET, 100, MESH_ELEMENT_TARGET_LIMIT);
@@ -473,7 +436,7 @@ bool build(const Plan& plan) {
     SELECTED_COUNT = 0;
 
     Array1<NarrowedInterface, OBJECT_CAPACITY> narrowed{"Narrowing.narrowed"};
-    const int narrowed_count = narrow_inner_interfaces(plan, narrowed);
+    const int narrowed_count = narrow_inner_interfaces(plan.lower.entry, plan.upper.entry, narrowed);
     if (plan.clamping >= MIN_CLAMPING && WELD_TASK_INPUT.PROCESS_TYPE == 1 && plan.n > 2 &&
         object_count() - 2 >= 3)
         for (int k = 1; k <= narrowed_count; ++k)
@@ -506,10 +469,46 @@ void clear_unused_switches(const Plan& plan) {
     auto& o = WELD_TASK_INPUT.STACK_OPTIONS;
     if (plan.upper.channel_count == 0) o.cooling_upper = 0;
     if (plan.lower.channel_count == 0) o.cooling_lower = 0;
-    if (plan.n <= 1) o.further_word = 0;
+    if (plan.n <= 1) o.shunt = 0;
 }
 
 } // namespace
+
+int narrow_inner_interfaces(int lower_entry, int upper_entry,
+                            Array1<NarrowedInterface, OBJECT_CAPACITY>& narrowed) {
+    const double w_lo = electrode_width(lower_entry);
+    const double w_up = electrode_width(upper_entry);
+    Narrowing z;
+    z.m = (w_lo + w_up) * 0.5;
+    z.h = z.m + 1e-4;
+    double t_min = 1e10;
+    for (int k = 1; k <= object_count(); ++k)
+        if (OBJECT_MODEL.OBJECT_KIND(k) == 2) t_min = std::min(t_min, object_thickness(k));
+    z.rho_c = std::min(f32(0.309) * (w_lo + w_up), 2.5 * std::sqrt(t_min));
+
+    int count = 0;
+    const int ids = interface_id_count();
+    if (ids < 3) return 0;
+    for (int j = 2; j <= ids - 1; ++j) {
+        const int id = interface_id_at(j);
+        for (int i = 2; i <= object_count(); ++i)
+            if (OBJECT_MODEL.OBJECT_MATERIAL(i) == id && count < OBJECT_CAPACITY &&
+                narrow_interface(i, z, narrowed(count + 1)))
+                ++count;
+    }
+    return count;
+}
+
+void put_rectangle(int k, double y0, double y1, double w, int kind, int material) {
+    ObjectModel& om = OBJECT_MODEL;
+    om.OUTLINE_POINT_COUNT(k) = 4;
+    om.OBJECT_OUTLINES(1, k) = {0.0, y1, 0.0};
+    om.OBJECT_OUTLINES(2, k) = {0.0, y0, 0.0};
+    om.OBJECT_OUTLINES(3, k) = {w, y0, 0.0};
+    om.OBJECT_OUTLINES(4, k) = {w, y1, 0.0};
+    om.OBJECT_KIND(k) = kind;
+    om.OBJECT_MATERIAL(k) = material;
+}
 
 double graded_interface_thickness(const InterfacePair& q, const StackTotals& tot) {
     const double pm = tot.pm;

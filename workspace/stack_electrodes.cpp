@@ -61,6 +61,7 @@ void take_electrode_object(int i, const ElectrodeParts& parts, int o) {
     om.OBJECT_FLAGS.SOLID(i) = 1;
     om.OBJECT_KIND(i) = 1;
     om.OBJECT_SURFACE(i) = 1.0;
+    om.OBJECT_FACTOR(i) = 1.0; // not what the slot held before
     om.COATING_SQUEEZE_MODE(i) = 0;
     om.OBJECT_FLAGS.COATING_KIND(i) = 0;
     om.OBJECT_TEMPERATURE(i) = 20.0;

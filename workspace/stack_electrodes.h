@@ -64,6 +64,15 @@ struct NarrowedInterface {
     double y_lo = 0.0;
     double y_hi = 0.0;
 };
+// Narrows every inner interface (each interface id of CONTACT_LIST but the first and the last, the
+// layers against the electrodes) without a gap beside it to the contact zone under the electrodes of
+// entries `lower_entry` and `upper_entry`: full thickness out to the contact radius, thinner beyond
+// it on the side away from the sheet it keeps to (the stronger, else the thicker, else the lower).
+// Returns how many were narrowed, listed in `narrowed`. Needs the interface sides and heights of
+// FIND_NEIGHBOURS and the materials of COPY_DB_MATERIALS.
+int narrow_inner_interfaces(int lower_entry, int upper_entry,
+                            Array1<NarrowedInterface, OBJECT_CAPACITY>& narrowed);
+
 // A clamp 0.1 mm wide that fills the opening of the wedge at the outer edge of a narrowed interface.
 void place_step_clamp(const NarrowedInterface& narrowed);
 // The shunt bridge (8 points, loading kind 6) that joins the outer ends of the bottom sheet object

@@ -7,7 +7,7 @@
 // Positions carry different names in older descriptions of these files; the tables bind by position:
 // PROBLEM_SPARE_VALUE = TASK_RESERVED_VALUE = PROBLEM_EXTRA_VALUE = PROBLEM_TYPE_REAL;
 // SHEET_OPTION_WORDS = the shunt word of a sheet = SHEET_EXTRA_WORDS = SHEET_ATTRIBUTE; the all-sheets
-// and shunt words of the stack record = shunt_outer_sheets and further_word; its COATING_UNIT =
+// and shunt words of the stack record = STACK_OPTIONS.all_sheets and shunt; its COATING_UNIT =
 // MACHINE_SETTINGS(MS_STACK_WORD); OBJECT_ELECTRODE_ID = the first OBJECT_FLAGS word; WELD_PULSES
 // weld time = duration, slope weld time = weld, RMS current = set_value, first and second scalar =
 // cd_peak_voltage and machine_value. The six words of ELECTRODE_PAIR keep their positions.

@@ -25,7 +25,7 @@ class DescriptionTest : public StackTest {
         kv::forget_told_electrodes();
         ELECTRODE_FORM_CHOICE(1) = WELD_TASK_INPUT.ELECTRODE_PAIR(3);
         ELECTRODE_FORM_CHOICE(2) = WELD_TASK_INPUT.ELECTRODE_PAIR(4);
-        WELD_TASK_INPUT.STACK_OPTIONS.further_word = 0;
+        WELD_TASK_INPUT.STACK_OPTIONS.shunt = 0;
         PREFERENCES.PREF_MAX_INTERFACE_THICKNESS = 0.05;
     }
     static bool rebuild() { return kv::rebuild_weld_task(1); }
@@ -173,12 +173,12 @@ TEST_F(DescriptionTest, CoolingSwitchOfAnEntryWithoutChannelsAndTheShuntBridge) 
     ELECTRODE_FORM_CHOICE(1) = 1;
     WELD_TASK_INPUT.STACK_OPTIONS.cooling_upper = 1;
     auto& o = WELD_TASK_INPUT.STACK_OPTIONS;
-    o.further_word = 1; // shunt the outer sheets
+    o.shunt = 1; // shunt the outer sheets
     set_sheets({{1.0, 25, 0.0, 0.0, 10.0}, {1.5, 25, 0.0, 0.0, 12.0}});
     ASSERT_TRUE(rebuild());
     EXPECT_EQ(o.cooling_upper, 0);
     EXPECT_EQ(o.cooling_lower, 1); // the starter cap below has its channel
-    EXPECT_EQ(o.further_word, 1);
+    EXPECT_EQ(o.shunt, 1);
     const int t = MACHINE_MODEL.TOOL_COUNT;
     ASSERT_EQ(MACHINE_MODEL.TOOL_POINT_COUNT(t), 8);
     EXPECT_EQ(MACHINE_MODEL.TOOL_LOADING.kind(t), 6);
@@ -194,7 +194,7 @@ TEST_F(DescriptionTest, CoolingSwitchOfAnEntryWithoutChannelsAndTheShuntBridge) 
     // One sheet: nothing to shunt, the word is cleared.
     set_sheets({{}});
     ASSERT_TRUE(rebuild());
-    EXPECT_EQ(o.further_word, 0);
+    EXPECT_EQ(o.shunt, 0);
     for (int k = 1; k <= MACHINE_MODEL.TOOL_COUNT; ++k)
         EXPECT_NE(MACHINE_MODEL.TOOL_LOADING.kind(k), 6) << k;
 }
@@ -381,7 +381,7 @@ TEST_F(DescriptionTest, SavedAndReloadedDescriptionRebuildsTheSameTask) {
     set_sheets({{0.8, 25, 0.0, 0.2}, {1.0, 26, 0.0, 0.0}, {0.8, 25, 0.01}});
     OBJECT_MODEL.OBJECT_FLAGS.COATING_SIDE(3) = 1;
     WELD_TASK_INPUT.STACK_OPTIONS.fixing_x = 3;
-    WELD_TASK_INPUT.STACK_OPTIONS.further_word = 1;
+    WELD_TASK_INPUT.STACK_OPTIONS.shunt = 1;
     ASSERT_TRUE(rebuild());
     const Geometry built = geometry();
     const kv::WeldTaskInput table = WELD_TASK_INPUT;

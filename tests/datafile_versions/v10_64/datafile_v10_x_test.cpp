@@ -313,7 +313,7 @@ TEST_F(OlderFileTest, The10_65TriesKeepTheLayoutThatFitsTheFile) {
         int status;
         int flag_of_object_2; // OBJECT_FLAGS.COATING_KIND(2): set from sheet 2 by the second layout
         int squeeze_word_2;   // COATING_SQUEEZE.words(2, 2): set by the first layout
-        int stack_word;       // STACK_OPTIONS.further_word: not in the third layout
+        int stack_word;       // STACK_OPTIONS.shunt: not in the third layout
     } cases[] = {
         {"first_contour", v10_65_file(), 1, 1, 4, 0},
         {"first_blocks", as_block_model(v10_65_file()), 1, -7, 4, 0},
@@ -327,12 +327,12 @@ TEST_F(OlderFileTest, The10_65TriesKeepTheLayoutThatFitsTheFile) {
         reset_model();
         OBJECT_MODEL.OBJECT_FLAGS.COATING_KIND(2) = -7;
         WELD_TASK_INPUT.COATING_SQUEEZE.words(2, 2) = -7;
-        WELD_TASK_INPUT.STACK_OPTIONS.further_word = -7;
+        WELD_TASK_INPUT.STACK_OPTIONS.shunt = -7;
         ASSERT_EQ(load_file(c.file, 0), c.status);
         EXPECT_TRUE(ask_->shown().empty());
         EXPECT_EQ(OBJECT_MODEL.OBJECT_FLAGS.COATING_KIND(2), c.flag_of_object_2);
         EXPECT_EQ(WELD_TASK_INPUT.COATING_SQUEEZE.words(2, 2), c.squeeze_word_2);
-        EXPECT_EQ(WELD_TASK_INPUT.STACK_OPTIONS.further_word, c.stack_word);
+        EXPECT_EQ(WELD_TASK_INPUT.STACK_OPTIONS.shunt, c.stack_word);
         EXPECT_EQ(WELD_TASK_INPUT.COATING_SQUEEZE.values(1, 4), 404.0);
     }
 }

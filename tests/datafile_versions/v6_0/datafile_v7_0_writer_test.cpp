@@ -139,7 +139,7 @@ class OldWriterTest : public TypedFileTest {
         mat.MATERIAL_CURVES(1).flow(1) = {20.0, 500.0, 0.01, 0.2, 0.02};
         auto& w = WELD_TASK_INPUT;
         w.PROCESS_TYPE = 1;
-        w.STACK_OPTIONS.shunt_outer_sheets = 1;
+        w.STACK_OPTIONS.all_sheets = 1;
         w.SHEET_COUNT = 1;
         m.MACHINE_SETTINGS(kv::MS_STACK_WORD) = 1;
         w.SHEET_MATERIALS(1, 1) = 25;

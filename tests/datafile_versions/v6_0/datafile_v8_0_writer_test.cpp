@@ -139,7 +139,7 @@ void writer_task() {
 
     auto& w = WELD_TASK_INPUT;
     w.PROCESS_TYPE = 1;
-    w.STACK_OPTIONS.shunt_outer_sheets = 1;
+    w.STACK_OPTIONS.all_sheets = 1;
     w.SHEET_COUNT = 1;
     w.SHEET_MATERIALS(1, 1) = 17;
     w.SHEET_DIMENSIONS(1, 1) = 1.0;

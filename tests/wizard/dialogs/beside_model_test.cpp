@@ -1,0 +1,58 @@
+// The steps in the started program: each opens on the panel left of the graphics area, where the
+// workspace's drawing shows the model growing, on the three-sheet standard task.
+#include "tests/workspace/dialogs/workspace_fixture.h"
+
+#include "platform/dialogs/qt_dialogs.h"
+#include "wizard/dialogs/wizard_dialogs.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace kv::test {
+namespace {
+
+class WizardBesideModel : public Workspace {};
+
+// The frame with the step's dialog over its left panel, as the user sees them.
+bool compose(const std::string& frame_png, const std::string& dialog_png, const std::string& out) {
+    QImage picture(QString::fromStdString(frame_png));
+    const QImage dialog(QString::fromStdString(dialog_png));
+    if (picture.isNull() || dialog.isNull()) return false;
+    QPainter p(&picture);
+    p.drawImage(0, 30, dialog);
+    p.end();
+    return picture.save(QString::fromStdString(out), "PNG");
+}
+
+TEST_F(WizardBesideModel, StepsBesideTheDrawnModel) {
+    open_task(2);
+    const int objects = OBJECT_MODEL.OBJECT_COUNT;
+    ASSERT_GT(objects, 5);
+    for (const int language : {LANGUAGE_ENGLISH, LANGUAGE_GERMAN}) {
+        LANGUAGE = language;
+        for (int step = 1; step <= 4; ++step) {
+            void (*const open[4])(int&) = {RUN_WIZARD_STEP1, RUN_WIZARD_STEP2, RUN_WIZARD_STEP3,
+                                           RUN_WIZARD_STEP4};
+            const int id = wizard_step_resource(step);
+            dialog_user->answer(id, [&](dialogs::Dialog& d) {
+                process_events();
+                const std::string name = "wizard_beside_" + std::to_string(id);
+                const std::string frame_png = render_frame_png(*frame, name + "_frame");
+                const std::string dialog_png = screenshots_folder() + "/" + name + "_dialog.png";
+                EXPECT_TRUE(dialogs::render_dialog_png(d, dialog_png));
+                EXPECT_TRUE(compose(frame_png, dialog_png, screenshots_folder() + "/" + name + ".png"));
+                d.click(WIZ_BACK);
+                if (d.is_open()) d.press_escape();
+            });
+            int code = -1;
+            open[step - 1](code);
+            process_events();
+        }
+    }
+    EXPECT_TRUE(dialog_user->problems().empty());
+    // The steps' drawing left the model on the geometry page.
+    EXPECT_EQ(WORKSPACE_PAGE, 1);
+}
+
+} // namespace
+} // namespace kv::test

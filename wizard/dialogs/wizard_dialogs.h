@@ -1,0 +1,80 @@
+#pragma once
+// The input wizard's dialogs: the protocol every step follows, steps 1 to 4, and the adhesive and
+// multiple-welds dialogs that the wizard and other pages open. Each step writes its changes straight
+// into the model and reports a wizard code to the driver when its dialog closes.
+#include <string>
+
+namespace kv::dialogs {
+class Dialog;
+enum class DialogEvent;
+} // namespace kv::dialogs
+
+namespace kv {
+
+// The codes with which a step hands control back to the driver.
+inline constexpr int WIZARD_CANCEL = 0;   // leave the wizard
+inline constexpr int WIZARD_NEXT = 1;     // run the next step
+inline constexpr int WIZARD_FINISH = 2;   // step 2: finish at once in the workspace
+inline constexpr int WIZARD_PLANNING = 4; // go to weld planning
+inline constexpr int WIZARD_BACK = 8;     // run the previous step
+inline constexpr int WIZARD_NO_STEP = 99; // WIZARD_STEP while no step is open
+
+// The controls the steps share.
+enum WizardControl : int {
+    WIZ_CANCEL = 2,
+    WIZ_BACK = 1014,
+    WIZ_NEXT = 1015,
+    WIZ_SAVE = 1261,
+};
+
+// The neighbours the steps call that live above the wizard or are built later. An unset drawing
+// routine is skipped; an unset command shows the not-available notice.
+struct WizardHooks {
+    void (*redraw_model)() = nullptr;               // the model drawing of the workspace's geometry page
+    void (*set_drawing_area)(int layout) = nullptr; // 1 leaves the panel on the left to the step
+    void (*reload_job)(int& status) = nullptr;      // reload the data file, the no-job state on failure
+    int (*new_input_wizard)() = nullptr;            // a new data file and a wizard on it; 0 when cancelled
+};
+WizardHooks& wizard_hooks();
+
+// The dialog resource of step 1 .. 7 by LANGUAGE and WINDOWS_VERSION; 0 for another step.
+int wizard_step_resource(int step);
+// The caption of the step by LANGUAGE and WIZARD_EDIT_MODE.
+std::string wizard_step_caption(int step);
+
+// The resources of the two option dialogs.
+inline constexpr int DLG_ADHESIVE = 348;
+inline constexpr int DLG_ADHESIVE_GERMAN = 349;
+inline constexpr int DLG_MULTIPLE_WELDS = 226;
+inline constexpr int DLG_MULTIPLE_WELDS_2 = 249;
+inline constexpr int DLG_MULTIPLE_WELDS_GERMAN = 300;
+inline constexpr int DLG_MULTIPLE_WELDS_GERMAN_2 = 301;
+
+} // namespace kv
+
+// The steps: each runs its dialog modal and leaves the wizard code in `code`. A step whose dialog
+// cannot be loaded reports WIZARD_CANCEL, so the wizard ends rather than acting on a stale code.
+void RUN_WIZARD_STEP1(int& code);
+void WIZARD_STEP1_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+void RUN_WIZARD_STEP2(int& code);
+void WIZARD_STEP2_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+
+// Step 3: the sheets, their materials, coatings, gaps and clamping; every change rebuilds the stack.
+void RUN_WIZARD_STEP3(int& code);
+void FILL_WIZARD_STEP3(kv::dialogs::Dialog& dialog);
+void WIZARD_STEP3_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+
+// Step 4: the electrodes and their cooling, placed on the stack at every change.
+void RUN_WIZARD_STEP4(int& code);
+void FILL_WIZARD_STEP4(kv::dialogs::Dialog& dialog);
+void WIZARD_STEP4_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+
+// The adhesive layer on the sheet CURRENT_SHEET (modal).
+void OPEN_ADHESIVE();
+void FILL_ADHESIVE(kv::dialogs::Dialog& dialog);
+void ADHESIVE_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+
+// How a series of welds with the same electrodes is modelled (modal).
+void OPEN_MULTIPLE_WELDS();
+void FILL_MULTIPLE_WELDS(kv::dialogs::Dialog& dialog);
+void MULTIPLE_WELDS_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
