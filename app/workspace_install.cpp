@@ -61,6 +61,8 @@ void install_workspace_editor() {
     wizard.redraw_model = REDRAW_MODEL;
     wizard.set_drawing_area = SET_DRAWING_AREA;
     wizard.reload_job = reload_job;
+    wizard.open_current_optimization = OPEN_CURRENT_OPTIMIZATION;
+    wizard.open_lobe_parameters = OPEN_LOBE_PARAMETERS;
     shell.open_multiple_welds = OPEN_MULTIPLE_WELDS;
     weld_task_dialog_hooks().open_adhesive = OPEN_ADHESIVE;
 }
