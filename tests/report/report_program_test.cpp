@@ -175,9 +175,6 @@ TEST_F(ReportProgram, ADamagedDataFileLeavesTheModelAndTheJobAsTheyWere) {
     EXPECT_EQ(MODEL_HEADER.PROBLEM_NOTE, "edited, not saved");
 }
 
-} // namespace
-} // namespace kv::test
-
 TEST_F(ReportProgram, TheScaleDialogSetsTheChartLimitsAndTheDateSwitch) {
     using dialogs::Dialog;
     simulate();
@@ -240,3 +237,6 @@ TEST_F(ReportProgram, TheScaleDialogSetsTheChartLimitsAndTheDateSwitch) {
     EXPECT_EQ(USER_SCALES(101).flag, 0);
     EXPECT_TRUE(shows("Report of Simulation"));
 }
+
+} // namespace
+} // namespace kv::test
