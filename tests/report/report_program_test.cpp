@@ -7,6 +7,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/records/format.h"
+#include "platform/records/paths.h"
 #include "platform/records/text_io.h"
 #include "report/planned_profiles.h"
 #include "report/report_page.h"
