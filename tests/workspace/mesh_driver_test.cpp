@@ -84,11 +84,7 @@ class MeshDriver : public stack_test::StackTest {
     // The corners of a rectangular block as the block page lays them out: counter-clockwise from the
     // top left, so that the divisions in x lie along x.
     static void set_block_corners(int k, double x0, double y0, double x1, double y1) {
-        kv::BlockModel& b = BLOCK_MODEL;
-        b.BLOCK_CORNERS(1, k) = {x0, y1};
-        b.BLOCK_CORNERS(2, k) = {x0, y0};
-        b.BLOCK_CORNERS(3, k) = {x1, y0};
-        b.BLOCK_CORNERS(4, k) = {x1, y1};
+        block_task::set_block_corners(k, x0, y0, x1, y1);
     }
 
     // Two blocks of one sheet material side by side, plane strain.

@@ -191,6 +191,16 @@ TEST_F(BlockPage, InsertOnTopAndDeleteTheLastBlock) {
             EXPECT_EQ(BLOCK_MODEL.BLOCK_COUNT, 4);
             EXPECT_EQ(BLOCK_MODEL.CURRENT_BLOCK, 4);
             EXPECT_EQ(page.text(block_page::BLOCK_NUMBER), "4");
+            // Without the Inserting dialog nothing is inserted, not even the request of its last use.
+            GEOMETRY_EDIT_STATE.INSERT_KIND = INSERT_SHEET;
+            GEOMETRY_EDIT_STATE.INSERT_POSITION = INSERT_ON_TOP;
+            dialogs::set_template_folder(folder.path() / "no templates");
+            testing::internal::CaptureStdout();
+            ASSERT_TRUE(page.click(block_page::INSERT));
+            EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Dialog not found."),
+                      std::string::npos);
+            dialogs::set_template_folder(std::filesystem::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
+            EXPECT_EQ(BLOCK_MODEL.BLOCK_COUNT, 4);
         },
         WS_CANCEL, sheet_on_top);
 }
