@@ -4,7 +4,7 @@
 #include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
-#include "workspace/geometry_edit_state.h"
+#include "workspace/geometry_selection.h"
 #include "workspace/shape_areas.h"
 
 #include <algorithm>
@@ -44,15 +44,15 @@ double pixel(double world, double kept, int a, int b) {
 
 bool kv::block_highlighted(int kind, int k) {
     if (kind == BLOCKS_GEOMETRY) {
-        kv::GeometryEditState& s = GEOMETRY_EDIT_STATE;
         const int current = BLOCK_MODEL.CURRENT_BLOCK;
-        if (s.selected_count <= 0 && current >= 1 && current <= block_count()) {
-            s.selected_count = 1;
-            s.selected_blocks(1) = current;
+        if (SELECTED_COUNT <= 0 && current >= 1 && current <= block_count()) {
+            SELECTED_COUNT = 1;
+            SELECTED_ITEMS(1) = current;
         }
-        const int n = std::min<int>(s.selected_count, kv::BLOCK_CAPACITY);
+        // Entries beyond the blocks name tools, which this pass does not draw.
+        const int n = std::clamp<int>(SELECTED_COUNT, 0, kv::SELECTION_CAPACITY);
         for (int i = 1; i <= n; ++i)
-            if (s.selected_blocks(i) == k) return true;
+            if (SELECTED_ITEMS(i) == k && k <= block_count()) return true;
         return false;
     }
     int id = 0;

@@ -9,9 +9,9 @@ namespace kv {
 // other kind draws every block with labels.
 enum BlockDrawKind : int { BLOCKS_GEOMETRY = 1, BLOCKS_MACHINE = 2, BLOCKS_INTERFACES = 3, BLOCKS_PLAIN = 8 };
 
-// True when block k is highlighted for the kind: in the geometry page's selection (kind 1), or with
-// the material id of the interface selected in CONTACT_LIST (kind 3). For kind 1 an empty selection
-// first becomes CURRENT_BLOCK, and that stays in GEOMETRY_EDIT_STATE.
+// True when block k is highlighted for the kind: in the geometry page's selection SELECTED_ITEMS
+// (kind 1), or with the material id of the interface selected in CONTACT_LIST (kind 3). For kind 1
+// an empty selection first becomes CURRENT_BLOCK, and that stays in the selection store.
 bool block_highlighted(int kind, int k);
 } // namespace kv
 

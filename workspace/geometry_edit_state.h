@@ -1,7 +1,7 @@
 #pragma once
-// The editing words of the workspace's geometry page: the block selection, the picked corner of the
-// current block and the edit word that the block drawing reads, and the request the Inserting dialog
-// leaves for the page that opened it.
+// The editing words of the workspace's geometry page: the picked corner of the current block and
+// the edit word that the block drawing reads, and the requests the Inserting, Sizing and Moving
+// dialogs leave for the page that opened them. The selection itself is SELECTED_ITEMS.
 #include "model/weld_task_model.h"
 #include "platform/records/fixed_array.h"
 
@@ -9,11 +9,8 @@
 
 namespace kv {
 struct GeometryEditState {
-    int32_t selected_count = 0; // blocks in the selection, 0 .. 10
-    Array1<int32_t, BLOCK_CAPACITY> selected_blocks{
-        "GeometryEditState.selected_blocks"}; // their block numbers, 1-based
-    int32_t picked_corner = 0;                // corner 1 .. 4 of CURRENT_BLOCK, 0 none
-    int32_t editing = 0;                      // 1 while a mouse edit of the geometry runs
+    int32_t picked_corner = 0; // corner 1 .. 4 of CURRENT_BLOCK, 0 none
+    int32_t editing = 0;       // 1 while a mouse edit of the geometry runs
 
     // What to insert: 0 nothing, 1 sheet / rectangle, 2 workpiece of the database, 3 electrode of the
     // database, 4 new object, 5 thin layer, 6 duplicate of the current object, 8 outline of a text file.

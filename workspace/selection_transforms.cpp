@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kv {
 
@@ -35,6 +36,12 @@ template <class F> void each_object_point(const AppliedSelection& s, F f) {
     }
 }
 
+template <class F> void each_block_corner(const AppliedSelection& s, F f) {
+    for (int i = 0; i < s.block_count; ++i)
+        for (int c = 1; c <= BLOCK_CORNERS_PER_BLOCK; ++c)
+            f(BLOCK_MODEL.BLOCK_CORNERS(c, s.blocks[i]));
+}
+
 template <class F> void each_tool_point(const AppliedSelection& s, F f) {
     for (int i = 0; i < s.tool_count; ++i) {
         const int t = s.tools[i];
@@ -43,18 +50,39 @@ template <class F> void each_tool_point(const AppliedSelection& s, F f) {
     }
 }
 
-// The box of the selected objects; of the selected tools when no object is selected.
+// The box of the selected objects or blocks; of the selected tools when neither is selected.
 Box selection_box(const AppliedSelection& s) {
     Box b;
     each_object_point(s, [&](const OutlinePoint& p) { b.add(p.x, p.y); });
-    if (s.object_count == 0) each_tool_point(s, [&](const PlanePoint& p) { b.add(p.x, p.y); });
+    each_block_corner(s, [&](const PlanePoint& p) { b.add(p.x, p.y); });
+    if (s.object_count == 0 && s.block_count == 0)
+        each_tool_point(s, [&](const PlanePoint& p) { b.add(p.x, p.y); });
     return b;
 }
 
-// The box of every object the selection does not hold; 0 for each value when there is none.
+// Every selected point of the objects, blocks and tools.
+template <class F> void each_point(const AppliedSelection& s, F f) {
+    each_object_point(s, f);
+    each_block_corner(s, f);
+    each_tool_point(s, f);
+}
+
+bool block_model() {
+    return MODEL_HEADER.GEOMETRY_METHOD == GEOMETRY_BLOCKS;
+}
+int blocks_in_use() {
+    return std::clamp(BLOCK_MODEL.BLOCK_COUNT, 0, BLOCK_CAPACITY);
+}
+
+// The box of every object or block the selection does not hold; 0 for each value when there is none.
 Box unselected_box(const AppliedSelection& s) {
     Box b;
-    for (int k = 1; k <= object_count(); ++k) {
+    for (int k = 1; k <= blocks_in_use() && block_model(); ++k) {
+        if (std::find(s.blocks, s.blocks + s.block_count, k) != s.blocks + s.block_count) continue;
+        for (int c = 1; c <= BLOCK_CORNERS_PER_BLOCK; ++c)
+            b.add(BLOCK_MODEL.BLOCK_CORNERS(c, k).x, BLOCK_MODEL.BLOCK_CORNERS(c, k).y);
+    }
+    for (int k = 1; k <= object_count() && !block_model(); ++k) {
         if (std::find(s.objects, s.objects + s.object_count, k) != s.objects + s.object_count) continue;
         for (int j = 1; j <= point_count(k); ++j)
             b.add(outline_point(k, j).x, outline_point(k, j).y);
@@ -64,11 +92,7 @@ Box unselected_box(const AppliedSelection& s) {
 }
 
 void shift_selection(const AppliedSelection& s, double dx, double dy) {
-    each_object_point(s, [&](OutlinePoint& p) {
-        p.x += dx;
-        p.y += dy;
-    });
-    each_tool_point(s, [&](PlanePoint& p) {
+    each_point(s, [&](auto& p) {
         p.x += dx;
         p.y += dy;
     });
@@ -87,12 +111,19 @@ void reverse_tool(int t) {
         std::swap(MACHINE_MODEL.TOOL_POINTS(i, t), MACHINE_MODEL.TOOL_POINTS(n + 1 - i, t));
 }
 
+// A mirrored block keeps running counter-clockwise: corner c becomes the old corner 5 - c.
+void reverse_block(int k) {
+    std::swap(BLOCK_MODEL.BLOCK_CORNERS(1, k), BLOCK_MODEL.BLOCK_CORNERS(4, k));
+    std::swap(BLOCK_MODEL.BLOCK_CORNERS(2, k), BLOCK_MODEL.BLOCK_CORNERS(3, k));
+}
+
 void flip(const AppliedSelection& s, bool in_x) {
     const Box before = selection_box(s);
-    each_object_point(s, [&](OutlinePoint& p) { (in_x ? p.x : p.y) = -(in_x ? p.x : p.y); });
-    each_tool_point(s, [&](PlanePoint& p) { (in_x ? p.x : p.y) = -(in_x ? p.x : p.y); });
+    each_point(s, [&](auto& p) { (in_x ? p.x : p.y) = -(in_x ? p.x : p.y); });
     for (int i = 0; i < s.object_count; ++i)
         reverse_outline(s.objects[i]);
+    for (int i = 0; i < s.block_count; ++i)
+        reverse_block(s.blocks[i]);
     for (int i = 0; i < s.tool_count; ++i)
         reverse_tool(s.tools[i]);
     keep_corner(s, before, in_x, !in_x);
@@ -106,8 +137,7 @@ void rotate(const AppliedSelection& s, double degrees) {
         p.x = x;
         p.y = y;
     };
-    each_object_point(s, turn);
-    each_tool_point(s, turn);
+    each_point(s, turn);
     keep_corner(s, before, true, true);
 }
 
@@ -115,17 +145,24 @@ void rotate(const AppliedSelection& s, double degrees) {
 
 AppliedSelection applied_selection() {
     AppliedSelection s;
-    const int objects = object_count();
+    const bool blocks = block_model();
+    const int objects = blocks ? blocks_in_use() : object_count();
     const int count = std::clamp(SELECTED_COUNT, 0, SELECTION_CAPACITY);
     auto add_object = [&](int k) {
         if (!is_object(k) || point_count(k) < 1 || s.object_count >= OBJECT_CAPACITY) return;
         if (std::find(s.objects, s.objects + s.object_count, k) == s.objects + s.object_count)
             s.objects[s.object_count++] = k;
     };
+    auto add_block = [&](int k) {
+        if (k < 1 || k > blocks_in_use() || s.block_count >= BLOCK_CAPACITY) return;
+        if (std::find(s.blocks, s.blocks + s.block_count, k) == s.blocks + s.block_count)
+            s.blocks[s.block_count++] = k;
+    };
+    auto add_entity = [&](int k) { blocks ? add_block(k) : add_object(k); };
     for (int i = 1; i <= count; ++i) {
         const int e = SELECTED_ITEMS(i);
         if (e <= objects) {
-            add_object(e);
+            add_entity(e);
             continue;
         }
         const int t = e - objects;
@@ -133,7 +170,7 @@ AppliedSelection applied_selection() {
         if (std::find(s.tools, s.tools + s.tool_count, t) == s.tools + s.tool_count)
             s.tools[s.tool_count++] = t;
     }
-    if (count == 0) add_object(OBJECT_MODEL.CURRENT_OBJECT);
+    if (count == 0) add_entity(blocks ? BLOCK_MODEL.CURRENT_BLOCK : OBJECT_MODEL.CURRENT_OBJECT);
     return s;
 }
 
@@ -162,6 +199,16 @@ void size_selection() {
     const double oh = st.SIZE_MEASURED.h, ow = st.SIZE_MEASURED.w;
     const double nh = st.SIZE_TARGET.h, nw = st.SIZE_TARGET.w;
     if (oh < kFlat || ow < kFlat) {
+        if (block_model()) {
+            const int k = BLOCK_MODEL.CURRENT_BLOCK;
+            if (k < 1 || k > blocks_in_use() || nh <= kFlat || nw <= kFlat) return;
+            auto& c = BLOCK_MODEL.BLOCK_CORNERS;
+            c(1, k) = {0.0, nh};
+            c(2, k) = {0.0, 0.0};
+            c(3, k) = {nw, 0.0};
+            c(4, k) = {nw, nh};
+            return;
+        }
         const int k = OBJECT_MODEL.CURRENT_OBJECT;
         if (!is_object(k) || nh <= kFlat || nw <= kFlat) return; // no size to build a rectangle of
         auto& om = OBJECT_MODEL;
@@ -181,17 +228,19 @@ void size_selection() {
         p.y *= sy;
         p.r *= sr;
     });
-    each_tool_point(s, [&](PlanePoint& p) {
+    auto scale = [&](PlanePoint& p) {
         p.x *= sx;
         p.y *= sy;
-    });
+    };
+    each_block_corner(s, scale);
+    each_tool_point(s, scale);
     keep_corner(s, before, true, true);
 }
 
 void move_selection() {
     const GeometryEditState& st = GEOMETRY_EDIT_STATE;
     const AppliedSelection s = applied_selection();
-    if (s.object_count == 0 && s.tool_count == 0) return;
+    if (s.object_count == 0 && s.block_count == 0 && s.tool_count == 0) return;
     switch (st.MOVE_MODE) {
     case MOVE_SHIFT: {
         const Box b = selection_box(s);

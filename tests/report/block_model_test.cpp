@@ -6,6 +6,8 @@
 #include "report/block_model.h"
 #include "view/block_drawing.h"
 #include "workspace/geometry_edit_state.h"
+#include "workspace/geometry_selection.h"
+#include "workspace/selection_transforms.h"
 #include "workspace/workspace_words.h"
 
 #include <QImage>
@@ -24,6 +26,7 @@ class BlockModel : public ViewTest {
         WIZARD_STEP = 99;
         MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_BLOCKS;
         GEOMETRY_EDIT_STATE = GeometryEditState{};
+        kv::clear_selection();
         PROFILE_PANEL_OFF = 0;
         block(0, 0, 4, 2, 1, 25);
         block(4, 0, 8, 2, -1, -1);
@@ -32,6 +35,7 @@ class BlockModel : public ViewTest {
     }
     void TearDown() override {
         GEOMETRY_EDIT_STATE = GeometryEditState{};
+        kv::clear_selection();
         PROFILE_PANEL_OFF = 0;
         ViewTest::TearDown();
     }
@@ -55,14 +59,14 @@ TEST_F(BlockModel, GeometryPageHighlightsTheCurrentBlockWhenNothingIsSelected) {
     EXPECT_EQ(at(5.0, 1.0), kWhite);
     EXPECT_EQ(at(2.0, 4.6), kWhite);
     EXPECT_GT(count(kRed), 20); // the outline and the labels of block 1
-    EXPECT_EQ(GEOMETRY_EDIT_STATE.selected_count, 1);
-    EXPECT_EQ(GEOMETRY_EDIT_STATE.selected_blocks(1), 1);
+    EXPECT_EQ(SELECTED_COUNT, 1);
+    EXPECT_EQ(SELECTED_ITEMS(1), 1);
     EXPECT_EQ(BLOCK_MODEL.CURRENT_BLOCK, 1);
     // A selection of two blocks: both lit, the current block unchanged by the drawing.
     fill(kWhite);
-    GEOMETRY_EDIT_STATE.selected_count = 2;
-    GEOMETRY_EDIT_STATE.selected_blocks(1) = 2;
-    GEOMETRY_EDIT_STATE.selected_blocks(2) = 3;
+    SELECTED_COUNT = 2;
+    SELECTED_ITEMS(1) = 2;
+    SELECTED_ITEMS(2) = 3;
     draw(BLOCKS_GEOMETRY);
     EXPECT_EQ(at(0.3, 1.0), kWhite);
     EXPECT_EQ(at(5.0, 1.0), kYellow);
@@ -77,7 +81,7 @@ TEST_F(BlockModel, InterfacePageHighlightsTheBlocksOfTheSelectedInterface) {
     draw(BLOCKS_INTERFACES);
     EXPECT_EQ(at(5.0, 1.0), kYellow);
     EXPECT_EQ(at(0.3, 1.0), kWhite);
-    EXPECT_EQ(GEOMETRY_EDIT_STATE.selected_count, 0); // the geometry selection is not touched
+    EXPECT_EQ(SELECTED_COUNT, 0); // the geometry selection is not touched
     // The plain kind: no highlight and no labels (only outlines, none of them red).
     fill(kWhite);
     draw(BLOCKS_PLAIN);

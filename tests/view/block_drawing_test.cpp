@@ -2,6 +2,8 @@
 
 #include "view/block_drawing.h"
 #include "workspace/geometry_edit_state.h"
+#include "workspace/geometry_selection.h"
+#include "workspace/selection_transforms.h"
 
 #include <QImage>
 
@@ -18,6 +20,7 @@ class BlockDrawing : public ViewTest {
         ViewTest::SetUp();
         fill(kWhite);
         GEOMETRY_EDIT_STATE = GeometryEditState{};
+        kv::clear_selection();
     }
     // Block k over [x0, x1] x [y0, y1], counter-clockwise unless `clockwise`.
     static void block(double x0, double y0, double x1, double y1, int index, int material,
@@ -84,13 +87,14 @@ TEST_F(BlockDrawing, HighlightedBlocksAreLeftToTheCaller) {
     for (const Case& c : cases) {
         fill(kWhite);
         GEOMETRY_EDIT_STATE = GeometryEditState{};
+        kv::clear_selection();
         FILL_BLOCKS(c.kind);
         EXPECT_EQ(at(2, 0) != kWhite, c.first) << c.kind;
         EXPECT_EQ(at(6, 0) != kWhite, c.second) << c.kind;
     }
     FILL_BLOCKS(BLOCKS_GEOMETRY);
-    EXPECT_EQ(GEOMETRY_EDIT_STATE.selected_count, 1); // the empty selection became the current block
-    EXPECT_EQ(GEOMETRY_EDIT_STATE.selected_blocks(1), 2);
+    EXPECT_EQ(SELECTED_COUNT, 1); // the empty selection became the current block
+    EXPECT_EQ(SELECTED_ITEMS(1), 2);
 }
 
 TEST_F(BlockDrawing, LabelsShowTheMaterialIdOrErr) {

@@ -1,4 +1,5 @@
 // Generating the mesh of a task: each way a run ends, its message, and what it leaves in the job.
+#include "block_task_fixture.h"
 #include "mesh_driver_fakes.h"
 #include "model/program_words/status_table.h"
 #include "model/program_words/view_state.h"
@@ -83,11 +84,7 @@ class MeshDriver : public stack_test::StackTest {
     // The corners of a rectangular block as the block page lays them out: counter-clockwise from the
     // top left, so that the divisions in x lie along x.
     static void set_block_corners(int k, double x0, double y0, double x1, double y1) {
-        kv::BlockModel& b = BLOCK_MODEL;
-        b.BLOCK_CORNERS(1, k) = {x0, y1};
-        b.BLOCK_CORNERS(2, k) = {x0, y0};
-        b.BLOCK_CORNERS(3, k) = {x1, y0};
-        b.BLOCK_CORNERS(4, k) = {x1, y1};
+        block_task::set_block_corners(k, x0, y0, x1, y1);
     }
 
     // Two blocks of one sheet material side by side, plane strain.
@@ -359,37 +356,7 @@ TEST_F(MeshDriver, BlockDivisionsFollowTheirAxes) {
 // other's edges.
 TEST_F(MeshDriver, BlockTaskMeshesWithTheSolversContact) {
     ASSERT_TRUE(kv::build_standard_task(1)); // materials, machine and schedule of a real task
-    MODEL_HEADER.GEOMETRY_METHOD = kv::GEOMETRY_BLOCKS;
-    kv::BlockModel& b = BLOCK_MODEL;
-    struct Block {
-        double y0, y1;
-        int material, kind, divisions_x;
-    };
-    const Block blocks[] = {{-2.0, 0.0, kv::ELECTRODE_COPPER, 1, 2},
-                            {0.0, 1.0, kv::LOW_CARBON_STEEL, 2, 3},
-                            {1.0, 2.0, kv::LOW_CARBON_STEEL, 2, 3},
-                            {2.0, 4.0, kv::ELECTRODE_COPPER, 1, 2}};
-    b.BLOCK_COUNT = 4;
-    for (int k = 1; k <= 4; ++k) {
-        const Block& o = blocks[k - 1];
-        set_block_corners(k, 0.0, o.y0, 3.0, o.y1);
-        b.BLOCK_ATTRIBUTES.material(k) = o.material;
-        b.BLOCK_ATTRIBUTES.kind(k) = o.kind;
-        b.BLOCK_ATTRIBUTES.thickness(k) = 1.0;
-        b.BLOCK_ATTRIBUTES.divisions_x(k) = o.divisions_x;
-        b.BLOCK_ATTRIBUTES.divisions_y(k) = 2;
-    }
-    // The rams on the electrodes' end faces: tool 1 above, tool 2 below, counter-clockwise.
-    kv::MachineModel& m = MACHINE_MODEL;
-    m.TOOL_COUNT = 2;
-    const double rams[2][2] = {{4.0, 5.0}, {-3.0, -2.0}};
-    for (int t = 1; t <= 2; ++t) {
-        m.TOOL_POINT_COUNT(t) = 4;
-        m.TOOL_POINTS(1, t) = {-0.1, rams[t - 1][1]};
-        m.TOOL_POINTS(2, t) = {-0.1, rams[t - 1][0]};
-        m.TOOL_POINTS(3, t) = {3.1, rams[t - 1][0]};
-        m.TOOL_POINTS(4, t) = {3.1, rams[t - 1][1]};
-    }
+    block_task::build_four_blocks();
     BUILD_BLOCK_OUTLINES();
     ASSERT_NO_FATAL_FAILURE(mesh_over_an_old_mesh());
     EXPECT_FALSE(fs::exists(job("tmp")));

@@ -14,7 +14,7 @@
 #include "wizard/dialogs/wizard_dialogs.h"
 #include "wizard/schedule_editing.h"
 #include "workspace/dialogs/machine_page.h"
-#include "workspace/geometry_edit_state.h"
+#include "workspace/geometry_selection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,9 +395,9 @@ void RUN_WIZARD_STEP5(int& code) {
     using namespace kv;
     code = wizard::run_wizard_step(5, [](dialogs::Dialog& d) {
         const int word = WELD_TASK_INPUT.STACK_OPTIONS.stack_word;
-        GEOMETRY_EDIT_STATE.selected_count = word == 1 || word == 2 ? 1 : 2;
-        GEOMETRY_EDIT_STATE.selected_blocks(1) = word == 2 ? 2 : 1;
-        if (word != 1 && word != 2) GEOMETRY_EDIT_STATE.selected_blocks(2) = 2;
+        SELECTED_COUNT = word == 1 || word == 2 ? 1 : 2;
+        SELECTED_ITEMS(1) = word == 2 ? 2 : 1;
+        if (word != 1 && word != 2) SELECTED_ITEMS(2) = 2;
         state = {};
         d.set_text(PULSES, std::to_string(pulses()));
         for (int id : {PULSES_SPIN, SET_VALUE_SPIN, WELD_SPIN}) {

@@ -15,7 +15,7 @@
 #include "wizard/dialogs/wizard_dialogs.h"
 #include "workspace/dialogs/machine_page.h"
 #include "workspace/geometry_analysis.h"
-#include "workspace/geometry_edit_state.h"
+#include "workspace/geometry_selection.h"
 #include "workspace/mesh_driver.h"
 
 #include <algorithm>
@@ -265,9 +265,9 @@ void step_count(Dialog& d, int n) {
 
 void loading(Dialog& d, int word) {
     input().STACK_OPTIONS.stack_word = word;
-    GEOMETRY_EDIT_STATE.selected_count = word == 3 ? 2 : 1;
-    GEOMETRY_EDIT_STATE.selected_blocks(1) = word == 2 ? 2 : 1;
-    if (word == 3) GEOMETRY_EDIT_STATE.selected_blocks(2) = 2;
+    SELECTED_COUNT = word == 3 ? 2 : 1;
+    SELECTED_ITEMS(1) = word == 2 ? 2 : 1;
+    if (word == 3) SELECTED_ITEMS(2) = 2;
     FILL_WIZARD_STEP6(d);
 }
 

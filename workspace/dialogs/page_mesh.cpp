@@ -39,14 +39,14 @@ bool mesh_of_older_version() {
 }
 
 // The questions before a mesh file is replaced; false when the user keeps it.
-bool may_replace_mesh() {
+bool may_replace_mesh(const char* older_results_text) {
     const std::string mesh = job_file(".msh");
     if (!file_exists(mesh)) return true;
     const std::string caption = std::string(MESH_CAPTION) + mesh;
     if (!yes(MESH_EXISTS_TEXT, caption)) return false;
     if (mesh_of_older_version()) VERSION_TABLE(VERSION_OPEN_FILE) = kOldMeshVersion;
     if (VERSION_TABLE(VERSION_OPEN_FILE) < kObjectNumbersVersion && file_exists(job_file(".lst")))
-        return yes(OLDER_RESULTS_TEXT, caption);
+        return yes(older_results_text, caption);
     return true;
 }
 
@@ -62,7 +62,7 @@ void page_generate_mesh(const PageMeshSteps& steps) {
     int32_t& busy = *steps.busy;
     if (busy == 1) return; // a second press while the first waits in a box or in the mesher
     busy = 1;
-    if ((steps.refuse && steps.refuse()) || !may_replace_mesh()) {
+    if ((steps.refuse && steps.refuse()) || !may_replace_mesh(steps.older_results_text)) {
         busy = 0;
         return;
     }

@@ -5,11 +5,17 @@
 
 namespace kv {
 
+// The question before older results are made unreadable, as the geometry page asks it.
+inline constexpr const char* OLDER_RESULTS_TEXT =
+    "There exist simulation results made from older version.   \nRe-generating the mesh may cause the old "
+    "results unable to be displayed.     \n\nDo you still want to continue?    ";
+
 struct PageMeshSteps {
     int32_t* busy = nullptr;        // the page's busy word: 1 while its Generate Mesh runs
     bool (*refuse)() = nullptr;     // true (after telling the user) when the page may not mesh now
     void (*prepare)() = nullptr;    // the page's preparation of the model before the save
     void (*after_mesh)() = nullptr; // the page's fill and model refresh once the mesh is there
+    const char* older_results_text = OLDER_RESULTS_TEXT; // the page's own text of that question
 };
 
 // Generate Mesh: the replace and older-results questions, the save, the mesher; DISPLAY_MODE 4 on
@@ -19,11 +25,8 @@ void page_generate_mesh(const PageMeshSteps& steps);
 // that does not read keeps the input model shown and runs no contact evaluation.
 void page_view_mesh(const PageMeshSteps& steps);
 
-// The question before a mesh file is replaced and the one before older results are made unreadable.
+// The question before a mesh file is replaced, and the caption of both questions.
 inline constexpr const char* MESH_EXISTS_TEXT = "Mesh file exists! Overwrite it?        ";
 inline constexpr const char* MESH_CAPTION = "Mesh Generation: ";
-inline constexpr const char* OLDER_RESULTS_TEXT =
-    "There exist simulation results made from older version.   \nRe-generating the mesh may cause the old "
-    "results unable to be displayed.     \n\nDo you still want to continue?    ";
 
 } // namespace kv

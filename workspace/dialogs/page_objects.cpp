@@ -70,20 +70,28 @@ void page_merge_objects(dialogs::Dialog& page) {
     refill_and_refresh(page);
 }
 
-void page_size_objects(dialogs::Dialog& page) {
-    // Only what OK confirmed is applied: a Cancel or a missing dialog leaves the objects as they are.
+void apply_sizing() {
+    // Only what OK confirmed is applied: a Cancel or a missing dialog leaves the model as it is.
     if (SIZE_OBJECT()) size_selection();
     clear_selection();
-    refill_and_refresh(page);
 }
 
-void page_move_objects(dialogs::Dialog& page) {
+void apply_moving() {
     if (MOVE_OBJECT()) move_selection();
     GeometryEditState& s = GEOMETRY_EDIT_STATE;
     s.MOVE_POINT = {0.0, 0.0};
     s.MOVE_OFFSET = {0.0, 0.0};
     s.MOVE_ANGLE = 0.0;
     clear_selection();
+}
+
+void page_size_objects(dialogs::Dialog& page) {
+    apply_sizing();
+    refill_and_refresh(page);
+}
+
+void page_move_objects(dialogs::Dialog& page) {
+    apply_moving();
     refill_and_refresh(page);
 }
 

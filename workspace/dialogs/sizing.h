@@ -14,6 +14,12 @@ inline constexpr int MOVING_GERMAN = 318;
 inline constexpr int MOVING_SECOND = 248;
 inline constexpr int MOVING_GERMAN_SECOND = 319;
 
+// Size and Move of the geometry and block pages: the dialog run and, when OK closed it, its result
+// applied to the selection; then the selection emptied (and after a move the point, offset and
+// angle of the move cleared). The page refills itself after them.
+void apply_sizing();
+void apply_moving();
+
 // The resource of a dialog by LANGUAGE and WINDOWS_VERSION.
 int layout_of(int english, int german, int english_second, int german_second);
 } // namespace kv

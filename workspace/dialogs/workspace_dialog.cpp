@@ -16,6 +16,7 @@
 #include "platform/records/paths.h"
 #include "view/mesh_view.h"
 #include "workspace/block_outlines.h"
+#include "workspace/dialogs/block_page.h"
 #include "workspace/dialogs/control_page.h"
 #include "workspace/dialogs/end_face.h"
 #include "workspace/dialogs/geometry_page.h"
@@ -187,6 +188,7 @@ void release_pages() {
 
 // Brings the model's derived lists and per-object values up to date before it is written.
 void prepare_for_save() {
+    if (!contour_model()) return block_page::prepare_block_save();
     CLEAN_OUTLINES(1);
     if (WORKSPACE_DIALOG) FILL_GEOMETRY_PAGE(*WORKSPACE_DIALOG);
 }
@@ -310,6 +312,7 @@ WorkspacePages workspace_pages() {
 void install_workspace() {
     workspace_entries().open_workspace = [](int&) { RUN_WORKSPACE(); };
     workspace_shell().geometry_page_cb = GEOMETRY_PAGE_CB;
+    block_page::install_block_page();
     install_machine_page();
     install_mesh_options();
     workspace_shell().insert_objects = INSERT_OBJECT;
