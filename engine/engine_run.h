@@ -18,20 +18,32 @@ struct EngineRequest {
     int resume = 0;             // the continue flag: 0 from the start, 1 continue
     int batch_scope = 0;        // 0 all, 1 from the current data file, 2 from the latest simulated one
     std::string batch_file;
+    // "--series" on the command line: the run is an entry of a series run in its own folder. It never
+    // clears the stop file (the series' driver seeds it when the series is stopped) and runs the serial
+    // solver.
+    bool series = false;
 };
 
-// Reads the arguments after the program name. status: 0, or -100 when one is missing or not an
-// integer where one is expected.
+// Reads the arguments after the program name: job, program folder, kind, continue, BATCH_SCOPE, then
+// in any order the batch file and the series flag "--series". status: 0, or -100 when one is missing,
+// not an integer where one is expected, or one too many.
 int parse_engine_arguments(const std::vector<std::string>& args, EngineRequest& request);
+
+// Loads the current job (JOB_BASE_NAME) into the model and the mesh areas with the checks of a run
+// (run_engine below). status 0 or the refusal.
+int load_engine_job();
 
 // Makes the output of a run of the current job (its files); the program's choice.
 using OutputFactory = RunOutput& (*)();
 
-// Runs the request in this process with the headless question backend: every mode pair other than a
-// single run from the start returns -104 and does nothing else, and a job name of blanks only is
-// -100. A single run locks the job (-115 while another engine holds it), clears the stop file of the
-// job's folder (-116 when it asks to stop and cannot be cleared), loads the data file (-113 none,
-// -999 a version without a reader, -100 a file that cannot be read or is damaged) and the mesh file
+// Runs the request in this process with the headless question backend. A procedure run (kind 8,
+// continue 0) of a growth curve or a weldability lobe over the weld time writes and runs its series
+// (series_files.h, series_run.h) after the job is loaded, and returns the series' status; the other
+// procedures and every other mode pair than a single run from the start return -104 and do nothing else, and
+// a job name of blanks only is -100. A single run locks the job (-115 while another engine holds it), clears
+// the stop file of the job's folder (-116 when it asks to stop and cannot be cleared), loads the data file
+// (-113 none, -999 a version without a reader, -100 a file that cannot be read or is damaged) and the mesh
+// file
 // (-109 none, or one of the 4.79 layout; -114 one that gives no mesh), removes the results of the
 // job's earlier run (-110 when one cannot be removed), builds the task (run_task.h) and runs it
 // (weld_run.h), polling the stop file before every step. The databases and preferences of the
