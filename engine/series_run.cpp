@@ -102,18 +102,16 @@ void read_outcome(const fs::path& list_file, const ListShape& shape, EntryOutcom
 
 std::string series_line(const SeriesPlan& plan, const std::vector<EntryOutcome>& outcomes,
                         const std::vector<int>& running, double last_nugget) {
-    int finished = 0;
-    for (const EntryOutcome& e : outcomes)
-        finished += e.known() ? 1 : 0;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "series %d of %d nugget %.3f mm running", finished, plan.count(),
-                  last_nugget);
-    std::string line = buf;
-    for (int k : running) {
-        std::snprintf(buf, sizeof buf, " %.4f", plan.current(k));
-        line += buf;
-    }
-    return line + " kA";
+    SeriesProgress p;
+    p.count = plan.count();
+    p.finished = static_cast<int>(
+        std::count_if(outcomes.begin(), outcomes.end(), [](const EntryOutcome& e) { return e.known(); }));
+    p.nugget = last_nugget;
+    std::vector<int> entries = running;
+    std::sort(entries.begin(), entries.end());
+    for (int k : entries)
+        p.running.push_back(plan.current(k));
+    return series_progress_line(p);
 }
 
 } // namespace
