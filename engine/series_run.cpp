@@ -257,6 +257,7 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
             return;
         }
         if (status > 0) {
+            o.status = status;
             held[static_cast<std::size_t>(k)] = true;
             return;
         }
@@ -298,7 +299,11 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
         if (running.empty() && (stopping || next > n)) {
             // Runs still held depend on an entry that did not finish: unfinished, without results.
             for (int k = 1; k <= n; ++k)
-                if (held[static_cast<std::size_t>(k)]) remove_run(run_folder(k));
+                if (held[static_cast<std::size_t>(k)]) {
+                    remove_run(run_folder(k));
+                    outcomes[static_cast<std::size_t>(k - 1)] = EntryOutcome{};
+                    record();
+                }
             break;
         }
         std::unique_lock lock(finished.mutex);

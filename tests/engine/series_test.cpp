@@ -366,6 +366,31 @@ TEST_F(Series, AnEntryStartedAfterStopStops) {
     EXPECT_TRUE(stop_requested(dir_.string()));
 }
 
+// The real engine program as the entries' engine: a coarse growth row of the two-sheet job, three
+// runs at a time. Every entry completes with the engine's files; the splash record of its results list
+// is in the table, and the highest current splashes, the lowest does not.
+TEST_F(Series, RunsACoarseGrowthRowWithTheEngine) {
+    growth(10.0, 40.0, 3);
+    save_job();
+    EngineRequest r{JOB_BASE_NAME, PROGRAM_FOLDER, 8, 0, 0, "", false};
+    RunControl control;
+    control.series_program = (fs::path(KV_PROGRAM_DIR) / "KavronEngine").string();
+    control.series_pool = 3;
+    JobOutput output;
+    ASSERT_EQ(run_engine(r, output, control), 1);
+    const auto t = table();
+    ASSERT_EQ(t.size(), 3u);
+    for (int k = 1; k <= 3; ++k) {
+        const EntryOutcome& e = t[static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(e.state, EntryState::Complete) << k;
+        EXPECT_EQ(e.status, 1) << k;
+        EXPECT_TRUE(has(entry(k, 3) + ".lst") && has(entry(k, 3) + ".tem") && has(entry(k, 3) + ".par")) << k;
+        EXPECT_EQ(e.splash_kind > 0, e.splash_time > 0.0) << k;
+    }
+    EXPECT_EQ(t[0].splash_kind, 0);
+    EXPECT_GT(t[2].splash_kind, 0);
+}
+
 TEST(EngineArguments, TakeTheSeriesFlagAndTheBatchFileInAnyOrder) {
     struct Case {
         std::vector<std::string> args;
