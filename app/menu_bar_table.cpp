@@ -9,6 +9,7 @@
 #include "app/data_file_commands.h"
 #include "app/database_commands.h"
 #include "app/frame_layout.h"
+#include "app/input_wizard_command.h"
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
 #include "app/mesh_command.h"
@@ -266,6 +267,7 @@ bool BUILD_MENU_BAR() {
     kv::install_workspace_editor();
     kv::install_shape_editors();
     kv::bind_weld_task_command();
+    kv::bind_input_wizard_commands();
     kv::install_curve_commands();
     kv::install_result_commands();
     kv::bind_save_as_commands();

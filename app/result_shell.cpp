@@ -14,6 +14,7 @@
 #include "platform/frame/frame.h"
 #include "platform/qt/gui_thread.h"
 #include "report/report_page.h"
+#include "report/report_scale_dialog.h"
 #include "results/colour_scale.h"
 #include "results/display/animation_control.h"
 #include "results/display/animation_thread.h"
@@ -77,6 +78,7 @@ void install_view_commands() {
     view.draw_electrode_shape = DRAW_ELECTRODE_SHAPE;
     view.fit_electrode_view = FIT_ELECTRODE_VIEW;
     view_command_hooks().set_colour_scale = SET_COLOUR_SCALE;
+    view_command_hooks().set_report_scale = SET_REPORT_SCALE;
     view_command_hooks().define_isotherm_line = DEFINE_ISOTHERM_LINE;
     AnimationControlHooks& control = animation_control_hooks();
     control.set_colour_scale = SET_COLOUR_SCALE;

@@ -9,6 +9,7 @@
 #include "model/program_words/shell_state.h"
 #include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
+#include "planning/preferred_parameters_dialog.h"
 #include "planning/weld_task_dialog.h"
 #include "platform/frame/file_name_prompts.h"
 #include "platform/records/paths.h"
@@ -48,6 +49,7 @@ void bind_weld_task_command() {
         bool saved = false;
         SAVE_DATA_AS(saved);
     };
+    weld_task_dialog_hooks().open_preferred_parameters = OPEN_WSS_PREFERENCES;
     bind_menu_routine("MENU_WELD_TASK", MENU_WELD_TASK);
 }
 

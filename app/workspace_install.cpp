@@ -8,6 +8,7 @@
 #include "app/name_dialogs.h"
 #include "app/view_fit.h"
 #include "model/program_words/shell_state.h"
+#include "planning/procedure_dialogs.h"
 #include "planning/weld_task_dialog.h"
 #include "platform/frame/frame.h"
 #include "platform/qt/gui_thread.h"
@@ -50,6 +51,9 @@ void install_workspace_editor() {
         if (!frame || !frame->window()) return place();
         post_to_gui_thread(frame->window(), place);
     };
+    // The set-up dialogs of the automated procedures on the Simulation Control page.
+    shell.open_current_optimization = OPEN_CURRENT_OPTIMIZATION;
+    shell.open_lobe_parameters = OPEN_LOBE_PARAMETERS;
     install_workspace();
     // The wizard's dialogs: the model drawing beside the steps, and the option dialogs that the
     // Simulation Control page and the weld task description open.
@@ -57,6 +61,8 @@ void install_workspace_editor() {
     wizard.redraw_model = REDRAW_MODEL;
     wizard.set_drawing_area = SET_DRAWING_AREA;
     wizard.reload_job = reload_job;
+    wizard.open_current_optimization = OPEN_CURRENT_OPTIMIZATION;
+    wizard.open_lobe_parameters = OPEN_LOBE_PARAMETERS;
     shell.open_multiple_welds = OPEN_MULTIPLE_WELDS;
     weld_task_dialog_hooks().open_adhesive = OPEN_ADHESIVE;
 }

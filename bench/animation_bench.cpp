@@ -14,6 +14,7 @@
 #include "results/result_areas.h"
 #include "results/result_files.h"
 #include "results/step_files.h"
+#include "two_sheet_grid.h"
 #include "view/result_field_view.h"
 #include "view/result_panel.h"
 #include "view/result_view_hooks.h"
@@ -31,8 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNx = 100, kNy = 50; // 5,000 elements, 5,151 nodes
-constexpr int kNodes = (kNx + 1) * (kNy + 1);
+constexpr int kNodes = kv_bench::kGridNodes;
 constexpr int kTemperatureSteps = 100;
 constexpr int kCurrentSteps = 1000;
 
@@ -65,35 +65,8 @@ void job() {
     WORLD_WINDOW(kv::RECT_X1) = -0.5, WORLD_WINDOW(kv::RECT_Y1) = -0.5;
     WORLD_WINDOW(kv::RECT_X2) = 10.5, WORLD_WINDOW(kv::RECT_Y2) = 5.5;
     JOB_BASE_NAME = (folder() / "job").string();
-    VERSION_TABLE(kv::VERSION_OPEN_FILE) = kv::PROGRAM_VERSION;
     MESSAGES_ENABLED = 0;
-    OBJECT_MODEL.OBJECT_COUNT = 2;
-    MODEL_MATERIALS.MATERIAL_COUNT = 1;
-    MODEL_MATERIALS.MATERIAL_CONSTANTS(1, 2) = 1450.0;
-    for (int o = 1; o <= 2; ++o) {
-        OBJECT_MODEL.OBJECT_MATERIAL_INDEX(o) = 1;
-        OBJECT_MODEL.OBJECT_KIND(o) = 2;
-        OBJECT_MODEL.OBJECT_TEMPERATURE(o) = 20.0;
-    }
-    SIM_CONTROL.HEAT_LOSS(2) = 20.0;
-    const auto node = [](int i, int j) { return j * (kNx + 1) + i + 1; };
-    for (int j = 0; j <= kNy; ++j)
-        for (int i = 0; i <= kNx; ++i) {
-            MESH_NODES(1, node(i, j)) = 0.1 * i;
-            MESH_NODES(2, node(i, j)) = 0.1 * j;
-        }
-    int e = 0;
-    for (int j = 0; j < kNy; ++j)
-        for (int i = 0; i < kNx; ++i) {
-            ++e;
-            MESH_ELEMENTS(1, e) = node(i, j);
-            MESH_ELEMENTS(2, e) = node(i + 1, j);
-            MESH_ELEMENTS(3, e) = node(i + 1, j + 1);
-            MESH_ELEMENTS(4, e) = node(i, j + 1);
-            MESH_ELEMENTS(5, e) = j < kNy / 2 ? 1 : 2;
-        }
-    MESH_COUNTS(kv::MESH_NODE_COUNT) = kNodes;
-    MESH_COUNTS(kv::MESH_ELEMENT_COUNT) = e;
+    kv_bench::two_sheet_grid();
     RESULT_NODE_VALUES(0) = 100000.0;
 
     std::vector<double> xy(2 * kNodes), t(kNodes);

@@ -46,13 +46,16 @@ bool convert_force_unit(int unit) {
     }
     WeldTaskInput& w = WELD_TASK_INPUT;
     w.ELECTRODE_FORCE *= factor;
+    w.WELD_CURRENT_CHOICE.PREFERRED_FORCE *= factor;
     for (int s = 1; s <= FORCE_STEP_CAPACITY; ++s)
         w.FORCE_PROFILE.force(s) *= factor;
+    for (int k = 1; k <= 4; ++k)
+        w.FORCE_PROFILE.further(k) *= factor;
+    // The lobe's force range is held in the force unit whichever second variable is chosen; the
+    // second range mirrors it only when the force is chosen.
     auto& p = SIM_CONTROL.PROCEDURE_PARAMETERS;
-    if (p.second_word == 2) {
-        scale_range(p.force, factor);
-        scale_range(p.second, factor);
-    }
+    scale_range(p.force, factor);
+    if (p.second_word == 2) scale_range(p.second, factor);
     return true;
 }
 

@@ -10,8 +10,9 @@ namespace kv {
 inline constexpr double FORCE_KN_PER_POUND = f32(0.0044492);
 
 // Converts every force of the model into `unit` (1 kN, 2 pounds) and makes it the model's force unit:
-// the profile forces of the tools loaded by force, ELECTRODE_FORCE, the forces of all force steps and,
-// when the lobe's second variable is the force, its range. False, with nothing changed, when the model
+// the profile forces of the tools loaded by force, ELECTRODE_FORCE, the preferred force of weld
+// planning, the forces of all force steps with the four further values, the lobe's force range and,
+// when the lobe's second variable is the force, the second range. False, with nothing changed, when the model
 // already holds its forces in `unit` or `unit` is neither.
 bool convert_force_unit(int unit);
 

@@ -314,6 +314,31 @@ PlannedProfileView planned_profile_view() {
     return g_view;
 }
 
+ProfileLimits profile_limits_in_effect() {
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    return {PROFILE_SCALES(PROFILE_CURRENT_LOWER), PROFILE_SCALES(PROFILE_CURRENT_UPPER),
+            PROFILE_SCALES(PROFILE_FORCE_LOWER), PROFILE_SCALES(PROFILE_FORCE_UPPER)};
+}
+
+ProfileLimits automatic_profile_limits() {
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    return {PROFILE_SCALES(PROFILE_AUTO_CURRENT_LOWER), PROFILE_SCALES(PROFILE_AUTO_CURRENT_UPPER),
+            PROFILE_SCALES(PROFILE_AUTO_FORCE_LOWER), PROFILE_SCALES(PROFILE_AUTO_FORCE_UPPER)};
+}
+
+void set_profile_limits_in_effect(const ProfileLimits& l) {
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    PROFILE_SCALES(PROFILE_CURRENT_LOWER) = l.current_lower;
+    PROFILE_SCALES(PROFILE_CURRENT_UPPER) = l.current_upper;
+    PROFILE_SCALES(PROFILE_FORCE_LOWER) = l.force_lower;
+    PROFILE_SCALES(PROFILE_FORCE_UPPER) = l.force_upper;
+}
+
+void set_report_user_scale(int flag) {
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    USER_SCALES(kReportMode).flag = flag;
+}
+
 } // namespace kv
 
 void PLOT_PLANNED_FORCE() {

@@ -39,6 +39,16 @@ struct PlannedProfileView {
 };
 PlannedProfileView planned_profile_view();
 
+// The limits of the chart and whether the report's user limits are in effect, read and written under
+// the lock the drawings take: the report's scale dialog edits them while a drawing may run.
+struct ProfileLimits {
+    double current_lower = 0.0, current_upper = 0.0, force_lower = 0.0, force_upper = 0.0;
+};
+ProfileLimits profile_limits_in_effect();
+ProfileLimits automatic_profile_limits();
+void set_profile_limits_in_effect(const ProfileLimits& limits);
+void set_report_user_scale(int flag);
+
 // Writes `text` in `colour` with its top-left corner at the world point (x, y) of the current window,
 // in the font last set, and keeps it in `texts`; the rotated form writes it turned 90 degrees upward.
 void chart_text(std::vector<ProfileText>& texts, double x, double y, const std::string& text, RgbWord colour);

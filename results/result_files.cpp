@@ -62,6 +62,7 @@ int ResultFile::open(const std::string& path, bool binary, int wait_ms) {
 }
 
 void ResultFile::assign(std::string bytes, bool binary) {
+    ++generation_;
     binary_ = binary;
     open_ = true;
     // A record file lives in its reader alone (step files run to many megabytes); text keeps a copy
@@ -76,6 +77,7 @@ void ResultFile::assign(std::string bytes, bool binary) {
 }
 
 void ResultFile::close() {
+    ++generation_;
     open_ = false;
     layout_version_ = 0.0;
     bytes_.clear();
@@ -89,6 +91,26 @@ void ResultFile::rewind() {
         records_.rewind();
     else
         text_.assign(bytes_);
+}
+
+ResultFile::Position ResultFile::position() const {
+    if (!open_) return {};
+    return {binary_ ? records_.record_number() : text_.record_number() - 1};
+}
+
+bool ResultFile::seek(Position p) {
+    rewind();
+    if (!open_ || p.records < 0) return false;
+    // Record frames are passed without reading their items; text records by their line ends.
+    bool ok = true;
+    if (binary_) {
+        for (int r = 0; r < p.records && ok; ++r)
+            ok = records_.next() == IO_OK;
+    } else {
+        ok = p.records == 0 || text_.skip(p.records) == IO_OK;
+    }
+    if (!ok) rewind();
+    return ok;
 }
 
 ResultHooks& result_hooks() {

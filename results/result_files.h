@@ -46,13 +46,26 @@ int write_file_whole(const std::string& path, std::string_view bytes, int wait_m
                      SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace);
 
 // An open result file of the job: text or binary by the data version, read from memory. rewind()
-// starts again at the first record.
+// starts again at the first record; position() and seek() return to a place between two records that
+// was passed before (the start of a saved step).
 class ResultFile {
   public:
+    // The records read from the start: a place between two records of this opening of the file.
+    struct Position {
+        int records = 0;
+        bool operator==(const Position&) const = default;
+    };
+
     int open(const std::string& path, bool binary, int wait_ms = RESULT_LOCK_WAIT_MS); // IO_OK, IO_OPEN, ...
     void assign(std::string bytes, bool binary);
     void close();
     void rewind();
+    Position position() const;
+    // Moves to `p`, from the start of the file. False (and at the start) when the file holds fewer
+    // whole records than `p` names or is not open.
+    bool seek(Position p);
+    // Changes with every open, assign and close: positions belong to one opening.
+    uint64_t generation() const { return generation_; }
     bool is_open() const { return open_; }
     bool binary() const { return binary_; }
     // The data version whose layout the file is read in: the job's version unless the display found
@@ -66,6 +79,7 @@ class ResultFile {
 
   private:
     std::string bytes_;
+    uint64_t generation_ = 0;
     bool open_ = false;
     bool binary_ = false;
     double layout_version_ = 0.0;

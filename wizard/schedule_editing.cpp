@@ -46,7 +46,7 @@ bool confirm_high_current() {
                "Weld Current Settings",
                "The given weld current seems too high.  \nPlease notice that the unit of weld current is "
                "\"kA\".            \n\nDo you still want to continue with such a high weld current?\t     ",
-               BoxButtons::YesNo, BoxIcon::Warning) == BoxAnswer::Yes;
+               BoxButtons::YesNo, BoxIcon::Warning, BoxAnswer::No) == BoxAnswer::Yes;
 }
 
 } // namespace

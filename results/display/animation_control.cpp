@@ -13,6 +13,7 @@
 #include "results/display/animation_seek.h"
 #include "results/display/animation_thread.h"
 #include "results/display/display_shell.h"
+#include "results/display/step_index.h"
 #include "results/result_areas.h"
 #include "results/result_files.h"
 #include "view/result_mesh_view.h"
@@ -100,8 +101,7 @@ void forward(Dialog& d) {
 }
 
 void last_step() {
-    while (read_one_step()) {
-    }
+    seek_saved_step(false, [](double, int32_t) { return false; });
     at_first_step = false;
     animation_words().step_end.store(1);
     start_move(false);
@@ -116,8 +116,8 @@ void back(Dialog& d) {
     if (m.kind == BackMove::First) return first_step();
     animation_words().speed.store(DEFAULT_ANIMATION_SPEED);
     show_speed(d);
-    rewind_step_files();
-    read_until(m.weld, [&] { return back_reached(g, m.target, STEP_TIME); });
+    seek_saved_step(
+        true, [&](double time, int32_t weld) { return weld == m.weld && back_reached(g, m.target, time); });
     at_first_step = false;
     animation_words().step_end.store(0);
     REQUESTED_STEP_TIME = -1.0;
@@ -135,8 +135,8 @@ void go_to() {
     const double c = STEP_TIME;
     const int32_t shown = displayed_weld();
     if (std::abs(t - c) < 1e-6 && w == shown) return;
-    if (w < shown || (w == shown && c > t)) rewind_step_files();
-    read_until(w, [&] { return goto_reached(g, t, STEP_TIME); });
+    seek_saved_step(w < shown || (w == shown && c > t),
+                    [&](double time, int32_t weld) { return weld == w && goto_reached(g, t, time); });
     at_first_step = false;
     animation_words().step_end.store(0);
     REQUESTED_STEP_TIME = -1.0;

@@ -3,6 +3,7 @@
 
 #include "model/weld_task_model.h"
 #include "results/display/animation_thread.h"
+#include "results/display/step_index.h"
 #include "results/result_areas.h"
 #include "results/result_files.h"
 #include "results/step_files.h"
@@ -105,6 +106,7 @@ void rewind_step_files() {
     ELEMENT_SIDE_VALUES.fill(0.0);
     ELEMENT_SIDE_CODES.fill(0);
     RESULT_ELEMENT_VALUES.fill(0.0);
+    step_files_rewound(true);
 }
 
 bool read_one_step() {

@@ -42,19 +42,12 @@ bool goto_reached(const PhaseGrid& g, double t, double c);
 // The weld of the step in memory (1 for a job of one weld).
 int32_t displayed_weld();
 
-// Rewinds both step files and clears the nugget history and the element results.
+// Rewinds both step files and clears the nugget history and the element results. Takes the view lock.
 void rewind_step_files();
-// Reads steps until one of weld `weld` for which `reached(time)` holds, the end of the files or a read
-// error. Takes the view lock.
-template <class F> void read_until(int32_t weld, F reached);
-bool read_one_step(); // READ_DONE
+// Reads the next step under the view lock; true for READ_DONE.
+bool read_one_step();
 
 } // namespace kv
-
-template <class F> void kv::read_until(int32_t weld, F reached) {
-    while (read_one_step())
-        if (displayed_weld() == weld && reached()) return;
-}
 
 // The time (ms, -1 after every seek) and weld that the Goto dialog asked for.
 extern double REQUESTED_STEP_TIME;

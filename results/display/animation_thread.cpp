@@ -10,6 +10,7 @@
 #include "platform/records/paths.h"
 #include "platform/system/threads.h"
 #include "results/display/display_shell.h"
+#include "results/display/step_index.h"
 #include "results/display/view_commands.h"
 #include "results/result_areas.h"
 #include "results/result_files.h"
@@ -114,11 +115,18 @@ bool frame(int mode, int n, bool series, bool& drawn) {
     return draw_frame(mode, series);
 }
 
-void clear_nugget_history() {
-    ELEMENT_SIDE_VALUES.fill(0.0);
-    ELEMENT_SIDE_CODES.fill(0);
-    RESULT_ELEMENT_VALUES.fill(0.0);
-    NUGGET_SIZE = 0.0;
+// Both files back at the first step; the temperature view starts its melt table afresh (a series too,
+// so that its first pictures show no volumes molten at later times).
+void restart_step_files(int mode) {
+    if (mode == 11) {
+        ELEMENT_SIDE_VALUES.fill(0.0);
+        ELEMENT_SIDE_CODES.fill(0);
+        RESULT_ELEMENT_VALUES.fill(0.0);
+        NUGGET_SIZE = 0.0;
+    }
+    GEOMETRY_FILE.rewind();
+    FIELD_FILE.rewind();
+    step_files_rewound(mode == 11);
 }
 
 // A damaged step file: both files closed, the message, and the close of the view handed to the GUI
@@ -214,6 +222,10 @@ bool animation_running() {
 }
 
 void run_animation_view() {
+    {
+        ViewLock lock;
+        begin_step_index();
+    }
     if (!start_animation(ANIMATION_ONE_MOVE)) return;
     if (display_shell_hooks().open_animation_control) {
         display_shell_hooks().open_animation_control();
@@ -224,15 +236,28 @@ void run_animation_view() {
 
 } // namespace kv
 
-int READ_NEXT_SAVED_STEP() {
-    const int rc = READ_STEP_FIELD();
+namespace {
+
+// The field and the node positions of the step, then its nugget on those positions.
+int read_and_evaluate() {
+    int rc = READ_STEP_FIELD();
+    if (rc == kv::READ_DONE) rc = READ_STEP_GEOMETRY();
     if (rc != kv::READ_DONE) return rc;
     if (DISPLAY_MODE == 11 && STEP_TIME < SIM_CONTROL.SIM_TIME_STEPS(2) - 1e-6) {
         ELEMENT_SIDE_VALUES.fill(0.0);
         ELEMENT_SIDE_CODES.fill(0);
     }
     if (DISPLAY_MODE >= 11 && DISPLAY_MODE <= 14) EVALUATE_WELD_NUGGET();
-    return READ_STEP_GEOMETRY();
+    return rc;
+}
+
+} // namespace
+
+int READ_NEXT_SAVED_STEP() {
+    kv::step_read_starts();
+    const int rc = read_and_evaluate();
+    kv::step_read_ended(rc);
+    return rc;
 }
 
 void ANIMATION_THREAD() {
@@ -243,8 +268,7 @@ void ANIMATION_THREAD() {
     const bool series = w.image_series.load() == 1;
     if (series) {
         ViewLock lock;
-        GEOMETRY_FILE.rewind();
-        FIELD_FILE.rewind();
+        restart_step_files(mode);
         IMAGE_COUNTER = 0;
     }
     if (w.speed.load() <= 0) w.speed.store(DEFAULT_ANIMATION_SPEED);
@@ -280,9 +304,7 @@ void ANIMATION_THREAD() {
                 }
                 {
                     ViewLock lock;
-                    if (mode == 11) clear_nugget_history();
-                    GEOMETRY_FILE.rewind();
-                    FIELD_FILE.rewind();
+                    restart_step_files(mode);
                 }
                 pause_on_command(LOOP_PAUSE_MS);
                 n = 0;

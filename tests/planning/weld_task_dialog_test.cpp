@@ -3,10 +3,13 @@
 // Cancel; with screenshots of both layouts.
 #include "equipment/equipment_db.h"
 #include "materials/material_db.h"
+#include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/view_state.h"
 #include "model/save_data_file.h"
+#include "planning/preferred_parameters_dialog.h"
+#include "planning/start_schedule.h"
 #include "planning/weld_task_build.h"
 #include "planning/weld_task_controls.h"
 #include "planning/weld_task_dialog.h"
@@ -284,6 +287,39 @@ TEST_F(WeldTaskDialog, MaterialListsFollowTheModelAndTheChoice) {
         EXPECT_EQ(d.selection(w::SHEET_MATERIAL), 2);
         d.click(kv::dialogs::kOkCommand);
     });
+}
+
+} // namespace
+
+namespace {
+
+// User Preferred Parameters of the weld task: the preferences fixed there are in the data file that
+// OK writes.
+TEST_F(WeldTaskDialog, PreferredParametersReachTheDataFile) {
+    kv::weld_task_dialog_hooks().open_preferred_parameters = OPEN_WSS_PREFERENCES;
+    WINDOWS_VERSION = 6;
+    MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_FORCE_UNIT) = kv::FORCE_UNIT_KN;
+    dialogs_->answer(kv::DLG_WELD_TASK, [](Dialog& d) {
+        d.click(w::PREFERRED);
+        d.click(kv::dialogs::kOkCommand);
+    });
+    dialogs_->answer(kv::DLG_WSS_PREFERENCES_NEW, [](Dialog& d) {
+        d.type_text(kv::PREF_PULSES, "2");
+        d.type_text(kv::PREF_FORCE, "2.5");
+        d.click(kv::dialogs::kOkCommand);
+    });
+    int status = -99;
+    OPEN_WELD_TASK(status);
+    kv::weld_task_dialog_hooks().open_preferred_parameters = nullptr;
+    EXPECT_EQ(status, kv::WELD_TASK_OK);
+    EXPECT_TRUE(dialogs_->problems().empty());
+    EXPECT_EQ(START_PULSE_COUNT, 2);
+    RESET_MODEL();
+    int loaded = 0;
+    LOAD_DATA_FILE(loaded);
+    ASSERT_GE(loaded, 0);
+    EXPECT_EQ(WELD_TASK_INPUT.WELD_CURRENT_CHOICE.PREFERRED_PULSE_COUNT, 2);
+    EXPECT_NEAR(WELD_TASK_INPUT.WELD_CURRENT_CHOICE.PREFERRED_FORCE, 2.5, 1e-6);
 }
 
 } // namespace

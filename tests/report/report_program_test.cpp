@@ -4,11 +4,16 @@
 #include "app/menu_enabling.h"
 #include "app/simulation_commands.h"
 #include "model/program_state.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/graphics/graphics_units.h"
+#include "platform/records/format.h"
 #include "platform/records/text_io.h"
+#include "report/planned_profiles.h"
 #include "report/report_page.h"
+#include "report/report_scale_dialog.h"
 #include "report/report_texts.h"
 #include "report_program_fixture.h"
+#include "results/colour_scale.h"
 #include "results/results_list.h"
 #include "view/result_view_hooks.h"
 
@@ -172,3 +177,66 @@ TEST_F(ReportProgram, ADamagedDataFileLeavesTheModelAndTheJobAsTheyWere) {
 
 } // namespace
 } // namespace kv::test
+
+TEST_F(ReportProgram, TheScaleDialogSetsTheChartLimitsAndTheDateSwitch) {
+    using dialogs::Dialog;
+    simulate();
+    ASSERT_TRUE(press_menu(*frame, "Results > Report of Simulation"));
+    const ProfileLimits automatic = automatic_profile_limits();
+    ASSERT_GT(automatic.current_upper, automatic.current_lower);
+    ASSERT_GT(automatic.force_upper, automatic.force_lower);
+
+    // A bad current limit keeps the dialog open; a blank force field keeps the limit shown in it, not
+    // the current typed above it.
+    dialog_user->answer(DLG_REPORT_SCALE, [&](Dialog& d) {
+        EXPECT_EQ(d.text(RS_CURRENT_UPPER), std::string(trim_blanks(edit_f(automatic.current_upper, 16, 3))));
+        EXPECT_TRUE(d.checked(RS_SHOW_DATE));
+        d.type_text(RS_CURRENT_LOWER, "x");
+        d.click(dialogs::kOkCommand);
+        EXPECT_TRUE(d.is_open());
+        d.type_text(RS_CURRENT_LOWER, "20");
+        d.type_text(RS_CURRENT_UPPER, "0");
+        d.type_text(RS_FORCE_UPPER, "");
+        d.click(dialogs::kOkCommand);
+        EXPECT_FALSE(d.is_open());
+    });
+    ASSERT_TRUE(press_menu(*frame, "View > Set Scale..."));
+    EXPECT_TRUE(dialog_user->problems().empty());
+    ProfileLimits l = profile_limits_in_effect();
+    EXPECT_EQ(l.current_lower, 0.0);
+    EXPECT_EQ(l.current_upper, 20.0);
+    EXPECT_NEAR(l.force_upper, automatic.force_upper, 1e-3);
+    EXPECT_EQ(USER_SCALES(101).flag, 1);
+    DRAW_SIMULATION_REPORT(8); // the chart keeps the user's limits
+    EXPECT_EQ(profile_limits_in_effect().current_upper, 20.0);
+
+    // Opening returns to the automatic limits; the date switch follows its box at once, Cancel keeps
+    // the automatic limits.
+    dialog_user->answer(DLG_REPORT_SCALE, [&](Dialog& d) {
+        EXPECT_EQ(d.text(RS_CURRENT_UPPER), "20.000");
+        EXPECT_EQ(USER_SCALES(101).flag, 0);
+        d.click(RS_SHOW_DATE);
+        EXPECT_EQ(VIEW_OPTIONS.report_date, 0);
+        d.click(RS_RESET);
+        EXPECT_EQ(d.text(RS_CURRENT_UPPER), std::string(trim_blanks(edit_f(automatic.current_upper, 16, 3))));
+        EXPECT_TRUE(d.is_open());
+        d.click(dialogs::kCancelCommand);
+    });
+    ASSERT_TRUE(press_menu(*frame, "View > Set Scale..."));
+    EXPECT_EQ(USER_SCALES(101).flag, 0);
+    EXPECT_EQ(VIEW_OPTIONS.report_date, 0);
+    DRAW_SIMULATION_REPORT(8);
+    EXPECT_NEAR(profile_limits_in_effect().current_upper, automatic.current_upper, 1e-9);
+
+    // Switching the date on again redraws the whole page; the automatic limits typed back leave the
+    // report on its automatic scale.
+    forget_report_page();
+    dialog_user->answer(DLG_REPORT_SCALE, [&](Dialog& d) {
+        d.click(RS_SHOW_DATE);
+        d.click(dialogs::kOkCommand);
+    });
+    ASSERT_TRUE(press_menu(*frame, "View > Set Scale..."));
+    EXPECT_EQ(VIEW_OPTIONS.report_date, 1);
+    EXPECT_EQ(USER_SCALES(101).flag, 0);
+    EXPECT_TRUE(shows("Report of Simulation"));
+}

@@ -140,6 +140,59 @@ TEST_F(ResultsTest, PositionFileOneStepShortEndsAtTheGeometryOfTheLastStep) {
     EXPECT_EQ(STEP_TIME, 1.0);
 }
 
+// A place taken between two steps returns the reading there, in the text form (two records per step
+// of 8 nodes) and in the record form; a place the file does not reach is refused at the start.
+class FilePositions : public ResultsTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(FilePositions, ReturnToTheStepThatFollowedThem) {
+    grid_mesh(3, 1, 1.0, 0.0, 0.0, [](int, int) { return 1; });
+    const double v = GetParam();
+    kv::StepFileWriter w(kv::StepQuantity::CurrentDensity, v);
+    for (int s = 1; s <= 3; ++s)
+        w.add_step(full_time(s), std::vector<double>(8, 10.0 * s));
+    ASSERT_EQ(w.write(job_file("cud")), kv::IO_OK);
+    kv::ResultFile f;
+    ASSERT_EQ(kv::open_step_file(f, kv::StepQuantity::CurrentDensity, v), kv::IO_OK);
+    const uint64_t opened = f.generation();
+    std::vector<double> values(8);
+    kv::StepTime t;
+    const auto next_time = [&] {
+        t = kv::StepTime{};
+        return kv::read_step(f, kv::StepQuantity::CurrentDensity, v, 8, 0, t, values) == kv::READ_DONE
+                   ? t.time
+                   : -1.0;
+    };
+    const kv::ResultFile::Position start = f.position();
+    ASSERT_EQ(next_time(), 1.0);
+    const kv::ResultFile::Position second = f.position();
+    ASSERT_EQ(next_time(), 2.0);
+    const kv::ResultFile::Position third = f.position();
+    ASSERT_EQ(next_time(), 3.0);
+    const kv::ResultFile::Position end = f.position();
+    EXPECT_EQ(next_time(), -1.0);
+
+    ASSERT_TRUE(f.seek(third));
+    EXPECT_EQ(next_time(), 3.0);
+    EXPECT_EQ(values[7], 30.0);
+    ASSERT_TRUE(f.seek(second));
+    EXPECT_EQ(next_time(), 2.0);
+    ASSERT_TRUE(f.seek(start));
+    EXPECT_EQ(next_time(), 1.0);
+    ASSERT_TRUE(f.seek(end));
+    EXPECT_EQ(next_time(), -1.0);
+    EXPECT_FALSE(f.seek(kv::ResultFile::Position{end.records + 1}));
+    EXPECT_EQ(f.position(), start);
+    EXPECT_EQ(next_time(), 1.0);
+
+    EXPECT_EQ(f.generation(), opened);
+    ASSERT_EQ(kv::open_step_file(f, kv::StepQuantity::CurrentDensity, v), kv::IO_OK);
+    EXPECT_NE(f.generation(), opened);
+    f.close();
+    EXPECT_FALSE(f.seek(start));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FilePositions, ::testing::Values(kv::f32(4.5), kv::PROGRAM_VERSION));
+
 TEST_F(ResultsTest, TextStepOverSeveralLinesReadsExactlyTheNodeValues) {
     grid_mesh(3, 1, 1.0, 0.0, 0.0, [](int, int) { return 1; }); // 8 nodes: two lines of values
     const double v = kv::f32(4.89);                             // still text

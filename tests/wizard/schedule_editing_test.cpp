@@ -58,6 +58,7 @@ TEST_F(EditingTest, HighSetValueAsksOncePerModel) {
     EXPECT_EQ(ask->shown()[0].caption, "Weld Current Settings");
     EXPECT_EQ(ask->shown()[0].text.substr(0, 38), "The given weld current seems too high.");
     EXPECT_EQ(ask->shown()[0].buttons, kv::BoxButtons::YesNo);
+    EXPECT_EQ(ask->shown()[0].default_button, kv::BoxAnswer::No); // the safe answer is the default
 
     x = 1200.0;
     ask->push_answer(kv::BoxAnswer::Yes);

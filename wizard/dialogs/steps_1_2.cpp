@@ -90,7 +90,8 @@ void step1_next(Dialog& d) {
     if (next_guard == 1) return;
     next_guard = 1;
     if (!trim_blanks(JOB_BASE_NAME).empty()) {
-        if (process_list_present()) {
+        // The New Input Wizard asked about the results right after its file prompt.
+        if (WIZARD_EDIT_MODE == 1 && process_list_present()) {
             const bool yes = confirm(RESULTS_WARNING);
             next_guard = 0;
             if (!yes) return;

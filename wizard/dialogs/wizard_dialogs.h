@@ -34,6 +34,14 @@ struct WizardHooks {
     void (*set_drawing_area)(int layout) = nullptr; // 1 leaves the panel on the left to the step
     void (*reload_job)(int& status) = nullptr;      // reload the data file, the no-job state on failure
     int (*new_input_wizard)() = nullptr;            // a new data file and a wizard on it; 0 when cancelled
+    // The drawing area right of the panel, its upper part for the model and the lower part for the
+    // planned process curves (steps 5 and 6).
+    void (*use_upper_area)() = nullptr;
+    void (*draw_mesh)(int mode) = nullptr;         // the mesh beside step 7
+    void (*draw_object_model)(int page) = nullptr; // the object model with its numbers (step 7)
+    // The parameter dialogs of the automated procedures (step 7); unset: the not-available notice.
+    void (*open_current_optimization)() = nullptr;
+    void (*open_lobe_parameters)() = nullptr;
 };
 WizardHooks& wizard_hooks();
 
@@ -41,6 +49,11 @@ WizardHooks& wizard_hooks();
 int wizard_step_resource(int step);
 // The caption of the step by LANGUAGE and WIZARD_EDIT_MODE.
 std::string wizard_step_caption(int step);
+
+struct WeldTaskInput;
+// The element target of the mesh that step 6 generates: per sheet the elements of the preferences,
+// a tenth more for a coated sheet; 2 E without sheets; held to 200 .. 5000.
+int mesh_element_target(int elements_per_sheet, const WeldTaskInput& input);
 
 // The resources of the two option dialogs.
 inline constexpr int DLG_ADHESIVE = 348;
@@ -68,6 +81,24 @@ void WIZARD_STEP3_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::D
 void RUN_WIZARD_STEP4(int& code);
 void FILL_WIZARD_STEP4(kv::dialogs::Dialog& dialog);
 void WIZARD_STEP4_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+
+// Step 5: the machine and the electrical weld schedule.
+void RUN_WIZARD_STEP5(int& code);
+void FILL_WIZARD_STEP5(kv::dialogs::Dialog& dialog);
+void WIZARD_STEP5_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+
+// Step 6: the process times, the force steps and the loading electrode; Next meshes the task.
+void RUN_WIZARD_STEP6(int& code);
+void FILL_WIZARD_STEP6(kv::dialogs::Dialog& dialog);
+void WIZARD_STEP6_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+
+// Step 7: the procedure, the weld nugget target, the mesh and the start.
+void RUN_WIZARD_STEP7(int& code);
+void FILL_WIZARD_STEP7(kv::dialogs::Dialog& dialog);
+void WIZARD_STEP7_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
+
+// 1 while step 6's Next or step 7's Mesh generates the mesh: a second press is ignored.
+extern int MESH_BUSY;
 
 // The adhesive layer on the sheet CURRENT_SHEET (modal).
 void OPEN_ADHESIVE();

@@ -132,6 +132,15 @@ namespace kv::machine_page {
 // Shared by the handlers: the capacitor-discharge ending, a time as the page shows it, and the
 // schedule handlers of the lower half of the page (true when `id` is one of them).
 void capacitor_ending(dialogs::Dialog& page);
+// The machine part of the refresh, which wizard step 5 shares: the machine list and bar, the
+// machine copied into the model, every pulse rescaled, the limits shown and, with the limit flag, the
+// set values and the forces of the tools loaded by force cut to them. A machine number without a row
+// applies no limits.
+void refresh_machine(dialogs::Dialog& page);
+// The machine number names a row of MACHINE_DB.
+bool machine_in_database();
+// F.max of the chosen machine in the model's force unit.
+double machine_force_limit();
 std::string shown_time(double ms, bool process_time);
 bool schedule_control(dialogs::Dialog& page, int id);
 int reference_pulse();

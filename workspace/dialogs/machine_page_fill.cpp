@@ -471,6 +471,18 @@ std::string shown_time(double ms, bool) {
     return f3(time_shown(MACHINE_MODEL, ms));
 }
 
+void refresh_machine(Dialog& page) {
+    machine_part(page);
+}
+
+bool machine_in_database() {
+    return machine_valid();
+}
+
+double machine_force_limit() {
+    return force_limit();
+}
+
 void capacitor_ending(Dialog& page) {
     if (MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) != SOURCE_CD) return;
     for (int id : {PULSES, DOWN_SLOPE, COOL})

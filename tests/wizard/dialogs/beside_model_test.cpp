@@ -4,6 +4,7 @@
 
 #include "platform/dialogs/qt_dialogs.h"
 #include "wizard/dialogs/wizard_dialogs.h"
+#include "workspace/mesh_driver.h"
 
 #include <QImage>
 #include <QPainter>
@@ -52,6 +53,36 @@ TEST_F(WizardBesideModel, StepsBesideTheDrawnModel) {
     EXPECT_TRUE(dialog_user->problems().empty());
     // The steps' drawing left the model on the geometry page.
     EXPECT_EQ(WORKSPACE_PAGE, 1);
+}
+
+// Steps 5 and 6 over the model in the upper part of the drawing area, step 7 beside the mesh.
+TEST_F(WizardBesideModel, LastStepsBesideTheModelAndTheMesh) {
+    open_task(2);
+    int status = 0;
+    GENERATE_MESH(0, status);
+    ASSERT_EQ(status, 0);
+    for (const int language : {LANGUAGE_ENGLISH, LANGUAGE_GERMAN}) {
+        LANGUAGE = language;
+        for (int step = 5; step <= 7; ++step) {
+            void (*const open[3])(int&) = {RUN_WIZARD_STEP5, RUN_WIZARD_STEP6, RUN_WIZARD_STEP7};
+            const int id = wizard_step_resource(step);
+            dialog_user->answer(id, [&](dialogs::Dialog& d) {
+                process_events();
+                const std::string name = "wizard_beside_" + std::to_string(id);
+                const std::string frame_png = render_frame_png(*frame, name + "_frame");
+                const std::string dialog_png = screenshots_folder() + "/" + name + "_dialog.png";
+                EXPECT_TRUE(dialogs::render_dialog_png(d, dialog_png));
+                EXPECT_TRUE(compose(frame_png, dialog_png, screenshots_folder() + "/" + name + ".png"));
+                d.click(WIZ_BACK);
+            });
+            int code = -1;
+            open[step - 5](code);
+            EXPECT_EQ(code, WIZARD_BACK);
+            process_events();
+        }
+    }
+    EXPECT_TRUE(dialog_user->problems().empty());
+    EXPECT_EQ(DISPLAY_MODE, 4); // step 7 shows the mesh
 }
 
 } // namespace

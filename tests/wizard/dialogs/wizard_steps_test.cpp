@@ -146,6 +146,8 @@ class ReentrantAsk : public kv::AskBackend {
 TEST_F(WizardTest, StepOneWarnsBeforeOverwritingResults) {
     std::ofstream(dir_ / "job.lst") << "process list";
     VERSION_TABLE(kv::VERSION_OPEN_FILE) = 10.8;
+    // The Edit Input Wizard asks in step 1; the New Input Wizard asked after its file prompt.
+    WIZARD_EDIT_MODE = 1;
     ReentrantAsk asker;
     kv::AskBackend* previous = kv::set_ask_backend(&asker);
     asker.answers = {kv::BoxAnswer::No, kv::BoxAnswer::Yes};
@@ -165,6 +167,14 @@ TEST_F(WizardTest, StepOneWarnsBeforeOverwritingResults) {
     EXPECT_EQ(asker.shown.size(), 2u);
     EXPECT_EQ(code, kv::WIZARD_NEXT);
     EXPECT_DOUBLE_EQ(VERSION_TABLE(kv::VERSION_OPEN_FILE), kv::PROGRAM_VERSION);
+    // In the New Input Wizard the same file goes on without the question.
+    WIZARD_EDIT_MODE = 0;
+    asker.answers = {};
+    kv::set_ask_backend(&asker);
+    const int again = run(RUN_WIZARD_STEP1, 257, [&](Dialog& d) { d.click(NEXT); });
+    kv::set_ask_backend(previous);
+    EXPECT_EQ(asker.shown.size(), 2u);
+    EXPECT_EQ(again, kv::WIZARD_NEXT);
 }
 
 TEST_F(WizardTest, StepOneAsksAboutFilesBeforeTheWizardVersion) {

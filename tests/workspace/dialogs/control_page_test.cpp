@@ -232,14 +232,29 @@ TEST_F(ControlPage, ContactRadiosSetTheContactMode) {
     EXPECT_FALSE(page->checked(1405));
 }
 
-TEST_F(ControlPage, SetUpButtonsWithoutTheirDialogsSayTheyAreMissingAndFillThePage) {
+TEST_F(ControlPage, SetUpButtonsOpenTheirDialogsAndFillThePage) {
+    // The optimisation set-up: its OK keeps the series, and the page refreshes after it.
     SIM_CONTROL.PROCEDURE_TYPE = 1;
     FILL_CONTROL_PAGE(*page);
     page->set_text(1078, "junk");
+    dialog_user->answer(250, [](dialogs::Dialog& d) {
+        d.type_text(1570, "20");
+        d.click(dialogs::kOkCommand);
+    });
     ASSERT_TRUE(page->click(1466));
-    ASSERT_FALSE(user->boxes().empty());
-    EXPECT_NE(user->boxes().back().text.find("ERR2006"), std::string::npos);
+    EXPECT_EQ(SIM_CONTROL.PROCEDURE_PARAMETERS.current.end, 20.0);
     EXPECT_NE(page->text(1078), "junk");
+    // The lobe set-up: Cancel leaves the model as it was.
+    SIM_CONTROL.PROCEDURE_TYPE = 3;
+    FILL_CONTROL_PAGE(*page);
+    dialog_user->answer(255, [](dialogs::Dialog& d) {
+        d.type_text(1567, "6");
+        d.click(dialogs::kCancelCommand);
+    });
+    ASSERT_TRUE(page->click(1594));
+    EXPECT_EQ(SIM_CONTROL.PROCEDURE_PARAMETERS.current.start, 4.0);
+    EXPECT_EQ(opened(), (std::vector<int>{250, 255}));
+    EXPECT_TRUE(dialog_user->problems().empty());
 }
 
 TEST_F(Workspace, GoToWeldPlanningWritesTheFileAndEndsTheWorkspace) {

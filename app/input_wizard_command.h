@@ -1,0 +1,24 @@
+#pragma once
+// File > "&New Input Wizard..." and Input > "Edit Input &Wizard...": the input wizard's seven steps
+// from a new data file or on the open task, and the finish that hands the task on.
+
+namespace kv {
+
+// The hand-over of the finished task to the simulation engine: RUN_SIMULATION unless a test puts its
+// own in place.
+struct InputWizardEntries {
+    void (*run_simulation)(int& kind, int& resume) = nullptr;
+};
+InputWizardEntries& input_wizard_entries();
+
+// Binds the two commands and gives step 1 the New Input Wizard for a wizard without a data file.
+void bind_input_wizard_commands();
+
+} // namespace kv
+
+// result: 0 when the file prompt was cancelled, the user kept an existing job's results, or the first
+// write failed (then the previous task, name, folders and title stand as they were); else true.
+void MENU_NEW_INPUT_WIZARD(bool& result);
+void MENU_EDIT_INPUT_WIZARD(bool& result);
+// The driver: the steps with Back and Cancel, the finish and the dispatch. result: true on return.
+void RUN_INPUT_WIZARD(bool& result);
