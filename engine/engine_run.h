@@ -37,7 +37,7 @@ int load_engine_job();
 using OutputFactory = RunOutput& (*)();
 
 // Runs the request in this process with the headless question backend. A procedure run (kind 8,
-// continue 0) of a growth curve or a weldability lobe over the weld time writes and runs its series
+// continue 0) of a growth curve or a weldability lobe writes and runs its series
 // (series_files.h, series_run.h) after the job is loaded, and returns the series' status; the other
 // procedures and every other mode pair than a single run from the start return -104 and do nothing else, and
 // a job name of blanks only is -100. A single run locks the job (-115 while another engine holds it), clears

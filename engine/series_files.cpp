@@ -3,6 +3,7 @@
 #include "engine/job_results.h"
 #include "engine/run_schedule.h"
 #include "model/batch_file.h"
+#include "model/force_loading.h"
 #include "model/program_state.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/status_codes.h"
@@ -132,8 +133,6 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
         static_cast<long long>(plan.currents) * plan.levels > BATCH_CAPACITY)
         return STATUS_BATCH_LIMIT;
     if (plan.currents < 1 || plan.levels < 1) return STATUS_INVALID_INPUT;
-    if (plan.kind == SeriesKind::Lobe && plan.second_word == 2)
-        return refuse("A weldability lobe over the force");
 
     plan.folder = job_folder(job_base);
     plan.batch = std::filesystem::path(job_base).filename().string() + series_suffix(type, p.words(1));
@@ -171,6 +170,11 @@ int write_series_files(const SeriesPlan& plan, const std::string& mesh_file) {
     for (int k = 1; k <= plan.count() && status == 0; ++k) {
         WELD_TASK_MODEL = *saved;
         apply_series_entry(plan, k, MACHINE_MODEL);
+        if (plan.kind == SeriesKind::Lobe && plan.second_word == 2) {
+            const auto& r = SIM_CONTROL.PROCEDURE_PULSE_RANGES;
+            SET_RANGE_FORCE(r(RANGE_FROM, RANGE_FORCE), r(RANGE_TO, RANGE_FORCE),
+                            r(RANGE_REFERENCE, RANGE_FORCE), plan.second(k));
+        }
         JOB_BASE_NAME = plan.entry_base(k);
         // A new series starts without the results of an earlier one.
         if (!remove_job_results(plan.entry_base(k))) {

@@ -59,7 +59,9 @@ inline int lobe_entry(int i, int j, int ni) {
 int plan_series(const std::string& job_base, SeriesPlan& plan);
 
 // Writes the series into the job's folder: B.fil whole and renamed, then per entry its data file (the
-// task with the entry's current, and weld time for a weld-time lobe) and a copy of the job's mesh file
+// task with the entry's current, and the weld time or the force of a lobe's level: the reference force
+// step takes the force, the other steps of the force row keep their ratio and the electrode profiles
+// follow, SET_RANGE_FORCE) and a copy of the job's mesh file
 // `mesh_file`. The model in memory is put back as it was. status 0, -106 a data file that cannot be
 // written, -110 a batch or mesh file that cannot be written.
 int write_series_files(const SeriesPlan& plan, const std::string& mesh_file);

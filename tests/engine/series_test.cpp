@@ -157,12 +157,6 @@ TEST_F(Series, RefusesASeriesItCannotRunBeforeWritingAnything) {
         {"name too long",
          [this] { JOB_BASE_NAME = (dir_ / std::string(250 - dir_.string().size(), 'D')).string(); },
          STATUS_INVALID_INPUT},
-        {"force lobe",
-         [] {
-             lobe(3, 2);
-             SIM_CONTROL.PROCEDURE_PARAMETERS.second_word = 2;
-         },
-         STATUS_NOT_AVAILABLE},
         {"target current", [] { SIM_CONTROL.PROCEDURE_PARAMETERS.words(1) = 2; }, STATUS_NOT_AVAILABLE},
     };
     for (const Case& c : cases) {
@@ -216,6 +210,40 @@ TEST_F(Series, WritesTheBatchFileAndTheEntries) {
         EXPECT_EQ(SIM_CONTROL.PROCEDURE_TYPE, 3);
         EXPECT_EQ(SIM_CONTROL.PROCEDURE_PARAMETERS.current.count, 3);
         EXPECT_EQ(SIM_CONTROL.PROCEDURE_PARAMETERS.weld_time.count, 2);
+    }
+}
+
+// A force lobe: the reference force step takes the level's force, the other step keeps its ratio, the
+// electrode force is the largest step and the upper electrode's profile presses with it.
+TEST_F(Series, WritesTheForceOfAForceLobe) {
+    lobe(2, 3, 2.0, 6.0);
+    SIM_CONTROL.PROCEDURE_PARAMETERS.second_word = 2;
+    SIM_CONTROL.PROCEDURE_PARAMETERS.force = {2.0, 6.0, 2.0, 3};
+    auto& ranges = SIM_CONTROL.PROCEDURE_PULSE_RANGES;
+    ranges(RANGE_FROM, RANGE_FORCE) = 1;
+    ranges(RANGE_TO, RANGE_FORCE) = 2;
+    ranges(RANGE_REFERENCE, RANGE_FORCE) = 1;
+    WeldTaskInput& w = WELD_TASK_INPUT;
+    w.FORCE_STEP_COUNT(1) = 2;
+    w.FORCE_PROFILE.force(1) = 2.5;
+    w.FORCE_PROFILE.force(2) = 5.0;
+    w.FORCE_PROFILE.ramp_time(2) = w.FORCE_PROFILE.hold_time(2) = 1.0;
+    save_job();
+    SeriesPlan plan;
+    ASSERT_EQ(plan_series(JOB_BASE_NAME, plan), 0);
+    ASSERT_EQ(write_series_files(plan, (dir_ / (std::string(JOB) + ".msh")).string()), 0);
+    for (int k = 1; k <= 6; ++k) {
+        const double y = plan.second(k);
+        EXPECT_EQ(y, 2.0 + (plan.row(k) - 1) * 2.0) << k;
+        JOB_BASE_NAME = plan.entry_base(k);
+        int status = 0;
+        LOAD_DATA_FILE(status);
+        ASSERT_GE(status, 0);
+        EXPECT_NEAR(w.FORCE_PROFILE.force(1), y, 1e-5) << k;
+        EXPECT_NEAR(w.FORCE_PROFILE.force(2), 2.0 * y, 1e-5) << k;
+        EXPECT_NEAR(w.ELECTRODE_FORCE, 2.0 * y, 1e-5) << k;
+        EXPECT_NEAR(MACHINE_MODEL.TOOL_PROFILES(2, 1).b, -y, 1e-5) << k;
+        EXPECT_NEAR(MACHINE_MODEL.TOOL_PROFILES(4, 1).b, -2.0 * y, 1e-5) << k;
     }
 }
 
