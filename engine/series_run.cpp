@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <csignal>
@@ -90,7 +91,7 @@ void read_outcome(const fs::path& list_file, const ListShape& shape, EntryOutcom
     TextReader in;
     ResultsList list;
     if (in.open(list_file.string()) != IO_OK ||
-        read_results_list(in, PROGRAM_VERSION, shape, list) == READ_DAMAGED) {
+        read_results_list(in, PROGRAM_VERSION, shape, list) == READ_DAMAGED || list.body_items < 0) {
         e.state = EntryState::Failed;
         e.status = STATUS_RESULT_FILES_WRITE;
         return;
@@ -143,7 +144,7 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
     const std::string program_folder = fs::absolute(options.program_folder, ec).string();
     const int pool = std::max(1, options.pool);
 
-    auto slot = [&](int k) { return outcomes[static_cast<std::size_t>(k - 1)]; };
+    auto outcome = [&](int k) -> const EntryOutcome& { return outcomes[static_cast<std::size_t>(k - 1)]; };
     std::vector<std::unique_ptr<Child>> children(static_cast<std::size_t>(n + 1));
     std::vector<bool> held(static_cast<std::size_t>(n + 1), false); // finished, waiting for its decision
     std::vector<int> running;
@@ -176,27 +177,34 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
         auto child = std::make_unique<Child>();
         child->entry = k;
         Child* c = child.get();
-        c->thread = std::thread([&options, &finished, c, folder, entry, program_folder] {
-            const int rc = stream_program(
-                options.program, {entry, program_folder, "0", "0", "0", "--series"}, folder.string(),
-                [c](int pid) {
+        try {
+            c->thread = std::thread([&options, &finished, c, folder, entry, program_folder] {
+                const int rc = stream_program(
+                    options.program, {entry, program_folder, "0", "0", "0", "--series"}, folder.string(),
+                    [c](int pid) {
+                        const std::lock_guard lock(c->mutex);
+                        c->pid = pid;
+                    },
+                    [c](const std::string& line) {
+                        if (line.empty()) return;
+                        const std::lock_guard lock(c->mutex);
+                        c->last_line = line;
+                    });
+                {
                     const std::lock_guard lock(c->mutex);
-                    c->pid = pid;
-                },
-                [c](const std::string& line) {
-                    if (line.empty()) return;
-                    const std::lock_guard lock(c->mutex);
-                    c->last_line = line;
-                });
-            {
-                const std::lock_guard lock(c->mutex);
-                c->ended = true;
-                c->exit_code = rc;
-            }
-            const std::lock_guard lock(finished.mutex);
-            finished.entries.push_back(c->entry);
-            finished.changed.notify_all();
-        });
+                    c->ended = true;
+                    c->exit_code = rc;
+                }
+                const std::lock_guard lock(finished.mutex);
+                finished.entries.push_back(c->entry);
+                finished.changed.notify_all();
+            });
+        } catch (const std::system_error&) {
+            // No thread to run it on: the entry cannot run.
+            remove_run(folder);
+            outcomes[static_cast<std::size_t>(k - 1)] = {EntryState::Failed, STATUS_ENGINE_FAILED};
+            return;
+        }
         children[static_cast<std::size_t>(k)] = std::move(child);
         running.push_back(k);
     };
@@ -227,14 +235,17 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
             } else if (d == 1 && held[static_cast<std::size_t>(k)]) {
                 held[static_cast<std::size_t>(k)] = false;
                 const fs::path folder = run_folder(k);
-                read_outcome(folder / (plan.entries[static_cast<std::size_t>(k - 1)] + ".lst"), shape, o);
-                if (o.state == EntryState::Failed) {
-                } else if (commit_run(folder, plan.entry_base(k),
-                                      plan.entries[static_cast<std::size_t>(k - 1)])) {
-                    o.state = EntryState::Complete;
-                    last_nugget = o.nugget;
-                } else {
-                    o = EntryOutcome{EntryState::Failed, STATUS_RESULT_FILES_WRITE};
+                const std::string& entry = plan.entries[static_cast<std::size_t>(k - 1)];
+                read_outcome(folder / (entry + ".lst"), shape, o);
+                if (o.state != EntryState::Failed) {
+                    if (commit_run(folder, plan.entry_base(k), entry)) {
+                        o.state = EntryState::Complete;
+                        last_nugget = o.nugget;
+                    } else {
+                        // A move that failed part way must not leave the entry half there.
+                        remove_job_results(plan.entry_base(k));
+                        o = EntryOutcome{EntryState::Failed, STATUS_RESULT_FILES_WRITE};
+                    }
                 }
                 remove_run(folder);
                 changed = true;
@@ -288,7 +299,7 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
         // Start entries in entry order while the pool has room.
         while (!stopping && static_cast<int>(running.size()) < pool && next <= n) {
             const int k = next++;
-            if (slot(k).known() || series_decision(plan, outcomes, k) == 0) continue;
+            if (outcome(k).known() || series_decision(plan, outcomes, k) == 0) continue;
             start(k);
             changed = true;
         }
@@ -312,7 +323,7 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
     if (table_failed) return STATUS_RESULT_FILES_WRITE;
     if (stopping) return STATUS_STOPPED_BY_USER;
     for (int k = 1; k <= n; ++k) {
-        const EntryOutcome& o = slot(k);
+        const EntryOutcome& o = outcome(k);
         if (o.state == EntryState::Failed || (o.state == EntryState::Pending && o.status < 0)) {
             if (options.on_line)
                 options.on_line("entry " + plan.entries[static_cast<std::size_t>(k - 1)] +
