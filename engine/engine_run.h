@@ -36,20 +36,19 @@ int load_engine_job();
 // Makes the output of a run of the current job (its files); the program's choice.
 using OutputFactory = RunOutput& (*)();
 
-// Runs the request in this process with the headless question backend. A procedure run (kind 8,
-// continue 0) of a growth curve or a weldability lobe writes and runs its series
-// (series_files.h, series_run.h) after the job is loaded, and returns the series' status; the other
-// procedures and every other mode pair than a single run from the start return -104 and do nothing else, and
-// a job name of blanks only is -100. A single run locks the job (-115 while another engine holds it), clears
-// the stop file of the job's folder (-116 when it asks to stop and cannot be cleared), loads the data file
-// (-113 none, -999 a version without a reader, -100 a file that cannot be read or is damaged) and the mesh
-// file
-// (-109 none, or one of the 4.79 layout; -114 one that gives no mesh), removes the results of the
-// job's earlier run (-110 when one cannot be removed), builds the task (run_task.h) and runs it
-// (weld_run.h), polling the stop file before every step. The databases and preferences of the
-// program folder are read and never written. Returns the run's status. The run replaces the model,
-// the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in memory: the program starts the engine as a process
-// of its own, and tests call this in theirs.
+// Runs the request in this process with the headless question backend. Every mode pair other than a
+// single run from the start (0, 0) and a procedure run (8, 0) returns -104 and does nothing else, and a
+// job name of blanks only is -100. Both runs lock the job (-115 while another engine holds it), clear the
+// stop file of the job's folder (-116 when it asks to stop and cannot be cleared; an entry of a series
+// leaves it alone) and load the data file (-113 none, -999 a version without a reader, -100 a file that
+// cannot be read or is damaged) and the mesh file (-109 none, or one of the 4.79 layout; -114 one that
+// gives no mesh). A single run then removes the results of the job's earlier run (-110 when one cannot
+// be removed), builds the task (run_task.h) and runs it (weld_run.h), polling the stop file before every
+// step. A procedure run of a growth curve or a weldability lobe writes and runs its series
+// (series_procedure.h) and returns the series' status; the other procedures are refused with -104 before
+// anything is written. The databases and preferences of the program folder are read and never written.
+// Returns the run's status. The run replaces the model, the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in
+// memory: the program starts the engine as a process of its own, and tests call this in theirs.
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra = {});
 
 } // namespace kv
