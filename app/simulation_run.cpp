@@ -75,6 +75,7 @@ class ProgressWindow {
 
     void start_job(int job, const std::string& label) {
         job_ = job;
+        label_ = label;
         if (!dialog_) return;
         dialog_->set_text(PROGRESS_DATA_FILE, jobs_ > 1 ? label + "  (" + std::to_string(job + 1) + " of " +
                                                               std::to_string(jobs_) + ")"
@@ -95,6 +96,30 @@ class ProgressWindow {
         dialog_->set_text(PROGRESS_NUGGET, p.has_nugget ? text_of(p.nugget, "%.2f mm") : "-");
         double run = run_length_ > 0.0 ? std::clamp(p.time / run_length_, 0.0, 1.0) : 0.0;
         const double done = (job_ + run) / std::max(1, jobs_);
+        show_bar(done);
+    }
+
+    // Shows a series line of a procedure run: the entries finished of all on the bar, the currents of
+    // the entries under way and the nugget of the entry finished last.
+    void show_series(const SeriesProgress& p) {
+        if (!dialog_) return;
+        dialog_->set_text(PROGRESS_DATA_FILE, label_ + "  (" + std::to_string(p.finished) + " of " +
+                                                  std::to_string(p.count) + ")");
+        std::string currents;
+        for (const double i : p.running)
+            currents += (currents.empty() ? "" : ", ") + text_of(i, "%.3f");
+        dialog_->set_text(PROGRESS_TIME, "");
+        dialog_->set_text(PROGRESS_PHASE, "");
+        dialog_->set_text(PROGRESS_PEAK, "");
+        dialog_->set_text(PROGRESS_CURRENT, currents.empty() ? "" : currents + " kA");
+        dialog_->set_text(PROGRESS_NUGGET, p.finished > 0 ? text_of(p.nugget, "%.2f mm") : "-");
+        const double done = p.count > 0 ? static_cast<double>(p.finished) / p.count : 0.0;
+        show_bar(done);
+    }
+
+  private:
+    // The bar and its percentage for the share `done` (0 .. 1) of the work.
+    void show_bar(double done) {
         const int cells = static_cast<int>(done * PROGRESS_BAR_CELLS + 0.5);
         std::string bar;
         for (int i = 0; i < cells; ++i)
@@ -103,8 +128,8 @@ class ProgressWindow {
         dialog_->set_text(PROGRESS_PERCENT, std::to_string(static_cast<int>(done * 100.0 + 0.5)) + " %");
     }
 
-  private:
     dialogs::Dialog* dialog_;
+    std::string label_;
     int jobs_;
     double run_length_;
     int job_ = 0;
@@ -131,6 +156,7 @@ int run_jobs(const std::vector<EngineJob>& jobs, ProgressWindow& window, const s
         if (!has_mesh_file(jobs[j])) return STATUS_MESH_MISSING;
         window.start_job(static_cast<int>(j), jobs[j].label);
         EngineProgress progress;
+        SeriesProgress series;
         std::string last;
         bool first = true;
         const int rc = stream_program(program, jobs[j].args, jobs[j].folder, [&](const std::string& line) {
@@ -140,9 +166,16 @@ int run_jobs(const std::vector<EngineJob>& jobs, ProgressWindow& window, const s
             if (first && stopped) request_engine_stop(jobs[j].folder);
             first = false;
             last = line;
-            if (read_progress_line(line, progress)) window.show(progress);
+            if (read_progress_line(line, progress))
+                window.show(progress);
+            else if (read_series_line(line, series))
+                window.show_series(series);
         });
-        window.show(progress, true);
+        // A procedure run reports its series, whose entries' steps it does not pass on.
+        if (series.count > 0)
+            window.show_series(series);
+        else
+            window.show(progress, true);
         status = engine_run_status(rc, last);
         if (status <= 0) return status;
     }

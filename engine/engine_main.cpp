@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
                         s.time, s.phase, s.current * 1e-3, peak, s.nugget);
             std::fflush(stdout);
         };
+        control.on_line = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
         kv::JobOutput output;
         status = kv::run_engine(request, output, control);
         // The energy account of the run: what the current put in, what the mesh holds more than at

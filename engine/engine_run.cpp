@@ -2,6 +2,7 @@
 
 #include "engine/job_lock.h"
 #include "engine/job_results.h"
+#include "engine/series_procedure.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
 #include "model/program_words/preferences.h"
@@ -30,14 +31,18 @@ int parse_engine_arguments(const std::vector<std::string>& args, EngineRequest& 
     if (r.job.empty() || !parse_int(args[2], r.kind) || !parse_int(args[3], r.resume) ||
         !parse_int(args[4], r.batch_scope))
         return STATUS_INVALID_INPUT;
-    if (args.size() > 5) r.batch_file = args[5];
+    for (std::size_t i = 5; i < args.size(); ++i) {
+        if (args[i] == "--series" && !r.series)
+            r.series = true;
+        else if (r.batch_file.empty() && args[i] != "--series")
+            r.batch_file = args[i];
+        else
+            return STATUS_INVALID_INPUT;
+    }
     return 0;
 }
 
-namespace {
-
-// Loads the job into the model and the mesh areas.
-int load_job() {
+int load_engine_job() {
     headless_ask().clear();
     // The engine reads the program's files and writes only the job's.
     set_preferences_read_only(true);
@@ -67,9 +72,14 @@ int load_job() {
     return 0;
 }
 
+namespace {
+
 // The run of a locked job whose stop file is clear.
-int run_locked_job(const std::string& folder, RunOutput& output, const RunControl& extra) {
-    int status = load_job();
+int run_locked_job(const EngineRequest& request, const std::string& folder, RunOutput& output,
+                   const RunControl& extra) {
+    int status = load_engine_job();
+    // The entries of a series share the processors among them.
+    if (request.series) SOLVER_THREADS = 0;
     // A new run starts from a folder without the results of an earlier one.
     if (status == 0 && !remove_job_results(JOB_BASE_NAME)) status = STATUS_RESULT_FILES_WRITE;
     // The initial contact state from the deformation solver's contact table (mode 8).
@@ -91,7 +101,8 @@ int run_locked_job(const std::string& folder, RunOutput& output, const RunContro
 } // namespace
 
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
-    if (request.kind != 0 || request.resume != 0) return STATUS_NOT_AVAILABLE;
+    const bool procedure = request.kind == 8 && request.resume == 0;
+    if ((request.kind != 0 || request.resume != 0) && !procedure) return STATUS_NOT_AVAILABLE;
     if (job_name_is_blank(request.job)) return STATUS_INVALID_INPUT;
     AskBackend* previous = set_ask_backend(nullptr);
     PROGRAM_FOLDER = request.program_folder;
@@ -101,9 +112,12 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
     JobLock lock;
     int status = lock.acquire(request.job);
     const std::string folder = job_folder(request.job);
-    if (status == 0 && !clear_stop_file(folder)) status = STATUS_STOP_FILE_STUCK;
+    // A series' driver clears the stop file once for all its entries, which never clear it.
+    if (status == 0 && !request.series && !clear_stop_file(folder)) status = STATUS_STOP_FILE_STUCK;
     const IndexMissWatch watch;
-    if (status == 0) status = run_locked_job(folder, output, extra);
+    if (status == 0)
+        status =
+            procedure ? run_procedure_series(request, extra) : run_locked_job(request, folder, output, extra);
     set_ask_backend(previous);
     // Storage indexed outside its entries leaves a run that cannot be trusted, whatever it returned.
     if (watch.missed()) status = STATUS_INTERNAL_ERROR;

@@ -18,26 +18,37 @@ struct EngineRequest {
     int resume = 0;             // the continue flag: 0 from the start, 1 continue
     int batch_scope = 0;        // 0 all, 1 from the current data file, 2 from the latest simulated one
     std::string batch_file;
+    // "--series" on the command line: the run is an entry of a series run in its own folder. It never
+    // clears the stop file (the series' driver seeds it when the series is stopped) and runs the serial
+    // solver.
+    bool series = false;
 };
 
-// Reads the arguments after the program name. status: 0, or -100 when one is missing or not an
-// integer where one is expected.
+// Reads the arguments after the program name: job, program folder, kind, continue, BATCH_SCOPE, then
+// in any order the batch file and the series flag "--series". status: 0, or -100 when one is missing,
+// not an integer where one is expected, or one too many.
 int parse_engine_arguments(const std::vector<std::string>& args, EngineRequest& request);
+
+// Loads the current job (JOB_BASE_NAME) into the model and the mesh areas with the checks of a run
+// (run_engine below). status 0 or the refusal.
+int load_engine_job();
 
 // Makes the output of a run of the current job (its files); the program's choice.
 using OutputFactory = RunOutput& (*)();
 
-// Runs the request in this process with the headless question backend: every mode pair other than a
-// single run from the start returns -104 and does nothing else, and a job name of blanks only is
-// -100. A single run locks the job (-115 while another engine holds it), clears the stop file of the
-// job's folder (-116 when it asks to stop and cannot be cleared), loads the data file (-113 none,
-// -999 a version without a reader, -100 a file that cannot be read or is damaged) and the mesh file
-// (-109 none, or one of the 4.79 layout; -114 one that gives no mesh), removes the results of the
-// job's earlier run (-110 when one cannot be removed), builds the task (run_task.h) and runs it
-// (weld_run.h), polling the stop file before every step. The databases and preferences of the
-// program folder are read and never written. Returns the run's status. The run replaces the model,
-// the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in memory: the program starts the engine as a process
-// of its own, and tests call this in theirs.
+// Runs the request in this process with the headless question backend. Every mode pair other than a
+// single run from the start (0, 0) and a procedure run (8, 0) returns -104 and does nothing else, and a
+// job name of blanks only is -100. Both runs lock the job (-115 while another engine holds it), clear the
+// stop file of the job's folder (-116 when it asks to stop and cannot be cleared; an entry of a series
+// leaves it alone) and load the data file (-113 none, -999 a version without a reader, -100 a file that
+// cannot be read or is damaged) and the mesh file (-109 none, or one of the 4.79 layout; -114 one that
+// gives no mesh). A single run then removes the results of the job's earlier run (-110 when one cannot
+// be removed), builds the task (run_task.h) and runs it (weld_run.h), polling the stop file before every
+// step. A procedure run of a growth curve or a weldability lobe writes and runs its series
+// (series_procedure.h) and returns the series' status; the other procedures are refused with -104 before
+// anything is written. The databases and preferences of the program folder are read and never written.
+// Returns the run's status. The run replaces the model, the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in
+// memory: the program starts the engine as a process of its own, and tests call this in theirs.
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra = {});
 
 } // namespace kv

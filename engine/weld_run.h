@@ -6,12 +6,18 @@
 #include "engine/run_task.h"
 
 #include <functional>
+#include <string>
 
 namespace kv {
 
 struct RunControl {
-    std::function<bool()> stop_requested;         // polled before every step; true ends the run with -88
-    std::function<void(const RunState&)> on_step; // after every step (progress lines)
+    std::function<bool()> stop_requested;            // polled before every step; true ends the run with -88
+    std::function<void(const RunState&)> on_step;    // after every step (progress lines)
+    std::function<void(const std::string&)> on_line; // the lines of a series run (series_run.h)
+    // A series run (kind 8): the engine program its entries run with ("": KavronEngine of the program
+    // folder) and the runs at a time (0: the processor count). Tests and benchmarks set them.
+    std::string series_program;
+    int series_pool = 0;
     // Steps the deformation solver with every increment when the task has the mechanical model on and
     // the output keeps the job's files (deformation_coupling.h): its contact state, stresses, press
     // forces and plastic heat replace the rigid contact model's. Off by default while the coupled

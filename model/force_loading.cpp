@@ -77,3 +77,19 @@ void SET_FORCE_LOADING() {
         MACHINE_MODEL.TOOL_PROFILES(2, tool) = ProfilePoint{t, 0.0, sign_of(tool) * f};
     }
 }
+
+void SET_RANGE_FORCE(int first, int last, int reference, double force) {
+    kv::WeldTaskInput& w = WELD_TASK_INPUT;
+    auto& steps = w.FORCE_PROFILE.force;
+    if (reference < 1 || reference > kv::FORCE_STEP_CAPACITY) return;
+    const double old = steps(reference);
+    for (int j = std::max(first, 1); j <= std::min(last, kv::FORCE_STEP_CAPACITY); ++j)
+        if (j != reference) steps(j) = old == 0.0 ? force : steps(j) * (force / old);
+    steps(reference) = force;
+    const int n = std::clamp(w.FORCE_STEP_COUNT(1), 1, kv::FORCE_STEP_CAPACITY);
+    double largest = 0.0;
+    for (int j = 1; j <= n; ++j)
+        largest = std::max(largest, steps(j));
+    w.ELECTRODE_FORCE = largest;
+    BUILD_FORCE_PROFILE();
+}

@@ -18,3 +18,10 @@ void BUILD_FORCE_PROFILE();
 // Clears the profiles of all tools and loads the pressing electrodes with a single step: the force
 // ELECTRODE_FORCE reached after a third of the squeeze time.
 void SET_FORCE_LOADING();
+
+// A force series entry (the weldability lobe over the force): the reference force step takes `force`
+// and the other steps of first .. last keep their ratio to it (a reference of force 0 gives every step
+// of the range `force`); ELECTRODE_FORCE becomes the largest force of the steps in use and the electrode
+// profiles are rebuilt (BUILD_FORCE_PROFILE), as the force step of the input wizard makes them. Steps
+// outside 1 .. 100 are not touched.
+void SET_RANGE_FORCE(int first, int last, int reference, double force);

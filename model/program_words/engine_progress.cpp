@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace kv {
@@ -38,6 +39,35 @@ template <class T> bool number(std::string_view text, T& value) {
 }
 
 } // namespace
+
+std::string series_progress_line(const SeriesProgress& p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "series %d of %d nugget %.3f mm running", p.finished, p.count, p.nugget);
+    std::string line = buf;
+    for (const double current : p.running) {
+        std::snprintf(buf, sizeof buf, " %.4f", current);
+        line += buf;
+    }
+    return line + " kA";
+}
+
+bool read_series_line(std::string_view line, SeriesProgress& progress) {
+    const std::vector<std::string_view> w = words(line);
+    SeriesProgress next;
+    if (w.size() < 8 || w[0] != "series" || !number(w[1], next.finished) || w[2] != "of" ||
+        !number(w[3], next.count) || w[4] != "nugget" || !number(w[5], next.nugget) || w[6] != "mm" ||
+        w[7] != "running")
+        return false;
+    if (next.count < 0 || next.finished < 0 || next.finished > next.count) return false;
+    for (std::size_t i = 8; i < w.size(); ++i) {
+        if (i + 1 == w.size() && w[i] == "kA") break;
+        double current = 0.0;
+        if (!number(w[i], current)) return false;
+        next.running.push_back(current);
+    }
+    progress = std::move(next);
+    return true;
+}
 
 bool read_progress_line(std::string_view line, EngineProgress& progress) {
     const std::vector<std::string_view> w = words(line);

@@ -4,6 +4,7 @@
 // "nugget 4.20 mm") and, as the last line, the run's status alone ("1", "-88").
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -21,6 +22,23 @@ struct EngineProgress {
 // Reads a progress line into `progress` (only the values the line names change). False when the line
 // is not a progress line (it does not start with "step", or a value is missing or not a number).
 bool read_progress_line(std::string_view line, EngineProgress& progress);
+
+// The progress of a series run (a procedure of kind 8 that runs its entries as engine processes):
+// "series 3 of 7 nugget 4.210 mm running 8.0000 9.0000 kA", written whenever an entry starts or ends.
+struct SeriesProgress {
+    int finished = 0;            // entries finished, failed or skipped
+    int count = 0;               // entries of the series
+    double nugget = 0.0;         // nugget size of the entry finished last, mm
+    std::vector<double> running; // the currents of the entries under way, kA, in entry order
+};
+
+// The line of `progress`.
+std::string series_progress_line(const SeriesProgress& progress);
+
+// Reads a series line into `progress`. False, with `progress` unchanged, when the line is not one (it
+// does not start with "series", a count is missing or not a whole number, finished lies outside
+// 0 .. count, or a value is not a number).
+bool read_series_line(std::string_view line, SeriesProgress& progress);
 
 // True when the line is a status line: one integer, blanks around it allowed.
 bool read_status_line(std::string_view line, int& status);

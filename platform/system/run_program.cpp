@@ -90,6 +90,7 @@ void read_lines(int fd, const std::function<void(const std::string&)>& on_line) 
 }
 
 int run_piped(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+              const std::function<void(int)>& on_started,
               const std::function<void(const std::string&)>& on_line) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return kProgramNotStarted;
@@ -99,6 +100,7 @@ int run_piped(const std::string& program, const std::vector<std::string>& args, 
         close(fds[0]);
         return kProgramNotStarted;
     }
+    if (on_started) on_started(static_cast<int>(pid));
     read_lines(fds[0], on_line);
     close(fds[0]);
     return wait_for(pid);
@@ -113,14 +115,20 @@ int run_program(const std::string& program, const std::vector<std::string>& args
         return pid < 0 ? kProgramNotStarted : wait_for(pid);
     }
     std::vector<std::string>& lines = *options.output_lines;
-    return run_piped(program, args, options.working_folder,
+    return run_piped(program, args, options.working_folder, nullptr,
                      [&lines](const std::string& l) { lines.push_back(l); });
 }
 
 int stream_program(const std::string& program, const std::vector<std::string>& args,
                    const std::string& working_folder,
                    const std::function<void(const std::string&)>& on_line) {
-    return run_piped(program, args, working_folder, on_line);
+    return run_piped(program, args, working_folder, nullptr, on_line);
+}
+
+int stream_program(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& working_folder, const std::function<void(int pid)>& on_started,
+                   const std::function<void(const std::string&)>& on_line) {
+    return run_piped(program, args, working_folder, on_started, on_line);
 }
 
 int start_program(const std::string& program, const std::vector<std::string>& args,

@@ -27,6 +27,12 @@ int run_program(const std::string& program, const std::vector<std::string>& args
 int stream_program(const std::string& program, const std::vector<std::string>& args,
                    const std::string& working_folder, const std::function<void(const std::string&)>& on_line);
 
+// stream_program that also hands the process id to `on_started` (on the calling thread, before the
+// first line), so that another thread can end the program while this one reads its output.
+int stream_program(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& working_folder, const std::function<void(int pid)>& on_started,
+                   const std::function<void(const std::string&)>& on_line);
+
 // Starts `program` and returns at once: its process id (> 0) or kProgramNotStarted. Its end is
 // collected in the background, by a thread that is not one of the workers of threads.h.
 int start_program(const std::string& program, const std::vector<std::string>& args,

@@ -194,6 +194,29 @@ TEST_F(SimulationCommands, NewSimulationShowsEachStepAndEnablesTheResultsItLeft)
     EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
 }
 
+// A procedure run reports its series: the bar counts the entries finished, the current field the
+// entries under way, the nugget field the entry finished last.
+TEST_F(SimulationCommands, AProcedureRunShowsItsSeries) {
+    engine("echo 'series 0 of 4 nugget 0.000 mm running 8.0000 9.0000 kA'\n"
+           "echo 'series 1 of 4 nugget 4.250 mm running 9.0000 10.0000 kA'\n"
+           "echo 1\n");
+    std::map<int, std::string> shown;
+    const MessageBoxRequest box = run("MENU_GENERATE_LOBE", [&](dialogs::Dialog& d) {
+        dialogs::dialog_host().serve_until([&] { return d.text(PROGRESS_PERCENT) == "25 %"; },
+                                           std::chrono::milliseconds(3000));
+        for (int id :
+             {PROGRESS_DATA_FILE, PROGRESS_TIME, PROGRESS_CURRENT, PROGRESS_NUGGET, PROGRESS_PERCENT})
+            shown[id] = d.text(id);
+        render_dialog_png(d, screenshots_folder() + "/series_progress.png");
+    });
+    EXPECT_EQ(box.text, "Simulation finished!");
+    EXPECT_EQ(shown[PROGRESS_DATA_FILE], "job  (1 of 4)");
+    EXPECT_EQ(shown[PROGRESS_TIME], "");
+    EXPECT_EQ(shown[PROGRESS_CURRENT], "9.000, 10.000 kA");
+    EXPECT_EQ(shown[PROGRESS_NUGGET], "4.25 mm");
+    EXPECT_EQ(shown[PROGRESS_PERCENT], "25 %");
+}
+
 TEST_F(SimulationCommands, StopWritesTheStopValueIntoTheJobsFolderAndTheRunEndsStopped) {
     // The job lies in a folder of its own, where the engine is started: the stop file is the one beside
     // its data file, not the program folder's. The stand-in starts slowly: once it is running (its

@@ -36,7 +36,7 @@ constexpr StepQuantity STEP_FILES[] = {StepQuantity::Temperature, StepQuantity::
 
 class JobFiles : public TwoSheetJob {
   protected:
-    EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, ""}; }
+    EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, "", false}; }
 
     int run(const RunControl& control = {}) {
         JobOutput output;

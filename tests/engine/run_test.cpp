@@ -40,7 +40,7 @@ class EngineRun : public TwoSheetJob {
     }
 
   protected:
-    EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, ""}; }
+    EngineRequest request() const { return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, "", false}; }
 
     // Saves the job and runs it without files; `last` receives the state after the last step.
     int run_saved_job(RunState& last) {
@@ -397,7 +397,7 @@ TEST_F(EngineRun, MaterialsWithoutAPropertyAreRefused) {
 TEST_F(EngineRun, OtherModePairsAreNotAvailableAndTouchNothing) {
     save_job();
     std::ofstream(stop_file_path(PROGRAM_FOLDER)) << " -8818\r\n";
-    for (const auto& [kind, resume] : {std::pair{0, 1}, {1, 0}, {2, 1}, {8, 0}, {8, 1}}) {
+    for (const auto& [kind, resume] : {std::pair{0, 1}, {1, 0}, {2, 1}, {8, 1}}) {
         EngineRequest r = request();
         r.kind = kind;
         r.resume = resume;

@@ -29,6 +29,37 @@ TEST(EngineProgress, ReadsTheEnginesStepLines) {
     }
 }
 
+TEST(EngineProgress, ReadsTheSeriesLinesItWrites) {
+    SeriesProgress p;
+    p.finished = 3;
+    p.count = 7;
+    p.nugget = 4.21;
+    p.running = {8.0, 9.5};
+    const std::string line = series_progress_line(p);
+    EXPECT_EQ(line, "series 3 of 7 nugget 4.210 mm running 8.0000 9.5000 kA");
+    SeriesProgress q;
+    ASSERT_TRUE(read_series_line(line, q));
+    EXPECT_EQ(q.finished, 3);
+    EXPECT_EQ(q.count, 7);
+    EXPECT_DOUBLE_EQ(q.nugget, 4.21);
+    EXPECT_EQ(q.running, (std::vector<double>{8.0, 9.5}));
+    ASSERT_TRUE(read_series_line("series 7 of 7 nugget 0.000 mm running kA", q));
+    EXPECT_TRUE(q.running.empty());
+    // Not series lines, and neither progress nor status lines.
+    for (const char* bad :
+         {"series 8 of 7 nugget 1 mm running kA", "series 1 of x nugget 1 mm running kA",
+          "series 1 of 7 nugget nan mm running kA", "series 1 of 7 nugget 1 mm running 8 y kA",
+          "series 1 of 7", "step 1 time 1 ms"}) {
+        SeriesProgress r = q;
+        EXPECT_FALSE(read_series_line(bad, r)) << bad;
+        EXPECT_EQ(r.finished, 7) << bad;
+    }
+    EngineProgress e;
+    int status = 0;
+    EXPECT_FALSE(read_progress_line(line, e));
+    EXPECT_FALSE(read_status_line(line, status));
+}
+
 TEST(EngineProgress, TheEnergyLineIsNeitherProgressNorStatus) {
     EngineProgress progress;
     int status = 0;

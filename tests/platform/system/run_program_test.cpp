@@ -87,5 +87,23 @@ TEST(StreamProgram, HandsOverEachLineWhileTheProgramRuns) {
     std::filesystem::remove_all(dir);
 }
 
+// The process id comes before the first line, and ending the program by it from another thread ends
+// the stream as a signalled program (the way a series run ends an entry it no longer needs).
+TEST(StreamProgram, HandsOverTheProcessIdBeforeTheFirstLine) {
+    int pid = 0;
+    bool id_first = false;
+    std::thread killer;
+    const int rc = stream_program(
+        "sh", {"-c", "echo ready; exec sleep 30"}, "", [&](int id) { pid = id; },
+        [&](const std::string& line) {
+            if (line != "ready") return;
+            id_first = pid > 0;
+            killer = std::thread([id = pid] { ::kill(id, SIGKILL); });
+        });
+    if (killer.joinable()) killer.join();
+    EXPECT_TRUE(id_first);
+    EXPECT_EQ(rc, kProgramSignalled);
+}
+
 } // namespace
 } // namespace kv

@@ -1,0 +1,73 @@
+#pragma once
+// The series of a procedure run (kind 8): its batch file B = the job's name followed by the
+// procedure's suffix, its entries B_k (k with leading zeros to the width of the entry count, so that
+// list order is entry order and the name cut before its last "_" is B), each a data file of the task
+// with the entry's values and a copy of the job's mesh file, all in the job's folder. Entry k of a
+// growth curve stands for the current I(k) = Imin + (k - 1) (Imax - Imin) / (n - 1); entry
+// k = (i - 1) NI + j of a lobe for current level j and level i of the second variable, as the curve
+// plots place them.
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// The procedures that run as a series, by PROCEDURE_TYPE and the optimisation word.
+enum class SeriesKind { None, Growth, Lobe };
+
+// The word of PROCEDURE_PARAMETERS.words that holds the switch "skip simulations after 2 splash
+// welds" (1 on).
+inline constexpr int PROCEDURE_SKIP_WORD = 2;
+
+struct SeriesPlan {
+    SeriesKind kind = SeriesKind::None;
+    std::string folder;               // the job's folder, "" the current one
+    std::string batch;                // B, without folder
+    std::vector<std::string> entries; // entry names, without folder, entry order
+    int currents = 0;                 // NI: current levels
+    int levels = 1;                   // N2: levels of the second variable (1 for a growth curve)
+    int second_word = 1;              // 1 weld time, 2 force
+    bool skip_after_splash = false;
+    double imin = 0.0, imax = 0.0, ymin = 0.0, ymax = 0.0;
+
+    int count() const { return static_cast<int>(entries.size()); }
+    // 1-based entry k: its path without extension, its column j (current level) and row i.
+    std::string entry_base(int k) const;
+    std::string batch_path() const;  // B.fil
+    std::string runs_folder() const; // B.runs
+    int column(int k) const { return (k - 1) % currents + 1; }
+    int row(int k) const { return (k - 1) / currents + 1; }
+    double current(int k) const; // kA
+    double second(int k) const;  // ms or the force unit
+};
+
+// "_WGC", "_OPT", "_WBL", "_VCR" or "_WSS" by PROCEDURE_TYPE and the optimisation word; "" for none.
+std::string series_suffix(int procedure_type, int optimisation_word);
+
+// Entry k of n: batch + "_" + k with leading zeros to the width of n.
+std::string series_entry_name(const std::string& batch, int k, int n);
+
+// Entry number of cell (i, j) of a lobe of NI current levels, and back.
+inline int lobe_entry(int i, int j, int ni) {
+    return (i - 1) * ni + j;
+}
+
+// The series of the job of base name `job_base` from the model in memory. status 0; -41 for more than
+// 500 levels on an axis or more than 2,500 entries; -100 for a series without levels, for entry names
+// that do not fit the 256-character name field, or for a schedule of an entry that has a phase with a
+// duration and no time step (or any other time plan a run refuses); -104 for a procedure that does not
+// run as a series here (named on the error stream).
+int plan_series(const std::string& job_base, SeriesPlan& plan);
+
+// Writes the series into the job's folder: B.fil whole and renamed, then per entry its data file (the
+// task with the entry's current, and the weld time or the force of a lobe's level: the reference force
+// step takes the force, the other steps of the force row keep their ratio and the electrode profiles
+// follow, SET_RANGE_FORCE) and a copy of the job's mesh file
+// `mesh_file`. The model in memory is put back as it was. status 0, -106 a data file that cannot be
+// written, -110 a batch or mesh file that cannot be written.
+int write_series_files(const SeriesPlan& plan, const std::string& mesh_file);
+
+// `schedule` (the job's) made that of entry k.
+struct WeldSchedule;
+void apply_series_entry(const SeriesPlan& plan, int k, WeldSchedule& schedule);
+
+} // namespace kv

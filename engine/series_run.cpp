@@ -1,0 +1,337 @@
+#include "engine/series_run.h"
+
+#include "engine/job_results.h"
+#include "model/program_state.h"
+#include "model/program_words/engine_progress.h"
+#include "model/program_words/status_codes.h"
+#include "platform/records/stop_file.h"
+#include "platform/records/text_io.h"
+#include "platform/system/run_program.h"
+#include "results/results_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace kv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto POLL = std::chrono::milliseconds(50); // the stop file and the pool's idle wait
+
+// One entry's engine process, streamed on a thread of its own.
+struct Child {
+    int entry = 0;
+    std::thread thread;
+    std::mutex mutex;
+    int pid = 0;
+    bool ended = false;  // reaped: its id may no longer be signalled
+    bool killed = false; // ended by the driver because its entry is skipped
+    int exit_code = 0;
+    std::string last_line;
+};
+
+// What the threads hand back: the entries whose process ended.
+struct Finished {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> entries;
+};
+
+bool is_result_name(const std::string& file, const std::string& entry) {
+    const fs::path p(file);
+    if (p.stem().string() != entry || p.extension().string().size() < 2) return false;
+    std::string ext = p.extension().string().substr(1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto exts = job_result_extensions();
+    return std::find_if(exts.begin(), exts.end(), [&](const char* e) { return ext == e; }) != exts.end();
+}
+
+// Moves the result files of a finished run into the series folder: the entry's stale ones removed
+// first, the results list last, so the entry has its results list only once all its files are there.
+bool commit_run(const fs::path& run, const std::string& entry_base, const std::string& entry) {
+    if (!remove_job_results(entry_base)) return false;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(run, ec))
+        if (f.is_regular_file() && is_result_name(f.path().filename().string(), entry))
+            files.push_back(f.path());
+    std::stable_partition(files.begin(), files.end(), [](const fs::path& f) {
+        std::string ext = f.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        return ext != ".lst";
+    });
+    const fs::path target = fs::path(entry_base).parent_path();
+    for (const fs::path& f : files) {
+        fs::rename(f, target / f.filename(), ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+void remove_run(const fs::path& run) {
+    std::error_code ec;
+    fs::remove_all(run, ec);
+}
+
+// The outcome of a run that ended positive, from its results list.
+void read_outcome(const fs::path& list_file, const ListShape& shape, EntryOutcome& e) {
+    TextReader in;
+    ResultsList list;
+    if (in.open(list_file.string()) != IO_OK ||
+        read_results_list(in, PROGRAM_VERSION, shape, list) == READ_DAMAGED || list.body_items < 0) {
+        e.state = EntryState::Failed;
+        e.status = STATUS_RESULT_FILES_WRITE;
+        return;
+    }
+    e.nugget = list.nugget_size();
+    e.splash_time = list.splash.time;
+    e.splash_kind = list.splash.flag > 0 || list.splash.time > 0.0 ? 1 : 0;
+}
+
+std::string series_line(const SeriesPlan& plan, const std::vector<EntryOutcome>& outcomes,
+                        const std::vector<int>& running, double last_nugget) {
+    SeriesProgress p;
+    p.count = plan.count();
+    p.finished = static_cast<int>(
+        std::count_if(outcomes.begin(), outcomes.end(), [](const EntryOutcome& e) { return e.known(); }));
+    p.nugget = last_nugget;
+    std::vector<int> entries = running;
+    std::sort(entries.begin(), entries.end());
+    for (int k : entries)
+        p.running.push_back(plan.current(k));
+    return series_progress_line(p);
+}
+
+} // namespace
+
+int series_decision(const SeriesPlan& plan, const std::vector<EntryOutcome>& outcomes, int k) {
+    if (!plan.skip_after_splash) return 1;
+    // The skip rule runs over the entries of one current row: the whole curve of a growth series, one
+    // level of the second variable of a lobe.
+    int splashes = 0;
+    const int first = k - plan.column(k) + 1;
+    for (int e = first; e < k; ++e) {
+        const EntryOutcome& o = outcomes[static_cast<std::size_t>(e - 1)];
+        if (!o.known()) return -1;
+        if (o.splashed() && ++splashes == 2) return 0;
+    }
+    return 1;
+}
+
+int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
+                       std::vector<EntryOutcome>& outcomes) {
+    const int n = plan.count();
+    outcomes.assign(static_cast<std::size_t>(n), EntryOutcome{});
+    const fs::path runs(plan.runs_folder());
+    const fs::path table = runs / "series.txt";
+    std::error_code ec;
+    fs::create_directories(runs, ec);
+    if (ec || write_series_table(table.string(), outcomes) != IO_OK) return STATUS_RESULT_FILES_WRITE;
+    const ListShape shape = current_list_shape();
+    const std::string program_folder = fs::absolute(options.program_folder, ec).string();
+    const int pool = std::max(1, options.pool);
+
+    auto outcome = [&](int k) -> const EntryOutcome& { return outcomes[static_cast<std::size_t>(k - 1)]; };
+    std::vector<std::unique_ptr<Child>> children(static_cast<std::size_t>(n + 1));
+    std::vector<bool> held(static_cast<std::size_t>(n + 1), false); // finished, waiting for its decision
+    std::vector<int> running;
+    Finished finished;
+    bool stopping = false;
+    bool table_failed = false;
+    double last_nugget = 0.0;
+    int next = 1;
+    auto run_folder = [&](int k) { return runs / plan.entries[static_cast<std::size_t>(k - 1)]; };
+    auto report = [&] {
+        if (options.on_line) options.on_line(series_line(plan, outcomes, running, last_nugget));
+    };
+    auto record = [&] {
+        if (write_series_table(table.string(), outcomes) != IO_OK) table_failed = true;
+    };
+
+    auto start = [&](int k) {
+        const fs::path folder = run_folder(k);
+        const std::string& entry = plan.entries[static_cast<std::size_t>(k - 1)];
+        remove_run(folder);
+        fs::create_directories(folder, ec);
+        bool ready = !ec;
+        for (const char* ext : {".dat", ".msh"})
+            ready = ready && fs::copy_file(plan.entry_base(k) + ext, folder / (entry + ext), ec) && !ec;
+        if (!ready) {
+            remove_run(folder);
+            outcomes[static_cast<std::size_t>(k - 1)] = {EntryState::Failed, STATUS_RESULT_FILES_WRITE};
+            return;
+        }
+        auto child = std::make_unique<Child>();
+        child->entry = k;
+        Child* c = child.get();
+        try {
+            c->thread = std::thread([&options, &finished, c, folder, entry, program_folder] {
+                const int rc = stream_program(
+                    options.program, {entry, program_folder, "0", "0", "0", "--series"}, folder.string(),
+                    [c](int pid) {
+                        const std::lock_guard lock(c->mutex);
+                        c->pid = pid;
+                    },
+                    [c](const std::string& line) {
+                        if (line.empty()) return;
+                        const std::lock_guard lock(c->mutex);
+                        c->last_line = line;
+                    });
+                {
+                    const std::lock_guard lock(c->mutex);
+                    c->ended = true;
+                    c->exit_code = rc;
+                }
+                const std::lock_guard lock(finished.mutex);
+                finished.entries.push_back(c->entry);
+                finished.changed.notify_all();
+            });
+        } catch (const std::system_error&) {
+            // No thread to run it on: the entry cannot run.
+            remove_run(folder);
+            outcomes[static_cast<std::size_t>(k - 1)] = {EntryState::Failed, STATUS_ENGINE_FAILED};
+            return;
+        }
+        children[static_cast<std::size_t>(k)] = std::move(child);
+        running.push_back(k);
+    };
+
+    auto end_child = [&](int k) {
+        Child& c = *children[static_cast<std::size_t>(k)];
+        const std::lock_guard lock(c.mutex);
+        c.killed = true;
+        if (!c.ended && c.pid > 0) ::kill(static_cast<pid_t>(c.pid), SIGKILL);
+    };
+
+    // The decisions in entry order: held runs committed or dropped, skipped entries ended.
+    auto decide = [&] {
+        bool changed = false;
+        for (int k = 1; k <= n; ++k) {
+            EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
+            if (o.known()) continue;
+            const int d = series_decision(plan, outcomes, k);
+            if (d == 0) {
+                o = EntryOutcome{EntryState::Skipped};
+                changed = true;
+                if (held[static_cast<std::size_t>(k)]) {
+                    held[static_cast<std::size_t>(k)] = false;
+                    remove_run(run_folder(k));
+                } else if (std::find(running.begin(), running.end(), k) != running.end()) {
+                    end_child(k);
+                }
+            } else if (d == 1 && held[static_cast<std::size_t>(k)]) {
+                held[static_cast<std::size_t>(k)] = false;
+                const fs::path folder = run_folder(k);
+                const std::string& entry = plan.entries[static_cast<std::size_t>(k - 1)];
+                read_outcome(folder / (entry + ".lst"), shape, o);
+                if (o.state != EntryState::Failed) {
+                    if (commit_run(folder, plan.entry_base(k), entry)) {
+                        o.state = EntryState::Complete;
+                        last_nugget = o.nugget;
+                    } else {
+                        // A move that failed part way must not leave the entry half there.
+                        remove_job_results(plan.entry_base(k));
+                        o = EntryOutcome{EntryState::Failed, STATUS_RESULT_FILES_WRITE};
+                    }
+                }
+                remove_run(folder);
+                changed = true;
+            }
+        }
+        return changed;
+    };
+
+    // An ended process: its status, and its run held for its decision, or dropped.
+    auto collect = [&](int k) {
+        std::unique_ptr<Child>& child = children[static_cast<std::size_t>(k)];
+        child->thread.join();
+        running.erase(std::remove(running.begin(), running.end(), k), running.end());
+        EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
+        const int status = engine_run_status(child->exit_code, child->last_line);
+        const bool killed = child->killed;
+        child.reset();
+        if (killed || o.known()) {
+            remove_run(run_folder(k));
+            return;
+        }
+        if (status > 0) {
+            o.status = status;
+            held[static_cast<std::size_t>(k)] = true;
+            return;
+        }
+        remove_run(run_folder(k));
+        // A stopped run is unfinished: its entry stays to be run, without results.
+        if (status == STATUS_STOPPED_BY_USER)
+            o.status = status;
+        else
+            o = EntryOutcome{EntryState::Failed, status};
+    };
+
+    const std::string series_folder = plan.folder;
+    for (;;) {
+        if (!stopping && stop_requested(series_folder)) {
+            stopping = true;
+            for (int k : running)
+                request_stop(run_folder(k).string());
+        }
+        std::vector<int> ended;
+        {
+            std::unique_lock lock(finished.mutex);
+            ended.swap(finished.entries);
+        }
+        bool changed = !ended.empty();
+        for (int k : ended)
+            collect(k);
+        changed = decide() || changed;
+        // Start entries in entry order while the pool has room.
+        while (!stopping && static_cast<int>(running.size()) < pool && next <= n) {
+            const int k = next++;
+            if (outcome(k).known() || series_decision(plan, outcomes, k) == 0) continue;
+            start(k);
+            changed = true;
+        }
+        if (changed) {
+            record();
+            report();
+        }
+        if (running.empty() && (stopping || next > n)) {
+            // Runs still held depend on an entry that did not finish: unfinished, without results.
+            for (int k = 1; k <= n; ++k)
+                if (held[static_cast<std::size_t>(k)]) {
+                    remove_run(run_folder(k));
+                    outcomes[static_cast<std::size_t>(k - 1)] = EntryOutcome{};
+                    record();
+                }
+            break;
+        }
+        std::unique_lock lock(finished.mutex);
+        finished.changed.wait_for(lock, POLL, [&] { return !finished.entries.empty(); });
+    }
+    if (table_failed) return STATUS_RESULT_FILES_WRITE;
+    if (stopping) return STATUS_STOPPED_BY_USER;
+    for (int k = 1; k <= n; ++k) {
+        const EntryOutcome& o = outcome(k);
+        if (o.state == EntryState::Failed || (o.state == EntryState::Pending && o.status < 0)) {
+            if (options.on_line)
+                options.on_line("entry " + plan.entries[static_cast<std::size_t>(k - 1)] +
+                                " ended with status " + std::to_string(o.status));
+            return o.status < 0 ? o.status : STATUS_ENGINE_FAILED;
+        }
+    }
+    return 1;
+}
+
+} // namespace kv

@@ -1,0 +1,444 @@
+// Procedure series: the names, checks and files of a series, and the driver running its entries
+// against the stand-in engine (series_stand_in.cpp): the same files whatever the pool and the order the
+// runs end in, the skip rule, Stop and a crashed entry.
+#include "curves/growth_series.h"
+#include "engine/engine_run.h"
+#include "engine/job_output.h"
+#include "engine/series_files.h"
+#include "engine/series_run.h"
+#include "engine/series_table.h"
+#include "job_fixture.h"
+#include "model/batch_file.h"
+#include "model/loader/datafile_loader.h"
+#include "model/program_words/status_codes.h"
+#include "platform/records/safe_file.h"
+#include "platform/records/stop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace kv {
+namespace {
+
+using test::TwoSheetJob;
+namespace fs = std::filesystem;
+
+constexpr const char* JOB = "Task1_Steel_2x1.0mm";
+
+class Series : public TwoSheetJob {
+  protected:
+    void SetUp() override {
+        TwoSheetJob::SetUp();
+        JOB_BASE_NAME = (dir_ / JOB).string();
+        growth(5.0, 11.0, 7);
+    }
+
+    static void growth(double imin, double imax, int n) {
+        SimControl& sc = SIM_CONTROL;
+        sc.PROCEDURE_TYPE = 1;
+        sc.PROCEDURE_PARAMETERS.words(1) = 1;
+        sc.PROCEDURE_PARAMETERS.words(PROCEDURE_SKIP_WORD) = 0;
+        sc.PROCEDURE_PARAMETERS.current = {imin, imax, n > 1 ? (imax - imin) / (n - 1) : 0.0, n};
+    }
+    static void lobe(int ni, int n2, double ymin = 100.0, double ymax = 300.0) {
+        SimControl& sc = SIM_CONTROL;
+        sc.PROCEDURE_TYPE = 3;
+        sc.PROCEDURE_PARAMETERS.current = {5.0, 11.0, 1.0, ni};
+        sc.PROCEDURE_PARAMETERS.weld_time = {ymin, ymax, 0.0, n2};
+        sc.PROCEDURE_PARAMETERS.second_word = 1;
+    }
+    static void skip_after_two_splashes() { SIM_CONTROL.PROCEDURE_PARAMETERS.words(PROCEDURE_SKIP_WORD) = 1; }
+
+    void script(const std::string& text) const { std::ofstream(dir_ / "stand_in.txt") << text; }
+    std::string entry(int k, int n = 7) const { return series_entry_name(std::string(JOB) + "_WGC", k, n); }
+    bool has(const std::string& name) const { return fs::exists(dir_ / name); }
+
+    // Saves the job and runs its series with the stand-in, `pool` runs at a time.
+    int run_series(int pool, std::vector<std::string>* lines = nullptr) {
+        EngineRequest r{JOB_BASE_NAME, PROGRAM_FOLDER, 8, 0, 0, "", false};
+        RunControl control;
+        control.series_program = KV_STAND_IN;
+        control.series_pool = pool;
+        control.on_line = [this, lines](const std::string& line) {
+            if (lines) lines->push_back(line);
+            if (on_line_) on_line_(line);
+        };
+        JobOutput output;
+        return run_engine(r, output, control);
+    }
+    void reload() {
+        JOB_BASE_NAME = (dir_ / JOB).string();
+        int status = 0;
+        LOAD_DATA_FILE(status);
+    }
+
+    // Every file under the folder but the databases, by path, with its bytes.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> out;
+        for (const auto& f : fs::recursive_directory_iterator(dir_)) {
+            const std::string ext = f.path().extension().string();
+            if (!f.is_regular_file() || ext == ".dbs" || ext == ".nam" || ext == ".lck" ||
+                f.path().filename() == "stand_in.txt" || f.path().filename() == "Status.tmp")
+                continue;
+            std::string bytes;
+            EXPECT_EQ(read_whole_file(f.path().string(), bytes), IO_OK);
+            out[fs::relative(f.path(), dir_).string()] = bytes;
+        }
+        return out;
+    }
+
+    std::vector<EntryOutcome> table() const {
+        std::vector<EntryOutcome> t;
+        EXPECT_EQ(read_series_table((dir_ / (std::string(JOB) + "_WGC.runs/series.txt")).string(), 2500, t),
+                  IO_OK);
+        return t;
+    }
+
+    std::function<void(const std::string&)> on_line_;
+};
+
+// The entries begin with B, cut before their last "_" give B, and count with leading zeros.
+TEST_F(Series, NamesItsEntriesAfterTheBatchFile) {
+    struct Case {
+        int type, ni, n2;
+        std::string batch, first, last;
+    } cases[] = {{1, 7, 1, "_WGC", "_WGC_1", "_WGC_7"}, {3, 7, 5, "_WBL", "_WBL_01", "_WBL_35"}};
+    for (const Case& c : cases) {
+        if (c.type == 1)
+            growth(5.0, 11.0, c.ni);
+        else
+            lobe(c.ni, c.n2);
+        SeriesPlan plan;
+        ASSERT_EQ(plan_series(JOB_BASE_NAME, plan), 0);
+        const std::string b = std::string(JOB) + c.batch;
+        EXPECT_EQ(plan.batch, b);
+        ASSERT_EQ(plan.count(), c.ni * c.n2);
+        EXPECT_EQ(plan.entries.front(), std::string(JOB) + c.first);
+        EXPECT_EQ(plan.entries.back(), std::string(JOB) + c.last);
+        for (const std::string& e : plan.entries)
+            EXPECT_EQ(e.substr(0, e.rfind('_')), b);
+        EXPECT_TRUE(std::is_sorted(plan.entries.begin(), plan.entries.end()));
+    }
+}
+
+// Entry k of a growth curve stands at the current the growth plot puts it at, bit for bit; a lobe's
+// entry k at cell (i, j) with k = (i - 1) NI + j both ways.
+TEST_F(Series, PlacesEachEntryWhereTheCurvesPlaceIt) {
+    growth(4.0, 14.3, 11);
+    SeriesPlan plan;
+    ASSERT_EQ(plan_series(JOB_BASE_NAME, plan), 0);
+    for (int k = 1; k <= 11; ++k)
+        EXPECT_EQ(plan.current(k), growth_current(k, 11)) << k;
+    lobe(6, 5);
+    ASSERT_EQ(plan_series(JOB_BASE_NAME, plan), 0);
+    for (int i = 1; i <= 5; ++i)
+        for (int j = 1; j <= 6; ++j) {
+            const int k = lobe_entry(i, j, 6);
+            EXPECT_EQ(plan.row(k), i);
+            EXPECT_EQ(plan.column(k), j);
+            EXPECT_EQ(plan.current(k), 5.0 + (j - 1) * ((11.0 - 5.0) / 5));
+            EXPECT_EQ(plan.second(k), 100.0 + (i - 1) * ((300.0 - 100.0) / 4));
+        }
+}
+
+// Refused before anything is written: beyond the batch's capacity, names beyond the name field, a
+// phase with a duration and no time step.
+TEST_F(Series, RefusesASeriesItCannotRunBeforeWritingAnything) {
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int status;
+    } cases[] = {
+        {"100 x 100 lobe", [] { lobe(100, 100); }, STATUS_BATCH_LIMIT},
+        {"501 currents", [] { growth(5.0, 11.0, 501); }, STATUS_BATCH_LIMIT},
+        {"zero weld time step", [] { SIM_CONTROL.SIM_TIME_STEPS(3) = 0.0; }, STATUS_INVALID_INPUT},
+        {"name too long",
+         [this] { JOB_BASE_NAME = (dir_ / std::string(250 - dir_.string().size(), 'D')).string(); },
+         STATUS_INVALID_INPUT},
+        {"target current", [] { SIM_CONTROL.PROCEDURE_PARAMETERS.words(1) = 2; }, STATUS_NOT_AVAILABLE},
+    };
+    for (const Case& c : cases) {
+        reload();
+        growth(5.0, 11.0, 7);
+        c.set();
+        save_job();
+        const auto saved = files();
+        EngineRequest r{JOB_BASE_NAME, PROGRAM_FOLDER, 8, 0, 0, "", false};
+        RunControl control;
+        control.series_program = KV_STAND_IN;
+        JobOutput output;
+        EXPECT_EQ(run_engine(r, output, control), c.status) << c.what;
+        EXPECT_EQ(files(), saved) << c.what;
+        for (const auto& f : fs::directory_iterator(dir_))
+            EXPECT_EQ(f.path().string().find("_WGC"), std::string::npos) << c.what << f.path();
+    }
+}
+
+// B.fil written whole (records of 256 characters), each entry's data file with its current and the
+// series settings, its mesh file a copy of the job's.
+TEST_F(Series, WritesTheBatchFileAndTheEntries) {
+    lobe(3, 2);
+    save_job();
+    SeriesPlan plan;
+    ASSERT_EQ(plan_series(JOB_BASE_NAME, plan), 0);
+    std::string mesh;
+    ASSERT_EQ(read_whole_file((dir_ / (std::string(JOB) + ".msh")).string(), mesh), IO_OK);
+    ASSERT_EQ(write_series_files(plan, (dir_ / (std::string(JOB) + ".msh")).string()), 0);
+    std::string fil;
+    ASSERT_EQ(read_whole_file((dir_ / (std::string(JOB) + "_WBL.fil")).string(), fil), IO_OK);
+    std::string expected;
+    for (int k = 1; k <= 6; ++k) {
+        std::string record = std::string(JOB) + "_WBL_" + std::to_string(k);
+        record.resize(256, ' ');
+        expected += record + "\r\n";
+    }
+    EXPECT_EQ(fil, expected);
+    for (int k = 1; k <= 6; ++k) {
+        std::string copy;
+        ASSERT_EQ(read_whole_file(plan.entry_base(k) + ".msh", copy), IO_OK);
+        EXPECT_EQ(copy, mesh);
+        JOB_BASE_NAME = plan.entry_base(k);
+        int status = 0;
+        LOAD_DATA_FILE(status);
+        ASSERT_GE(status, 0);
+        const int ref = SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
+        EXPECT_NEAR(MACHINE_MODEL.WELD_PULSES.set_value(ref), plan.current(k), 1e-5) << k;
+        EXPECT_NEAR(MACHINE_MODEL.WELD_PULSES.weld(ref), plan.second(k), 1e-4) << k;
+        EXPECT_NEAR(MACHINE_MODEL.PROCESS_TIMES(PT_WELD_TIME), plan.second(k), 1e-4) << k;
+        EXPECT_EQ(SIM_CONTROL.PROCEDURE_TYPE, 3);
+        EXPECT_EQ(SIM_CONTROL.PROCEDURE_PARAMETERS.current.count, 3);
+        EXPECT_EQ(SIM_CONTROL.PROCEDURE_PARAMETERS.weld_time.count, 2);
+    }
+}
+
+// A force lobe: the reference force step takes the level's force, the other step keeps its ratio, the
+// electrode force is the largest step and the upper electrode's profile presses with it.
+TEST_F(Series, WritesTheForceOfAForceLobe) {
+    lobe(2, 3, 2.0, 6.0);
+    SIM_CONTROL.PROCEDURE_PARAMETERS.second_word = 2;
+    SIM_CONTROL.PROCEDURE_PARAMETERS.force = {2.0, 6.0, 2.0, 3};
+    auto& ranges = SIM_CONTROL.PROCEDURE_PULSE_RANGES;
+    ranges(RANGE_FROM, RANGE_FORCE) = 1;
+    ranges(RANGE_TO, RANGE_FORCE) = 2;
+    ranges(RANGE_REFERENCE, RANGE_FORCE) = 1;
+    WeldTaskInput& w = WELD_TASK_INPUT;
+    w.FORCE_STEP_COUNT(1) = 2;
+    w.FORCE_PROFILE.force(1) = 2.5;
+    w.FORCE_PROFILE.force(2) = 5.0;
+    w.FORCE_PROFILE.ramp_time(2) = w.FORCE_PROFILE.hold_time(2) = 1.0;
+    save_job();
+    SeriesPlan plan;
+    ASSERT_EQ(plan_series(JOB_BASE_NAME, plan), 0);
+    ASSERT_EQ(write_series_files(plan, (dir_ / (std::string(JOB) + ".msh")).string()), 0);
+    for (int k = 1; k <= 6; ++k) {
+        const double y = plan.second(k);
+        EXPECT_EQ(y, 2.0 + (plan.row(k) - 1) * 2.0) << k;
+        JOB_BASE_NAME = plan.entry_base(k);
+        int status = 0;
+        LOAD_DATA_FILE(status);
+        ASSERT_GE(status, 0);
+        EXPECT_NEAR(w.FORCE_PROFILE.force(1), y, 1e-5) << k;
+        EXPECT_NEAR(w.FORCE_PROFILE.force(2), 2.0 * y, 1e-5) << k;
+        EXPECT_NEAR(w.ELECTRODE_FORCE, 2.0 * y, 1e-5) << k;
+        EXPECT_NEAR(MACHINE_MODEL.TOOL_PROFILES(2, 1).b, -y, 1e-5) << k;
+        EXPECT_NEAR(MACHINE_MODEL.TOOL_PROFILES(4, 1).b, -2.0 * y, 1e-5) << k;
+    }
+}
+
+// Seven entries run one at a time, and eight at a time finishing in reverse order, leave the same
+// files: B.fil, every entry's files, the series table.
+TEST_F(Series, LeavesTheSameFilesWhateverThePoolAndTheOrder) {
+    script("splash_above 9.5\n");
+    save_job();
+    const double weld = MACHINE_MODEL.PROCESS_TIMES(PT_WELD_TIME);
+    ASSERT_EQ(run_series(1), 1);
+    const auto one = files();
+    std::string reverse = "splash_above 9.5\n";
+    for (int k = 1; k <= 7; ++k)
+        reverse += "delay " + entry(k) + " " + std::to_string((8 - k) * 150) + "\n";
+    script(reverse);
+    ASSERT_EQ(run_series(8), 1);
+    EXPECT_EQ(files(), one);
+    const auto t = table();
+    ASSERT_EQ(t.size(), 7u);
+    for (int k = 1; k <= 7; ++k) {
+        const double current = 5.0 + (k - 1);
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state, EntryState::Complete) << k;
+        // The stand-in's nugget of the entry's current.
+        EXPECT_NEAR(t[static_cast<std::size_t>(k - 1)].nugget,
+                    std::max(0.0, current - 4.0) * std::sqrt(weld / 200.0), 1e-5)
+            << k;
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].splash_kind, current > 9.5 ? 1 : 0) << k;
+        EXPECT_TRUE(has(entry(k) + ".lst") && has(entry(k) + ".lsg")) << k;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / (std::string(JOB) + "_WGC.runs") / entry(1)));
+}
+
+// Splashes at entries 4 and 5 with the skip on: 6 and 7 are not run; started ahead (and hanging), they
+// are ended and leave nothing. One at a time they never start.
+TEST_F(Series, SkipsTheEntriesAboveTwoSplashes) {
+    skip_after_two_splashes();
+    script("splash_above 7.5\ndelay " + entry(5) + " 300\nhang " + entry(6) + "\nhang " + entry(7) + "\n");
+    save_job();
+    ASSERT_EQ(run_series(8), 1);
+    const auto ahead = files();
+    ASSERT_EQ(run_series(1), 1);
+    EXPECT_EQ(files(), ahead);
+    const auto t = table();
+    ASSERT_EQ(t.size(), 7u);
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state, EntryState::Complete) << k;
+    for (int k = 6; k <= 7; ++k) {
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state, EntryState::Skipped) << k;
+        EXPECT_FALSE(has(entry(k) + ".lst") || has(entry(k) + ".lsg")) << k;
+        EXPECT_FALSE(fs::exists(dir_ / (std::string(JOB) + "_WGC.runs") / entry(k))) << k;
+        EXPECT_TRUE(has(entry(k) + ".dat")) << k;
+    }
+}
+
+// The lobe's rule runs row by row: two splashes in the first weld-time row skip the rest of that row
+// only.
+TEST_F(Series, SkipsRowByRowInALobe) {
+    lobe(4, 2, 200.0, 50.0);
+    skip_after_two_splashes();
+    // Row 1 (200 ms): 5, 7, 9, 11 kA; the stand-in splashes above 6 kA: entries 2, 3 splash, 4 skipped.
+    script("splash_above 6\n");
+    save_job();
+    ASSERT_EQ(run_series(3), 1);
+    std::vector<EntryOutcome> t;
+    ASSERT_EQ(read_series_table((dir_ / (std::string(JOB) + "_WBL.runs/series.txt")).string(), 2500, t),
+              IO_OK);
+    const EntryState expected[] = {EntryState::Complete, EntryState::Complete, EntryState::Complete,
+                                   EntryState::Skipped,  EntryState::Complete, EntryState::Complete,
+                                   EntryState::Complete, EntryState::Skipped};
+    ASSERT_EQ(t.size(), 8u);
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state, expected[k - 1]) << k;
+}
+
+// Stop in the middle: the hanging entries stop with -88, the driver ends with -88 after them; the
+// entry that finished is complete, the others have no results.
+TEST_F(Series, StopsEveryRunningEntry) {
+    std::string s = "delay " + entry(1) + " 0\n";
+    for (int k = 2; k <= 7; ++k)
+        s += "hang " + entry(k) + "\n";
+    script(s);
+    on_line_ = [this](const std::string& line) {
+        if (line.starts_with("series 1 of 7")) request_stop(dir_.string());
+    };
+    save_job();
+    EXPECT_EQ(run_series(8), STATUS_STOPPED_BY_USER);
+    const auto t = table();
+    EXPECT_EQ(t[0].state, EntryState::Complete);
+    EXPECT_TRUE(has(entry(1) + ".lst"));
+    for (int k = 2; k <= 7; ++k) {
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state, EntryState::Pending) << k;
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].status, STATUS_STOPPED_BY_USER) << k;
+        EXPECT_FALSE(has(entry(k) + ".lst") || has(entry(k) + ".lsg")) << k;
+    }
+    // The request stays for the program to see; only the next series clears it.
+    EXPECT_TRUE(stop_requested(dir_.string()));
+}
+
+// An entry whose process kills itself fails with -89; the others complete and the driver ends with
+// the status of that entry, naming it.
+TEST_F(Series, GoesOnPastACrashedEntry) {
+    script("crash " + entry(3) + "\n");
+    std::vector<std::string> lines;
+    save_job();
+    EXPECT_EQ(run_series(4, &lines), STATUS_ENGINE_FAILED);
+    const auto t = table();
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state,
+                  k == 3 ? EntryState::Failed : EntryState::Complete)
+            << k;
+        EXPECT_EQ(has(entry(k) + ".lst"), k != 3) << k;
+    }
+    EXPECT_EQ(t[2].status, STATUS_ENGINE_FAILED);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "entry " + entry(3) + " ended with status -89");
+}
+
+// The table as it stands on disk, and read back; a count beyond the capacity is refused.
+TEST(SeriesTable, WritesEveryEntryInEntryOrder) {
+    const fs::path path =
+        fs::temp_directory_path() / ("kv_series_table_" + std::to_string(::getpid()) + ".txt");
+    const std::vector<EntryOutcome> entries = {{EntryState::Complete, 1, 4.5, 1, 50.0},
+                                               {EntryState::Failed, -89, 0.0, 0, 0.0},
+                                               {EntryState::Skipped, 0, 0.0, 0, 0.0}};
+    ASSERT_EQ(write_series_table(path.string(), entries), IO_OK);
+    std::string text;
+    ASSERT_EQ(read_whole_file(path.string(), text), IO_OK);
+    EXPECT_EQ(text, "series 3\r\n1 1 1 4.5 1 50\r\n2 2 -89 0 0 0\r\n3 3 0 0 0 0\r\n");
+    std::vector<EntryOutcome> back;
+    ASSERT_EQ(read_series_table(path.string(), 3, back), IO_OK);
+    EXPECT_EQ(back, entries);
+    EXPECT_EQ(read_series_table(path.string(), 2, back), IO_CAPACITY);
+    std::ofstream(path) << "series 2\n1 1 1 4.5 1 50\n3 1 1 4.5 1 50\n";
+    EXPECT_EQ(read_series_table(path.string(), 10, back), IO_BAD);
+    fs::remove(path);
+}
+
+// A series entry never clears its stop file: the real engine started after Stop stops at once and
+// leaves the request.
+TEST_F(Series, AnEntryStartedAfterStopStops) {
+    SIM_CONTROL.PROCEDURE_TYPE = 0;
+    save_job();
+    ASSERT_TRUE(request_stop(dir_.string()));
+    EngineRequest r{JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, "", false};
+    r.series = true;
+    JobOutput output;
+    EXPECT_EQ(run_engine(r, output), STATUS_STOPPED_BY_USER);
+    EXPECT_TRUE(stop_requested(dir_.string()));
+}
+
+// The real engine program as the entries' engine: a coarse growth row of the two-sheet job, three
+// runs at a time. Every entry completes with the engine's files; the splash record of its results list
+// is in the table, and the highest current splashes, the lowest does not.
+TEST_F(Series, RunsACoarseGrowthRowWithTheEngine) {
+    growth(10.0, 40.0, 3);
+    save_job();
+    EngineRequest r{JOB_BASE_NAME, PROGRAM_FOLDER, 8, 0, 0, "", false};
+    RunControl control;
+    control.series_program = (fs::path(KV_PROGRAM_DIR) / "KavronEngine").string();
+    control.series_pool = 3;
+    JobOutput output;
+    ASSERT_EQ(run_engine(r, output, control), 1);
+    const auto t = table();
+    ASSERT_EQ(t.size(), 3u);
+    for (int k = 1; k <= 3; ++k) {
+        const EntryOutcome& e = t[static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(e.state, EntryState::Complete) << k;
+        EXPECT_EQ(e.status, 1) << k;
+        EXPECT_TRUE(has(entry(k, 3) + ".lst") && has(entry(k, 3) + ".tem") && has(entry(k, 3) + ".par")) << k;
+        EXPECT_EQ(e.splash_kind > 0, e.splash_time > 0.0) << k;
+    }
+    EXPECT_EQ(t[0].splash_kind, 0);
+    EXPECT_GT(t[2].splash_kind, 0);
+}
+
+TEST(EngineArguments, TakeTheSeriesFlagAndTheBatchFileInAnyOrder) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool series;
+        std::string batch;
+    } cases[] = {{{"job", "p", "0", "0", "0", "--series"}, 0, true, ""},
+                 {{"job", "p", "8", "1", "2", "b.fil", "--series"}, 0, true, "b.fil"},
+                 {{"job", "p", "8", "1", "2", "--series", "b.fil"}, 0, true, "b.fil"},
+                 {{"job", "p", "1", "0", "0", "b.fil"}, 0, false, "b.fil"},
+                 {{"job", "p", "0", "0", "0", "--series", "--series"}, STATUS_INVALID_INPUT, false, ""},
+                 {{"job", "p", "1", "0", "0", "b.fil", "c.fil"}, STATUS_INVALID_INPUT, false, ""}};
+    for (const Case& c : cases) {
+        EngineRequest r;
+        EXPECT_EQ(parse_engine_arguments(c.args, r), c.status);
+        if (c.status != 0) continue;
+        EXPECT_EQ(r.series, c.series);
+        EXPECT_EQ(r.batch_file, c.batch);
+    }
+}
+
+} // namespace
+} // namespace kv
