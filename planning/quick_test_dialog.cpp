@@ -79,10 +79,7 @@ std::string shown_time(double ms) {
     return f3(time_shown(mm(), ms));
 }
 double effective(int i) {
-    double r = 0.0;
-    int first = i, last = i;
-    AVERAGE_PULSE_VALUE(mm(), first, last, r);
-    return r;
+    return effective_pulse_value(mm(), i);
 }
 void redraw() {
     if (auto* r = weld_task_dialog_hooks().redraw_model) r();
