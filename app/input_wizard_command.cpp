@@ -209,14 +209,7 @@ void bind_input_wizard_commands() {
     h.new_input_wizard = new_input_wizard_for_step1;
     h.draw_mesh = [](int mode) { DRAW_MESH(mode); };
     h.draw_object_model = [](int page) { DRAW_OBJECT_MODEL(page); };
-    h.use_upper_area = [] {
-        SET_DRAWING_AREA(1);
-        const int x1 = VIEWPORT.pixels(RECT_X1), y1 = VIEWPORT.pixels(RECT_Y1), x2 = VIEWPORT.pixels(RECT_X2);
-        const int y = int(float(0.618f) * float(VIEWPORT.pixels(RECT_Y2))) - 16;
-        if (y <= y1 || x2 <= x1) return;
-        VIEWPORT.pixels(RECT_Y2) = y;
-        FIT_VIEW(double(x2 - x1) / double(y - y1), 1);
-    };
+    h.use_upper_area = USE_UPPER_DRAWING_AREA;
 }
 
 } // namespace kv

@@ -10,6 +10,7 @@
 #include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "planning/preferred_parameters_dialog.h"
+#include "planning/quick_test_dialog.h"
 #include "planning/weld_task_dialog.h"
 #include "platform/frame/file_name_prompts.h"
 #include "platform/records/paths.h"
@@ -50,6 +51,12 @@ void bind_weld_task_command() {
         SAVE_DATA_AS(saved);
     };
     weld_task_dialog_hooks().open_preferred_parameters = OPEN_WSS_PREFERENCES;
+    weld_task_dialog_hooks().open_quick_test = [] {
+        int result = 0;
+        OPEN_QUICK_TEST(result);
+        return result;
+    };
+    weld_task_dialog_hooks().use_upper_area = USE_UPPER_DRAWING_AREA;
     bind_menu_routine("MENU_WELD_TASK", MENU_WELD_TASK);
 }
 

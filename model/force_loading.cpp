@@ -2,6 +2,8 @@
 #include "model/force_loading.h"
 
 #include "model/weld_task_model.h"
+#include "platform/records/decimals.h"
+#include "platform/records/f32.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,10 +88,61 @@ void SET_RANGE_FORCE(int first, int last, int reference, double force) {
     for (int j = std::max(first, 1); j <= std::min(last, kv::FORCE_STEP_CAPACITY); ++j)
         if (j != reference) steps(j) = old == 0.0 ? force : steps(j) * (force / old);
     steps(reference) = force;
+    UPDATE_ELECTRODE_FORCE();
+    BUILD_FORCE_PROFILE();
+}
+
+void UPDATE_ELECTRODE_FORCE() {
+    kv::WeldTaskInput& w = WELD_TASK_INPUT;
     const int n = std::clamp(w.FORCE_STEP_COUNT(1), 1, kv::FORCE_STEP_CAPACITY);
     double largest = 0.0;
     for (int j = 1; j <= n; ++j)
-        largest = std::max(largest, steps(j));
+        largest = std::max(largest, w.FORCE_PROFILE.force(j));
     w.ELECTRODE_FORCE = largest;
+}
+
+void SET_FORCE_STEP_COUNT(int n, double force) {
+    kv::WeldTaskInput& w = WELD_TASK_INPUT;
+    auto& p = w.FORCE_PROFILE;
+    const int before = std::clamp(w.FORCE_STEP_COUNT(1), 1, kv::FORCE_STEPS_IN_PROFILE);
+    n = std::clamp(n, 1, kv::FORCE_STEPS_IN_PROFILE);
+    const int k = std::clamp(w.FORCE_STEP_COUNT(2), 1, n);
+    w.FORCE_STEP_COUNT(1) = n;
+    w.FORCE_STEP_COUNT(2) = k;
+    for (int j = before + 1; j <= n; ++j) {
+        p.force(j) = force;
+        p.ramp_time(j) = p.ramp_time(k);
+        p.hold_time(j) = p.hold_time(k);
+    }
+    UPDATE_ELECTRODE_FORCE();
     BUILD_FORCE_PROFILE();
 }
+
+namespace kv {
+namespace {
+int current_step() {
+    return std::clamp(WELD_TASK_INPUT.FORCE_STEP_COUNT(2), 1, FORCE_STEP_CAPACITY);
+}
+} // namespace
+
+double spun_step_force(int delta) {
+    const double old = WELD_TASK_INPUT.FORCE_PROFILE.force(current_step());
+    const bool kn = MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_KN;
+    const double f = kn ? round_decimals(old - double(f32(float(delta) * 0.1f)), 1) : std::round(old - delta);
+    return std::max(f, f32(0.0001));
+}
+
+void spin_step_time(int delta) {
+    double& a = WELD_TASK_INPUT.FORCE_PROFILE.hold_time(current_step());
+    const double f = MACHINE_MODEL.SUPPLY_VALUES(SV_FREQUENCY);
+    if (MACHINE_MODEL.MACHINE_SETTINGS(MS_TIME_UNIT) == 2 && f >= 1e-6) {
+        const double c = 1000.0 / f;
+        a = std::max(0.0, (std::round(a / c) - delta) * c);
+    } else if (f >= 1e-6 && MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) != SOURCE_CD) {
+        a = std::max(0.0, a - delta * 1000.0 / f);
+    } else {
+        a = std::max(0.0, std::round(a - delta));
+    }
+}
+
+} // namespace kv

@@ -19,6 +19,24 @@ void BUILD_FORCE_PROFILE();
 // ELECTRODE_FORCE reached after a third of the squeeze time.
 void SET_FORCE_LOADING();
 
+// ELECTRODE_FORCE becomes the largest force of steps 1 .. the step count (0 when none is larger).
+void UPDATE_ELECTRODE_FORCE();
+
+// The step count becomes n, held within 1 .. FORCE_STEPS_IN_PROFILE, and the current step follows a
+// lower count. Steps added take `force` and the ramp and hold time of the current step. Then
+// ELECTRODE_FORCE follows the steps and the electrode profiles are rebuilt.
+void SET_FORCE_STEP_COUNT(int n, double force);
+
+namespace kv {
+// The force of the current step moved by a spin of `delta` positions (up lowers the position): in kN
+// by a tenth a position, rounded to 1 decimal, in pounds by whole pounds; at least 0.0001.
+double spun_step_force(int delta);
+// The hold time of the current step moved by `delta` positions: one cycle a position in ms with a
+// frequency (not for a capacitor discharge), else whole ms; in cycles rounded to whole cycles first.
+// Never below 0.
+void spin_step_time(int delta);
+} // namespace kv
+
 // A force series entry (the weldability lobe over the force): the reference force step takes `force`
 // and the other steps of first .. last keep their ratio to it (a reference of force 0 gives every step
 // of the range `force`); ELECTRODE_FORCE becomes the largest force of the steps in use and the electrode

@@ -1,5 +1,6 @@
 #include "model/machine_forces.h"
 
+#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 
 #include <algorithm>
@@ -100,6 +101,40 @@ bool derive_force_steps(bool any_force_tool) {
     w.FORCE_STEP_COUNT(1) = steps;
     w.FORCE_STEP_COUNT(2) = 1;
     return true;
+}
+
+namespace {
+bool machine_in_database(int m) {
+    return m >= 1 && m <= std::clamp(MACHINE_COUNT, 0, MACHINE_CAPACITY);
+}
+} // namespace
+
+double machine_force_limit() {
+    const int m = MACHINE_MODEL.MACHINE_SETTINGS(MS_MACHINE);
+    if (!machine_in_database(m)) return 0.0;
+    const double f = MACHINE_DB.f_max(m);
+    const int model = MACHINE_MODEL.MACHINE_SETTINGS(MS_FORCE_UNIT), held = PREFERENCES.PREF_FORCE_UNIT;
+    if (model == FORCE_UNIT_KN && held == FORCE_UNIT_POUND) return f * FORCE_KN_PER_POUND;
+    if (model == FORCE_UNIT_POUND && held == FORCE_UNIT_KN) return f / FORCE_KN_PER_POUND;
+    return f;
+}
+
+void limit_tool_forces(double limit) {
+    for (int t = 1; t <= tool_count(); ++t) {
+        if (!loaded_by_force(t)) continue;
+        for (int j = 1; j <= profile_points(t); ++j) {
+            ProfilePoint& p = MACHINE_MODEL.TOOL_PROFILES(j, t);
+            for (double* v : {&p.a, &p.b})
+                if (std::fabs(*v) > limit) *v = std::copysign(limit, *v);
+        }
+    }
+}
+
+double limited_to_machine_force(double force) {
+    const int m = MACHINE_MODEL.MACHINE_SETTINGS(MS_MACHINE);
+    if (MACHINE_MODEL.MACHINE_SETTINGS(MS_LIMIT_TO_MACHINE) != 1 || !machine_in_database(m)) return force;
+    const double top = machine_force_limit();
+    return std::fabs(force) > top ? std::copysign(top, force) : force;
 }
 
 } // namespace kv

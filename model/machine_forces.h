@@ -16,6 +16,17 @@ inline constexpr double FORCE_KN_PER_POUND = f32(0.0044492);
 // already holds its forces in `unit` or `unit` is neither.
 bool convert_force_unit(int unit);
 
+// F.max of the selected machine, which the machine database holds in the preferences' force unit, in
+// the model's force unit; 0 without a machine of the database.
+double machine_force_limit();
+// A force cut to that limit in magnitude, its sign kept, when the model limits to the machine and the
+// machine is one of the database.
+double limited_to_machine_force(double force);
+
+// Fx and Fy of every profile point of every tool loaded by force cut to `limit` in magnitude, their
+// signs kept.
+void limit_tool_forces(double limit);
+
 // The electrode force steps of WELD_TASK_INPUT from the profile of the tool loaded by force whose
 // largest |Fx| or |Fy| is the largest (an earlier tool wins a tie): a change of force between two
 // points is a step (its ramp time and the new force), a flat segment the hold time of the step it

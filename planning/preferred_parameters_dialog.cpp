@@ -68,17 +68,6 @@ void show_time(Dialog& d) {
     d.set_text(PREF_TIME_UNIT, ms ? "(ms)" : LANGUAGE == LANGUAGE_GERMAN ? "(Zyklen)" : "(cycles)");
 }
 
-// The machine's maximum force, held in the preferences' unit, in the model's unit.
-double machine_force_limit() {
-    const int m = settings(MS_MACHINE);
-    if (!Array1<double, MACHINE_CAPACITY>::in_range(m)) return 0.0;
-    const double f = MACHINE_DB.f_max(m);
-    const int model = settings(MS_FORCE_UNIT), preferred = PREFERENCES.PREF_FORCE_UNIT;
-    if (model == FORCE_UNIT_KN && preferred == FORCE_UNIT_POUND) return f * FORCE_KN_PER_POUND;
-    if (model == FORCE_UNIT_POUND && preferred == FORCE_UNIT_KN) return f / FORCE_KN_PER_POUND;
-    return f;
-}
-
 void enter_force(Dialog& d) {
     if (asking_force) return;
     double v = 0.0;

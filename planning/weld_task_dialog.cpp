@@ -36,6 +36,16 @@ WeldTaskDialogHooks& weld_task_dialog_hooks() {
     return hooks;
 }
 
+void reload_weld_task() {
+    int status = 0;
+    if (auto* reload = weld_task_dialog_hooks().reload_job) {
+        reload(status);
+    } else {
+        RESET_MODEL();
+        LOAD_DATA_FILE(status);
+    }
+}
+
 namespace wtd {
 namespace {
 
@@ -350,13 +360,7 @@ void cancel(Dialog& d) {
         int status = 0;
         SAVE_DATA_FILE(status);
     }
-    int status = 0;
-    if (auto* reload = weld_task_dialog_hooks().reload_job) {
-        reload(status);
-    } else {
-        RESET_MODEL();
-        LOAD_DATA_FILE(status);
-    }
+    reload_weld_task();
     WIZARD_STEP = 99;
     RESULT_VIEW_STATE.full_symmetry = 1;
     d.close(WELD_TASK_CANCELLED);

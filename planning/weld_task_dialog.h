@@ -33,8 +33,15 @@ struct WeldTaskDialogHooks {
     int (*open_quick_test)() = nullptr;            // 1 when the user confirmed the quick test
     void (*open_preferred_parameters)() = nullptr; // the preferred parameters of the start schedule
     void (*open_adhesive)() = nullptr;             // the adhesive layers of the stack
+    // The drawing area beside the dialogs of the schedule (layout 1) cut to its upper part, where the
+    // model is drawn, the view fitted to it (the quick test).
+    void (*use_upper_area)() = nullptr;
 };
 WeldTaskDialogHooks& weld_task_dialog_hooks();
+
+// The data file read again into a fresh model, through the reload routine when one is bound (the
+// no-job state when the file can no longer be read).
+void reload_weld_task();
 
 } // namespace kv
 

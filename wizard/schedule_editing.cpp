@@ -22,8 +22,17 @@ void rescale(WeldSchedule& s, int reference_pulse, int i, double x) {
     SCALE_PULSE_PROFILES(s, reference_pulse, first, last, x);
 }
 
-// The machine's maximum of the controlled quantity; false for a control mode without one.
-bool machine_maximum(const WeldSchedule& s, double& maximum) {
+bool confirm_high_current() {
+    return message_box(
+               "Weld Current Settings",
+               "The given weld current seems too high.  \nPlease notice that the unit of weld current is "
+               "\"kA\".            \n\nDo you still want to continue with such a high weld current?\t     ",
+               BoxButtons::YesNo, BoxIcon::Warning, BoxAnswer::No) == BoxAnswer::Yes;
+}
+
+} // namespace
+
+bool machine_set_value_limit(const WeldSchedule& s, double& maximum) {
     const int m = s.MACHINE_SETTINGS(MS_MACHINE);
     if (!Array1<double, MACHINE_CAPACITY>::in_range(m)) return false;
     switch (s.MACHINE_SETTINGS(MS_CONTROL_MODE)) {
@@ -40,16 +49,6 @@ bool machine_maximum(const WeldSchedule& s, double& maximum) {
         return false;
     }
 }
-
-bool confirm_high_current() {
-    return message_box(
-               "Weld Current Settings",
-               "The given weld current seems too high.  \nPlease notice that the unit of weld current is "
-               "\"kA\".            \n\nDo you still want to continue with such a high weld current?\t     ",
-               BoxButtons::YesNo, BoxIcon::Warning, BoxAnswer::No) == BoxAnswer::Yes;
-}
-
-} // namespace
 
 void chain_pulses(WeldSchedule& s) {
     const WeldPulses& p = s.WELD_PULSES;
@@ -100,7 +99,7 @@ bool enter_set_value(WeldSchedule& s, int reference_pulse, int& high_current_con
         high_current_confirmed = 1;
     }
     double maximum = 0.0;
-    if (s.MACHINE_SETTINGS(MS_LIMIT_TO_MACHINE) == 1 && machine_maximum(s, maximum) && x > maximum)
+    if (s.MACHINE_SETTINGS(MS_LIMIT_TO_MACHINE) == 1 && machine_set_value_limit(s, maximum) && x > maximum)
         x = maximum;
     WeldPulses& p = s.WELD_PULSES;
     if (is_cd(s)) {
@@ -113,6 +112,25 @@ bool enter_set_value(WeldSchedule& s, int reference_pulse, int& high_current_con
     p.set_value(k) = x;
     p.base_set_value(k) = x;
     rescale(s, reference_pulse, k, x);
+    chain_pulses(s);
+    return true;
+}
+
+bool spin_set_value(WeldSchedule& s, int reference_pulse, int delta, int& high_current_confirmed, double& y) {
+    WeldPulses& p = s.WELD_PULSES;
+    if (is_cd(s)) {
+        y = p.cd_peak_voltage = round_decimals(p.cd_peak_voltage - 0.1 * delta, 1);
+        return true;
+    }
+    const int k = s.POWER_SUPPLY(PS_CURRENT_PULSE);
+    if (!Array1<double, PULSE_CAPACITY>::in_range(k)) return false;
+    y = std::max(round_decimals(p.set_value(k) - 0.1 * delta, 1), 0.001);
+    if (y > 999.9999 && high_current_confirmed == 0) {
+        if (!confirm_high_current()) return false;
+        high_current_confirmed = 1;
+    }
+    p.set_value(k) = y;
+    rescale(s, reference_pulse, k, y);
     chain_pulses(s);
     return true;
 }
@@ -202,7 +220,7 @@ void choose_machine(WeldSchedule& s, int reference_pulse, int machine, double ma
     chain_pulses(s);
 }
 
-void change_frequency(WeldSchedule& s, int reference_pulse, double& f) {
+void change_frequency(WeldSchedule& s, int reference_pulse, double& f, FrequencyRescale how) {
     f = round_decimals(f, 3);
     if (is_cd(s)) {
         s.SUPPLY_VALUES(SV_FREQUENCY) = f;
@@ -215,11 +233,45 @@ void change_frequency(WeldSchedule& s, int reference_pulse, double& f) {
         before(i) = effective_pulse_value(s, i);
     s.SUPPLY_VALUES(SV_FREQUENCY) = f;
     restrict_time_unit(s);
+    if (how == FrequencyRescale::SetValues) {
+        rescale_all_pulses(s, reference_pulse);
+        chain_pulses(s);
+        return;
+    }
     const int k = s.POWER_SUPPLY(PS_CURRENT_PULSE);
     WeldPulses& p = s.WELD_PULSES;
     if (Array1<double, PULSE_CAPACITY>::in_range(k)) rescale(s, reference_pulse, k, p.set_value(k));
     for (int i = 1; i <= n; ++i)
         if (i != k) rescale(s, reference_pulse, i, before(i));
+    chain_pulses(s);
+}
+
+void spin_weld_time(WeldSchedule& s, int reference_pulse, int delta) {
+    WeldPulses& p = s.WELD_PULSES;
+    double ignored = 0.0;
+    if (is_cd(s)) {
+        p.weld(1) = std::max(1.0, std::round(p.weld(1) - delta));
+        update_weld_time(s);
+        BUILD_PULSE_PROFILE(s, reference_pulse, ignored);
+        return;
+    }
+    const int k = s.POWER_SUPPLY(PS_CURRENT_PULSE);
+    if (!Array1<double, PULSE_CAPACITY>::in_range(k)) return;
+    double y = 0.0;
+    int first = k, last = k;
+    AVERAGE_PULSE_VALUE(s, first, last, y);
+    const double f = s.SUPPLY_VALUES(SV_FREQUENCY);
+    double& t = p.weld(k);
+    if (f < 1e-6) {
+        t = std::max(1.0, std::round(t - delta));
+    } else {
+        const double cycle = 1000.0 / f;
+        const double from = s.MACHINE_SETTINGS(MS_TIME_UNIT) == 1 ? t : std::round(t / cycle) * cycle;
+        t = std::max(cycle, from - delta * cycle);
+    }
+    update_weld_time(s);
+    rescale(s, reference_pulse, k, y);
+    BUILD_PULSE_PROFILE(s, reference_pulse, y);
     chain_pulses(s);
 }
 

@@ -28,6 +28,13 @@ void restrict_time_unit(WeldSchedule& s);
 // control mode. The stored value is left in x.
 bool enter_set_value(WeldSchedule& s, int reference_pulse, int& high_current_confirmed, double& x);
 
+// The set value spin moved by `delta` positions (up lowers the position): a capacitor discharge's
+// peak voltage by a tenth a position, rounded to 1 decimal; otherwise the set value of the current
+// pulse the same way, at least 0.001, with the question of enter_set_value (No: false, nothing
+// changes), its profile following. No machine limit: the refresh applies it. The new value is left
+// in y.
+bool spin_set_value(WeldSchedule& s, int reference_pulse, int delta, int& high_current_confirmed, double& y);
+
 enum class PulseTime { UpSlope, Weld, DownSlope, Cool };
 
 // A typed time t (shown unit) of the current pulse; t comes back as it should be shown
@@ -39,6 +46,16 @@ void enter_pulse_time(WeldSchedule& s, int reference_pulse, PulseTime which, dou
 // decimals and left in x) and the up-slope, weld and cool time of the current pulse.
 void set_pulse_count(WeldSchedule& s, int reference_pulse, int n, double& x);
 
+// The machine's maximum of the controlled quantity (V.max by voltage, I.max by current, P.max by
+// power); false without a machine of the database or for another control mode.
+bool machine_set_value_limit(const WeldSchedule& s, double& maximum);
+
+// The weld spin of the current pulse moved by `delta` positions (up lowers the position, so the time
+// rises by -delta): in ms with a frequency by whole cycles, without one by whole ms (at least 1 ms),
+// in cycles rounded to whole cycles first; never below one cycle. A capacitor discharge steps the weld
+// time of pulse 1 by whole ms. The pulse keeps its effective value and its trapezoid is rebuilt.
+void spin_weld_time(WeldSchedule& s, int reference_pulse, int delta);
+
 // Machine `machine` of MACHINE_DB is chosen; x is the value of the set-value field (rounded
 // to 3 decimals and left in x); the mains frequency and time unit of the preferences are taken when
 // the schedule leaves a capacitor discharge. The caller sets CURRENT_TOOL to 1.
@@ -46,9 +63,13 @@ void choose_machine(WeldSchedule& s, int reference_pulse, int machine, double ma
                     int preferred_time_unit, double& x);
 
 // The frequency becomes f (rounded to 3 decimals and left in f; its magnitude unless a
-// capacitor discharge, where the value is the capacitance and nothing else changes). Every pulse
-// keeps its effective value across the change.
-void change_frequency(WeldSchedule& s, int reference_pulse, double& f);
+// capacitor discharge, where the value is the capacitance and nothing else changes). With
+// KeepEffective every pulse keeps its effective value across the change (the wizard); with SetValues
+// each pulse takes the conduction angle of the machine's table at its set value and is rescaled to
+// that set value (the quick test of weld planning).
+enum class FrequencyRescale { KeepEffective, SetValues };
+void change_frequency(WeldSchedule& s, int reference_pulse, double& f,
+                      FrequencyRescale how = FrequencyRescale::KeepEffective);
 
 // The control mode becomes `mode` (0 voltage, 1 current, 3 power); the third supply value is
 // kept to 100 at most (and made 100 without a frequency). Profiles follow at the next refresh.

@@ -17,3 +17,9 @@ extern int32_t SELECTED_COUNT; // 0 .. SELECTION_CAPACITY
 
 // The point (1 .. its point count) of the current tool marked in the tool drawing; 0 none.
 extern int32_t SELECTED_TOOL_POINT;
+
+namespace kv {
+// The electrodes that press, by the loading word (1 upper, 2 lower, 3 both; another counts as the
+// upper), as the selection the tool drawing marks: tool 1 is the upper, tool 2 the lower electrode.
+void mark_loaded_electrodes(int loading_word);
+} // namespace kv

@@ -12,6 +12,7 @@
 #include "model/reset_model.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
+#include "planning/quick_test_dialog.h"
 #include "planning/weld_task_controls.h"
 #include "planning/weld_task_dialog.h"
 #include "platform/dialogs/dialog.h"
@@ -110,6 +111,30 @@ TEST_F(WeldTaskCommand, ConfirmedQuickRunsOneSimulation) {
     EXPECT_EQ(SIM_CONTROL.PROCEDURE_TYPE, 0);
     EXPECT_EQ(calls(), "job " + folder.path().string() + " 0 0 7\n");
     EXPECT_GE(written("msh"), written("dat"));
+}
+
+TEST_F(WeldTaskCommand, QuickTestStartRunsOneSimulationOfItsSchedule) {
+    // The quick test the menu binds: two pulses of 8 kA and 100 ms, then Start.
+    dialog_user->answer(DLG_WELD_TASK, [](dialogs::Dialog& d) { d.click(w::QUICK); });
+    dialog_user->answer(DLG_QUICK_TEST, [](dialogs::Dialog& d) {
+        d.click(quick_test::MILLISECONDS);
+        d.type_text(quick_test::SET_VALUE, "8");
+        d.type_text(quick_test::WELD, "100");
+        d.type_text(quick_test::PULSES, "2");
+        d.click(quick_test::START);
+    });
+    dialog_user->answer(PROGRESS_DIALOG, [](dialogs::Dialog&) {});
+    run_command();
+    EXPECT_EQ(calls(), "job " + folder.path().string() + " 0 0 7\n");
+    RESET_MODEL();
+    int status = 0;
+    LOAD_DATA_FILE(status);
+    ASSERT_EQ(status, 1);
+    EXPECT_EQ(MACHINE_MODEL.POWER_SUPPLY(PS_PULSE_COUNT), 2);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(MACHINE_MODEL.WELD_PULSES.set_value(i), 8.0);
+        EXPECT_EQ(MACHINE_MODEL.WELD_PULSES.weld(i), 100.0);
+    }
 }
 
 TEST_F(WeldTaskCommand, CancelRunsNothing) {

@@ -9,6 +9,7 @@
 #include "model/program_words/view_state.h"
 #include "model/save_data_file.h"
 #include "planning/preferred_parameters_dialog.h"
+#include "planning/quick_test_dialog.h"
 #include "planning/start_schedule.h"
 #include "planning/weld_task_build.h"
 #include "planning/weld_task_controls.h"
@@ -18,6 +19,8 @@
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
 #include "tests/workspace/sheet_stack_fixture.h"
+#include "wizard/pulse_profiles.h"
+#include "workspace/standard_tasks.h"
 
 #include <filesystem>
 #include <functional>
@@ -320,6 +323,47 @@ TEST_F(WeldTaskDialog, PreferredParametersReachTheDataFile) {
     ASSERT_GE(loaded, 0);
     EXPECT_EQ(WELD_TASK_INPUT.WELD_CURRENT_CHOICE.PREFERRED_PULSE_COUNT, 2);
     EXPECT_NEAR(WELD_TASK_INPUT.WELD_CURRENT_CHOICE.PREFERRED_FORCE, 2.5, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WeldTaskDialog, QuickStartHandsOnTheScheduleOfTheQuickTest) {
+    ASSERT_TRUE(kv::build_standard_task(1));
+    MODEL_HEADER.WELD_TASK_NUMBER = "T-1";
+    MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_TIME_UNIT) = 1;
+    int status = 0;
+    SAVE_DATA_FILE(status);
+    ASSERT_EQ(status, 0);
+    kv::weld_task_dialog_hooks().open_quick_test = [] {
+        int result = 0;
+        OPEN_QUICK_TEST(result);
+        return result;
+    };
+    dialogs_->answer(kv::DLG_WELD_TASK, [](Dialog& d) { d.click(w::QUICK); });
+    dialogs_->answer(kv::DLG_QUICK_TEST, [](Dialog& d) {
+        d.type_text(kv::quick_test::SET_VALUE, "8");
+        d.type_text(kv::quick_test::WELD, "100");
+        d.type_text(kv::quick_test::PULSES, "2");
+        d.click(kv::quick_test::START);
+    });
+    status = -99;
+    OPEN_WELD_TASK(status);
+    kv::weld_task_dialog_hooks().open_quick_test = nullptr;
+    EXPECT_EQ(status, kv::WELD_TASK_QUICK);
+    EXPECT_TRUE(dialogs_->problems().empty());
+    EXPECT_TRUE(fs::exists(job("msh")));
+    RESET_MODEL();
+    int loaded = 0;
+    LOAD_DATA_FILE(loaded);
+    ASSERT_EQ(loaded, 1);
+    EXPECT_EQ(MACHINE_MODEL.POWER_SUPPLY(kv::PS_PULSE_COUNT), 2);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(MACHINE_MODEL.WELD_PULSES.set_value(i), 8.0);
+        EXPECT_EQ(MACHINE_MODEL.WELD_PULSES.weld(i), 100.0);
+        EXPECT_NEAR(kv::effective_pulse_value(MACHINE_MODEL, i), 8.0, 1e-5);
+    }
 }
 
 } // namespace

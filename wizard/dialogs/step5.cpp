@@ -212,25 +212,14 @@ void set_value_spun(Dialog& d) {
     if (state.spin_busy) return;
     const int pos = d.position(SET_VALUE_SPIN);
     const int step = pos - state.spin_value;
-    WeldPulses& p = mm().WELD_PULSES;
-    if (is_cd()) {
-        p.cd_peak_voltage = round_decimals(p.cd_peak_voltage - 0.1 * step, 1);
-        state.spin_value = pos;
-        d.set_text(SET_VALUE, f3(p.cd_peak_voltage));
-    } else {
-        const double y = round_decimals(p.set_value(current()) - 0.1 * step, 1);
-        state.spin_value = pos;
-        state.spin_busy = true;
-        const bool ok = confirm_high(y);
-        state.spin_busy = false;
-        if (!ok) return;
-        p.set_value(current()) = y;
-        int first = current(), last = current();
-        SCALE_PULSE_PROFILES(mm(), reference_pulse(), first, last, y);
-        chain_pulses(mm());
-        d.set_text(SET_VALUE, f3(y));
-        show_angle(d);
-    }
+    state.spin_value = pos;
+    double y = 0.0;
+    state.spin_busy = true;
+    const bool taken = spin_set_value(mm(), reference_pulse(), step, HIGH_CURRENT_CONFIRMED, y);
+    state.spin_busy = false;
+    if (!taken) return;
+    d.set_text(SET_VALUE, f3(y));
+    if (!is_cd()) show_angle(d);
     redraw();
     FILL_WIZARD_STEP5(d);
 }
@@ -239,37 +228,9 @@ void weld_spun(Dialog& d) {
     const int pos = d.position(WELD_SPIN);
     const int step = pos - state.spin_weld;
     state.spin_weld = pos;
-    WeldPulses& p = mm().WELD_PULSES;
-    const int c = current();
-    if (is_cd()) {
-        p.weld(1) = std::max(1.0, std::round(p.weld(1) - step));
-        d.set_text(WELD, f3(p.weld(c)));
-        p.duration(1) = p.up_slope(1) + p.weld(1);
-        mm().PROCESS_TIMES(PT_WELD_TIME) = p.duration(1);
-        build_current_profile();
-        return;
-    }
-    const double y = effective(c);
-    const double f = mm().SUPPLY_VALUES(SV_FREQUENCY);
-    const bool ms = mm().MACHINE_SETTINGS(MS_TIME_UNIT) == 1;
-    double& t = p.weld(c);
-    if (ms && f > 1e-6) {
-        const double cycle = 1000.0 / f;
-        t = std::max(cycle, t - step * cycle);
-    } else if (f < 1e-6 || (f == 1e-6 && ms)) {
-        t = std::max(1.0, std::round(t - step));
-    } else {
-        const double cycle = 1000.0 / f;
-        t = std::max(cycle, (std::round(t / cycle) - step) * cycle);
-    }
-    d.set_text(WELD, f3(time_shown(mm(), t)));
-    update_weld_time(mm());
-    int first = c, last = c;
-    SCALE_PULSE_PROFILES(mm(), reference_pulse(), first, last, y);
-    double yy = y;
-    BUILD_PULSE_PROFILE(mm(), reference_pulse(), yy);
-    d.set_text(SET_VALUE, f3(effective(c)));
-    chain_pulses(mm());
+    spin_weld_time(mm(), reference_pulse(), step);
+    d.set_text(WELD, f3(time_shown(mm(), mm().WELD_PULSES.weld(current()))));
+    if (!is_cd()) d.set_text(SET_VALUE, f3(effective(current())));
 }
 
 void pulse_time(Dialog& d, int id) {

@@ -106,20 +106,6 @@ double shown_profile_time(double ms) {
     return cycles_shown() ? ms / (1000.0 / std::trunc(frequency())) : ms;
 }
 
-void largest_force() {
-    double top = 0.0;
-    for (int j = 1; j <= std::clamp(steps(), 1, FORCE_STEP_CAPACITY); ++j)
-        top = std::max(top, input().FORCE_PROFILE.force(j));
-    input().ELECTRODE_FORCE = top;
-}
-
-// The machine's F.max in the model's force unit cuts a force; none without a machine in the database.
-double limited(double f) {
-    if (mm().MACHINE_SETTINGS(MS_LIMIT_TO_MACHINE) != 1 || !machine_page::machine_in_database()) return f;
-    const double top = machine_page::machine_force_limit();
-    return std::fabs(f) > top ? std::copysign(top, f) : f;
-}
-
 bool confirm_force(double f) {
     if (!kn() || f <= 999.9999 || HIGH_FORCE_CONFIRMED != 0) return true;
     if (message_box("Weld Force Settings", FORCE_QUESTION, BoxButtons::YesNo, BoxIcon::Warning,
@@ -172,8 +158,8 @@ bool take_force(double f, bool& busy) {
     const bool ok = confirm_force(f);
     busy = false;
     if (!ok) return false;
-    input().FORCE_PROFILE.force(step_k()) = limited(f);
-    largest_force();
+    input().FORCE_PROFILE.force(step_k()) = limited_to_machine_force(f);
+    UPDATE_ELECTRODE_FORCE();
     BUILD_FORCE_PROFILE();
     return true;
 }
@@ -200,9 +186,7 @@ void force_spun(Dialog& d) {
     const int pos = d.position(FORCE_SPIN);
     const int step = pos - state.spin_force;
     state.spin_force = pos;
-    const double old = input().FORCE_PROFILE.force(step_k());
-    double f = kn() ? round_decimals(old - double(f32(float(step) * 0.1f)), 1) : std::round(old - step);
-    f = std::max(f, f32(0.0001));
+    const double f = spun_step_force(step);
     if (!take_force(f, state.spin_busy)) return;
     d.set_text(FORCE, f4(input().FORCE_PROFILE.force(step_k())));
     FILL_WIZARD_STEP6(d);
@@ -210,17 +194,8 @@ void force_spun(Dialog& d) {
 
 void step_time_spun(Dialog& d) {
     const int pos = d.position(STEP_TIME_SPIN);
-    const int step = pos - state.spin_time;
+    spin_step_time(pos - state.spin_time);
     state.spin_time = pos;
-    double& a = input().FORCE_PROFILE.hold_time(step_k());
-    if (cycles_shown()) {
-        const double c = 1000.0 / frequency();
-        a = std::max(0.0, (std::round(a / c) - step) * c);
-    } else if (frequency() > 1e-6 && mm().POWER_SUPPLY(PS_CURRENT_KIND) != SOURCE_CD) {
-        a = std::max(0.0, a - step * 1000.0 / frequency());
-    } else {
-        a = std::max(0.0, std::round(a - step));
-    }
     BUILD_FORCE_PROFILE();
     FILL_WIZARD_STEP6(d);
 }
@@ -228,46 +203,24 @@ void step_time_spun(Dialog& d) {
 // The step count becomes n: new steps take the force shown and the times of the step shown. The
 // count stays within what an electrode profile holds.
 void step_count(Dialog& d, int n) {
-    const int old = std::clamp(steps(), 1, FORCE_STEPS_IN_PROFILE);
     n = std::clamp(n, 1, FORCE_STEPS_IN_PROFILE);
-    shown() = std::min(step_k(), n);
-    d.set_text(STEPS, std::to_string(n));
-    if (n > 1) {
-        d.set_enabled(STEP_BAR, true);
-        double f = 0.0;
-        // An empty force box gives the force of the step shown, as the box shows it after a refresh.
-        if (trim_blanks(d.text(FORCE)).empty())
-            f = input().FORCE_PROFILE.force(step_k());
-        else if (!wizard::read_field(d, FORCE, f))
-            return;
+    // An empty force box gives the force of the step shown, as the box shows it after a refresh.
+    double f = input().FORCE_PROFILE.force(std::min(step_k(), n));
+    if (n > 1 && !trim_blanks(d.text(FORCE)).empty()) {
+        if (!wizard::read_field(d, FORCE, f)) return;
         f = round_decimals(f, 4);
         if (f < 0.0001) {
             f = f32(0.0001);
             d.set_text(FORCE, f4(f));
         }
-        const int k = step_k();
-        for (int j = old + 1; j <= n; ++j) {
-            input().FORCE_PROFILE.force(j) = f;
-            input().FORCE_PROFILE.ramp_time(j) = input().FORCE_PROFILE.ramp_time(k);
-            input().FORCE_PROFILE.hold_time(j) = input().FORCE_PROFILE.hold_time(k);
-        }
-        steps() = n;
-    } else {
-        steps() = 1;
-        shown() = 1;
-        d.set_text(STEPS, "1");
-        d.set_enabled(STEP_BAR, false);
     }
-    largest_force();
-    BUILD_FORCE_PROFILE();
+    SET_FORCE_STEP_COUNT(n, f);
     FILL_WIZARD_STEP6(d);
 }
 
 void loading(Dialog& d, int word) {
     input().STACK_OPTIONS.stack_word = word;
-    SELECTED_COUNT = word == 3 ? 2 : 1;
-    SELECTED_ITEMS(1) = word == 2 ? 2 : 1;
-    if (word == 3) SELECTED_ITEMS(2) = 2;
+    mark_loaded_electrodes(word);
     FILL_WIZARD_STEP6(d);
 }
 
@@ -338,13 +291,13 @@ void FILL_WIZARD_STEP6(kv::dialogs::Dialog& d) {
     d.set_text(STEP_NUMBER, std::to_string(k));
     d.set_range(STEP_BAR, 1, steps() + 9);
     d.set_position(STEP_BAR, k);
-    input().FORCE_PROFILE.force(k) = limited(input().FORCE_PROFILE.force(k));
+    input().FORCE_PROFILE.force(k) = limited_to_machine_force(input().FORCE_PROFILE.force(k));
     d.set_text(FORCE, f4(input().FORCE_PROFILE.force(k)));
     const int word = input().STACK_OPTIONS.stack_word;
     d.set_checked(BOTH, word == 3);
     d.set_checked(LOWER, word == 2);
     d.set_checked(UPPER, word != 2 && word != 3);
-    largest_force();
+    UPDATE_ELECTRODE_FORCE();
     BUILD_FORCE_PROFILE();
     redraw();
 }

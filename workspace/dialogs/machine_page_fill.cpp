@@ -87,11 +87,7 @@ bool machine_valid() {
 
 // F.max of the machine in the model's force unit (the database holds it in the preferences' unit).
 double force_limit() {
-    const double f = MACHINE_DB.f_max(mm().MACHINE_SETTINGS(MS_MACHINE));
-    const int db_unit = PREFERENCES.PREF_FORCE_UNIT, unit = mm().MACHINE_SETTINGS(MS_FORCE_UNIT);
-    if (unit == 1 && db_unit == 2) return f * FORCE_KN_PER_POUND;
-    if (unit == 2 && db_unit == 1) return f / FORCE_KN_PER_POUND;
-    return f;
+    return kv::machine_force_limit();
 }
 
 double machine_maximum(int mode) {
@@ -142,13 +138,7 @@ void machine_part(Dialog& page) {
     page.set_text(FORCE_LIMIT_UNIT, unit == 2 ? "(pounds)" : "(kN)");
     page.set_text(FORCE_LIMIT, field_f(force_limit(), 10, 1));
     if (!limit) return;
-    const double L = force_limit();
-    for (int t : tools_with_role(LOADING_BY_FORCE))
-        for (int j = 1; j <= std::clamp(mm().TOOL_LOADING.points(t), 0, TOOL_PROFILE_CAPACITY); ++j) {
-            ProfilePoint& p = mm().TOOL_PROFILES(j, t);
-            if (std::fabs(p.a) > L) p.a = std::copysign(L, p.a);
-            if (std::fabs(p.b) > L) p.b = std::copysign(L, p.b);
-        }
+    limit_tool_forces(force_limit());
     const double top = machine_maximum(mode);
     for (int i = 1; i <= PULSE_CAPACITY; ++i) {
         double& x = mm().WELD_PULSES.set_value(i);

@@ -1,0 +1,81 @@
+#pragma once
+// The quick test of weld planning: the weld schedule of the weld task adjusted by hand (process
+// times, the electrode force as force steps with its unit and loading electrode, the control mode,
+// frequency and pulses) and a simulation started with exactly these parameters. It works on the
+// model in memory; Start and Save and Back write the data file, Cancel reloads it.
+
+namespace kv::dialogs {
+class Dialog;
+enum class DialogEvent;
+} // namespace kv::dialogs
+
+namespace kv {
+
+inline constexpr int DLG_QUICK_TEST = 268;        // English
+inline constexpr int DLG_QUICK_TEST_GERMAN = 347; // German, the same controls
+
+namespace quick_test {
+enum Control : int {
+    START = 1,
+    CANCEL = 2,
+    SAVE_AND_BACK = 1014,
+    // Process times.
+    MILLISECONDS = 1419,
+    CYCLES = 1420,
+    SQUEEZE = 1556,
+    WELD_TIME = 1347,
+    HOLD = 1348,
+    OFF = 1349,
+    IDLE = 1708,
+    PROCESS_UNIT = 1421,
+    // Force control.
+    STEPS = 1752,
+    STEPS_SPIN = 1753,
+    STEP_NUMBER = 1754,
+    STEP_BAR = 1755,
+    SLOPE = 1756,
+    STEP_TIME = 1757,
+    STEP_TIME_SPIN = 1758,
+    FORCE = 1569,
+    FORCE_SPIN = 1538,
+    UPPER = 1535,
+    LOWER = 1536,
+    BOTH = 1537,
+    UNIT_KN = 1500,
+    UNIT_POUNDS = 1501,
+    // Electrical control.
+    BY_VOLTAGE = 1041,
+    BY_CURRENT = 1042,
+    BY_POWER = 1407,
+    PULSES = 1532,
+    PULSES_SPIN = 1531,
+    PULSE_NUMBER = 1462,
+    PULSE_BAR = 1544,
+    FREQUENCY = 1045,
+    FREQUENCY_LABEL = 1217,
+    FREQUENCY_UNIT = 1218,
+    UP_SLOPE = 1561,
+    WELD = 1428,
+    WELD_SPIN = 1534,
+    DOWN_SLOPE = 1562,
+    COOL = 1429,
+    PULSE_UNIT = 1560,
+    SET_VALUE = 1460,
+    SET_VALUE_SPIN = 1530,
+    SET_LABEL = 1533,
+    SET_UNIT = 1461,
+    ANGLE = 1219,
+    ANGLE_UNIT = 1638,
+};
+} // namespace quick_test
+
+} // namespace kv
+
+// Shows the dialog (268, or 347 with LANGUAGE 2) modal; result becomes 1 after Start Quick Test
+// Simulation wrote the data file, 0 after Save and Back or Cancel. A template that cannot be loaded
+// leaves result as it was.
+void OPEN_QUICK_TEST(int& result);
+// Brings the schedule of the model in line and every control with it, then redraws the model.
+void FILL_QUICK_TEST(kv::dialogs::Dialog& dialog);
+// The callback of every control.
+void QUICK_TEST_CB(kv::dialogs::Dialog& dialog, int control_id, kv::dialogs::DialogEvent event);
