@@ -61,9 +61,11 @@ class RunOutput {
     virtual int finish(const RunTask& task, const RunState& state, int run_status) = 0;
     // True when the run's files are the job's own, so the deformation solver can be stepped on them.
     virtual bool keeps_job_files() const { return false; }
-    // Before an increment of the deformation solver: the results list and the peak temperatures of
-    // the state as it stands, each whole and renamed, for the solver to read. status 0 or -110.
-    virtual int write_solver_inputs(const RunTask&, const RunState&) { return 0; }
+    // Before a call of the deformation solver: the results list and the peak temperatures of the
+    // state as it stands, each whole and renamed, for the solver to read; with `metallurgy` also the
+    // metallurgy node fields, which the residual-stress solver that the call runs reads. status 0 or
+    // -110.
+    virtual int write_solver_inputs(const RunTask&, const RunState&, bool /*metallurgy*/) { return 0; }
 };
 
 // An output that keeps nothing (a run whose files are not wanted).

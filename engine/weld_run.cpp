@@ -210,8 +210,13 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     DeformedGeometry start; // the state at time 0, from which the press tools travel
     if (deforming && status == 0) status = read_state_file(task, start);
     int conduction = 0; // status of the electrical system on the contacts as they stand
+    // The residual-stress solver that the calls run (the thermal strains of every increment, the
+    // residual state of the end processing) reads the metallurgy node fields of the state as well.
+    const auto& models = SIM_CONTROL.SIM_MODELS;
+    const bool thermal_stresses = models.thermal_stresses == 1;
+    const bool residual_end = thermal_stresses || models.residuals == 1;
     auto deform = [&](int32_t request) {
-        if (const int st = output.write_solver_inputs(task, s); st != 0) return st;
+        if (const int st = output.write_solver_inputs(task, s, thermal_stresses); st != 0) return st;
         if (const int st = step_deformation(task, request, deformation); st != 0) return st;
         deformed_positions(task, deformation.state, s.x, s.y);
         return 0;
@@ -345,8 +350,15 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         if (control.on_step) control.on_step(s);
         if (melting && status == 0) status = STATUS_ELECTRODE_MELTING;
     }
-    // The solver's end processing runs once after the last increment, without a frame of its own.
-    if (deforming && status == 0) status = forming_status(call_forming(1, FORMING_CLOSING_REQUEST, nullptr));
+    // The solver's end processing runs at every step of the off and idle phases. A schedule that ends
+    // with the hold (off and idle times 0) gets one closing call after the last increment, on the
+    // results list and peak temperatures of the final state, which add no frame.
+    if (deforming && status == 0 && steps.back().phase <= PHASE_OF_HOLD) {
+        seconds_since(clock);
+        status = output.write_solver_inputs(task, s, residual_end);
+        if (status == 0) status = forming_status(call_forming(1, FORMING_CLOSING_REQUEST, nullptr));
+        s.seconds_deformation += seconds_since(clock);
+    }
     seconds_since(clock);
     const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);
     s.seconds_output += seconds_since(clock);

@@ -4,7 +4,10 @@
 // files of a run are read by the result readers.
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
+#include "engine/run_schedule.h"
 #include "model/program_words/status_codes.h"
+#include "platform/records/stop_file.h"
+#include "results/deformed_geometry.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
 #include "results/result_files.h"
@@ -16,6 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace kv {
 namespace {
@@ -26,6 +32,48 @@ struct Weld {
     int status = 0;
     RunState last;
 };
+
+constexpr StepQuantity ENGINE_STEPS[] = {StepQuantity::Temperature, StepQuantity::CurrentDensity,
+                                         StepQuantity::Potential, StepQuantity::TemperatureRate,
+                                         StepQuantity::Positions};
+constexpr StepQuantity SOLVER_STEPS[] = {StepQuantity::Deformation, StepQuantity::Strain,
+                                         StepQuantity::StrainRate, StepQuantity::Stress};
+
+// The process times of the frames of the job's step file of `q` (ms), read to its end by the result
+// readers; a frame that does not read fails the test.
+std::vector<double> frame_times(StepQuantity q) {
+    const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    std::vector<double> times;
+    ResultFile file;
+    EXPECT_EQ(open_step_file(file, q, version), IO_OK) << step_extension(q);
+    std::vector<double> values(2 * static_cast<std::size_t>(nodes));
+    StepContacts contacts;
+    StepTime time;
+    int outcome = READ_DONE;
+    while ((outcome = read_step(file, q, version, nodes, 0, time, values,
+                                q == StepQuantity::Deformation ? &contacts : nullptr)) == READ_DONE)
+        times.push_back(time.time);
+    EXPECT_EQ(outcome, READ_END) << step_extension(q);
+    return times;
+}
+
+// The node positions of the job's state file, mm (empty when it does not read).
+std::vector<double> state_positions() {
+    ResultFile file;
+    DeformedGeometry g;
+    if (file.open(JOB_BASE_NAME + ".lsg", true) != IO_OK ||
+        read_deformed_geometry(file, MESH_COUNTS(MESH_NODE_COUNT), false, g) != READ_DONE)
+        return {};
+    return g.xy;
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 class StandardTasks : public ::testing::Test {
   protected:
@@ -173,7 +221,15 @@ TEST_F(StandardTasks, DeformationSolverSteppedWithEveryIncrementMovesTheNodes) {
         }
         return r;
     };
-    const Run coupled = run(true), rigid = run(false);
+    const Run coupled = run(true);
+    // The increments write the solver's restart file and step fields; without the mechanical model the
+    // run calls only its contact evaluations (modes 8 and 0: the contact table and the state file).
+    for (const char* ext : {"lsg", "rsg", "bcd", "stn", "str", "sts"})
+        EXPECT_TRUE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
+    const Run rigid = run(false);
+    EXPECT_TRUE(fs::exists(JOB_BASE_NAME + ".lsg"));
+    for (const char* ext : {"rsg", "bcd", "stn", "str", "sts"})
+        EXPECT_FALSE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
     for (const Run* r : {&coupled, &rigid}) {
         ASSERT_EQ(r->weld.status, 1);
         EXPECT_DOUBLE_EQ(r->weld.last.joule_energy, 0.0);
@@ -245,6 +301,138 @@ TEST_F(StandardTasks, CoupledWeldHoldsTheForceAndFormsTheNugget) {
     }
     EXPECT_GT(travel, 0.02);
     EXPECT_LT(travel, 0.5);
+}
+
+// Task 1 pressed by the deformation solver at every increment without current on the coarse time
+// line, whose off and idle times are 0 (the closing call after the last increment): every step file
+// of the engine and of the solver holds one frame per saved step at the times of the run (the closing
+// call adds none), each frame of .frm holds the node positions of the state file after its increment,
+// and a second run gives the same files byte for byte (the serial solver).
+TEST_F(StandardTasks, CoupledRunKeepsOneFramePerSavedStepInEveryStepFile) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    struct Run {
+        int status = 0;
+        std::vector<double> saved_times{0.0};       // ms, the initial state first
+        std::vector<std::vector<double>> positions; // the state file's after each saved increment
+        std::map<std::string, std::string> files;
+    };
+    const char* kept[] = {"tem", "cud", "vol", "trt", "frm", "par", "tpk", "lsg",
+                          "rsg", "bcd", "stn", "str", "sts", "mar", "aus", "hdv"};
+    auto run = [&] {
+        Run r;
+        JobOutput output;
+        RunControl control;
+        control.step_deformation = true;
+        control.on_step = [&](const RunState& s) {
+            if (s.saved == static_cast<int>(r.saved_times.size())) return;
+            r.saved_times.push_back(s.time);
+            r.positions.push_back(state_positions());
+        };
+        r.status = run_engine(job, output, control);
+        for (const char* ext : kept)
+            r.files[ext] = file_bytes(JOB_BASE_NAME + "." + ext);
+        return r;
+    };
+    const Run first = run();
+    ASSERT_EQ(first.status, 1);
+    EXPECT_EQ(MACHINE_MODEL.PROCESS_TIMES(PHASE_OF_OFF), 0.0);
+    EXPECT_EQ(MACHINE_MODEL.PROCESS_TIMES(PHASE_OF_IDLE), 0.0);
+    ASSERT_GT(first.saved_times.size(), 5u);
+    for (const auto* quantities : {&ENGINE_STEPS, &SOLVER_STEPS})
+        for (StepQuantity q : *quantities) {
+            const std::vector<double> times = frame_times(q);
+            ASSERT_EQ(times.size(), first.saved_times.size()) << step_extension(q);
+            for (std::size_t k = 0; k < times.size(); ++k)
+                EXPECT_NEAR(times[k], first.saved_times[k], 1e-6) << step_extension(q) << " frame " << k;
+        }
+    // .frm after the initial state: the positions of the state file.
+    const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    ResultFile frm;
+    ASSERT_EQ(open_step_file(frm, StepQuantity::Positions, version), IO_OK);
+    std::vector<double> xy(2 * static_cast<std::size_t>(nodes));
+    StepTime time;
+    ASSERT_EQ(read_step(frm, StepQuantity::Positions, version, nodes, 0, time, xy), READ_DONE);
+    double moved = 0.0;
+    for (const std::vector<double>& state : first.positions) {
+        ASSERT_EQ(read_step(frm, StepQuantity::Positions, version, nodes, 0, time, xy), READ_DONE);
+        ASSERT_EQ(state.size(), xy.size());
+        for (std::size_t i = 0; i < xy.size(); ++i) {
+            ASSERT_NEAR(xy[i], state[i], 1e-9) << "time " << time.time << " value " << i;
+            moved = std::max(moved, std::fabs(state[i] - first.positions.front()[i]));
+        }
+    }
+    EXPECT_GT(moved, 1e-3); // the frames are those of a pressed stack
+    const Run second = run();
+    ASSERT_EQ(second.status, 1);
+    for (const char* ext : kept) {
+        EXPECT_FALSE(first.files.at(ext).empty()) << ext;
+        EXPECT_TRUE(first.files.at(ext) == second.files.at(ext)) << ext;
+    }
+}
+
+// A stop request during the weld of a coupled run ends it with -88 before the next increment; every
+// file stays readable, the solver's step fields holding the frames of the engine's saved steps.
+TEST_F(StandardTasks, StopDuringTheCoupledWeldEndsWithinOneIncrement) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    JobOutput output;
+    RunControl control;
+    control.step_deformation = true;
+    bool asked = false;
+    int after = 0; // steps taken after the request
+    RunState last;
+    control.on_step = [&](const RunState& s) {
+        last = s;
+        if (asked) ++after;
+        if (!asked && s.time > 60.0) asked = request_stop(job_folder(JOB_BASE_NAME));
+    };
+    EXPECT_EQ(run_engine(job, output, control), STATUS_STOPPED_BY_USER);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(after, 0);
+    EXPECT_LT(last.time, 220.0); // during the weld
+    EXPECT_EQ(state_positions().size(), 2 * static_cast<std::size_t>(MESH_COUNTS(MESH_NODE_COUNT)));
+    const std::vector<double> saved = frame_times(StepQuantity::Temperature);
+    ASSERT_GT(saved.size(), 2u);
+    EXPECT_NEAR(saved.back(), last.time, 1e-9); // the state it stopped at
+    for (StepQuantity q : ENGINE_STEPS)
+        EXPECT_EQ(frame_times(q), saved) << step_extension(q);
+    // The solver saved its own steps; the state the engine stopped at is no saved step of its.
+    for (StepQuantity q : SOLVER_STEPS) {
+        const std::vector<double> times = frame_times(q);
+        ASSERT_GE(times.size(), saved.size() - 1) << step_extension(q);
+        ASSERT_LE(times.size(), saved.size()) << step_extension(q);
+        for (std::size_t k = 0; k < times.size(); ++k)
+            EXPECT_NEAR(times[k], saved[k], 1e-6) << step_extension(q) << " frame " << k;
+    }
+    ProcessTable par;
+    ASSERT_EQ(read_job_process_values(par), READ_DONE);
+    EXPECT_EQ(par.rows(), static_cast<int>(saved.size()));
+}
+
+// With the thermal stresses and the unloading with residual stresses switched on, the coupled run
+// completes: the residual-stress solver of each increment and of the closing call's end processing
+// (off and idle times 0) reads the metallurgy fields of the state, and the residual results stay.
+TEST_F(StandardTasks, CoupledRunWithResidualStressesLeavesTheResidualResults) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    for (const bool thermal : {false, true}) {
+        SCOPED_TRACE(thermal ? "thermal stresses" : "residuals only");
+        ASSERT_TRUE(bench::edit_job(job, [&] {
+            SIM_CONTROL.SIM_MODELS.thermal_stresses = thermal ? 1 : 0;
+            SIM_CONTROL.SIM_MODELS.residuals = 1;
+        }));
+        JobOutput output;
+        RunControl control;
+        control.step_deformation = true;
+        EXPECT_EQ(run_engine(job, output, control), 1);
+        for (const char* ext : {"rss", "rst", "rsn", "crk"})
+            EXPECT_TRUE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
+    }
 }
 
 // The deformation solver takes the flow curve of every object: a material without one would give it a
