@@ -48,6 +48,7 @@ struct RunState {
     // the output (file writing and the deformation solver's calls).
     double seconds_electric = 0.0, seconds_thermal = 0.0, seconds_nugget = 0.0, seconds_output = 0.0;
     double seconds_deformation = 0.0; // the deformation solver's increments with their files
+    int steps_at_pass_limit = 0;      // heat steps that ended at the pass limit unconverged
 };
 
 class RunOutput {

@@ -146,7 +146,15 @@ double electrode_force(double t_ms) {
     return std::fabs(WELD_TASK_INPUT.ELECTRODE_FORCE) * unit;
 }
 
-int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, RunState& s) {
+int run_weld(const RunTask& given, RunOutput& output, const RunControl& control, RunState& s) {
+    // With the mechanical model the deformation solver steps with every increment on the job's files:
+    // its contact state replaces the spreading under the force, its press force the schedule's, and the
+    // electro-thermal steps work on a copy of the task whose nodes and element geometry follow it.
+    const bool deforming =
+        control.step_deformation && SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
+    RunTask moving;
+    if (deforming) moving = given;
+    const RunTask& task = deforming ? moving : given;
     start_state(task, s);
     update_peaks(task, s);
     WeldSupply supply;
@@ -192,10 +200,6 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     nugget.begin(task);
     nugget.update(task, contact, s);
     auto clock = std::chrono::steady_clock::now();
-    // With the mechanical model the deformation solver steps with every increment on the job's files:
-    // its contact state replaces the spreading under the force, its press force the schedule's.
-    const bool deforming =
-        control.step_deformation && SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
     int status = deforming ? check_flow_curves(task) : 0;
     if (status == 0) status = output.begin(task);
     if (status == 0) {
@@ -219,6 +223,14 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         if (const int st = output.write_solver_inputs(task, s, thermal_stresses); st != 0) return st;
         if (const int st = step_deformation(task, request, deformation); st != 0) return st;
         deformed_positions(task, deformation.state, s.x, s.y);
+        // Areas, radii and volumes from the new positions (m); the temperatures stay with their nodes.
+        FeMesh& mesh = moving.mesh;
+        for (std::size_t n = 0; n < s.x.size() && n < mesh.x.size(); ++n) {
+            mesh.x[n] = s.x[n] * 1e-3;
+            mesh.y[n] = s.y[n] * 1e-3;
+        }
+        if (const int st = mesh_geometry(mesh, moving.geometry); st != 0) return st;
+        heat.update_geometry();
         return 0;
     };
     ElectricField field;
@@ -251,11 +263,14 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             std::copy(std::begin(press.travel), std::end(press.travel), s.tool_travels);
             // The electrodes may first have to close a gap: no conduction is a fault only once the
             // current is to flow.
-            if (take_contacts(task, deformation.state, contact)) {
-                heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
-                heat.set_films(surface_films(task, contact));
-                conduction = close_ties();
-            }
+            // The links follow the state's contacts; the electrical system is built again only when
+            // they changed (its ties keep the surfaces they were closed with), the heat links and the
+            // free surfaces take the new positions at every increment.
+            const bool changed = take_contacts(task, deformation.state, contact);
+            if (!changed) update_layer_areas(task.mesh, contact);
+            heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
+            heat.set_films(surface_films(task, contact));
+            if (changed) conduction = close_ties();
         }
         // The layers' contact pressure: from the stresses of the state, else the nominal pressure.
         const std::vector<double> pressure =
@@ -323,6 +338,8 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         heat.set_layer_pressure(pressure);
         HeatStepReport report;
         if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
+        if (report.passes >= HEAT_PASS_LIMIT && report.last_change > HEAT_PASS_TOLERANCE)
+            ++s.steps_at_pass_limit;
         s.heat_loss += report.surface_loss;
         for (int n = 0; n < nodes; ++n) {
             if (std::fabs(s.temperature[n]) > 1e6) status = STATUS_TEMPERATURE_UNREALISTIC;
