@@ -170,9 +170,10 @@ struct StackFrames {
         return reach;
     }
     // The outer surface of the work pieces at frame k at radius r, mm: the highest node of the upper
-    // sheet (side +1) or the lowest of the lower one (-1) within half a millimetre of r at the start.
-    double surface(std::size_t k, double r, int side) const {
-        const int o = side > 0 ? upper_sheet : lower_sheet;
+    // sheet (side +1) or the lowest of the lower one (-1) within half a millimetre of r at the start;
+    // of sheet `o` when given.
+    double surface(std::size_t k, double r, int side, int o = 0) const {
+        if (o == 0) o = side > 0 ? upper_sheet : lower_sheet;
         double level = -INFINITY;
         for (std::size_t n = 0; n < kinds.size(); ++n)
             if (sheet[n] == o && std::fabs(x(0, n) - r) <= 0.5) level = std::max(level, side * y(k, n));
@@ -495,6 +496,40 @@ TEST_F(StandardTasks, CoupledWeldHoldsTheForceAndFormsTheNugget) {
         }
     // Travel: the upper tool moves by what the column between the tools shortens at the axis.
     EXPECT_NEAR(f.column(0) - f.column(held), par.at(par.rows(), p - 1), 0.01);
+    // Separation: at 1.5 times the faying contact radius the sheets neither open by more than 0.1 mm
+    // nor run into each other.
+    const double beyond = 1.5 * f.contact_radius(held, false);
+    auto between = [&](std::size_t k) {
+        return f.surface(k, beyond, -1, f.upper_sheet) - f.surface(k, beyond, 1, f.lower_sheet);
+    };
+    EXPECT_GE(between(held) - between(0), -1e-3);
+    EXPECT_LE(between(held) - between(0), 0.1);
+    // The pressed faying contact stays wider than the molten zone through the weld.
+    const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+    ResultFile tem;
+    ASSERT_EQ(open_step_file(tem, StepQuantity::Temperature, version), IO_OK);
+    std::vector<double> values(static_cast<std::size_t>(MESH_COUNTS(MESH_NODE_COUNT)));
+    StepTime time;
+    for (std::size_t k = 0; k < f.times.size(); ++k) {
+        ASSERT_EQ(read_step(tem, StepQuantity::Temperature, version, static_cast<int>(values.size()), 0, time,
+                            values),
+                  READ_DONE);
+        if (k > squeezed && k <= welded) {
+            EXPECT_GT(f.contact_radius(k, false), 0.5 * time.largest) << f.times[k] << " ms";
+        }
+    }
+    EXPECT_GT(time.largest, 4.5); // the nugget was there to compare
+    // Resistance: the contacts soften in the first cycles (the first half-waves conduct over their end
+    // only, so the first row that carries current is the start).
+    int first = 1;
+    while (first < par.rows() && !(par.at(first, 1) > 20.0 && par.at(first, 5) > 0.0))
+        ++first;
+    ASSERT_LT(par.at(first, 1), 40.0);
+    int later = first;
+    while (later < par.rows() && par.at(later, 1) < 60.0 - 1e-6)
+        ++later;
+    ASSERT_NEAR(par.at(later, 1), 60.0, 1e-6);
+    EXPECT_LT(par.at(later, 5), par.at(first, 5));
 }
 
 // Task 1 pressed by the deformation solver at every increment without current on the coarse time
