@@ -30,6 +30,9 @@ void run_counters(benchmark::State& state, const kv::RunState& last, int status)
     state.counters["nugget"] = share(last.seconds_nugget);
     state.counters["output"] = share(last.seconds_output);
     state.counters["nugget_mm"] = last.nugget;
+    state.counters["pass_limit_steps"] = last.steps_at_pass_limit;
+    state.counters["plastic_J"] = last.plastic_energy;
+    state.counters["joule_J"] = last.joule_energy;
     state.counters["elements"] = MESH_COUNTS(kv::MESH_ELEMENT_COUNT);
     rusage use{};
     getrusage(RUSAGE_SELF, &use);

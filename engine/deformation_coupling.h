@@ -6,6 +6,7 @@
 // storage, so the solver runs in this process exactly as it runs for the program.
 #include "engine/contact_state.h"
 #include "engine/run_task.h"
+#include "forming/forming.h"
 #include "results/deformed_geometry.h"
 
 #include <cstdint>
@@ -24,8 +25,9 @@ inline int forming_status(int32_t status) {
     return status < 0 ? status : 0;
 }
 
-// The solver's closing call after the last increment: its end processing without a further frame.
-inline constexpr int32_t FORMING_CLOSING_REQUEST = 40;
+// The solver's closing call after the last increment: its end processing without a further frame
+// (without a .daz, which the engine never writes, the data file's schedule stands).
+inline constexpr int32_t FORMING_CLOSING_REQUEST = FORMING_REQUEST_DAZ;
 
 struct DeformationStep {
     DeformedGeometry state;           // the state file after the increment, the job's nodes

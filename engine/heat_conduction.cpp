@@ -15,6 +15,31 @@ void HeatSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& g
     const int nn = mesh.node_count();
     fixed_ = fixed;
     fixed_.resize(static_cast<std::size_t>(nn), 0);
+    take_geometry();
+    fixed_elements_.clear();
+    for (int e = 0; e < mesh.element_count(); ++e)
+        if (std::any_of(mesh.corners[e].begin(), mesh.corners[e].end(),
+                        [&](int n) { return fixed_[n] != 0; }))
+            fixed_elements_.push_back(e);
+    system_.build(mesh, fixed_);
+    // The passes solve for corrections of the balance residual, so the error of a solve is removed
+    // by the next pass: a correction to 1 % serves, and the matrix is factored again once a pass needs
+    // more than two iterations (a factorisation costs about seven of them on a weld mesh: factoring
+    // after one, task 1 made 641 factorisations for 3 581 iterations, after two 69 for 6 417, 1.5 %
+    // fewer instructions in all; after three, 13 for 8 340, which cost more than after two).
+    system_.set_tolerance(CORRECTION_TOLERANCE, 2);
+    t_end_.clear();
+}
+
+void HeatSolver::update_geometry() {
+    take_geometry();
+    t_end_.clear(); // the heat of each node is summed again from its new volumes
+}
+
+void HeatSolver::take_geometry() {
+    const FeMesh& mesh = *mesh_;
+    const std::vector<ElementGeometry>& geometry = *geometry_;
+    const int nn = mesh.node_count();
     // The objects around each node with their lumped volumes, one entry per object.
     std::vector<std::vector<std::pair<int, double>>> shares(static_cast<std::size_t>(nn));
     for (int e = 0; e < mesh.element_count(); ++e) {
@@ -51,19 +76,6 @@ void HeatSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& g
                 for (int b = 0; b < 4; ++b)
                     m[a * 4 + b] = gp.volume * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
         }
-    fixed_elements_.clear();
-    for (int e = 0; e < mesh.element_count(); ++e)
-        if (std::any_of(mesh.corners[e].begin(), mesh.corners[e].end(),
-                        [&](int n) { return fixed_[n] != 0; }))
-            fixed_elements_.push_back(e);
-    system_.build(mesh, fixed_);
-    // The passes solve for corrections of the balance residual, so the error of a solve is removed
-    // by the next pass: a correction to 1 % serves, and the matrix is factored again once a pass needs
-    // more than two iterations (a factorisation costs about seven of them on a weld mesh: factoring
-    // after one, task 1 made 641 factorisations for 3 581 iterations, after two 69 for 6 417, 1.5 %
-    // fewer instructions in all; after three, 13 for 8 340, which cost more than after two).
-    system_.set_tolerance(CORRECTION_TOLERANCE, 2);
-    t_end_.clear();
 }
 
 double HeatSolver::node_heat(int n, double t) const {

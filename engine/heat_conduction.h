@@ -40,6 +40,10 @@ struct HeatStepReport {
     double surface_loss = 0.0; // heat the films took during the step at the step's end temperatures, J
 };
 
+// The Picard passes of a heat step at most, and the largest change of a node (K) that ends them.
+inline constexpr int HEAT_PASS_LIMIT = 8;
+inline constexpr double HEAT_PASS_TOLERANCE = 0.01;
+
 class HeatSolver {
   public:
     // The relative tolerance of the linear solve of a pass (spd_system.h): a pass solves for a
@@ -54,7 +58,8 @@ class HeatSolver {
     // `max_passes` Picard passes, ending once no node changes by more than `tolerance` (K).
     // status: 0, -9 (the system cannot be factored), -21 (a temperature that is not finite).
     int step(const std::vector<double>& t_old, const std::vector<double>& q, double dt,
-             std::vector<double>& t, HeatStepReport& report, int max_passes = 8, double tolerance = 0.01);
+             std::vector<double>& t, HeatStepReport& report, int max_passes = HEAT_PASS_LIMIT,
+             double tolerance = HEAT_PASS_TOLERANCE);
 
     // The contact pressure of each element (Pa; used for the interface layers, whose conductivity
     // follows their contact resistivity: PropertyTable::contact_conductivity). Empty: the layers take
@@ -67,6 +72,10 @@ class HeatSolver {
     // The heat flow a film loses at temperature t, W, and its derivative, W/K.
     double film_loss(const SurfaceFilm& f, double t, double* slope = nullptr) const;
 
+    // Takes the geometry handed to setup() again after its elements moved (the same mesh and links):
+    // the nodes' volumes, with which the heat each node holds is summed again, and the conduction.
+    void update_geometry();
+
     // The heat held by the mesh at temperatures t relative to 0 °C, J.
     double stored_heat(const std::vector<double>& t) const;
     // The heat of node n at temperature t, J, and its derivative, J/K.
@@ -78,6 +87,8 @@ class HeatSolver {
 
   private:
     void conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const;
+    // The nodes' shares of the objects' volumes and the kept Gauss-point matrices, from the geometry.
+    void take_geometry();
     // The temperature at which node n holds `heat`, searched from `guess`.
     double temperature_of(int n, double heat, double guess) const;
     const FeMesh* mesh_ = nullptr;

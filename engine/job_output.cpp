@@ -160,14 +160,37 @@ int JobOutput::save_step(const RunTask& task, const RunState& s) {
     return 0;
 }
 
-int JobOutput::write_solver_inputs(const RunTask& task, const RunState& s) {
+int JobOutput::write_solver_inputs(const RunTask& task, const RunState& s, bool metallurgy) {
     // The writer thread may still hold a saved step's list: it goes first, this one replaces it.
     if (list_writer_.wait() != 0) return STATUS_RESULT_FILES_WRITE;
     // Rewritten at every increment: whole and renamed, not forced to disk.
     constexpr auto unsynced = SafeOutputFile::Mode::ReplaceUnsynced;
     if (write_results_list(list_path_, version_, results_list_from_areas(), unsynced) != IO_OK)
         return STATUS_RESULT_FILES_WRITE;
-    return write_peaks(task, s, unsynced);
+    if (const int st = write_peaks(task, s, unsynced); st != 0) return st;
+    if (!metallurgy) return 0;
+    std::vector<std::function<int()>> writes;
+    if (!metallurgy_writes(task, s.metallurgy, unsynced, writes)) return STATUS_RESULT_FILES_WRITE;
+    for (const auto& write : writes)
+        if (const int st = write(); st != 0) return st;
+    return 0;
+}
+
+bool JobOutput::metallurgy_writes(const RunTask& task, const MetallurgyFields& m, SafeOutputFile::Mode mode,
+                                  std::vector<std::function<int()>>& writes) const {
+    const std::pair<NodeField, const std::vector<double>*> fields[] = {
+        {NodeField::CoolingRate700, &m.cr7}, {NodeField::CoolingTime85, &m.t85},
+        {NodeField::Austenite, &m.aus},      {NodeField::Martensite, &m.mar},
+        {NodeField::Bainite, &m.bai},        {NodeField::Pearlite, &m.pel},
+        {NodeField::Hardness, &m.hdv}};
+    std::string path;
+    for (const auto& [field, values] : fields) {
+        if (!new_job_file(node_field_extension(field), path)) return false;
+        writes.push_back([path, mode, v = job_nodes(task, *values)] {
+            return write_node_field(path, v, mode) == IO_OK ? 0 : STATUS_RESULT_FILES_WRITE;
+        });
+    }
+    return true;
 }
 
 int JobOutput::discard_all() {
@@ -199,22 +222,8 @@ int JobOutput::finish(const RunTask& task, const RunState&, int run_status) {
     for (const auto& stream : steps_)
         writes.push_back([written, stream = stream.get()] { return written(stream->commit()); });
     writes.push_back([this, written] { return written(process_file_->commit()); });
-    const MetallurgyFields& m = metallurgy_;
-    const std::pair<NodeField, const std::vector<double>*> fields[] = {
-        {NodeField::CoolingRate700, &m.cr7}, {NodeField::CoolingTime85, &m.t85},
-        {NodeField::Austenite, &m.aus},      {NodeField::Martensite, &m.mar},
-        {NodeField::Bainite, &m.bai},        {NodeField::Pearlite, &m.pel},
-        {NodeField::Hardness, &m.hdv}};
-    std::string path;
-    for (const auto& [field, values] : fields) {
-        if (!new_job_file(node_field_extension(field), path)) {
-            discard_all();
-            return STATUS_RESULT_FILES_WRITE;
-        }
-        writes.push_back(
-            [written, path, v = job_nodes(task, *values)] { return written(write_node_field(path, v)); });
-    }
-    if (write_all(writes) != 0) {
+    if (!metallurgy_writes(task, metallurgy_, SafeOutputFile::Mode::Replace, writes) ||
+        write_all(writes) != 0) {
         discard_all();
         return STATUS_RESULT_FILES_WRITE;
     }

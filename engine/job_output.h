@@ -18,6 +18,7 @@
 #include "results/step_files.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,11 +31,14 @@ class JobOutput : public RunOutput {
     int save_step(const RunTask& task, const RunState& state) override;
     int finish(const RunTask& task, const RunState& state, int run_status) override;
     bool keeps_job_files() const override { return true; }
-    int write_solver_inputs(const RunTask& task, const RunState& state) override;
+    int write_solver_inputs(const RunTask& task, const RunState& state, bool metallurgy) override;
 
   private:
     int write_peaks(const RunTask& task, const RunState& state,
                     SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace) const;
+    // The writes of the metallurgy node fields `m` (each whole and renamed in `mode`), to run at once.
+    bool metallurgy_writes(const RunTask& task, const MetallurgyFields& m, SafeOutputFile::Mode mode,
+                           std::vector<std::function<int()>>& writes) const;
     void add_process_row(const RunTask& task, const RunState& state);
     int discard_all();
     double version_ = 0.0;

@@ -48,6 +48,7 @@ struct RunState {
     // the output (file writing and the deformation solver's calls).
     double seconds_electric = 0.0, seconds_thermal = 0.0, seconds_nugget = 0.0, seconds_output = 0.0;
     double seconds_deformation = 0.0; // the deformation solver's increments with their files
+    int steps_at_pass_limit = 0;      // heat steps that ended at the pass limit unconverged
 };
 
 class RunOutput {
@@ -61,9 +62,11 @@ class RunOutput {
     virtual int finish(const RunTask& task, const RunState& state, int run_status) = 0;
     // True when the run's files are the job's own, so the deformation solver can be stepped on them.
     virtual bool keeps_job_files() const { return false; }
-    // Before an increment of the deformation solver: the results list and the peak temperatures of
-    // the state as it stands, each whole and renamed, for the solver to read. status 0 or -110.
-    virtual int write_solver_inputs(const RunTask&, const RunState&) { return 0; }
+    // Before a call of the deformation solver: the results list and the peak temperatures of the
+    // state as it stands, each whole and renamed, for the solver to read; with `metallurgy` also the
+    // metallurgy node fields, which the residual-stress solver that the call runs reads. status 0 or
+    // -110.
+    virtual int write_solver_inputs(const RunTask&, const RunState&, bool /*metallurgy*/) { return 0; }
 };
 
 // An output that keeps nothing (a run whose files are not wanted).

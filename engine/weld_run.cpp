@@ -146,7 +146,15 @@ double electrode_force(double t_ms) {
     return std::fabs(WELD_TASK_INPUT.ELECTRODE_FORCE) * unit;
 }
 
-int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, RunState& s) {
+int run_weld(const RunTask& given, RunOutput& output, const RunControl& control, RunState& s) {
+    // With the mechanical model the deformation solver steps with every increment on the job's files:
+    // its contact state replaces the spreading under the force, its press force the schedule's, and the
+    // electro-thermal steps work on a copy of the task whose nodes and element geometry follow it.
+    const bool deforming =
+        control.step_deformation && SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
+    RunTask moving;
+    if (deforming) moving = given;
+    const RunTask& task = deforming ? moving : given;
     start_state(task, s);
     update_peaks(task, s);
     WeldSupply supply;
@@ -192,10 +200,6 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     nugget.begin(task);
     nugget.update(task, contact, s);
     auto clock = std::chrono::steady_clock::now();
-    // With the mechanical model the deformation solver steps with every increment on the job's files:
-    // its contact state replaces the spreading under the force, its press force the schedule's.
-    const bool deforming =
-        control.step_deformation && SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
     int status = deforming ? check_flow_curves(task) : 0;
     if (status == 0) status = output.begin(task);
     if (status == 0) {
@@ -210,10 +214,23 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
     DeformedGeometry start; // the state at time 0, from which the press tools travel
     if (deforming && status == 0) status = read_state_file(task, start);
     int conduction = 0; // status of the electrical system on the contacts as they stand
+    // The residual-stress solver that the calls run (the thermal strains of every increment, the
+    // residual state of the end processing) reads the metallurgy node fields of the state as well.
+    const auto& models = SIM_CONTROL.SIM_MODELS;
+    const bool thermal_stresses = models.thermal_stresses == 1;
+    const bool residual_end = thermal_stresses || models.residuals == 1;
     auto deform = [&](int32_t request) {
-        if (const int st = output.write_solver_inputs(task, s); st != 0) return st;
+        if (const int st = output.write_solver_inputs(task, s, thermal_stresses); st != 0) return st;
         if (const int st = step_deformation(task, request, deformation); st != 0) return st;
         deformed_positions(task, deformation.state, s.x, s.y);
+        // Areas, radii and volumes from the new positions (m); the temperatures stay with their nodes.
+        FeMesh& mesh = moving.mesh;
+        for (std::size_t n = 0; n < s.x.size() && n < mesh.x.size(); ++n) {
+            mesh.x[n] = s.x[n] * 1e-3;
+            mesh.y[n] = s.y[n] * 1e-3;
+        }
+        if (const int st = mesh_geometry(mesh, moving.geometry); st != 0) return st;
+        heat.update_geometry();
         return 0;
     };
     ElectricField field;
@@ -246,11 +263,14 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
             std::copy(std::begin(press.travel), std::end(press.travel), s.tool_travels);
             // The electrodes may first have to close a gap: no conduction is a fault only once the
             // current is to flow.
-            if (take_contacts(task, deformation.state, contact)) {
-                heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
-                heat.set_films(surface_films(task, contact));
-                conduction = close_ties();
-            }
+            // The links follow the state's contacts; the electrical system is built again only when
+            // they changed (its ties keep the surfaces they were closed with), the heat links and the
+            // free surfaces take the new positions at every increment.
+            const bool changed = take_contacts(task, deformation.state, contact);
+            if (!changed) update_layer_areas(task.mesh, contact);
+            heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
+            heat.set_films(surface_films(task, contact));
+            if (changed) conduction = close_ties();
         }
         // The layers' contact pressure: from the stresses of the state, else the nominal pressure.
         const std::vector<double> pressure =
@@ -318,6 +338,8 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         heat.set_layer_pressure(pressure);
         HeatStepReport report;
         if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
+        if (report.passes >= HEAT_PASS_LIMIT && report.last_change > HEAT_PASS_TOLERANCE)
+            ++s.steps_at_pass_limit;
         s.heat_loss += report.surface_loss;
         for (int n = 0; n < nodes; ++n) {
             if (std::fabs(s.temperature[n]) > 1e6) status = STATUS_TEMPERATURE_UNREALISTIC;
@@ -345,8 +367,15 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
         if (control.on_step) control.on_step(s);
         if (melting && status == 0) status = STATUS_ELECTRODE_MELTING;
     }
-    // The solver's end processing runs once after the last increment, without a frame of its own.
-    if (deforming && status == 0) status = forming_status(call_forming(1, FORMING_CLOSING_REQUEST, nullptr));
+    // The solver's end processing runs at every step of the off and idle phases. A schedule that ends
+    // with the hold (off and idle times 0) gets one closing call after the last increment, on the
+    // results list and peak temperatures of the final state, which add no frame.
+    if (deforming && status == 0 && steps.back().phase <= PHASE_OF_HOLD) {
+        seconds_since(clock);
+        status = output.write_solver_inputs(task, s, residual_end);
+        if (status == 0) status = forming_status(call_forming(1, FORMING_CLOSING_REQUEST, nullptr));
+        s.seconds_deformation += seconds_since(clock);
+    }
     seconds_since(clock);
     const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);
     s.seconds_output += seconds_since(clock);

@@ -326,6 +326,33 @@ TEST(HeatConduction, SurfaceFilmsCoolByConvectionAndRadiation) {
     }
 }
 
+TEST(HeatConduction, MovedNodesHoldTheirHeatByTheirNewVolumes) {
+    // A block whose radii double holds four times the heat at the same temperatures once the solver
+    // takes its new geometry, and a step from an uneven field on it neither makes nor loses heat.
+    FeMesh mesh = structured_mesh(0, 0, 2e-3, 2e-3, 2, 2, 0, true);
+    std::vector<ElementGeometry> g;
+    ASSERT_EQ(mesh_geometry(mesh, g), 0);
+    PropertyTable props;
+    props.materials = {constant_material(RHO_STEEL, 50, 7800, 460)};
+    props.objects = {{0, -1}};
+    HeatSolver heat;
+    heat.setup(mesh, g, props);
+    std::vector<double> t(static_cast<std::size_t>(mesh.node_count()));
+    for (std::size_t n = 0; n < t.size(); ++n)
+        t[n] = 300.0 + 1e5 * mesh.y[n];
+    const double before = heat.stored_heat(t);
+    for (double& x : mesh.x)
+        x *= 2.0;
+    ASSERT_EQ(mesh_geometry(mesh, g), 0);
+    heat.update_geometry();
+    EXPECT_NEAR(heat.stored_heat(t), 4.0 * before, 1e-12 * before);
+    const std::vector<double> old = t, q(t.size(), 0.0);
+    HeatStepReport report;
+    ASSERT_EQ(heat.step(old, q, 1e-3, t, report, 50, 1e-10), 0);
+    EXPECT_NE(t, old); // the heat flowed
+    EXPECT_NEAR(heat.stored_heat(t), 4.0 * before, 1e-9 * before);
+}
+
 TEST(HeatConduction, CoolingChannelFilmCoefficient) {
     // Water at 4 l/min through an 8 mm bore: v = 1.326 m/s, Re = 12373, Nu = 87.49 (Dittus-Boelter).
     const struct {

@@ -4,7 +4,10 @@
 // files of a run are read by the result readers.
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
+#include "engine/run_schedule.h"
 #include "model/program_words/status_codes.h"
+#include "platform/records/stop_file.h"
+#include "results/deformed_geometry.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
 #include "results/result_files.h"
@@ -15,7 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sstream>
 
 namespace kv {
 namespace {
@@ -26,6 +34,186 @@ struct Weld {
     int status = 0;
     RunState last;
 };
+
+constexpr StepQuantity ENGINE_STEPS[] = {StepQuantity::Temperature, StepQuantity::CurrentDensity,
+                                         StepQuantity::Potential, StepQuantity::TemperatureRate,
+                                         StepQuantity::Positions};
+constexpr StepQuantity SOLVER_STEPS[] = {StepQuantity::Deformation, StepQuantity::Strain,
+                                         StepQuantity::StrainRate, StepQuantity::Stress};
+
+// The process times of the frames of the job's step file of `q` (ms; -1 for each frame of .frm, which
+// holds no times), read to its end by the result readers; a frame that does not read fails the test.
+std::vector<double> frame_times(StepQuantity q) {
+    const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    std::vector<double> times;
+    ResultFile file;
+    EXPECT_EQ(open_step_file(file, q, version), IO_OK) << step_extension(q);
+    std::vector<double> values(2 * static_cast<std::size_t>(nodes));
+    StepContacts contacts;
+    StepTime time;
+    int outcome = READ_DONE;
+    // .frm holds the positions alone, frame by frame: its frames are counted (time -1).
+    auto next = [&] {
+        if (q == StepQuantity::Positions) return read_step_positions(file, nodes, values);
+        return read_step(file, q, version, nodes, 0, time, values,
+                         q == StepQuantity::Deformation ? &contacts : nullptr);
+    };
+    while ((outcome = next()) == READ_DONE)
+        times.push_back(q == StepQuantity::Positions ? -1.0 : time.time);
+    EXPECT_EQ(outcome, READ_END) << step_extension(q);
+    return times;
+}
+
+// The node positions of the job's state file, mm (empty when it does not read).
+std::vector<double> state_positions() {
+    ResultFile file;
+    DeformedGeometry g;
+    if (file.open(JOB_BASE_NAME + ".lsg", true) != IO_OK ||
+        read_deformed_geometry(file, MESH_COUNTS(MESH_NODE_COUNT), false, g) != READ_DONE)
+        return {};
+    return g.xy;
+}
+
+// The saved steps of a coupled run of an axisymmetric stack as its files hold them: the node positions
+// of .frm and the contact codes of .bcd, frame by frame, with the kinds of the objects of each node.
+struct StackFrames {
+    enum : int { ELECTRODE = 1, WORKPIECE = 2, LAYER = 4 };
+    std::vector<double> times;              // ms
+    std::vector<std::vector<double>> xy;    // per frame, 2 per node, mm
+    std::vector<std::vector<int>> contacts; // per frame, per node: its contact kind, and its partners
+    std::vector<std::vector<int>> partners; // per frame, 2 per node (1-based, 0 none)
+    std::vector<int> kinds;                 // per node: the bits of the kinds of the objects holding it
+    std::vector<int> sheet;                 // per node: the work piece holding it, 0 none
+    int upper_sheet = 0, lower_sheet = 0;   // the work pieces highest and lowest at the start
+    double middle = 0.0;                    // mm, the mean height of the work pieces' nodes at the start
+
+    StackFrames() {
+        const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+        const int nodes = MESH_COUNTS(MESH_NODE_COUNT), elements = MESH_COUNTS(MESH_ELEMENT_COUNT);
+        kinds.assign(static_cast<std::size_t>(nodes), 0);
+        sheet.assign(kinds.size(), 0);
+        for (int e = 1; e <= elements; ++e) {
+            const int o = MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e), kind = OBJECT_MODEL.OBJECT_KIND(o);
+            const int bit = kind == 1 ? ELECTRODE : kind == 2 ? WORKPIECE : kind < 0 ? LAYER : 0;
+            for (int a = 1; a <= 4; ++a) {
+                const std::size_t n = static_cast<std::size_t>(MESH_ELEMENTS(a, e) - 1);
+                kinds[n] |= bit;
+                if (kind == 2) sheet[n] = o;
+            }
+        }
+        ResultFile frm, bcd;
+        EXPECT_EQ(open_step_file(frm, StepQuantity::Positions, version), IO_OK);
+        EXPECT_EQ(open_step_file(bcd, StepQuantity::Deformation, version), IO_OK);
+        std::vector<double> positions(2 * static_cast<std::size_t>(nodes)), values(positions.size());
+        StepTime time;
+        StepContacts c;
+        while (read_step_positions(frm, nodes, positions) == READ_DONE &&
+               read_step(bcd, StepQuantity::Deformation, version, nodes, 0, time, values, &c) == READ_DONE) {
+            times.push_back(time.time);
+            xy.push_back(positions);
+            std::vector<int> kind(static_cast<std::size_t>(nodes)), ends(2 * kind.size());
+            for (std::size_t n = 0; n < kind.size(); ++n) {
+                kind[n] = c.node_words[5 * n + 1];
+                ends[2 * n] = c.node_words[5 * n + 3];
+                ends[2 * n + 1] = c.node_words[5 * n + 4];
+            }
+            contacts.push_back(kind);
+            partners.push_back(ends);
+        }
+        if (xy.empty()) return;
+        std::map<int, std::pair<double, int>> heights; // per work piece: the sum of its nodes' y, their count
+        for (std::size_t n = 0; n < kinds.size(); ++n)
+            if (sheet[n] != 0) {
+                heights[sheet[n]].first += y(0, n);
+                ++heights[sheet[n]].second;
+            }
+        double sum = 0.0, highest = -INFINITY, lowest = INFINITY;
+        int count = 0;
+        for (const auto& [o, h] : heights) {
+            sum += h.first;
+            count += h.second;
+            const double mean = h.first / h.second;
+            if (mean > highest) {
+                highest = mean;
+                upper_sheet = o;
+            }
+            if (mean < lowest) {
+                lowest = mean;
+                lower_sheet = o;
+            }
+        }
+        middle = count > 0 ? sum / count : 0.0;
+    }
+    std::size_t frame_at(double t) const {
+        for (std::size_t k = 0; k < times.size(); ++k)
+            if (std::fabs(times[k] - t) < 1e-6) return k;
+        ADD_FAILURE() << "no frame at " << t << " ms";
+        return 0;
+    }
+    double x(std::size_t k, std::size_t n) const { return xy[k][2 * n]; }
+    double y(std::size_t k, std::size_t n) const { return xy[k][2 * n + 1]; }
+    // The contact radius of frame k, mm: the largest x of a node in contact with another object (kind
+    // 2), at the upper (side +1) or lower (-1) electrode when `electrode`, else between the work pieces.
+    double contact_radius(std::size_t k, bool electrode, int side = 1) const {
+        double reach = 0.0;
+        for (std::size_t n = 0; n < kinds.size(); ++n) {
+            if (contacts[k][n] != 2) continue;
+            int bits = kinds[n];
+            for (int j = 0; j < 2; ++j)
+                if (const int p = partners[k][2 * n + static_cast<std::size_t>(j)]; p >= 1)
+                    bits |= kinds[static_cast<std::size_t>(p - 1)];
+            if (((bits & ELECTRODE) != 0) != electrode) continue;
+            if (electrode && (y(k, n) - middle) * side < 0.0) continue;
+            reach = std::max(reach, x(k, n));
+        }
+        return reach;
+    }
+    // The outer surface of the work pieces at frame k at radius r, mm: the highest node of the upper
+    // sheet (side +1) or the lowest of the lower one (-1) within half a millimetre of r at the start;
+    // of sheet `o` when given.
+    double surface(std::size_t k, double r, int side, int o = 0) const {
+        if (o == 0) o = side > 0 ? upper_sheet : lower_sheet;
+        double level = -INFINITY;
+        for (std::size_t n = 0; n < kinds.size(); ++n)
+            if (sheet[n] == o && std::fabs(x(0, n) - r) <= 0.5) level = std::max(level, side * y(k, n));
+        return side * level;
+    }
+    // The volume of the elements of object `o` at frame k, mm^3 (axisymmetric: each triangle's area
+    // times the path of its centroid).
+    double volume(std::size_t k, int o) const {
+        double v = 0.0;
+        for (int e = 1; e <= MESH_COUNTS(MESH_ELEMENT_COUNT); ++e) {
+            if (MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e) != o) continue;
+            std::size_t c[4];
+            for (int a = 0; a < 4; ++a)
+                c[a] = static_cast<std::size_t>(MESH_ELEMENTS(a + 1, e) - 1);
+            for (const auto& t : {std::array<std::size_t, 3>{c[0], c[1], c[2]}, {c[0], c[2], c[3]}}) {
+                const double area = 0.5 * ((x(k, t[1]) - x(k, t[0])) * (y(k, t[2]) - y(k, t[0])) -
+                                           (x(k, t[2]) - x(k, t[0])) * (y(k, t[1]) - y(k, t[0])));
+                v += 2.0 * std::numbers::pi * (x(k, t[0]) + x(k, t[1]) + x(k, t[2])) / 3.0 * std::fabs(area);
+            }
+        }
+        return v;
+    }
+    // The height of the column between the two tools at the axis at frame k, mm.
+    double column(std::size_t k) const {
+        double top = -INFINITY, bottom = INFINITY;
+        for (std::size_t n = 0; n < kinds.size(); ++n)
+            if (x(0, n) < 1e-6) {
+                top = std::max(top, y(k, n));
+                bottom = std::min(bottom, y(k, n));
+            }
+        return top - bottom;
+    }
+};
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 class StandardTasks : public ::testing::Test {
   protected:
@@ -165,15 +353,22 @@ TEST_F(StandardTasks, DeformationSolverSteppedWithEveryIncrementMovesTheNodes) {
         EXPECT_EQ(open_step_file(frm, StepQuantity::Positions, version), IO_OK);
         const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
         std::vector<double> xy(2 * static_cast<std::size_t>(nodes));
-        StepTime time;
-        while (read_step(frm, StepQuantity::Positions, version, nodes, 0, time, xy) == READ_DONE) {
+        while (read_step_positions(frm, nodes, xy) == READ_DONE) {
             if (r.first.empty()) r.first = xy;
             r.last = xy;
             ++r.frames;
         }
         return r;
     };
-    const Run coupled = run(true), rigid = run(false);
+    const Run coupled = run(true);
+    // The increments write the solver's restart file and step fields; without the mechanical model the
+    // run calls only its contact evaluations (modes 8 and 0: the contact table and the state file).
+    for (const char* ext : {"lsg", "rsg", "bcd", "stn", "str", "sts"})
+        EXPECT_TRUE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
+    const Run rigid = run(false);
+    EXPECT_TRUE(fs::exists(JOB_BASE_NAME + ".lsg"));
+    for (const char* ext : {"rsg", "bcd", "stn", "str", "sts"})
+        EXPECT_FALSE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
     for (const Run* r : {&coupled, &rigid}) {
         ASSERT_EQ(r->weld.status, 1);
         EXPECT_DOUBLE_EQ(r->weld.last.joule_energy, 0.0);
@@ -184,7 +379,9 @@ TEST_F(StandardTasks, DeformationSolverSteppedWithEveryIncrementMovesTheNodes) {
     // Without the mechanical model the force is the schedule's: 2.5 kN from the end of the ramp.
     const int force = rigid.par.process_values - 3;
     for (int row = 1; row <= rigid.par.rows(); ++row)
-        if (rigid.par.at(row, 1) >= 20.0 - 1e-9) EXPECT_NEAR(rigid.par.at(row, force), 2500.0, 1e-6);
+        if (rigid.par.at(row, 1) >= 20.0 - 1e-9) {
+            EXPECT_NEAR(rigid.par.at(row, force), 2500.0, 1e-6);
+        }
     // The positions move only with the mechanical model: the stack is pressed by more than a
     // micrometre and by less than half a millimetre anywhere.
     ASSERT_EQ(rigid.first, rigid.last);
@@ -245,6 +442,258 @@ TEST_F(StandardTasks, CoupledWeldHoldsTheForceAndFormsTheNugget) {
     }
     EXPECT_GT(travel, 0.02);
     EXPECT_LT(travel, 0.5);
+
+    // The stack as the files hold it. Squeeze 20 ms, weld to 220 ms, hold to 260 ms.
+    const StackFrames f;
+    ASSERT_GT(f.times.size(), 10u);
+    const std::size_t squeezed = f.frame_at(20.0), welded = f.frame_at(220.0), held = f.times.size() - 1;
+    EXPECT_NEAR(f.times[held], 260.0, 1e-6);
+    // Cold contact: a crowned face pressed into cold DC04 carries the force on a radius of about
+    // 1.3 mm (F / 3 sigma_s), the faying interface at least as wide.
+    for (int side : {1, -1}) {
+        SCOPED_TRACE(side > 0 ? "upper electrode" : "lower electrode");
+        const double cold = f.contact_radius(squeezed, true, side);
+        EXPECT_GT(cold, 0.8);
+        EXPECT_LT(cold, 2.0);
+        EXPECT_GE(f.contact_radius(squeezed, false), cold);
+        // Contact growth: the softening sheet spreads the contact through the weld, never receding by
+        // more than an element (the spacing of the contact's nodes there).
+        double element = 0.0, last = cold;
+        {
+            std::vector<double> xs;
+            for (std::size_t n = 0; n < f.kinds.size(); ++n)
+                if (f.kinds[n] != 0 && f.x(welded, n) < 4.0 && f.contacts[welded][n] == 2)
+                    xs.push_back(f.x(welded, n));
+            std::sort(xs.begin(), xs.end());
+            for (std::size_t j = 1; j < xs.size(); ++j)
+                element = std::max(element, xs[j] - xs[j - 1]);
+        }
+        for (std::size_t k = squeezed + 1; k <= welded; ++k) {
+            const double r = f.contact_radius(k, true, side);
+            EXPECT_GE(r, last - element - 1e-9) << f.times[k] << " ms";
+            last = std::max(last, r);
+        }
+        const double hot = f.contact_radius(welded, true, side);
+        EXPECT_GE(hot, 1.5 * cold);
+        EXPECT_LE(hot, 3.5);
+        // Indentation: the sheet surface at the axis against its level at 8 mm, never receding
+        // while the electrodes press and heat it.
+        auto indentation = [&](std::size_t k) {
+            return side * (f.surface(k, 8.0, side) - f.surface(k, 0.0, side));
+        };
+        double deepest = 0.0;
+        for (std::size_t k = 0; k <= welded; ++k) {
+            EXPECT_GE(indentation(k), deepest - 1e-6) << f.times[k] << " ms";
+            deepest = std::max(deepest, indentation(k));
+        }
+        EXPECT_GT(indentation(held), 0.02);
+        EXPECT_LT(indentation(held), 0.25);
+    }
+    // Incompressibility: each sheet keeps its volume within 0.5 %.
+    for (int o = 1; o <= OBJECT_MODEL.OBJECT_COUNT; ++o)
+        if (OBJECT_MODEL.OBJECT_KIND(o) == 2) {
+            EXPECT_NEAR(f.volume(held, o) / f.volume(0, o), 1.0, 0.005) << o;
+        }
+    // Travel: the upper tool moves by what the column between the tools shortens at the axis.
+    EXPECT_NEAR(f.column(0) - f.column(held), par.at(par.rows(), p - 1), 0.01);
+    // Separation: at 1.5 times the faying contact radius the sheets neither open by more than 0.1 mm
+    // nor run into each other.
+    const double beyond = 1.5 * f.contact_radius(held, false);
+    auto between = [&](std::size_t k) {
+        return f.surface(k, beyond, -1, f.upper_sheet) - f.surface(k, beyond, 1, f.lower_sheet);
+    };
+    EXPECT_GE(between(held) - between(0), -1e-3);
+    EXPECT_LE(between(held) - between(0), 0.1);
+    // The pressed faying contact stays wider than the molten zone through the weld.
+    const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+    ResultFile tem;
+    ASSERT_EQ(open_step_file(tem, StepQuantity::Temperature, version), IO_OK);
+    std::vector<double> values(static_cast<std::size_t>(MESH_COUNTS(MESH_NODE_COUNT)));
+    StepTime time;
+    for (std::size_t k = 0; k < f.times.size(); ++k) {
+        ASSERT_EQ(read_step(tem, StepQuantity::Temperature, version, static_cast<int>(values.size()), 0, time,
+                            values),
+                  READ_DONE);
+        if (k > squeezed && k <= welded) {
+            EXPECT_GT(f.contact_radius(k, false), 0.5 * time.largest) << f.times[k] << " ms";
+        }
+    }
+    EXPECT_GT(time.largest, 4.5); // the nugget was there to compare
+    // Resistance: the contacts soften in the first cycles (the first half-waves conduct over their end
+    // only, so the first row that carries current is the start).
+    int first = 1;
+    while (first < par.rows() && !(par.at(first, 1) > 20.0 && par.at(first, 5) > 0.0))
+        ++first;
+    ASSERT_LT(par.at(first, 1), 40.0);
+    int later = first;
+    while (later < par.rows() && par.at(later, 1) < 60.0 - 1e-6)
+        ++later;
+    ASSERT_NEAR(par.at(later, 1), 60.0, 1e-6);
+    EXPECT_LT(par.at(later, 5), par.at(first, 5));
+}
+
+// Task 1 pressed by the deformation solver at every increment without current on the coarse time
+// line, whose off and idle times are 0 (the closing call after the last increment): every step file
+// of the engine and of the solver holds one frame per saved step at the times of the run (the closing
+// call adds none), each frame of .frm holds the node positions of the state file after its increment,
+// and a second run gives the same files byte for byte (the serial solver).
+TEST_F(StandardTasks, CoupledRunKeepsOneFramePerSavedStepInEveryStepFile) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    struct Run {
+        int status = 0;
+        std::vector<double> saved_times{0.0};       // ms, the initial state first
+        std::vector<std::vector<double>> positions; // the state file's after each saved increment
+        std::map<std::string, std::string> files;
+    };
+    const char* kept[] = {"tem", "cud", "vol", "trt", "frm", "par", "tpk", "lsg",
+                          "rsg", "bcd", "stn", "str", "sts", "mar", "aus", "hdv"};
+    auto run = [&] {
+        Run r;
+        JobOutput output;
+        RunControl control;
+        control.step_deformation = true;
+        control.on_step = [&](const RunState& s) {
+            if (s.saved == static_cast<int>(r.saved_times.size())) return;
+            r.saved_times.push_back(s.time);
+            r.positions.push_back(state_positions());
+        };
+        r.status = run_engine(job, output, control);
+        for (const char* ext : kept)
+            r.files[ext] = file_bytes(JOB_BASE_NAME + "." + ext);
+        return r;
+    };
+    const Run first = run();
+    ASSERT_EQ(first.status, 1);
+    EXPECT_EQ(MACHINE_MODEL.PROCESS_TIMES(PHASE_OF_OFF), 0.0);
+    EXPECT_EQ(MACHINE_MODEL.PROCESS_TIMES(PHASE_OF_IDLE), 0.0);
+    ASSERT_GT(first.saved_times.size(), 5u);
+    std::vector<StepQuantity> every(std::begin(ENGINE_STEPS), std::end(ENGINE_STEPS));
+    every.insert(every.end(), std::begin(SOLVER_STEPS), std::end(SOLVER_STEPS));
+    for (StepQuantity q : every) {
+        const std::vector<double> times = frame_times(q);
+        ASSERT_EQ(times.size(), first.saved_times.size()) << step_extension(q);
+        for (std::size_t k = 0; k < times.size() && q != StepQuantity::Positions; ++k)
+            EXPECT_NEAR(times[k], first.saved_times[k], 1e-6) << step_extension(q) << " frame " << k;
+    }
+    // .frm after the initial state: the positions of the state file.
+    const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    ResultFile frm;
+    ASSERT_EQ(open_step_file(frm, StepQuantity::Positions, version), IO_OK);
+    std::vector<double> xy(2 * static_cast<std::size_t>(nodes));
+    ASSERT_EQ(read_step_positions(frm, nodes, xy), READ_DONE);
+    double moved = 0.0;
+    for (std::size_t k = 0; k < first.positions.size(); ++k) {
+        const std::vector<double>& state = first.positions[k];
+        ASSERT_EQ(read_step_positions(frm, nodes, xy), READ_DONE);
+        ASSERT_EQ(state.size(), xy.size());
+        for (std::size_t i = 0; i < xy.size(); ++i) {
+            ASSERT_NEAR(xy[i], state[i], 1e-9) << "frame " << k + 1 << " value " << i;
+            moved = std::max(moved, std::fabs(state[i] - first.positions.front()[i]));
+        }
+    }
+    EXPECT_GT(moved, 1e-3); // the frames are those of a pressed stack
+    const Run second = run();
+    ASSERT_EQ(second.status, 1);
+    for (const char* ext : kept) {
+        EXPECT_FALSE(first.files.at(ext).empty()) << ext;
+        EXPECT_TRUE(first.files.at(ext) == second.files.at(ext)) << ext;
+    }
+}
+
+// A stop request during the weld of a coupled run ends it with -88 before the next increment; every
+// file stays readable, the solver's step fields holding the frames of the engine's saved steps.
+TEST_F(StandardTasks, StopDuringTheCoupledWeldEndsWithinOneIncrement) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    JobOutput output;
+    RunControl control;
+    control.step_deformation = true;
+    bool asked = false;
+    int after = 0; // steps taken after the request
+    RunState last;
+    control.on_step = [&](const RunState& s) {
+        last = s;
+        if (asked) ++after;
+        if (!asked && s.time > 60.0) asked = request_stop(job_folder(JOB_BASE_NAME));
+    };
+    EXPECT_EQ(run_engine(job, output, control), STATUS_STOPPED_BY_USER);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(after, 0);
+    EXPECT_LT(last.time, 220.0); // during the weld
+    EXPECT_EQ(state_positions().size(), 2 * static_cast<std::size_t>(MESH_COUNTS(MESH_NODE_COUNT)));
+    const std::vector<double> saved = frame_times(StepQuantity::Temperature);
+    ASSERT_GT(saved.size(), 2u);
+    EXPECT_NEAR(saved.back(), last.time, 1e-9); // the state it stopped at
+    for (StepQuantity q : ENGINE_STEPS)
+        if (q != StepQuantity::Positions) {
+            EXPECT_EQ(frame_times(q), saved) << step_extension(q);
+        }
+    EXPECT_EQ(frame_times(StepQuantity::Positions).size(), saved.size());
+    // The solver saved its own steps; the state the engine stopped at is no saved step of its.
+    for (StepQuantity q : SOLVER_STEPS) {
+        const std::vector<double> times = frame_times(q);
+        ASSERT_GE(times.size(), saved.size() - 1) << step_extension(q);
+        ASSERT_LE(times.size(), saved.size()) << step_extension(q);
+        for (std::size_t k = 0; k < times.size(); ++k)
+            EXPECT_NEAR(times[k], saved[k], 1e-6) << step_extension(q) << " frame " << k;
+    }
+    ProcessTable par;
+    ASSERT_EQ(read_job_process_values(par), READ_DONE);
+    EXPECT_EQ(par.rows(), static_cast<int>(saved.size()));
+}
+
+// With the thermal stresses and the unloading with residual stresses switched on, the coupled run
+// completes: the residual-stress solver of each increment and of the closing call's end processing
+// (off and idle times 0) reads the metallurgy fields of the state, and the residual results stay.
+TEST_F(StandardTasks, CoupledRunWithResidualStressesLeavesTheResidualResults) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    for (const bool thermal : {false, true}) {
+        SCOPED_TRACE(thermal ? "thermal stresses" : "residuals only");
+        ASSERT_TRUE(bench::edit_job(job, [&] {
+            SIM_CONTROL.SIM_MODELS.thermal_stresses = thermal ? 1 : 0;
+            SIM_CONTROL.SIM_MODELS.residuals = 1;
+        }));
+        JobOutput output;
+        RunControl control;
+        control.step_deformation = true;
+        EXPECT_EQ(run_engine(job, output, control), 1);
+        for (const char* ext : {"rss", "rst", "rsn", "crk"})
+            EXPECT_TRUE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
+    }
+}
+
+// With an off time of 5 ms after the hold the solver's end processing runs at every step of the off
+// phase (no closing call): the electrodes pressed onto the stack through the schedule are drawn back
+// from it, and the frames of the off phase show them open.
+TEST_F(StandardTasks, CoupledRunWithAnOffTimeOpensTheElectrodesAfterTheHold) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    ASSERT_TRUE(bench::edit_job(job, [] {
+        MACHINE_MODEL.PROCESS_TIMES(PHASE_OF_OFF) = 5.0;
+        SIM_CONTROL.SIM_TIME_STEPS(PHASE_OF_OFF + 1) = 1.0;
+        SIM_CONTROL.SIM_SAVE_STEPS(PHASE_OF_OFF) = 1;
+    }));
+    JobOutput output;
+    RunControl control;
+    control.step_deformation = true;
+    ASSERT_EQ(run_engine(job, output, control), 1);
+    EXPECT_EQ(MACHINE_MODEL.PROCESS_TIMES(PHASE_OF_OFF), 5.0);
+    const StackFrames f;
+    ASSERT_FALSE(f.times.empty());
+    EXPECT_NEAR(f.times.back(), 265.0, 1e-6);
+    const std::size_t held = f.frame_at(260.0);
+    for (int side : {1, -1}) {
+        EXPECT_GT(f.contact_radius(f.frame_at(20.0), true, side), 0.5) << side;
+        EXPECT_GT(f.contact_radius(held, true, side), 0.5) << side;
+        EXPECT_EQ(f.contact_radius(f.times.size() - 1, true, side), 0.0) << side;
+    }
 }
 
 // The deformation solver takes the flow curve of every object: a material without one would give it a
