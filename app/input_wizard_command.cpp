@@ -7,6 +7,7 @@
 #include "app/menu_routines.h"
 #include "app/simulation_commands.h"
 #include "app/view_fit.h"
+#include "materials/material_db.h"
 #include "model/loader/database_check.h"
 #include "model/program_state.h"
 #include "model/program_words/shell_state.h"
@@ -209,14 +210,6 @@ void bind_input_wizard_commands() {
     h.new_input_wizard = new_input_wizard_for_step1;
     h.draw_mesh = [](int mode) { DRAW_MESH(mode); };
     h.draw_object_model = [](int page) { DRAW_OBJECT_MODEL(page); };
-    h.use_upper_area = [] {
-        SET_DRAWING_AREA(1);
-        const int x1 = VIEWPORT.pixels(RECT_X1), y1 = VIEWPORT.pixels(RECT_Y1), x2 = VIEWPORT.pixels(RECT_X2);
-        const int y = int(float(0.618f) * float(VIEWPORT.pixels(RECT_Y2))) - 16;
-        if (y <= y1 || x2 <= x1) return;
-        VIEWPORT.pixels(RECT_Y2) = y;
-        FIT_VIEW(double(x2 - x1) / double(y - y1), 1);
-    };
 }
 
 } // namespace kv
@@ -268,6 +261,9 @@ void MENU_EDIT_INPUT_WIZARD(bool& result) {
 
 void RUN_INPUT_WIZARD(bool& result) {
     REPEAT_REQUEST = 0;
+    // The wizard works with the material database of the program folder.
+    kv::MATERIAL_DB_NAME = "Material";
+    kv::MATERIAL_DB_FOLDER = PROGRAM_FOLDER;
     WIZARD_STEP = 1;
     const std::string entry_name = JOB_BASE_NAME;
     SET_FRAME_SIZE(1, FRAME_SIZE.width, FRAME_SIZE.height);

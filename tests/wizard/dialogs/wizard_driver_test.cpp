@@ -6,6 +6,7 @@
 
 #include "app/input_wizard_command.h"
 #include "app/menu_routines.h"
+#include "materials/material_db.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
@@ -110,6 +111,18 @@ TEST_F(WizardDriver, FullSymmetricViewByTheSymmetryLines) {
         edit_wizard();
         EXPECT_EQ(RESULT_VIEW_STATE.full_symmetry, expected[i]);
     }
+}
+
+// The wizard works with the material database of the program folder, whichever was chosen before.
+TEST_F(WizardDriver, TheProgramFoldersMaterialDatabase) {
+    kv::MATERIAL_DB_NAME = "Other";
+    kv::MATERIAL_DB_FOLDER = (dir_ / "elsewhere").string();
+    dialogs_->answer(STEP1, [](Dialog& d) {
+        EXPECT_EQ(kv::MATERIAL_DB_NAME, "Material");
+        EXPECT_EQ(kv::MATERIAL_DB_FOLDER, PROGRAM_FOLDER);
+        d.click(CANCEL);
+    });
+    edit_wizard();
 }
 
 TEST_F(WizardDriver, ProjectionWeldingFinishesInTheWorkspace) {
