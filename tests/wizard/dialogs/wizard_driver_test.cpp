@@ -201,6 +201,30 @@ TEST_F(WizardDriver, WalkToTheFinish) {
     }
 }
 
+// Saved under a new name in the workspace that the finish opened: the workspace opens again on the
+// new file.
+TEST_F(WizardDriver, ARenamingSaveAsRunsTheFinishAgain) {
+    static std::vector<std::string> names;
+    names.clear();
+    kv::workspace_entries().open_workspace = [](int&) {
+        names.push_back(JOB_BASE_NAME);
+        if (names.size() == 1) {
+            JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "renamed").string();
+            REPEAT_REQUEST = 1;
+        }
+    };
+    WORK_FOLDER = dir_.string();
+    next_through({STEP1});
+    dialogs_->answer(STEP2, [](Dialog& d) {
+        d.click(1515);
+        d.click(NEXT);
+    });
+    edit_wizard();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], (dir_ / "renamed").string());
+    EXPECT_EQ(DISPLAY_MODE, -1);
+}
+
 // A finish that cannot write its data file hands nothing on; the task stays in memory.
 TEST_F(WizardDriver, FailedFinishWriteStopsTheDispatch) {
     next_through({STEP1, STEP2, STEP3, STEP4, STEP5, STEP6});
