@@ -1,7 +1,7 @@
 // The input wizard in the started program with the real KavronEngine: File > New Input Wizard on a
 // fresh program folder, every step at its defaults, the mesh of the last step and Start to the end
-// of the weld; then Edit Input Wizard cancelled in its first, second and fifth step. Whole welds,
-// so only in optimised builds.
+// of the weld; then Edit Input Wizard cancelled in its first, second and fifth step, and the job
+// opened again. Whole welds, so only in optimised builds.
 #include "program_fixture.h"
 
 #ifdef KV_WHOLE_WELDS
@@ -144,7 +144,17 @@ TEST_F(ProgramRunWizard, NewInputWizardAtItsDefaultsWeldsToTheEnd) {
     ASSERT_EQ(user->boxes().size(), 3u);
     for (int i : {1, 2})
         EXPECT_NE(user->boxes()[i].text.find("contains simulation results"), std::string::npos);
+
+    // Closed and opened again: the task of the file with its results offered.
+    ASSERT_TRUE(press_menu(*frame, "File > Close All"));
+    EXPECT_FALSE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
+    user->choose_file(dat.string());
+    ASSERT_TRUE(press_menu(*frame, "File > Open Data File..."));
+    EXPECT_EQ(fs::path(JOB_BASE_NAME), dir_ / "wizard");
+    EXPECT_EQ(model_text(), after_step4);
+    EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
     EXPECT_TRUE(user->problems().empty()) << ::testing::PrintToString(user->problems());
+    EXPECT_TRUE(dialog_user->problems().empty()) << ::testing::PrintToString(dialog_user->problems());
 }
 
 } // namespace
