@@ -248,6 +248,14 @@ TEST_F(Steps57, StepFivePulsesAndWeldSpinner) {
         EXPECT_EQ(d.text(1429), "");
         d.type_text(1532, "2");
         EXPECT_EQ(mm().POWER_SUPPLY(kv::PS_CURRENT_PULSE), 2);
+        // The pulse spinner stops at 1 and at 100 pulses.
+        d.scroll_lines(1531, 150);
+        const int one_way = mm().POWER_SUPPLY(kv::PS_PULSE_COUNT);
+        d.scroll_lines(1531, -300);
+        const int other_way = mm().POWER_SUPPLY(kv::PS_PULSE_COUNT);
+        EXPECT_EQ(std::min(one_way, other_way), 1);
+        EXPECT_EQ(std::max(one_way, other_way), kv::PULSE_CAPACITY);
+        EXPECT_EQ(d.text(1532), std::to_string(other_way));
         d.type_text(1532, "1");
         ASSERT_EQ(mm().MACHINE_SETTINGS(kv::MS_TIME_UNIT), 2);
         {
