@@ -231,16 +231,6 @@ void SET_DRAWING_AREA(int layout) {
     FIT_VIEW(aspect, 1);
 }
 
-void USE_UPPER_DRAWING_AREA() {
-    using namespace kv;
-    SET_DRAWING_AREA(1);
-    const int x1 = VIEWPORT.pixels(RECT_X1), y1 = VIEWPORT.pixels(RECT_Y1), x2 = VIEWPORT.pixels(RECT_X2);
-    const int y = int16_t(float(0.618f) * float(VIEWPORT.pixels(RECT_Y2))) - 16;
-    if (y <= y1 || x2 <= x1) return;
-    VIEWPORT.pixels(RECT_Y2) = y;
-    FIT_VIEW(double(x2 - x1) / double(y - y1), 1);
-}
-
 void DRAW_BANNER() {
     using namespace kv;
     gfx::init_fonts();

@@ -44,10 +44,5 @@ void MENU_CLEAR_SCREEN(bool& done);
 // viewport, and the view fit by DISPLAY_MODE. Layout 0 keeps the viewport and only fits.
 void SET_DRAWING_AREA(int layout);
 
-// Layout 1 with the viewport cut to its upper part, where the schedule dialogs show the model above
-// the planned process curves: the lower edge at 0.618 of the old one less 16 pixels; the view fitted
-// to it. An area too small to cut is left as layout 1 made it.
-void USE_UPPER_DRAWING_AREA();
-
 // Draws the banner picture and the two banner lines into the current viewport (the banner strip).
 void DRAW_BANNER();

@@ -7,6 +7,7 @@
 #include "app/menu_routines.h"
 #include "app/simulation_commands.h"
 #include "app/view_fit.h"
+#include "materials/material_db.h"
 #include "model/loader/database_check.h"
 #include "model/program_state.h"
 #include "model/program_words/shell_state.h"
@@ -50,17 +51,6 @@ void reset_zoom() {
     ZOOM_SLIDERS(1) = kv::ZOOM_RESET_1;
     ZOOM_SLIDERS(2) = kv::ZOOM_RESET_2;
     ZOOM_SLIDERS(3) = kv::ZOOM_RESET_3;
-}
-
-// What a new data file leaves of the display and the job state.
-void reset_job_display() {
-    BATCH_LIST(0).clear();
-    BATCH_COUNT = 0;
-    BATCH_INDEX = 0;
-    kv::reset_file_view(kEveryViewPart);
-    auto& models = SIM_CONTROL.SIM_MODELS;
-    models.electrical = models.thermal = models.mechanical = 1;
-    VIEW_OPTIONS.splash = VIEW_OPTIONS.electrodes = VIEW_OPTIONS.workpieces = 1;
 }
 
 bool process_list_present(const std::string& base) {
@@ -202,6 +192,46 @@ InputWizardEntries& input_wizard_entries() {
     return entries;
 }
 
+namespace {
+// What a new data file leaves of the display and the job state.
+void reset_new_job_display(bool view_switches) {
+    BATCH_LIST(0).clear();
+    BATCH_COUNT = 0;
+    BATCH_INDEX = 0;
+    reset_file_view(kEveryViewPart);
+    auto& models = SIM_CONTROL.SIM_MODELS;
+    models.electrical = models.thermal = models.mechanical = 1;
+    if (view_switches) VIEW_OPTIONS.splash = VIEW_OPTIONS.electrodes = VIEW_OPTIONS.workpieces = 1;
+}
+} // namespace
+
+bool create_job_file(const std::string& base, const std::string& folder, bool with_stack,
+                     bool view_switches) {
+    // The task, name and folders stand as they were when the new file cannot be written.
+    auto kept = std::make_unique<WeldTaskModel>(WELD_TASK_MODEL);
+    const std::string kept_name = JOB_BASE_NAME, kept_work = WORK_FOLDER, kept_last = LAST_DATA_FOLDER;
+    JOB_BASE_NAME = base;
+    WORK_FOLDER = folder;
+    LAST_DATA_FOLDER = folder;
+    RESET_MODEL();
+    MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_CONTOURS;
+    if (with_stack) BUILD_SHEET_STACK();
+    int status = 0;
+    SAVE_DATA_FILE(status);
+    if (status < 0) {
+        SHOW_STATUS(status);
+        WELD_TASK_MODEL = *kept;
+        JOB_BASE_NAME = kept_name;
+        WORK_FOLDER = kept_work;
+        LAST_DATA_FOLDER = kept_last;
+        return false;
+    }
+    RESET_MAIN_WINDOW(job_data_file_name());
+    reset_new_job_display(view_switches);
+    ENABLE_MENUS();
+    return true;
+}
+
 void bind_input_wizard_commands() {
     bind_menu_routine("MENU_NEW_INPUT_WIZARD", MENU_NEW_INPUT_WIZARD);
     bind_menu_routine("MENU_EDIT_INPUT_WIZARD", MENU_EDIT_INPUT_WIZARD);
@@ -209,7 +239,6 @@ void bind_input_wizard_commands() {
     h.new_input_wizard = new_input_wizard_for_step1;
     h.draw_mesh = [](int mode) { DRAW_MESH(mode); };
     h.draw_object_model = [](int page) { DRAW_OBJECT_MODEL(page); };
-    h.use_upper_area = USE_UPPER_DRAWING_AREA;
 }
 
 } // namespace kv
@@ -224,28 +253,7 @@ void MENU_NEW_INPUT_WIZARD(bool& result) {
         kv::message_box(kResultsCaption, kResultsWarning, kv::BoxButtons::YesNo, kv::BoxIcon::Warning,
                         kv::BoxAnswer::No) != kv::BoxAnswer::Yes)
         return;
-    // The task, name and folders stand as they were when the new file cannot be written.
-    auto kept = std::make_unique<kv::WeldTaskModel>(WELD_TASK_MODEL);
-    const std::string kept_name = JOB_BASE_NAME, kept_work = WORK_FOLDER, kept_last = LAST_DATA_FOLDER;
-    JOB_BASE_NAME = base;
-    WORK_FOLDER = folder;
-    LAST_DATA_FOLDER = folder;
-    RESET_MODEL();
-    MODEL_HEADER.GEOMETRY_METHOD = kv::GEOMETRY_CONTOURS;
-    int status = 0;
-    SAVE_DATA_FILE(status);
-    if (status < 0) {
-        SHOW_STATUS(status);
-        WELD_TASK_MODEL = *kept;
-        JOB_BASE_NAME = kept_name;
-        WORK_FOLDER = kept_work;
-        LAST_DATA_FOLDER = kept_last;
-        return;
-    }
-    kept.reset();
-    RESET_MAIN_WINDOW(kv::job_data_file_name());
-    reset_job_display();
-    ENABLE_MENUS();
+    if (!kv::create_job_file(base, folder, false, true)) return;
     NEW_INPUT_FLAG = 1;
     WIZARD_EDIT_MODE = 0;
     bool done = false;
@@ -261,6 +269,9 @@ void MENU_EDIT_INPUT_WIZARD(bool& result) {
 
 void RUN_INPUT_WIZARD(bool& result) {
     REPEAT_REQUEST = 0;
+    // The wizard works with the material database of the program folder.
+    kv::MATERIAL_DB_NAME = "Material";
+    kv::MATERIAL_DB_FOLDER = PROGRAM_FOLDER;
     WIZARD_STEP = 1;
     const std::string entry_name = JOB_BASE_NAME;
     SET_FRAME_SIZE(1, FRAME_SIZE.width, FRAME_SIZE.height);

@@ -2,6 +2,8 @@
 // File > "&New Input Wizard..." and Input > "Edit Input &Wizard...": the input wizard's seven steps
 // from a new data file or on the open task, and the finish that hands the task on.
 
+#include <string>
+
 namespace kv {
 
 // The hand-over of the finished task to the simulation engine: RUN_SIMULATION unless a test puts its
@@ -10,6 +12,13 @@ struct InputWizardEntries {
     void (*run_simulation)(int& kind, int& resume) = nullptr;
 };
 InputWizardEntries& input_wizard_entries();
+
+// A new job from the default task, with the sheet stack built when `with_stack`, written as the data
+// file `base`.dat in `folder`: the frame retitled, the display and the job state reset as for a newly
+// opened file (the view switches of splash, electrodes and workpieces set when `view_switches`) and
+// the menus enabled. A failed write is shown and leaves the task, the job's name and its folders as
+// they were; false then.
+bool create_job_file(const std::string& base, const std::string& folder, bool with_stack, bool view_switches);
 
 // Binds the two commands and gives step 1 the New Input Wizard for a wizard without a data file.
 void bind_input_wizard_commands();

@@ -210,3 +210,101 @@ TEST_F(WeldTaskCommand, EachStandardTaskOpensInTheDialogAndSaves) {
 
 } // namespace
 } // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// Another process than spot welding is described only when the user agrees: No changes nothing.
+TEST_F(WeldTaskCommand, ProjectionWeldingAsksFirst) {
+    WELD_TASK_INPUT.PROCESS_TYPE = 2;
+    const int objects = OBJECT_MODEL.OBJECT_COUNT;
+    user->answer_box(BoxAnswer::No);
+    bool done = false;
+    run_menu_routine("MENU_WELD_TASK", done);
+    EXPECT_TRUE(done);
+    ASSERT_EQ(user->boxes().size(), 1u);
+    EXPECT_EQ(user->boxes()[0].caption, "WTD - Weld Task Description");
+    EXPECT_EQ(user->boxes()[0].default_button, BoxAnswer::No);
+    EXPECT_EQ(WELD_TASK_INPUT.PROCESS_TYPE, 2);
+    EXPECT_EQ(OBJECT_MODEL.OBJECT_COUNT, objects);
+    EXPECT_TRUE(dialog_user->problems().empty());
+}
+
+// A task of a single object is described anew from the default task and its sheet stack.
+TEST_F(WeldTaskCommand, ASingleObjectTaskIsRebuiltBeforeTheDialog) {
+    OBJECT_MODEL.OBJECT_COUNT = 1;
+    int status = 0;
+    SAVE_DATA_FILE(status);
+    ASSERT_EQ(status, 0);
+    dialog_user->answer(DLG_WELD_TASK, [](dialogs::Dialog& d) {
+        EXPECT_GT(OBJECT_MODEL.OBJECT_COUNT, 1);
+        EXPECT_EQ(WELD_TASK_INPUT.SHEET_COUNT, 2);
+        d.click(dialogs::kCancelCommand);
+    });
+    bool done = false;
+    run_menu_routine("MENU_WELD_TASK", done);
+    EXPECT_TRUE(done);
+    RESET_MODEL();
+    LOAD_DATA_FILE(status);
+    EXPECT_GT(OBJECT_MODEL.OBJECT_COUNT, 1); // written before the dialog
+}
+
+// Without a job: a cancelled prompt gives 0; a new file that cannot be written gives 0 and leaves the
+// task and its name; a written one opens the dialog on the default task with its stack.
+TEST_F(WeldTaskCommand, WithoutAJobANewDataFile) {
+    JOB_BASE_NAME.clear();
+    OBJECT_MODEL.MESH_ELEMENT_TARGET = 1234;
+    bool done = true;
+    user->cancel_file();
+    run_menu_routine("MENU_WELD_TASK", done);
+    EXPECT_FALSE(done);
+    user->choose_file(folder.file("missing/new.dat"));
+    user->answer_box(BoxAnswer::Ok); // the write's message
+    done = true;
+    run_menu_routine("MENU_WELD_TASK", done);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(kv::trim_blanks(JOB_BASE_NAME).empty());
+    EXPECT_EQ(OBJECT_MODEL.MESH_ELEMENT_TARGET, 1234);
+    user->choose_file(folder.file("new.dat"));
+    dialog_user->answer(DLG_WELD_TASK, [](dialogs::Dialog& d) {
+        EXPECT_EQ(WELD_TASK_INPUT.SHEET_COUNT, 2);
+        d.click(dialogs::kCancelCommand);
+    });
+    run_menu_routine("MENU_WELD_TASK", done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(JOB_BASE_NAME, folder.file("new"));
+    EXPECT_TRUE(fs::exists(folder.file("new.dat")));
+    EXPECT_NE(frame->title().find("new.dat"), std::string::npos) << frame->title();
+    EXPECT_EQ(calls(), "");
+}
+
+// Saved under a new name in the dialog: the dialog opens again on the new file, the frame retitled.
+TEST_F(WeldTaskCommand, ARenamingSaveAsOpensTheDialogAgain) {
+    weld_task_dialog_hooks().save_data_as = [] {
+        JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "renamed").string();
+        int status = 0;
+        SAVE_DATA_FILE(status);
+    };
+    int opened = 0;
+    std::string second_title;
+    dialog_user->answer(DLG_WELD_TASK, [&](dialogs::Dialog& d) {
+        ++opened;
+        d.click(w::SAVE_AS);
+    });
+    dialog_user->answer(DLG_WELD_TASK, [&](dialogs::Dialog& d) {
+        ++opened;
+        second_title = frame->title();
+        d.click(dialogs::kCancelCommand);
+    });
+    bool done = false;
+    run_menu_routine("MENU_WELD_TASK", done);
+    bind_weld_task_command(); // the shell's Save As again
+    EXPECT_TRUE(done);
+    EXPECT_EQ(opened, 2);
+    EXPECT_NE(second_title.find("renamed.dat"), std::string::npos) << second_title;
+    EXPECT_EQ(REPEAT_REQUEST, 0);
+    EXPECT_EQ(calls(), "");
+}
+
+} // namespace
+} // namespace kv::test

@@ -14,6 +14,7 @@
 #include "wizard/dialogs/wizard_dialogs.h"
 #include "wizard/schedule_editing.h"
 #include "workspace/dialogs/machine_page.h"
+#include "workspace/dialogs/workspace_dialog.h"
 #include "workspace/geometry_selection.h"
 
 #include <algorithm>
@@ -369,7 +370,8 @@ void RUN_WIZARD_STEP5(int& code) {
         d.set_position(MACHINE_BAR, mm().MACHINE_SETTINGS(MS_MACHINE));
         WORKSPACE_PAGE = 2;
         DISPLAY_MODE = 0;
-        if (auto* upper = wizard_hooks().use_upper_area) upper();
+        if (auto* area = wizard_hooks().set_drawing_area) area(1);
+        use_upper_drawing_area();
         FILL_WIZARD_STEP5(d);
         wizard::register_all(d, WIZARD_STEP5_CB);
     });

@@ -14,6 +14,7 @@
 #include "wizard/dialogs/step_protocol.h"
 #include "wizard/dialogs/wizard_dialogs.h"
 #include "workspace/dialogs/machine_page.h"
+#include "workspace/dialogs/workspace_dialog.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/geometry_selection.h"
 #include "workspace/mesh_driver.h"
@@ -374,7 +375,8 @@ void RUN_WIZARD_STEP6(int& code) {
         }
         WORKSPACE_PAGE = 2;
         DISPLAY_MODE = 0;
-        if (auto* upper = wizard_hooks().use_upper_area) upper();
+        if (auto* area = wizard_hooks().set_drawing_area) area(1);
+        use_upper_drawing_area();
         FILL_WIZARD_STEP6(d);
         wizard::register_all(d, WIZARD_STEP6_CB);
     });

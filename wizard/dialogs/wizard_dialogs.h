@@ -34,11 +34,8 @@ struct WizardHooks {
     void (*set_drawing_area)(int layout) = nullptr; // 1 leaves the panel on the left to the step
     void (*reload_job)(int& status) = nullptr;      // reload the data file, the no-job state on failure
     int (*new_input_wizard)() = nullptr;            // a new data file and a wizard on it; 0 when cancelled
-    // The drawing area right of the panel, its upper part for the model and the lower part for the
-    // planned process curves (steps 5 and 6).
-    void (*use_upper_area)() = nullptr;
-    void (*draw_mesh)(int mode) = nullptr;         // the mesh beside step 7
-    void (*draw_object_model)(int page) = nullptr; // the object model with its numbers (step 7)
+    void (*draw_mesh)(int mode) = nullptr;          // the mesh beside step 7
+    void (*draw_object_model)(int page) = nullptr;  // the object model with its numbers (step 7)
     // The parameter dialogs of the automated procedures (step 7); unset: the not-available notice.
     void (*open_current_optimization)() = nullptr;
     void (*open_lobe_parameters)() = nullptr;

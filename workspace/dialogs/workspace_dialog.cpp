@@ -105,18 +105,6 @@ template <class Callback> void register_each(Dialog& d, std::initializer_list<in
         d.set_callback(id, cb);
 }
 
-// The page of the machine settings keeps the upper part of the drawing area; the strip below holds the
-// process-profile panel of the drawing.
-void shrink_to_machine_viewport() {
-    const int x1 = VIEWPORT.pixels(RECT_X1), y1 = VIEWPORT.pixels(RECT_Y1);
-    const int x2 = VIEWPORT.pixels(RECT_X2), y2 = VIEWPORT.pixels(RECT_Y2);
-    const int bottom =
-        static_cast<int16_t>(static_cast<int>(kPanelShare * static_cast<float>(y2)) - kPanelGap);
-    gfx::set_viewport(x1, y1, x2, bottom);
-    if (workspace_shell().fit_view && bottom != y1)
-        workspace_shell().fit_view(static_cast<double>(x2 - x1) / static_cast<double>(bottom - y1), 1);
-}
-
 void open_geometry_page(Dialog& page) {
     DISPLAY_MODE = 0;
     set_drawing_area(1);
@@ -283,7 +271,7 @@ void reset_view() {
     reset_zoom_sliders();
     if (WORKSPACE_PAGE == 2) {
         set_drawing_area(1);
-        shrink_to_machine_viewport();
+        use_upper_drawing_area();
     } else {
         set_drawing_area(1);
     }
@@ -330,6 +318,18 @@ void close_workspace() {
 int redraw_page_argument() {
     if (WORKSPACE_PAGE == 1 || WORKSPACE_PAGE == 2) return POINTS_VIEW == 1 ? 8 : WORKSPACE_PAGE;
     return SIM_CONTROL.CONTACT_LIST(0) > 0 ? 3 : 8;
+}
+
+// The machine settings keep the upper part of the drawing area; the strip below holds the
+// process-profile panel of the drawing. VIEWPORT keeps the whole area, from which the panel is placed.
+void use_upper_drawing_area() {
+    const int x1 = VIEWPORT.pixels(RECT_X1), y1 = VIEWPORT.pixels(RECT_Y1);
+    const int x2 = VIEWPORT.pixels(RECT_X2), y2 = VIEWPORT.pixels(RECT_Y2);
+    const int bottom =
+        static_cast<int16_t>(static_cast<int>(kPanelShare * static_cast<float>(y2)) - kPanelGap);
+    gfx::set_viewport(x1, y1, x2, bottom);
+    if (workspace_shell().fit_view && bottom != y1)
+        workspace_shell().fit_view(static_cast<double>(x2 - x1) / static_cast<double>(bottom - y1), 1);
 }
 
 } // namespace kv
@@ -416,7 +416,7 @@ void WORKSPACE_TAB_CB(Dialog& dialog, int, DialogEvent) {
         POINTS_VIEW = 0;
         clear_previous_pick(MOUSE_EDIT);
         set_drawing_area(1);
-        shrink_to_machine_viewport();
+        use_upper_drawing_area();
         REDRAW_MODEL();
     } else if (is_control_page(resource)) {
         if (Dialog* page = page_of_tab(tab)) {

@@ -57,6 +57,10 @@ inline constexpr const char* MOUSE_EVENT_TEXT =
 // The page argument of the model drawing for the page shown.
 int redraw_page_argument();
 
+// Narrows the graphics viewport to the upper part of the drawing area and fits the model into it,
+// as the machine settings show it above their process-profile panel.
+void use_upper_drawing_area();
+
 } // namespace kv
 
 // Runs the workspace on the current model until it closes.

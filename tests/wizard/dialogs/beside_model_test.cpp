@@ -2,6 +2,8 @@
 // workspace's drawing shows the model growing, on the three-sheet standard task.
 #include "tests/workspace/dialogs/workspace_fixture.h"
 
+#include "app/view_fit.h"
+#include "model/program_words/view_state.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "wizard/dialogs/wizard_dialogs.h"
 #include "workspace/mesh_driver.h"
@@ -68,6 +70,21 @@ TEST_F(WizardBesideModel, LastStepsBesideTheModelAndTheMesh) {
             const int id = wizard_step_resource(step);
             dialog_user->answer(id, [&](dialogs::Dialog& d) {
                 process_events();
+                if (step < 7) {
+                    // The model is fitted into the part above the profile panel; VIEWPORT keeps the
+                    // whole area, from which the panel is placed.
+                    const int x1 = VIEWPORT.pixels(RECT_X1), y1 = VIEWPORT.pixels(RECT_Y1);
+                    const int x2 = VIEWPORT.pixels(RECT_X2), y2 = VIEWPORT.pixels(RECT_Y2);
+                    EXPECT_GT(y2 - y1, 600);
+                    const int upper = int(0.618f * float(y2)) - 16;
+                    const double x[] = {WORLD_WINDOW(RECT_X1), WORLD_WINDOW(RECT_Y1), WORLD_WINDOW(RECT_X2),
+                                        WORLD_WINDOW(RECT_Y2)};
+                    FIT_VIEW(double(x2 - x1) / double(upper - y1), 0); // the fit, not applied
+                    EXPECT_DOUBLE_EQ(x[0], SAVED_WORLD_WINDOWS(FIT_XMIN, SAVED_FITTED));
+                    EXPECT_DOUBLE_EQ(x[1], SAVED_WORLD_WINDOWS(FIT_YMIN, SAVED_FITTED));
+                    EXPECT_DOUBLE_EQ(x[2], SAVED_WORLD_WINDOWS(FIT_XMAX, SAVED_FITTED));
+                    EXPECT_DOUBLE_EQ(x[3], SAVED_WORLD_WINDOWS(FIT_YMAX, SAVED_FITTED));
+                }
                 const std::string name = "wizard_beside_" + std::to_string(id);
                 const std::string frame_png = render_frame_png(*frame, name + "_frame");
                 const std::string dialog_png = screenshots_folder() + "/" + name + "_dialog.png";

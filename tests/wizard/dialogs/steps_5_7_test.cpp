@@ -10,6 +10,7 @@
 #include "platform/frame/test_driver.h"
 #include "platform/records/f32.h"
 #include "wizard/dialogs/step3_stack.h"
+#include "wizard/dialogs/step_protocol.h"
 
 #include <cmath>
 
@@ -247,6 +248,14 @@ TEST_F(Steps57, StepFivePulsesAndWeldSpinner) {
         EXPECT_EQ(d.text(1429), "");
         d.type_text(1532, "2");
         EXPECT_EQ(mm().POWER_SUPPLY(kv::PS_CURRENT_PULSE), 2);
+        // The pulse spinner stops at 1 and at 100 pulses.
+        d.scroll_lines(1531, 150);
+        const int one_way = mm().POWER_SUPPLY(kv::PS_PULSE_COUNT);
+        d.scroll_lines(1531, -300);
+        const int other_way = mm().POWER_SUPPLY(kv::PS_PULSE_COUNT);
+        EXPECT_EQ(std::min(one_way, other_way), 1);
+        EXPECT_EQ(std::max(one_way, other_way), kv::PULSE_CAPACITY);
+        EXPECT_EQ(d.text(1532), std::to_string(other_way));
         d.type_text(1532, "1");
         ASSERT_EQ(mm().MACHINE_SETTINGS(kv::MS_TIME_UNIT), 2);
         {
@@ -329,6 +338,167 @@ TEST_F(Steps57, StepSevenProcedureDialogs) {
         EXPECT_EQ(opened, 11);
         EXPECT_TRUE(d.enabled(1594));
         EXPECT_FALSE(d.enabled(1466));
+        d.click(BACK);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// A capacitor-discharge machine: one pulse by its peak voltage; back on an AC machine every pulse
+// takes the value the field showed, with the preferences' frequency and time unit.
+TEST_F(Steps57, StepFiveCapacitorDischargeAndBack) {
+    mm().MACHINE_SETTINGS(kv::MS_LIMIT_TO_MACHINE) = 0;
+    PREFERENCES.PREF_MAINS_FREQUENCY = 60.0;
+    PREFERENCES.PREF_TIME_UNIT = 2;
+    save();
+    step(RUN_WIZARD_STEP5, 261, [&](Dialog& d) {
+        int cd = 0, ac = 0;
+        for (int m = std::min(MACHINE_COUNT, kv::MACHINE_CAPACITY); m >= 1; --m) {
+            if (MACHINE_DB.power_source(m) == kv::SOURCE_CD) cd = m;
+            if (MACHINE_DB.power_source(m) == kv::SOURCE_AC) ac = m;
+        }
+        ASSERT_GT(cd, 0);
+        ASSERT_GT(ac, 0);
+        d.choose_item(1630, cd);
+        EXPECT_EQ(mm().POWER_SUPPLY(kv::PS_CURRENT_KIND), kv::SOURCE_CD);
+        for (int id : {1532, 1562, 1429}) {
+            EXPECT_EQ(d.text(id), "") << id;
+            EXPECT_FALSE(d.enabled(id)) << id;
+        }
+        EXPECT_TRUE(d.checked(1041));
+        EXPECT_EQ(d.text(1217), "Capacitance:");
+        EXPECT_FALSE(d.enabled(1045));
+        EXPECT_DOUBLE_EQ(mm().SUPPLY_VALUES(kv::SV_FREQUENCY), MACHINE_DB.c_sys(cd));
+        EXPECT_EQ(d.text(1533), "Peak Voltage:");
+        const double v = mm().WELD_PULSES.cd_peak_voltage, up = mm().WELD_PULSES.up_slope(1);
+        EXPECT_EQ(d.text(1460), kv::wizard::fixed_text(v, 10, 3));
+        const kv::TableRow& profile = mm().PULSE_CURVES(1);
+        if (up <= 0.0) {
+            EXPECT_DOUBLE_EQ(profile(1).x, 0.0);
+            EXPECT_DOUBLE_EQ(profile(1).y, v);
+        } else {
+            EXPECT_DOUBLE_EQ(profile(1).y, 0.0);
+            EXPECT_DOUBLE_EQ(profile(2).x, up);
+            EXPECT_DOUBLE_EQ(profile(2).y, v);
+        }
+        d.type_text(1460, "12");
+        EXPECT_DOUBLE_EQ(mm().WELD_PULSES.cd_peak_voltage, 12.0);
+        d.choose_item(1630, ac);
+        EXPECT_EQ(mm().POWER_SUPPLY(kv::PS_CURRENT_KIND), kv::SOURCE_AC);
+        for (int p = 1; p <= kv::PULSE_CAPACITY; ++p)
+            ASSERT_DOUBLE_EQ(mm().WELD_PULSES.set_value(p), 12.0) << p;
+        EXPECT_DOUBLE_EQ(mm().SUPPLY_VALUES(kv::SV_FREQUENCY), 60.0);
+        EXPECT_EQ(mm().MACHINE_SETTINGS(kv::MS_TIME_UNIT), 2);
+        d.click(BACK);
+    });
+}
+
+// Limited to the machine: a set value above I.max is cut to it, and the forces of the tools loaded
+// by force to F.max with their signs.
+TEST_F(Steps57, StepFiveLimitToTheMachine) {
+    mm().MACHINE_SETTINGS(kv::MS_LIMIT_TO_MACHINE) = 0;
+    mm().MACHINE_SETTINGS(kv::MS_CONTROL_MODE) = 1;
+    mm().MACHINE_SETTINGS(kv::MS_FORCE_UNIT) = 1;
+    PREFERENCES.PREF_FORCE_UNIT = 1;
+    save();
+    step(RUN_WIZARD_STEP5, 261, [&](Dialog& d) {
+        const int m = mm().MACHINE_SETTINGS(kv::MS_MACHINE);
+        ASSERT_GE(m, 1);
+        MACHINE_DB.i_max(m) = 15.0; // the step reads the machines again at every refresh:
+        const double f_max = MACHINE_DB.f_max(m);
+        ASSERT_GT(f_max, 0.0);
+        mm().TOOL_LOADING.kind(1) = kv::LOADING_BY_FORCE;
+        mm().TOOL_LOADING.points(1) = 2;
+        mm().TOOL_PROFILES(2, 1).a = 2.0 * f_max;
+        mm().TOOL_PROFILES(2, 1).b = -3.0 * f_max;
+        d.type_text(1460, "20");
+        d.click(1656);
+        EXPECT_EQ(d.text(1659), "I.max =");
+        const double i_max = MACHINE_DB.i_max(m);
+        EXPECT_EQ(d.text(1460), kv::wizard::fixed_text(i_max, 10, 3));
+        EXPECT_DOUBLE_EQ(mm().WELD_PULSES.set_value(1), i_max);
+        EXPECT_DOUBLE_EQ(mm().TOOL_PROFILES(2, 1).a, MACHINE_DB.f_max(m));
+        EXPECT_DOUBLE_EQ(mm().TOOL_PROFILES(2, 1).b, -MACHINE_DB.f_max(m));
+        d.click(BACK);
+    });
+}
+
+// Weld planning in step 7: of the procedure controls only Go to Weld Planning, the number of welds blank;
+// Enter does nothing, the close box goes to the workspace.
+TEST_F(Steps57, StepSevenWeldPlanningAndItsButtons) {
+    SIM_CONTROL.PROCEDURE_TYPE = 4;
+    const int code = step(RUN_WIZARD_STEP7, 263, [&](Dialog& d) {
+        EXPECT_TRUE(d.enabled(1747));
+        for (int id : {1467, 1699, 1709, 1466, 1594})
+            EXPECT_FALSE(d.enabled(id)) << id;
+        EXPECT_EQ(d.text(1699), "");
+        d.click(1469); // back to process simulation
+        EXPECT_FALSE(d.enabled(1747));
+        EXPECT_TRUE(d.enabled(1699));
+        EXPECT_EQ(d.text(1699), "     1");
+        d.press_enter();
+        EXPECT_TRUE(d.is_open());
+        d.press_escape();
+        EXPECT_FALSE(d.is_open());
+    });
+    EXPECT_EQ(code, kv::WIZARD_CANCEL); // Go to Edit
+}
+
+// A slope of 0 is built as 0.0001; three steps typed with a squeeze time and then Next are written
+// as three steps in the tool profile; Next pressed while the mesh is made is ignored, and a mesh that
+// is refused keeps the step open.
+TEST_F(Steps57, StepSixSlopeStepsAndTheMeshOfNext) {
+    w().STACK_OPTIONS.stack_word = 1;
+    save();
+    int code = step(RUN_WIZARD_STEP6, 262, [&](Dialog& d) {
+        d.type_text(1752, "3");
+        d.type_text(1756, "0");
+        BUILD_FORCE_PROFILE();
+        EXPECT_DOUBLE_EQ(w().FORCE_PROFILE.ramp_time(w().FORCE_STEP_COUNT(2)), 0.0001);
+        d.type_text(1556, "100");
+        MESH_BUSY = 1; // a mesh under way
+        d.click(NEXT);
+        EXPECT_TRUE(d.is_open());
+        EXPECT_TRUE(boxes_->boxes().empty() && ask_->shown().empty());
+        // Without tools the mesh is refused with its message; the step stays open.
+        MESH_BUSY = 0;
+        d.click(NEXT);
+        EXPECT_TRUE(d.is_open());
+        EXPECT_EQ(MESH_BUSY, 0);
+        ASSERT_EQ(boxes_->boxes().size(), 1u);
+        EXPECT_EQ(boxes_->boxes()[0].text.rfind("ERR1004", 0), 0u);
+        d.click(BACK);
+    });
+    EXPECT_EQ(code, kv::WIZARD_BACK);
+    // Next wrote the task before it meshed.
+    RESET_MODEL();
+    int status = 0;
+    LOAD_DATA_FILE(status);
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(mm().TOOL_LOADING.points(1), 7); // three steps: 2 N + 1 points
+}
+
+} // namespace
+
+namespace {
+
+// A machine chosen with the set-value field empty after a time typed in cycles: every pulse takes
+// the value the field showed, not the length that the time gave.
+TEST_F(Steps57, StepFiveMachineChosenWithAnEmptySetValue) {
+    mm().MACHINE_SETTINGS(kv::MS_LIMIT_TO_MACHINE) = 0;
+    mm().MACHINE_SETTINGS(kv::MS_TIME_UNIT) = 2;
+    save();
+    step(RUN_WIZARD_STEP5, 261, [&](Dialog& d) {
+        ASSERT_GT(mm().SUPPLY_VALUES(kv::SV_FREQUENCY), 1e-6);
+        d.type_text(1428, "10");
+        double shown = 0.0;
+        ASSERT_TRUE(kv::wizard::read_field(d, 1460, shown));
+        d.type_text(1460, "");
+        d.choose_item(1630, mm().MACHINE_SETTINGS(kv::MS_MACHINE));
+        for (int p = 1; p <= kv::PULSE_CAPACITY; ++p)
+            ASSERT_NEAR(mm().WELD_PULSES.set_value(p), shown, 1e-3) << p;
         d.click(BACK);
     });
 }

@@ -6,6 +6,7 @@
 
 #include "app/input_wizard_command.h"
 #include "app/menu_routines.h"
+#include "materials/material_db.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
@@ -112,6 +113,18 @@ TEST_F(WizardDriver, FullSymmetricViewByTheSymmetryLines) {
     }
 }
 
+// The wizard works with the material database of the program folder, whichever was chosen before.
+TEST_F(WizardDriver, TheProgramFoldersMaterialDatabase) {
+    kv::MATERIAL_DB_NAME = "Other";
+    kv::MATERIAL_DB_FOLDER = (dir_ / "elsewhere").string();
+    dialogs_->answer(STEP1, [](Dialog& d) {
+        EXPECT_EQ(kv::MATERIAL_DB_NAME, "Material");
+        EXPECT_EQ(kv::MATERIAL_DB_FOLDER, PROGRAM_FOLDER);
+        d.click(CANCEL);
+    });
+    edit_wizard();
+}
+
 TEST_F(WizardDriver, ProjectionWeldingFinishesInTheWorkspace) {
     next_through({STEP1});
     dialogs_->answer(STEP2, [](Dialog& d) {
@@ -186,6 +199,30 @@ TEST_F(WizardDriver, WalkToTheFinish) {
         EXPECT_EQ(weld_tasks, c.planning);
         EXPECT_EQ(OBJECT_MODEL.CURRENT_OBJECT, 1);
     }
+}
+
+// Saved under a new name in the workspace that the finish opened: the workspace opens again on the
+// new file.
+TEST_F(WizardDriver, ARenamingSaveAsRunsTheFinishAgain) {
+    static std::vector<std::string> names;
+    names.clear();
+    kv::workspace_entries().open_workspace = [](int&) {
+        names.push_back(JOB_BASE_NAME);
+        if (names.size() == 1) {
+            JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "renamed").string();
+            REPEAT_REQUEST = 1;
+        }
+    };
+    WORK_FOLDER = dir_.string();
+    next_through({STEP1});
+    dialogs_->answer(STEP2, [](Dialog& d) {
+        d.click(1515);
+        d.click(NEXT);
+    });
+    edit_wizard();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], (dir_ / "renamed").string());
+    EXPECT_EQ(DISPLAY_MODE, -1);
 }
 
 // A finish that cannot write its data file hands nothing on; the task stays in memory.
