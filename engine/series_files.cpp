@@ -15,6 +15,7 @@
 #include "wizard/series_schedule.h"
 #include "workspace/job_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -69,7 +70,19 @@ std::string SeriesPlan::runs_folder() const {
 }
 
 double SeriesPlan::current(int k) const {
+    if (!entry_currents.empty()) return entry_currents[static_cast<std::size_t>(k - 1)];
     return imin + (column(k) - 1) * spacing(imin, imax, currents);
+}
+
+bool SeriesPlan::add_entries(const std::vector<double>& more) {
+    if (count() + static_cast<int>(more.size()) > SEARCH_CAPACITY) return false;
+    for (const double i : more) {
+        entry_currents.push_back(i);
+        entries.push_back(series_entry_name(batch, count() + 1, SEARCH_CAPACITY));
+    }
+    // One row: every entry is a column of its own.
+    currents = count();
+    return true;
 }
 double SeriesPlan::second(int k) const {
     return ymin + (row(k) - 1) * spacing(ymin, ymax, levels);
@@ -112,16 +125,16 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     const auto& sc = SIM_CONTROL;
     const auto& p = sc.PROCEDURE_PARAMETERS;
     const int type = sc.PROCEDURE_TYPE;
-    if (type == 1 && p.words(1) == 2)
-        return refuse("The search of the weld current for a target nugget size");
     if (type == 2) return refuse("The verification of the contact resistance");
     if (type == 4) return refuse("Weld planning");
     if (type != 1 && type != 3) return refuse("A procedure of this type");
-    plan.kind = type == 1 ? SeriesKind::Growth : SeriesKind::Lobe;
-    plan.currents = p.current.count;
+    const bool search = type == 1 && p.words(1) == 2;
+    plan.kind = search ? SeriesKind::TargetCurrent : type == 1 ? SeriesKind::Growth : SeriesKind::Lobe;
+    plan.currents = search ? 1 : p.current.count;
     plan.imin = p.current.start;
     plan.imax = p.current.end;
-    plan.skip_after_splash = p.words(PROCEDURE_SKIP_WORD) == 1;
+    // A search decides on its own where its runs go.
+    plan.skip_after_splash = !search && p.words(PROCEDURE_SKIP_WORD) == 1;
     if (plan.kind == SeriesKind::Lobe) {
         plan.second_word = p.second_word == 2 ? 2 : 1;
         const ProcedureRange& second = plan.second_word == 2 ? p.force : p.weld_time;
@@ -136,15 +149,16 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
 
     plan.folder = job_folder(job_base);
     plan.batch = std::filesystem::path(job_base).filename().string() + series_suffix(type, p.words(1));
-    const int n = plan.currents * plan.levels;
+    const int n = search ? SEARCH_CAPACITY : plan.currents * plan.levels;
     for (int k = 1; k <= n; ++k)
         plan.entries.push_back(series_entry_name(plan.batch, k, n));
     // The longest name decides: every entry's files must be named in full, in the batch file's records
     // and in the name field of the job files.
-    const std::string& longest = plan.entries.back();
+    const std::string longest = plan.entries.back();
+    const std::string longest_base = plan.entry_base(n);
+    if (search) plan.entries.clear();
     if (characters(longest) > BATCH_RECORD_LENGTH ||
-        characters(plan.entry_base(n)) + 1 + LONGEST_EXTENSION >
-            static_cast<std::size_t>(JOB_NAME_FIELD_LENGTH) ||
+        characters(longest_base) + 1 + LONGEST_EXTENSION > static_cast<std::size_t>(JOB_NAME_FIELD_LENGTH) ||
         characters(plan.batch_path()) > static_cast<std::size_t>(JOB_NAME_FIELD_LENGTH))
         return STATUS_INVALID_INPUT;
 
@@ -152,6 +166,10 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     // none.
     const auto schedule = std::make_unique<WeldSchedule>();
     std::vector<TimeStep> steps;
+    if (search) {
+        const int s = plan_time_steps(sc, MACHINE_MODEL, steps);
+        return s < 0 ? s : 0;
+    }
     for (int k = 1; k <= n; ++k) {
         // The time plan depends only on the times of the schedule: one check per weld-time level.
         if (plan.column(k) != 1) continue;
@@ -162,12 +180,12 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     return 0;
 }
 
-int write_series_files(const SeriesPlan& plan, const std::string& mesh_file) {
+int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int first) {
     if (write_batch_file(plan.batch_path(), plan.entries) != IO_OK) return STATUS_RESULT_FILES_WRITE;
     const std::string job = JOB_BASE_NAME;
     const auto saved = std::make_unique<WeldTaskModel>(WELD_TASK_MODEL);
     int status = 0;
-    for (int k = 1; k <= plan.count() && status == 0; ++k) {
+    for (int k = std::max(first, 1); k <= plan.count() && status == 0; ++k) {
         WELD_TASK_MODEL = *saved;
         apply_series_entry(plan, k, MACHINE_MODEL);
         if (plan.kind == SeriesKind::Lobe && plan.second_word == 2) {

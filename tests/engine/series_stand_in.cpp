@@ -2,8 +2,9 @@
 // line, in the entry's run folder), it loads its entry's data and mesh file like the engine, takes the
 // current of the reference pulse and the weld time of its schedule, prints progress lines in the
 // engine's format and writes a results list and deformed geometry whose nugget is a known function of
-// them: d = max(0, I - 4 kA) x sqrt(weld time / 200 ms) mm, with a splash at 50 ms above a scripted
-// current. The script "stand_in.txt" of the series folder (two folders up) holds lines
+// them: d = max(0, I - 4 kA) x sqrt(weld time / 200 ms) mm on every sheet, its height d / 4, with a
+// splash at 50 ms above a scripted current. The script "stand_in.txt" of the series folder (two folders up)
+// holds lines
 //   splash_above <kA>        splash above that current (default: none)
 //   delay <entry> <ms>       wait before the first step
 //   hang <entry>             step on until stopped or ended
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         if (step > 3000) break; // a minute of hanging at most
     }
     kv_test::SeriesEntry e;
+    e.every_workpiece = true;
     e.top = e.bottom = std::max(0.0, current - 4.0) * std::sqrt(weld / 200.0);
     e.height = e.top / 4.0;
     e.splash_time = current > script.splash_above ? 50.0 : 0.0;
