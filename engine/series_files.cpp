@@ -59,6 +59,12 @@ bool copy_whole(const std::string& from, const std::string& to) {
 
 } // namespace
 
+void set_surface_factor(double f) {
+    auto& om = OBJECT_MODEL;
+    for (int o = 1; o <= std::clamp(om.OBJECT_COUNT, 0, OBJECT_CAPACITY); ++o)
+        if (om.OBJECT_KIND(o) < 0) om.OBJECT_SURFACE(o) = f;
+}
+
 std::string SeriesPlan::entry_base(int k) const {
     return joined(folder, entries[static_cast<std::size_t>(k - 1)]);
 }
@@ -70,14 +76,18 @@ std::string SeriesPlan::runs_folder() const {
 }
 
 double SeriesPlan::current(int k) const {
-    if (!entry_currents.empty()) return entry_currents[static_cast<std::size_t>(k - 1)];
+    if (kind == SeriesKind::TargetCurrent) return entry_values[static_cast<std::size_t>(k - 1)];
     return imin + (column(k) - 1) * spacing(imin, imax, currents);
+}
+
+double SeriesPlan::surface_factor(int k) const {
+    return kind == SeriesKind::Verification ? entry_values[static_cast<std::size_t>(k - 1)] : 0.0;
 }
 
 bool SeriesPlan::add_entries(const std::vector<double>& more) {
     if (count() + static_cast<int>(more.size()) > SEARCH_CAPACITY) return false;
     for (const double i : more) {
-        entry_currents.push_back(i);
+        entry_values.push_back(i);
         entries.push_back(series_entry_name(batch, count() + 1, SEARCH_CAPACITY));
     }
     // One row: every entry is a column of its own.
@@ -112,6 +122,8 @@ std::string series_entry_name(const std::string& batch, int k, int n) {
 }
 
 void apply_series_entry(const SeriesPlan& plan, int k, WeldSchedule& s) {
+    // A verification runs the task's own schedule.
+    if (plan.kind == SeriesKind::Verification) return;
     const auto& r = SIM_CONTROL.PROCEDURE_PULSE_RANGES;
     if (plan.kind == SeriesKind::Lobe && plan.second_word == 1)
         set_range_weld_time(s, r(RANGE_FROM, RANGE_WELD_TIME), r(RANGE_TO, RANGE_WELD_TIME),
@@ -125,14 +137,22 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     const auto& sc = SIM_CONTROL;
     const auto& p = sc.PROCEDURE_PARAMETERS;
     const int type = sc.PROCEDURE_TYPE;
-    if (type == 2) return refuse("The verification of the contact resistance");
     if (type == 4) return refuse("Weld planning");
-    if (type != 1 && type != 3) return refuse("A procedure of this type");
-    const bool search = type == 1 && p.words(1) == 2;
-    plan.kind = search ? SeriesKind::TargetCurrent : type == 1 ? SeriesKind::Growth : SeriesKind::Lobe;
+    if (type < 1 || type > 3) return refuse("A procedure of this type");
+    const bool search = (type == 1 && p.words(1) == 2) || type == 2;
+    plan.kind = type == 2   ? SeriesKind::Verification
+                : search    ? SeriesKind::TargetCurrent
+                : type == 1 ? SeriesKind::Growth
+                            : SeriesKind::Lobe;
     plan.currents = search ? 1 : p.current.count;
     plan.imin = p.current.start;
     plan.imax = p.current.end;
+    if (plan.kind == SeriesKind::Verification) {
+        // Every entry runs at the task's own current.
+        const int ref = sc.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
+        plan.imin = plan.imax =
+            ref >= 1 && ref <= PULSE_CAPACITY ? MACHINE_MODEL.WELD_PULSES.set_value(ref) : 0.0;
+    }
     // A search decides on its own where its runs go.
     plan.skip_after_splash = !search && p.words(PROCEDURE_SKIP_WORD) == 1;
     if (plan.kind == SeriesKind::Lobe) {
@@ -188,6 +208,7 @@ int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int
     for (int k = std::max(first, 1); k <= plan.count() && status == 0; ++k) {
         WELD_TASK_MODEL = *saved;
         apply_series_entry(plan, k, MACHINE_MODEL);
+        if (plan.kind == SeriesKind::Verification) set_surface_factor(plan.surface_factor(k));
         if (plan.kind == SeriesKind::Lobe && plan.second_word == 2) {
             const auto& r = SIM_CONTROL.PROCEDURE_PULSE_RANGES;
             SET_RANGE_FORCE(r(RANGE_FROM, RANGE_FORCE), r(RANGE_TO, RANGE_FORCE),

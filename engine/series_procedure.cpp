@@ -40,6 +40,7 @@ int run_procedure_series(const EngineRequest& request, RunOutput& output, const 
     options.on_line = extra.on_line;
     if (plan.kind == SeriesKind::TargetCurrent)
         return run_current_search(request, plan, options, output, extra);
+    if (plan.kind == SeriesKind::Verification) return run_factor_verification(plan, options);
     std::string mesh_file;
     if (!existing_job_file("msh", mesh_file)) return STATUS_INVALID_INPUT;
     if (const int s = write_series_files(plan, mesh_file); s != 0) return s;

@@ -2,8 +2,9 @@
 // line, in the entry's run folder), it loads its entry's data and mesh file like the engine, takes the
 // current of the reference pulse and the weld time of its schedule, prints progress lines in the
 // engine's format and writes a results list and deformed geometry whose nugget is a known function of
-// them: d = max(0, I - 4 kA) x sqrt(weld time / 200 ms) mm on every sheet, its height d / 4, with a
-// splash at 50 ms above a scripted current. The script "stand_in.txt" of the series folder (two folders up)
+// them and of the surface factor f of the first interface: d = max(0, I (1 + log10 f / 4) - 4 kA) x
+// sqrt(weld time / 200 ms) mm on every sheet, its height d / 4, with a splash at 50 ms above a
+// scripted current. The script "stand_in.txt" of the series folder (two folders up)
 // holds lines
 //   splash_above <kA>        splash above that current (default: none)
 //   delay <entry> <ms>       wait before the first step
@@ -80,6 +81,11 @@ int main(int argc, char** argv) {
     const int reference = SIM_CONTROL.PROCEDURE_PULSE_RANGES(kv::RANGE_REFERENCE, kv::RANGE_CURRENT);
     const double current = MACHINE_MODEL.WELD_PULSES.set_value(reference);
     const double weld = MACHINE_MODEL.PROCESS_TIMES(kv::PT_WELD_TIME);
+    // The surface factor of the first interface makes the current act as I (1 + log10 f / 4).
+    double factor = 1.0;
+    for (int o = OBJECT_MODEL.OBJECT_COUNT; o >= 1; --o)
+        if (OBJECT_MODEL.OBJECT_KIND(o) < 0) factor = OBJECT_MODEL.OBJECT_SURFACE(o);
+    const double acting = current * (1.0 + std::log10(factor) / 4.0);
     const Script script = read_script(request.job);
     std::this_thread::sleep_for(std::chrono::milliseconds(script.delay_ms));
     for (int step = 1; step <= 3 || script.hang; ++step) {
@@ -92,7 +98,7 @@ int main(int argc, char** argv) {
     }
     kv_test::SeriesEntry e;
     e.every_workpiece = true;
-    e.top = e.bottom = std::max(0.0, current - 4.0) * std::sqrt(weld / 200.0);
+    e.top = e.bottom = std::max(0.0, acting - 4.0) * std::sqrt(weld / 200.0);
     e.height = e.top / 4.0;
     e.splash_time = current > script.splash_above ? 50.0 : 0.0;
     return finish(kv_test::write_series_results(request.job, e) ? 1 : -110);

@@ -161,7 +161,8 @@ TEST_F(Series, RefusesASeriesItCannotRunBeforeWritingAnything) {
          STATUS_INVALID_INPUT},
         {"target current without a target size", [] { SIM_CONTROL.PROCEDURE_PARAMETERS.words(1) = 2; },
          STATUS_INVALID_INPUT},
-        {"verification", [] { SIM_CONTROL.PROCEDURE_TYPE = 2; }, STATUS_NOT_AVAILABLE},
+        {"verification without a target size", [] { SIM_CONTROL.PROCEDURE_TYPE = 2; }, STATUS_INVALID_INPUT},
+        {"weld planning", [] { SIM_CONTROL.PROCEDURE_TYPE = 4; }, STATUS_NOT_AVAILABLE},
     };
     for (const Case& c : cases) {
         reload();
@@ -563,6 +564,73 @@ TEST_F(TargetCurrent, RefusesADataFileOfAnOlderVersion) {
     const auto saved = files();
     EXPECT_EQ(run_series(8), STATUS_DATA_FILE_TOO_OLD);
     EXPECT_EQ(files(), saved);
+}
+
+class Verification : public Series {
+  protected:
+    void SetUp() override {
+        Series::SetUp();
+        SIM_CONTROL.PROCEDURE_TYPE = 2;
+        SIM_CONTROL.NUGGET_TARGET.measure = 1;
+    }
+    // The nugget diameter of the stand-in's results at surface factor f (radii of a half model, which
+    // the nugget choice doubles).
+    static double stand_in_nugget(double f) {
+        const double current = MACHINE_MODEL.WELD_PULSES.set_value(
+            SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT));
+        const double doubled = MODEL_HEADER.SYMMETRY_LINES == 1 ? 2.0 : 1.0;
+        return doubled * std::max(0.0, current * (1.0 + std::log10(f) / 4.0) - 4.0) *
+               std::sqrt(MACHINE_MODEL.PROCESS_TIMES(PT_WELD_TIME) / 200.0);
+    }
+    std::string dat() const { return (dir_ / (std::string(JOB) + ".dat")).string(); }
+};
+
+// Found: the factor on the interface of the job's data file, where the nugget of the task's schedule
+// meets the verification size; the sheets keep theirs.
+TEST_F(Verification, WritesTheFactorThatMeetsTheVerificationSize) {
+    constexpr double TARGET = 1.5;
+    SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size = TARGET;
+    script("splash_above 1\n"); // splash does not decide a verification
+    save_job();
+    ASSERT_EQ(run_series(8), 1);
+    reload();
+    const double f = OBJECT_MODEL.OBJECT_SURFACE(2);
+    EXPECT_EQ(OBJECT_MODEL.OBJECT_SURFACE(1), 1.0);
+    EXPECT_EQ(OBJECT_MODEL.OBJECT_SURFACE(3), 1.0);
+    EXPECT_GT(f, SURFACE_FACTOR_MIN);
+    EXPECT_LT(f, SURFACE_FACTOR_MAX);
+    const double size = stand_in_nugget(f);
+    EXPECT_GE(size, TARGET - SEARCH_SIZE_TOLERANCE) << f;
+    EXPECT_TRUE(size - TARGET <= SEARCH_SIZE_TOLERANCE ||
+                stand_in_nugget(f / std::pow(10.0, SEARCH_LOG_FACTOR_WIDTH)) < TARGET)
+        << f;
+    EXPECT_EQ(SIM_CONTROL.PROCEDURE_TYPE, 2);
+    EXPECT_TRUE(has(std::string(JOB) + "_VCR.fil"));
+    EXPECT_FALSE(has(std::string(JOB) + ".lst"));
+}
+
+// Beyond reach: the target above the nugget at 10 (-622), no nugget at 10 (-621); the job's data
+// file as it was, byte for byte.
+TEST_F(Verification, LeavesTheDataFileWhenNoFactorMeetsTheSize) {
+    struct Case {
+        const char* what;
+        double target, current;
+        int status;
+    } cases[] = {{"target above the nugget at 10", 3.0, 6.0, STATUS_OPT_FACTOR_AT_LIMIT},
+                 {"no nugget at 10", 1.0, 3.0, STATUS_OPT_FACTOR_NOT_VERIFIED}};
+    for (const Case& c : cases) {
+        SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size = c.target;
+        MACHINE_MODEL.WELD_PULSES.set_value(
+            SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT)) = c.current;
+        ASSERT_GT(c.target, stand_in_nugget(SURFACE_FACTOR_MAX)) << c.what;
+        script("");
+        save_job();
+        std::string before, after;
+        ASSERT_EQ(read_whole_file(dat(), before), IO_OK);
+        EXPECT_EQ(run_series(8), c.status) << c.what;
+        ASSERT_EQ(read_whole_file(dat(), after), IO_OK);
+        EXPECT_EQ(after, before) << c.what;
+    }
 }
 
 TEST(EngineArguments, TakeTheSeriesFlagAndTheBatchFileInAnyOrder) {
