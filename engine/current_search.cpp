@@ -10,6 +10,7 @@
 #include "wizard/series_schedule.h"
 #include "workspace/job_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -70,6 +71,20 @@ struct SearchAxis {
     bool splash_counts = true;
 };
 
+// An entry whose electrodes melted (the task stops there): a current beyond the usable range, which a
+// search that counts splash takes as one.
+bool melted(const EntryOutcome& o) {
+    return o.state == EntryState::Failed && o.status == STATUS_ELECTRODE_MELTING;
+}
+
+// True when the only entries that did not end positive are ones whose electrodes melted, in a search
+// that counts them as splash.
+bool melted_only(const std::vector<EntryOutcome>& outcomes, const SearchAxis& axis) {
+    if (!axis.splash_counts) return false;
+    return std::all_of(outcomes.begin(), outcomes.end(),
+                       [](const EntryOutcome& o) { return o.state == EntryState::Complete || melted(o); });
+}
+
 // The rounds of a search. `first_check` may refuse the points of the first round (status < 0).
 // status 1 with the point found in `found`; -612 not found; the series' status when it did not end
 // positive; a writing refusal.
@@ -93,13 +108,14 @@ int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double targ
         if (!plan.add_entries(values)) break;
         outcomes.resize(static_cast<std::size_t>(plan.count()));
         if (const int s = write_series_files(plan, mesh_file, first); s != 0) return s;
-        if (const int s = run_series_entries(plan, search, outcomes); s != 1) return s;
+        if (const int s = run_series_entries(plan, search, outcomes); s != 1 && !melted_only(outcomes, axis))
+            return s;
         std::vector<SearchPoint> points;
         if (round > 1) points.push_back(low);
         for (int k = first; k <= plan.count(); ++k) {
             const EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
-            points.push_back(
-                {xs[static_cast<std::size_t>(k - first)], o.nugget, axis.splash_counts && o.splashed()});
+            points.push_back({xs[static_cast<std::size_t>(k - first)], o.nugget,
+                              axis.splash_counts && (o.splashed() || melted(o))});
         }
         if (round > 1) points.push_back(high);
         if (round == 1 && first_check)

@@ -7,7 +7,8 @@
 // on the machine: the first round spreads its currents evenly over the bracket with its ends (the
 // current range when its start lies below its end, else 0.5 to 2 times the reference pulse's current),
 // every later round over the inside of the new bracket, whose ends are known. The new bracket is the
-// interval where the nugget first reaches the target below the first splash. The search ends when the
+// interval where the nugget first reaches the target below the first splash (an entry whose electrodes
+// melted, -30 when the task stops at electrode melting, counts as a splash). The search ends when the
 // bracket is narrower than 0.05 kA (the current found is its upper end) or a nugget lies within
 // 0.02 mm of the target (its current), after SEARCH_ROUNDS rounds at most (the upper end).
 #include "engine/engine_run.h"

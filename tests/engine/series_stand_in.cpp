@@ -7,6 +7,7 @@
 // scripted current. The script "stand_in.txt" of the series folder (two folders up)
 // holds lines
 //   splash_above <kA>        splash above that current (default: none)
+//   melt_above <kA>          end with electrode melting (-30) above that current (default: never)
 //   delay <entry> <ms>       wait before the first step
 //   hang <entry>             step on until stopped or ended
 //   crash <entry>            end by a signal after the first step
@@ -35,6 +36,7 @@ namespace {
 
 struct Script {
     double splash_above = 1e30;
+    double melt_above = 1e30;
     int delay_ms = 0;
     bool hang = false;
     bool crash = false;
@@ -48,8 +50,8 @@ Script read_script(const std::string& entry) {
         std::istringstream words(line);
         std::string key, name;
         words >> key;
-        if (key == "splash_above") {
-            words >> s.splash_above;
+        if (key == "splash_above" || key == "melt_above") {
+            words >> (key == "splash_above" ? s.splash_above : s.melt_above);
             continue;
         }
         words >> name;
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
         if (script.hang) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (step > 3000) break; // a minute of hanging at most
     }
+    if (current > script.melt_above) return finish(kv::STATUS_ELECTRODE_MELTING);
     kv_test::SeriesEntry e;
     e.every_workpiece = true;
     e.top = e.bottom = std::max(0.0, acting - 4.0) * std::sqrt(weld / 200.0);

@@ -505,9 +505,9 @@ class TargetCurrent : public Series {
 
 // Found: rounds of eight entries, the job's data file at a current whose nugget meets the target
 // (within 0.02 mm, or the lowest current of a bracket narrower than 0.05 kA that reaches it), and the
-// job simulated at it.
+// job simulated at it. Entries whose electrodes melt lie beyond the usable range like splash.
 TEST_F(TargetCurrent, FindsTheCurrentAndSimulatesTheJobAtIt) {
-    script("splash_above 12\n");
+    script("splash_above 12\nmelt_above 14\n");
     save_job();
     std::vector<std::string> lines;
     ASSERT_EQ(run_series(8, &lines), 1);
@@ -530,12 +530,14 @@ TEST_F(TargetCurrent, FindsTheCurrentAndSimulatesTheJobAtIt) {
     ASSERT_EQ(listed.size(), t.size());
     for (std::size_t k = 1; k <= t.size(); ++k) {
         EXPECT_EQ(listed[k - 1], opt_entry(static_cast<int>(k)));
-        EXPECT_EQ(t[k - 1].state, EntryState::Complete) << k;
-        EXPECT_TRUE(has(opt_entry(static_cast<int>(k)) + ".lst")) << k;
+        // The first round over the range with its ends: 14.29 and 16 kA melt.
+        const bool melts = k == 7 || k == 8;
+        EXPECT_EQ(t[k - 1].state, melts ? EntryState::Failed : EntryState::Complete) << k;
+        EXPECT_EQ(has(opt_entry(static_cast<int>(k)) + ".lst"), !melts) << k;
     }
-    // The first round over the range with its ends.
     EXPECT_NEAR(t[0].nugget, 0.0, 1e-9);
-    EXPECT_NEAR(t[7].nugget, stand_in_nugget(16.0), 1e-5);
+    // The data file holds the current to six digits.
+    EXPECT_NEAR(t[5].nugget, stand_in_nugget(4.0 + 5 * 12.0 / 7), 1e-4);
     EXPECT_EQ(lines.back().rfind("current found ", 0), 0u) << lines.back();
 }
 
