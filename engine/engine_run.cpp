@@ -20,6 +20,7 @@
 #include "workspace/mesh_model.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace kv {
 
@@ -72,9 +73,18 @@ int load_engine_job() {
     return 0;
 }
 
+int multiple_welds_status() {
+    // A count below 1 ("accepted as typed") is one weld.
+    if (SIM_CONTROL.MULTIPLE_WELDS.weld_count <= 1) return 0;
+    std::fprintf(stderr, "Multiple welds (%d welds) do not run in this version\n",
+                 static_cast<int>(SIM_CONTROL.MULTIPLE_WELDS.weld_count));
+    return STATUS_NOT_AVAILABLE;
+}
+
 int run_locked_job(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     const std::string folder = job_folder(request.job);
     int status = load_engine_job();
+    if (status == 0) status = multiple_welds_status();
     // The entries of a series share the processors among them.
     if (request.series) SOLVER_THREADS = 0;
     // A new run starts from a folder without the results of an earlier one.

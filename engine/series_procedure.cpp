@@ -21,6 +21,7 @@ bool procedure_writes_job_data(int procedure_type, int optimisation_word) {
 
 int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     if (const int s = load_engine_job(); s != 0) return s;
+    if (const int s = multiple_welds_status(); s != 0) return s;
     // Rewriting the job's data file would turn an older file into one of this version: refused up
     // front, even where a reader of the older version is at hand.
     if (procedure_writes_job_data(SIM_CONTROL.PROCEDURE_TYPE, SIM_CONTROL.PROCEDURE_PARAMETERS.words(1)) &&
