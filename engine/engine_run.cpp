@@ -20,6 +20,7 @@
 #include "workspace/mesh_model.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace kv {
 
@@ -72,12 +73,18 @@ int load_engine_job() {
     return 0;
 }
 
-namespace {
+int multiple_welds_status() {
+    // A count below 1 ("accepted as typed") is one weld.
+    if (SIM_CONTROL.MULTIPLE_WELDS.weld_count <= 1) return 0;
+    std::fprintf(stderr, "Multiple welds (%d welds) do not run in this version\n",
+                 static_cast<int>(SIM_CONTROL.MULTIPLE_WELDS.weld_count));
+    return STATUS_NOT_AVAILABLE;
+}
 
-// The run of a locked job whose stop file is clear.
-int run_locked_job(const EngineRequest& request, const std::string& folder, RunOutput& output,
-                   const RunControl& extra) {
+int run_locked_job(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
+    const std::string folder = job_folder(request.job);
     int status = load_engine_job();
+    if (status == 0) status = multiple_welds_status();
     // The entries of a series share the processors among them.
     if (request.series) SOLVER_THREADS = 0;
     // A new run starts from a folder without the results of an earlier one.
@@ -98,8 +105,6 @@ int run_locked_job(const EngineRequest& request, const std::string& folder, RunO
     return run_weld(task, output, control, state);
 }
 
-} // namespace
-
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     const bool procedure = request.kind == 8 && request.resume == 0;
     if ((request.kind != 0 || request.resume != 0) && !procedure) return STATUS_NOT_AVAILABLE;
@@ -117,7 +122,7 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
     const IndexMissWatch watch;
     if (status == 0)
         status =
-            procedure ? run_procedure_series(request, extra) : run_locked_job(request, folder, output, extra);
+            procedure ? run_procedure_series(request, output, extra) : run_locked_job(request, output, extra);
     set_ask_backend(previous);
     // Storage indexed outside its entries leaves a run that cannot be trusted, whatever it returned.
     if (watch.missed()) status = STATUS_INTERNAL_ERROR;

@@ -186,7 +186,7 @@ double PropertyTable::contact_resistivity(int object, double t, double pressure)
     const Material& soft = yb < ya ? b : a;
     // Without a pressure the factor keeps its upper bound of 1.
     const double ratio = pressure > 0.0 ? std::min(1.0, std::min(ya, yb) / pressure) : 1.0;
-    return 3.0 * ratio * (bulk + soft.film.at(t)) * scale;
+    return 3.0 * ratio * (bulk + o.film_factor * soft.film.at(t)) * scale;
 }
 
 } // namespace kv

@@ -105,6 +105,9 @@ struct ObjectMaterials {
     int side_b = -1; // the interface's second side; -1 for a bulk object
     // The mean thickness of an interface layer in the mesh, m; 0 takes it as the reference layer.
     double thickness = 0.0;
+    // The factor on the film resistivity of an interface layer: its surface factor (OBJECT_SURFACE, a
+    // task input, 0.1 clean to 10 dirty; 1 the surfaces the material data stand for).
+    double film_factor = 1.0;
     bool interface() const { return side_b >= 0; }
 };
 
@@ -129,8 +132,9 @@ struct PropertyTable {
     // The bulk resistivity of the object (the mean of the two sides for an interface), Ohm m.
     double resistivity(int object, double t) const;
     // The effective resistivity of an interface layer at the nominal contact pressure (Pa):
-    // 3 min(1, sigma_s / pressure) ((rho_1 + rho_2) / 2 + rho_c), sigma_s the yield stress and rho_c
-    // the film resistivity of the softer side (the factor 1 without a positive pressure); the bulk
+    // 3 min(1, sigma_s / pressure) ((rho_1 + rho_2) / 2 + f rho_c), sigma_s the yield stress, rho_c
+    // the film resistivity of the softer side and f the layer's film factor (the factor 1 without a
+    // positive pressure); the bulk
     // mean once either side passes its solidus. For a bulk object its resistivity.
     double contact_resistivity(int object, double t, double pressure) const;
     // The thermal conductivity of an interface layer at the contact pressure: heat crosses a contact

@@ -39,6 +39,17 @@ bool block_mesh() {
     return MODEL_HEADER.GEOMETRY_METHOD == GEOMETRY_BLOCKS && BLOCK_MODEL.BLOCK_COUNT > 0;
 }
 
+// The surface factor of the interface layer of index o (OBJECT_SURFACE; the factor of the contact, which
+// only interface objects carry: the object analysis sets every other object's to 1): 1 in a block
+// model, and for a value that is no factor (not positive or not finite).
+double surface_factor(const RunTask& task, int o) {
+    if (block_mesh() || o < 0 || o >= static_cast<int>(task.object_number.size())) return 1.0;
+    const int number = task.object_number[static_cast<std::size_t>(o)];
+    if (number < 1 || number > OBJECT_CAPACITY) return 1.0;
+    const double f = OBJECT_MODEL.OBJECT_SURFACE(number);
+    return std::isfinite(f) && f > 0.0 ? f : 1.0;
+}
+
 // Kind and material slot of object (or block) o; false when o is not one.
 bool object_kind_and_slot(int o, int& kind, int& slot) {
     if (block_mesh()) {
@@ -329,8 +340,9 @@ int build_run_task(RunTask& task) {
             area += 0.5 * std::fabs(twice);
             length += std::max(l02, l13);
         }
-        task.props.objects[o] = {a, b, length > 0.0 ? area / length : 0.0};
         layer_sides[o] = {ranked[0].second, ranked.size() > 1 ? ranked[1].second : -1};
+        // The film of the contact by the surface condition the layer was given.
+        task.props.objects[o] = {a, b, length > 0.0 ? area / length : 0.0, surface_factor(task, o)};
     }
     // A copy of a touching point is in contact where the table says its node is.
     std::vector<int> table_code(static_cast<std::size_t>(nodes), 0);

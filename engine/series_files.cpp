@@ -15,6 +15,7 @@
 #include "wizard/series_schedule.h"
 #include "workspace/job_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -58,6 +59,12 @@ bool copy_whole(const std::string& from, const std::string& to) {
 
 } // namespace
 
+void set_surface_factor(double f) {
+    auto& om = OBJECT_MODEL;
+    for (int o = 1; o <= std::clamp(om.OBJECT_COUNT, 0, OBJECT_CAPACITY); ++o)
+        if (om.OBJECT_KIND(o) < 0) om.OBJECT_SURFACE(o) = f;
+}
+
 std::string SeriesPlan::entry_base(int k) const {
     return joined(folder, entries[static_cast<std::size_t>(k - 1)]);
 }
@@ -69,7 +76,23 @@ std::string SeriesPlan::runs_folder() const {
 }
 
 double SeriesPlan::current(int k) const {
+    if (kind == SeriesKind::TargetCurrent) return entry_values[static_cast<std::size_t>(k - 1)];
     return imin + (column(k) - 1) * spacing(imin, imax, currents);
+}
+
+double SeriesPlan::surface_factor(int k) const {
+    return kind == SeriesKind::Verification ? entry_values[static_cast<std::size_t>(k - 1)] : 0.0;
+}
+
+bool SeriesPlan::add_entries(const std::vector<double>& more) {
+    if (count() + static_cast<int>(more.size()) > SEARCH_CAPACITY) return false;
+    for (const double i : more) {
+        entry_values.push_back(i);
+        entries.push_back(series_entry_name(batch, count() + 1, SEARCH_CAPACITY));
+    }
+    // One row: every entry is a column of its own.
+    currents = count();
+    return true;
 }
 double SeriesPlan::second(int k) const {
     return ymin + (row(k) - 1) * spacing(ymin, ymax, levels);
@@ -99,6 +122,8 @@ std::string series_entry_name(const std::string& batch, int k, int n) {
 }
 
 void apply_series_entry(const SeriesPlan& plan, int k, WeldSchedule& s) {
+    // A verification runs the task's own schedule.
+    if (plan.kind == SeriesKind::Verification) return;
     const auto& r = SIM_CONTROL.PROCEDURE_PULSE_RANGES;
     if (plan.kind == SeriesKind::Lobe && plan.second_word == 1)
         set_range_weld_time(s, r(RANGE_FROM, RANGE_WELD_TIME), r(RANGE_TO, RANGE_WELD_TIME),
@@ -112,16 +137,24 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     const auto& sc = SIM_CONTROL;
     const auto& p = sc.PROCEDURE_PARAMETERS;
     const int type = sc.PROCEDURE_TYPE;
-    if (type == 1 && p.words(1) == 2)
-        return refuse("The search of the weld current for a target nugget size");
-    if (type == 2) return refuse("The verification of the contact resistance");
     if (type == 4) return refuse("Weld planning");
-    if (type != 1 && type != 3) return refuse("A procedure of this type");
-    plan.kind = type == 1 ? SeriesKind::Growth : SeriesKind::Lobe;
-    plan.currents = p.current.count;
+    if (type < 1 || type > 3) return refuse("A procedure of this type");
+    const bool search = (type == 1 && p.words(1) == 2) || type == 2;
+    plan.kind = type == 2   ? SeriesKind::Verification
+                : search    ? SeriesKind::TargetCurrent
+                : type == 1 ? SeriesKind::Growth
+                            : SeriesKind::Lobe;
+    plan.currents = search ? 1 : p.current.count;
     plan.imin = p.current.start;
     plan.imax = p.current.end;
-    plan.skip_after_splash = p.words(PROCEDURE_SKIP_WORD) == 1;
+    if (plan.kind == SeriesKind::Verification) {
+        // Every entry runs at the task's own current.
+        const int ref = sc.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
+        plan.imin = plan.imax =
+            ref >= 1 && ref <= PULSE_CAPACITY ? MACHINE_MODEL.WELD_PULSES.set_value(ref) : 0.0;
+    }
+    // A search decides on its own where its runs go.
+    plan.skip_after_splash = !search && p.words(PROCEDURE_SKIP_WORD) == 1;
     if (plan.kind == SeriesKind::Lobe) {
         plan.second_word = p.second_word == 2 ? 2 : 1;
         const ProcedureRange& second = plan.second_word == 2 ? p.force : p.weld_time;
@@ -136,15 +169,16 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
 
     plan.folder = job_folder(job_base);
     plan.batch = std::filesystem::path(job_base).filename().string() + series_suffix(type, p.words(1));
-    const int n = plan.currents * plan.levels;
+    const int n = search ? SEARCH_CAPACITY : plan.currents * plan.levels;
     for (int k = 1; k <= n; ++k)
         plan.entries.push_back(series_entry_name(plan.batch, k, n));
     // The longest name decides: every entry's files must be named in full, in the batch file's records
     // and in the name field of the job files.
-    const std::string& longest = plan.entries.back();
+    const std::string longest = plan.entries.back();
+    const std::string longest_base = plan.entry_base(n);
+    if (search) plan.entries.clear();
     if (characters(longest) > BATCH_RECORD_LENGTH ||
-        characters(plan.entry_base(n)) + 1 + LONGEST_EXTENSION >
-            static_cast<std::size_t>(JOB_NAME_FIELD_LENGTH) ||
+        characters(longest_base) + 1 + LONGEST_EXTENSION > static_cast<std::size_t>(JOB_NAME_FIELD_LENGTH) ||
         characters(plan.batch_path()) > static_cast<std::size_t>(JOB_NAME_FIELD_LENGTH))
         return STATUS_INVALID_INPUT;
 
@@ -152,6 +186,10 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     // none.
     const auto schedule = std::make_unique<WeldSchedule>();
     std::vector<TimeStep> steps;
+    if (search) {
+        const int s = plan_time_steps(sc, MACHINE_MODEL, steps);
+        return s < 0 ? s : 0;
+    }
     for (int k = 1; k <= n; ++k) {
         // The time plan depends only on the times of the schedule: one check per weld-time level.
         if (plan.column(k) != 1) continue;
@@ -162,14 +200,15 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     return 0;
 }
 
-int write_series_files(const SeriesPlan& plan, const std::string& mesh_file) {
+int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int first) {
     if (write_batch_file(plan.batch_path(), plan.entries) != IO_OK) return STATUS_RESULT_FILES_WRITE;
     const std::string job = JOB_BASE_NAME;
     const auto saved = std::make_unique<WeldTaskModel>(WELD_TASK_MODEL);
     int status = 0;
-    for (int k = 1; k <= plan.count() && status == 0; ++k) {
+    for (int k = std::max(first, 1); k <= plan.count() && status == 0; ++k) {
         WELD_TASK_MODEL = *saved;
         apply_series_entry(plan, k, MACHINE_MODEL);
+        if (plan.kind == SeriesKind::Verification) set_surface_factor(plan.surface_factor(k));
         if (plan.kind == SeriesKind::Lobe && plan.second_word == 2) {
             const auto& r = SIM_CONTROL.PROCEDURE_PULSE_RANGES;
             SET_RANGE_FORCE(r(RANGE_FROM, RANGE_FORCE), r(RANGE_TO, RANGE_FORCE),

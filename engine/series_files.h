@@ -12,7 +12,14 @@
 namespace kv {
 
 // The procedures that run as a series, by PROCEDURE_TYPE and the optimisation word.
-enum class SeriesKind { None, Growth, Lobe };
+enum class SeriesKind { None, Growth, Lobe, TargetCurrent, Verification };
+
+// Entries of a search (the target current, the verification of the contact resistance): rounds of
+// SEARCH_ROUND_RUNS runs, at most SEARCH_ROUNDS rounds. Its entry names take the width of the most entries a
+// search can have, so they stay the same as rounds are added.
+inline constexpr int SEARCH_ROUND_RUNS = 8;
+inline constexpr int SEARCH_ROUNDS = 8;
+inline constexpr int SEARCH_CAPACITY = SEARCH_ROUND_RUNS * SEARCH_ROUNDS;
 
 // The word of PROCEDURE_PARAMETERS.words that holds the switch "skip simulations after 2 splash
 // welds" (1 on).
@@ -28,6 +35,9 @@ struct SeriesPlan {
     int second_word = 1;              // 1 weld time, 2 force
     bool skip_after_splash = false;
     double imin = 0.0, imax = 0.0, ymin = 0.0, ymax = 0.0;
+    // A search's entries stand at the values it chose, entry order: the current (kA) of a target-current
+    // search, the surface factor of a verification; a growth curve and a lobe place theirs by position.
+    std::vector<double> entry_values;
 
     int count() const { return static_cast<int>(entries.size()); }
     // 1-based entry k: its path without extension, its column j (current level) and row i.
@@ -37,7 +47,12 @@ struct SeriesPlan {
     int column(int k) const { return (k - 1) % currents + 1; }
     int row(int k) const { return (k - 1) / currents + 1; }
     double current(int k) const; // kA
-    double second(int k) const;  // ms or the force unit
+    // The surface factor of the interfaces of entry k (a verification), else 0: as the task.
+    double surface_factor(int k) const;
+    // Appends search entries at `values`, named to the width of SEARCH_CAPACITY. False when the search
+    // would pass its capacity.
+    bool add_entries(const std::vector<double>& values);
+    double second(int k) const; // ms or the force unit
 };
 
 // "_WGC", "_OPT", "_WBL", "_VCR" or "_WSS" by PROCEDURE_TYPE and the optimisation word; "" for none.
@@ -55,16 +70,24 @@ inline int lobe_entry(int i, int j, int ni) {
 // 500 levels on an axis or more than 2,500 entries; -100 for a series without levels, for entry names
 // that do not fit the 256-character name field, or for a schedule of an entry that has a phase with a
 // duration and no time step (or any other time plan a run refuses); -104 for a procedure that does not
-// run as a series here (named on the error stream).
+// run as a series here (named on the error stream). A search (the target current, a verification) is
+// planned without
+// entries: its rounds add them (add_entries), its names checked at its capacity.
 int plan_series(const std::string& job_base, SeriesPlan& plan);
 
-// Writes the series into the job's folder: B.fil whole and renamed, then per entry its data file (the
-// task with the entry's current, and the weld time or the force of a lobe's level: the reference force
+// Writes the series into the job's folder: B.fil whole and renamed, then per entry from `first` on
+// (the earlier ones of a search were written with its earlier rounds) its data file (the
+// task with the entry's current or, for a verification, the entry's surface factor on every interface,
+// and the weld time or the force of a lobe's level: the reference force
 // step takes the force, the other steps of the force row keep their ratio and the electrode profiles
 // follow, SET_RANGE_FORCE) and a copy of the job's mesh file
 // `mesh_file`. The model in memory is put back as it was. status 0, -106 a data file that cannot be
 // written, -110 a batch or mesh file that cannot be written.
-int write_series_files(const SeriesPlan& plan, const std::string& mesh_file);
+int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int first = 1);
+
+// The surface factor f of every interface of the model in memory (OBJECT_SURFACE; the object analysis
+// of loading sets that of every other object to 1).
+void set_surface_factor(double f);
 
 // `schedule` (the job's) made that of entry k.
 struct WeldSchedule;

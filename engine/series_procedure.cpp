@@ -1,5 +1,6 @@
 #include "engine/series_procedure.h"
 
+#include "engine/current_search.h"
 #include "engine/series_files.h"
 #include "engine/series_run.h"
 #include "model/program_state.h"
@@ -9,18 +10,25 @@
 #include "platform/system/platform_info.h"
 #include "workspace/job_files.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace kv {
 
-int run_procedure_series(const EngineRequest& request, const RunControl& extra) {
+bool procedure_writes_job_data(int procedure_type, int optimisation_word) {
+    return (procedure_type == 1 && optimisation_word == 2) || procedure_type == 2 || procedure_type == 4;
+}
+
+int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     if (const int s = load_engine_job(); s != 0) return s;
+    if (const int s = multiple_welds_status(); s != 0) return s;
+    // Rewriting the job's data file would turn an older file into one of this version: refused up
+    // front, even where a reader of the older version is at hand.
+    if (procedure_writes_job_data(SIM_CONTROL.PROCEDURE_TYPE, SIM_CONTROL.PROCEDURE_PARAMETERS.words(1)) &&
+        std::fabs(VERSION_TABLE(VERSION_OPEN_FILE) - PROGRAM_VERSION) > 1e-6)
+        return STATUS_DATA_FILE_TOO_OLD;
     SeriesPlan plan;
     if (const int s = plan_series(JOB_BASE_NAME, plan); s != 0) return s;
-    std::string mesh_file;
-    if (!existing_job_file("msh", mesh_file)) return STATUS_INVALID_INPUT;
-    if (const int s = write_series_files(plan, mesh_file); s != 0) return s;
-
     SeriesRunOptions options;
     std::error_code ec;
     options.program = extra.series_program.empty()
@@ -31,6 +39,12 @@ int run_procedure_series(const EngineRequest& request, const RunControl& extra) 
     if (PROCESSOR_COUNT < 1 && !detect_platform(PROCESSOR_COUNT, major)) PROCESSOR_COUNT = 1;
     options.pool = extra.series_pool > 0 ? extra.series_pool : PROCESSOR_COUNT;
     options.on_line = extra.on_line;
+    if (plan.kind == SeriesKind::TargetCurrent)
+        return run_current_search(request, plan, options, output, extra);
+    if (plan.kind == SeriesKind::Verification) return run_factor_verification(plan, options);
+    std::string mesh_file;
+    if (!existing_job_file("msh", mesh_file)) return STATUS_INVALID_INPUT;
+    if (const int s = write_series_files(plan, mesh_file); s != 0) return s;
     std::vector<EntryOutcome> outcomes;
     return run_series_entries(plan, options, outcomes);
 }

@@ -134,7 +134,11 @@ int series_decision(const SeriesPlan& plan, const std::vector<EntryOutcome>& out
 int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
                        std::vector<EntryOutcome>& outcomes) {
     const int n = plan.count();
-    outcomes.assign(static_cast<std::size_t>(n), EntryOutcome{});
+    if (outcomes.size() != static_cast<std::size_t>(n))
+        outcomes.assign(static_cast<std::size_t>(n), EntryOutcome{});
+    // An entry that a stopped run left unfinished runs again.
+    for (EntryOutcome& o : outcomes)
+        if (!o.known()) o = EntryOutcome{};
     const fs::path runs(plan.runs_folder());
     const fs::path table = runs / "series.txt";
     std::error_code ec;
@@ -240,6 +244,7 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
                 if (o.state != EntryState::Failed) {
                     if (commit_run(folder, plan.entry_base(k), entry)) {
                         o.state = EntryState::Complete;
+                        if (options.measure) o.nugget = options.measure(k);
                         last_nugget = o.nugget;
                     } else {
                         // A move that failed part way must not leave the entry half there.

@@ -28,6 +28,9 @@ struct SeriesRunOptions {
     // The series lines for the program's window (engine_progress.h) and the line naming a failed
     // entry, one at a time on the driver's thread.
     std::function<void(const std::string&)> on_line;
+    // The size a procedure decides on for a completed entry k, read from its files in the series folder
+    // (the nugget by the task's criterion); unset: the nugget size of the entry's results list.
+    std::function<double(int k)> measure;
 };
 
 // Runs the entries of `plan`. The stop file of the series folder ends the series: every running entry
@@ -35,7 +38,9 @@ struct SeriesRunOptions {
 // any more, and the driver returns -88 once they have ended; unfinished entries have no results.
 // Otherwise the status of the first failed entry in entry order (a crash, or an entry that left no
 // status line, is -89), named in a line; 1 when every entry ended positive or was skipped. `outcomes`
-// receives the table. -110 when the runs folder or the table cannot be written.
+// receives the table; when it holds an outcome for every entry of the plan on entry, the entries
+// already known (the earlier rounds of a search) are kept as they are and not run. -110 when the runs
+// folder or the table cannot be written.
 int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
                        std::vector<EntryOutcome>& outcomes);
 

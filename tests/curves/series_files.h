@@ -20,6 +20,8 @@ struct SeriesEntry {
     double top = 0.0, bottom = 0.0, height = 0.0;
     double splash_time = 0.0;
     bool damaged = false;
+    // The top sizes on every work piece of the model in memory instead of sheets 5 and 3.
+    bool every_workpiece = false;
 };
 
 // The deformed geometry of the mesh in memory as it stands.
@@ -37,10 +39,18 @@ inline kv::DeformedGeometry undeformed_geometry() {
 // Writes <base>.lst and <base>.lsg; the result areas are left empty. True when both were written.
 inline bool write_series_results(const std::string& base, const SeriesEntry& e) {
     kv::clear_result_areas();
-    OBJECT_NUGGET_SIZES(1, 5) = e.top;
-    OBJECT_NUGGET_SIZES(2, 5) = e.height;
-    OBJECT_NUGGET_SIZES(1, 3) = e.bottom;
-    OBJECT_NUGGET_SIZES(2, 3) = e.height;
+    if (e.every_workpiece) {
+        for (int o = 1; o <= std::clamp(OBJECT_MODEL.OBJECT_COUNT, 0, kv::OBJECT_CAPACITY); ++o)
+            if (OBJECT_MODEL.OBJECT_KIND(o) == 2) {
+                OBJECT_NUGGET_SIZES(1, o) = e.top;
+                OBJECT_NUGGET_SIZES(2, o) = e.height;
+            }
+    } else {
+        OBJECT_NUGGET_SIZES(1, 5) = e.top;
+        OBJECT_NUGGET_SIZES(2, 5) = e.height;
+        OBJECT_NUGGET_SIZES(1, 3) = e.bottom;
+        OBJECT_NUGGET_SIZES(2, 3) = e.height;
+    }
     NUGGET_SIZE = std::max(e.top, e.bottom);
     SPLASH_RESULT.time = e.splash_time;
     SPLASH_RESULT.flag = e.splash_time > 0 ? 1 : 0;

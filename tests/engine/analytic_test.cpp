@@ -150,14 +150,19 @@ TEST(ElectricField, InterfaceLayerOfEffectiveResistivity) {
     struct Case {
         const char* name;
         double pressure, temperature, expected;
+        double film_factor = 1.0;
     } cases[] = {
         {"light pressure: three times bulk and film", 0.1 * ys, 20, 3 * (mean + 20e-6)},
         {"pressure above the softer side's yield", 2 * ys, 20, 1.5 * (mean + 20e-6)},
         {"no pressure: the factor's bound", 0.0, 20, 3 * (mean + 20e-6)},
         {"above a solidus: bulk", 0.1 * ys, 1501, mean},
+        {"dirty surfaces: the film times their factor", 0.1 * ys, 20, 3 * (mean + 4.5 * 20e-6), 4.5},
+        {"clean surfaces", 2 * ys, 20, 1.5 * (mean + 0.1 * 20e-6), 0.1},
+        {"a factor leaves the molten bulk alone", 0.1 * ys, 1501, mean, 10.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        bar.props.objects[2].film_factor = c.film_factor;
         const double rho_i = bar.props.contact_resistivity(2, c.temperature, c.pressure);
         EXPECT_NEAR(rho_i / c.expected, 1.0, 1e-12);
         std::vector<double> sigma(4 * bar.mesh.corners.size());

@@ -41,6 +41,37 @@ class Contact : public TwoSheetJob {
     }
 };
 
+// The interface's surface factor scales the film of its layer: a dirty contact resists more, and a
+// factor that is none (0, as from a file before it) is the factor 1 of the material data.
+TEST_F(Contact, TheSurfaceFactorOfTheInterfaceScalesItsFilm) {
+    struct Case {
+        double surface, film_factor;
+    } cases[] = {{1.0, 1.0}, {4.0, 4.0}, {0.1, 0.1}, {0.0, 1.0}};
+    double clean = 0.0;
+    for (const Case& c : cases) {
+        OBJECT_MODEL.OBJECT_SURFACE(2) = c.surface;
+        OBJECT_MODEL.OBJECT_SURFACE(1) = OBJECT_MODEL.OBJECT_SURFACE(3) = 7.0; // a sheet's does not count
+        RunTask task;
+        ASSERT_EQ(build_run_task(task), 0);
+        int layer = -1;
+        for (std::size_t o = 0; o < task.object_kind.size(); ++o) {
+            const bool interface = task.object_kind[o] < 0;
+            if (interface) layer = static_cast<int>(o);
+            EXPECT_EQ(task.props.objects[o].film_factor, interface ? c.film_factor : 1.0) << c.surface;
+        }
+        ASSERT_GE(layer, 0);
+        const double rho = task.props.contact_resistivity(layer, 20.0, 1e6);
+        if (c.surface == 1.0) clean = rho;
+        if (c.film_factor > 1.0) {
+            EXPECT_GT(rho, clean) << c.surface;
+        } else if (c.film_factor < 1.0) {
+            EXPECT_LT(rho, clean) << c.surface;
+        } else {
+            EXPECT_EQ(rho, clean) << c.surface;
+        }
+    }
+}
+
 TEST_F(Contact, ObjectsTouchingAtAPointConductWhereTheTableHasThemInContact) {
     clear_codes();
     double bonded = 0.0;

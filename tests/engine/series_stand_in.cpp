@@ -2,9 +2,12 @@
 // line, in the entry's run folder), it loads its entry's data and mesh file like the engine, takes the
 // current of the reference pulse and the weld time of its schedule, prints progress lines in the
 // engine's format and writes a results list and deformed geometry whose nugget is a known function of
-// them: d = max(0, I - 4 kA) x sqrt(weld time / 200 ms) mm, with a splash at 50 ms above a scripted
-// current. The script "stand_in.txt" of the series folder (two folders up) holds lines
+// them and of the surface factor f of the first interface: d = max(0, I (1 + log10 f / 4) - 4 kA) x
+// sqrt(weld time / 200 ms) mm on every sheet, its height d / 4, with a splash at 50 ms above a
+// scripted current. The script "stand_in.txt" of the series folder (two folders up)
+// holds lines
 //   splash_above <kA>        splash above that current (default: none)
+//   melt_above <kA>          end with electrode melting (-30) above that current (default: never)
 //   delay <entry> <ms>       wait before the first step
 //   hang <entry>             step on until stopped or ended
 //   crash <entry>            end by a signal after the first step
@@ -33,6 +36,7 @@ namespace {
 
 struct Script {
     double splash_above = 1e30;
+    double melt_above = 1e30;
     int delay_ms = 0;
     bool hang = false;
     bool crash = false;
@@ -46,8 +50,8 @@ Script read_script(const std::string& entry) {
         std::istringstream words(line);
         std::string key, name;
         words >> key;
-        if (key == "splash_above") {
-            words >> s.splash_above;
+        if (key == "splash_above" || key == "melt_above") {
+            words >> (key == "splash_above" ? s.splash_above : s.melt_above);
             continue;
         }
         words >> name;
@@ -79,6 +83,11 @@ int main(int argc, char** argv) {
     const int reference = SIM_CONTROL.PROCEDURE_PULSE_RANGES(kv::RANGE_REFERENCE, kv::RANGE_CURRENT);
     const double current = MACHINE_MODEL.WELD_PULSES.set_value(reference);
     const double weld = MACHINE_MODEL.PROCESS_TIMES(kv::PT_WELD_TIME);
+    // The surface factor of the first interface makes the current act as I (1 + log10 f / 4).
+    double factor = 1.0;
+    for (int o = OBJECT_MODEL.OBJECT_COUNT; o >= 1; --o)
+        if (OBJECT_MODEL.OBJECT_KIND(o) < 0) factor = OBJECT_MODEL.OBJECT_SURFACE(o);
+    const double acting = current * (1.0 + std::log10(factor) / 4.0);
     const Script script = read_script(request.job);
     std::this_thread::sleep_for(std::chrono::milliseconds(script.delay_ms));
     for (int step = 1; step <= 3 || script.hang; ++step) {
@@ -89,8 +98,10 @@ int main(int argc, char** argv) {
         if (script.hang) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (step > 3000) break; // a minute of hanging at most
     }
+    if (current > script.melt_above) return finish(kv::STATUS_ELECTRODE_MELTING);
     kv_test::SeriesEntry e;
-    e.top = e.bottom = std::max(0.0, current - 4.0) * std::sqrt(weld / 200.0);
+    e.every_workpiece = true;
+    e.top = e.bottom = std::max(0.0, acting - 4.0) * std::sqrt(weld / 200.0);
     e.height = e.top / 4.0;
     e.splash_time = current > script.splash_above ? 50.0 : 0.0;
     return finish(kv_test::write_series_results(request.job, e) ? 1 : -110);

@@ -2,6 +2,8 @@
 // against the stand-in engine (series_stand_in.cpp): the same files whatever the pool and the order the
 // runs end in, the skip rule, Stop and a crashed entry.
 #include "curves/growth_series.h"
+#include "datafile_versions/v9_87/datafile_v10_6.h"
+#include "engine/current_search.h"
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 #include "engine/series_files.h"
@@ -157,7 +159,10 @@ TEST_F(Series, RefusesASeriesItCannotRunBeforeWritingAnything) {
         {"name too long",
          [this] { JOB_BASE_NAME = (dir_ / std::string(250 - dir_.string().size(), 'D')).string(); },
          STATUS_INVALID_INPUT},
-        {"target current", [] { SIM_CONTROL.PROCEDURE_PARAMETERS.words(1) = 2; }, STATUS_NOT_AVAILABLE},
+        {"target current without a target size", [] { SIM_CONTROL.PROCEDURE_PARAMETERS.words(1) = 2; },
+         STATUS_INVALID_INPUT},
+        {"verification without a target size", [] { SIM_CONTROL.PROCEDURE_TYPE = 2; }, STATUS_INVALID_INPUT},
+        {"weld planning", [] { SIM_CONTROL.PROCEDURE_TYPE = 4; }, STATUS_NOT_AVAILABLE},
     };
     for (const Case& c : cases) {
         reload();
@@ -417,6 +422,217 @@ TEST_F(Series, RunsACoarseGrowthRowWithTheEngine) {
     }
     EXPECT_EQ(t[0].splash_kind, 0);
     EXPECT_GT(t[2].splash_kind, 0);
+}
+
+// A round's decision on its points in current order: the first point reaching the target below the
+// first splash closes the bracket from above; a nugget within 0.02 mm, or a bracket narrower than
+// 0.05 kA, ends the search.
+TEST(CurrentSearch, DecidesEachRoundOnTheFirstPointReachingTheTarget) {
+    struct Case {
+        const char* what;
+        std::vector<SearchPoint> points;
+        SearchDecision::Kind kind;
+        double lo, hi, current;
+    } cases[] = {
+        {"narrowed",
+         {{4, 0, false}, {6, 2.0, false}, {8, 5.5, false}, {10, 7, true}},
+         SearchDecision::Narrowed,
+         6,
+         8,
+         8},
+        {"within the tolerance",
+         {{4, 0, false}, {6, 4.99, false}, {8, 5.5, false}},
+         SearchDecision::Found,
+         0,
+         0,
+         6},
+        {"bracket narrow", {{6, 4.0, false}, {6.04, 5.1, false}}, SearchDecision::Found, 6, 6.04, 6.04},
+        {"splash below the target",
+         {{4, 0, false}, {6, 3.0, true}, {8, 5.5, false}},
+         SearchDecision::NotFound,
+         0,
+         0,
+         0},
+        {"never reached", {{4, 0, false}, {6, 3.0, false}}, SearchDecision::NotFound, 0, 0, 0},
+        {"reached at the lowest", {{4, 5.5, false}, {6, 6.0, false}}, SearchDecision::NotFound, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const SearchDecision d = decide_search_round(c.points, 5.0);
+        EXPECT_EQ(d.kind, c.kind) << c.what;
+        if (d.kind == SearchDecision::NotFound) continue;
+        EXPECT_EQ(d.current, c.current) << c.what;
+        if (d.kind == SearchDecision::Narrowed) {
+            EXPECT_EQ(d.lo, c.lo) << c.what;
+            EXPECT_EQ(d.hi, c.hi) << c.what;
+        }
+    }
+    const std::vector<double> first = search_round_currents(4.0, 11.0, true);
+    const std::vector<double> later = search_round_currents(4.0, 13.0, false);
+    ASSERT_EQ(first.size(), 8u);
+    ASSERT_EQ(later.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_DOUBLE_EQ(first[static_cast<std::size_t>(i)], 4.0 + i);
+        EXPECT_DOUBLE_EQ(later[static_cast<std::size_t>(i)], 5.0 + i);
+    }
+}
+
+class TargetCurrent : public Series {
+  protected:
+    void SetUp() override {
+        Series::SetUp();
+        SIM_CONTROL.PROCEDURE_PARAMETERS.words(1) = 2;
+        SIM_CONTROL.PROCEDURE_PARAMETERS.current = {4.0, 16.0, 0.0, 7};
+        SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size = TARGET;
+        SIM_CONTROL.NUGGET_TARGET.measure = 1;
+    }
+    // The nugget diameter of the stand-in's results at current i: its sizes are the radii of the
+    // axisymmetric half model, which the nugget choice doubles.
+    double stand_in_nugget(double i) const {
+        const double doubled = MODEL_HEADER.SYMMETRY_LINES == 1 ? 2.0 : 1.0;
+        return doubled * std::max(0.0, i - 4.0) *
+               std::sqrt(MACHINE_MODEL.PROCESS_TIMES(PT_WELD_TIME) / 200.0);
+    }
+    double job_current() {
+        reload();
+        return MACHINE_MODEL.WELD_PULSES.set_value(
+            SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT));
+    }
+    std::string opt_entry(int k) const {
+        return series_entry_name(std::string(JOB) + "_OPT", k, SEARCH_CAPACITY);
+    }
+    static constexpr double TARGET = 1.5; // mm
+};
+
+// Found: rounds of eight entries, the job's data file at a current whose nugget meets the target
+// (within 0.02 mm, or the lowest current of a bracket narrower than 0.05 kA that reaches it), and the
+// job simulated at it. Entries whose electrodes melt lie beyond the usable range like splash.
+TEST_F(TargetCurrent, FindsTheCurrentAndSimulatesTheJobAtIt) {
+    script("splash_above 12\nmelt_above 14\n");
+    save_job();
+    std::vector<std::string> lines;
+    ASSERT_EQ(run_series(8, &lines), 1);
+    const double current = job_current();
+    const double size = stand_in_nugget(current);
+    EXPECT_GE(size, TARGET - SEARCH_SIZE_TOLERANCE) << current;
+    EXPECT_TRUE(size - TARGET <= SEARCH_SIZE_TOLERANCE ||
+                stand_in_nugget(current - SEARCH_BRACKET_WIDTH) < TARGET)
+        << current;
+    EXPECT_EQ(SIM_CONTROL.PROCEDURE_PARAMETERS.words(1), 2);
+    // The job's own results are those of the real engine at that current.
+    EXPECT_TRUE(has(std::string(JOB) + ".lst") && has(std::string(JOB) + ".tem"));
+    std::vector<EntryOutcome> t;
+    ASSERT_EQ(read_series_table((dir_ / (std::string(JOB) + "_OPT.runs/series.txt")).string(), 2500, t),
+              IO_OK);
+    ASSERT_GE(t.size(), 16u);
+    EXPECT_EQ(t.size() % 8, 0u);
+    std::vector<std::string> listed;
+    ASSERT_EQ(read_batch_file((dir_ / (std::string(JOB) + "_OPT.fil")).string(), listed), IO_OK);
+    ASSERT_EQ(listed.size(), t.size());
+    for (std::size_t k = 1; k <= t.size(); ++k) {
+        EXPECT_EQ(listed[k - 1], opt_entry(static_cast<int>(k)));
+        // The first round over the range with its ends: 14.29 and 16 kA melt.
+        const bool melts = k == 7 || k == 8;
+        EXPECT_EQ(t[k - 1].state, melts ? EntryState::Failed : EntryState::Complete) << k;
+        EXPECT_EQ(has(opt_entry(static_cast<int>(k)) + ".lst"), !melts) << k;
+    }
+    EXPECT_NEAR(t[0].nugget, 0.0, 1e-9);
+    // The data file holds the current to six digits.
+    EXPECT_NEAR(t[5].nugget, stand_in_nugget(4.0 + 5 * 12.0 / 7), 1e-4);
+    EXPECT_EQ(lines.back().rfind("current found ", 0), 0u) << lines.back();
+}
+
+// The target lies above the first splash: -612, the job's data file as it was, byte for byte, and no
+// results of the job.
+TEST_F(TargetCurrent, LeavesTheDataFileWhenTheTargetLiesAboveSplash) {
+    script("splash_above 6\n");
+    save_job();
+    std::string before;
+    ASSERT_EQ(read_whole_file((dir_ / (std::string(JOB) + ".dat")).string(), before), IO_OK);
+    EXPECT_EQ(run_series(8), STATUS_OPT_CURRENT_NOT_FOUND);
+    std::string after;
+    ASSERT_EQ(read_whole_file((dir_ / (std::string(JOB) + ".dat")).string(), after), IO_OK);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(has(std::string(JOB) + ".lst"));
+}
+
+// A data file of version 10.6 is refused with -999 before anything runs or is written, even with the
+// reader of that version at hand.
+TEST_F(TargetCurrent, RefusesADataFileOfAnOlderVersion) {
+    save_job();
+    int status = 0;
+    WRITE_DAT_V10_6(status);
+    ASSERT_EQ(status, 0);
+    register_v10_early_readers();
+    const auto saved = files();
+    EXPECT_EQ(run_series(8), STATUS_DATA_FILE_TOO_OLD);
+    EXPECT_EQ(files(), saved);
+}
+
+class Verification : public Series {
+  protected:
+    void SetUp() override {
+        Series::SetUp();
+        SIM_CONTROL.PROCEDURE_TYPE = 2;
+        SIM_CONTROL.NUGGET_TARGET.measure = 1;
+    }
+    // The nugget diameter of the stand-in's results at surface factor f (radii of a half model, which
+    // the nugget choice doubles).
+    static double stand_in_nugget(double f) {
+        const double current = MACHINE_MODEL.WELD_PULSES.set_value(
+            SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT));
+        const double doubled = MODEL_HEADER.SYMMETRY_LINES == 1 ? 2.0 : 1.0;
+        return doubled * std::max(0.0, current * (1.0 + std::log10(f) / 4.0) - 4.0) *
+               std::sqrt(MACHINE_MODEL.PROCESS_TIMES(PT_WELD_TIME) / 200.0);
+    }
+    std::string dat() const { return (dir_ / (std::string(JOB) + ".dat")).string(); }
+};
+
+// Found: the factor on the interface of the job's data file, where the nugget of the task's schedule
+// meets the verification size; the sheets keep theirs.
+TEST_F(Verification, WritesTheFactorThatMeetsTheVerificationSize) {
+    constexpr double TARGET = 1.5;
+    SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size = TARGET;
+    script("splash_above 1\n"); // splash does not decide a verification
+    save_job();
+    ASSERT_EQ(run_series(8), 1);
+    reload();
+    const double f = OBJECT_MODEL.OBJECT_SURFACE(2);
+    EXPECT_EQ(OBJECT_MODEL.OBJECT_SURFACE(1), 1.0);
+    EXPECT_EQ(OBJECT_MODEL.OBJECT_SURFACE(3), 1.0);
+    EXPECT_GT(f, SURFACE_FACTOR_MIN);
+    EXPECT_LT(f, SURFACE_FACTOR_MAX);
+    const double size = stand_in_nugget(f);
+    EXPECT_GE(size, TARGET - SEARCH_SIZE_TOLERANCE) << f;
+    EXPECT_TRUE(size - TARGET <= SEARCH_SIZE_TOLERANCE ||
+                stand_in_nugget(f / std::pow(10.0, SEARCH_LOG_FACTOR_WIDTH)) < TARGET)
+        << f;
+    EXPECT_EQ(SIM_CONTROL.PROCEDURE_TYPE, 2);
+    EXPECT_TRUE(has(std::string(JOB) + "_VCR.fil"));
+    EXPECT_FALSE(has(std::string(JOB) + ".lst"));
+}
+
+// Beyond reach: the target above the nugget at 10 (-622), no nugget at 10 (-621); the job's data
+// file as it was, byte for byte.
+TEST_F(Verification, LeavesTheDataFileWhenNoFactorMeetsTheSize) {
+    struct Case {
+        const char* what;
+        double target, current;
+        int status;
+    } cases[] = {{"target above the nugget at 10", 3.0, 6.0, STATUS_OPT_FACTOR_AT_LIMIT},
+                 {"no nugget at 10", 1.0, 3.0, STATUS_OPT_FACTOR_NOT_VERIFIED}};
+    for (const Case& c : cases) {
+        SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size = c.target;
+        MACHINE_MODEL.WELD_PULSES.set_value(
+            SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT)) = c.current;
+        ASSERT_GT(c.target, stand_in_nugget(SURFACE_FACTOR_MAX)) << c.what;
+        script("");
+        save_job();
+        std::string before, after;
+        ASSERT_EQ(read_whole_file(dat(), before), IO_OK);
+        EXPECT_EQ(run_series(8), c.status) << c.what;
+        ASSERT_EQ(read_whole_file(dat(), after), IO_OK);
+        EXPECT_EQ(after, before) << c.what;
+    }
 }
 
 TEST(EngineArguments, TakeTheSeriesFlagAndTheBatchFileInAnyOrder) {

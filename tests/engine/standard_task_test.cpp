@@ -3,8 +3,11 @@
 // current far too high, the galvanised stack of task 2 stays physical while its coatings melt, and the
 // files of a run are read by the result readers.
 #include "bench/engine_job.h"
+#include "engine/current_search.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
+#include "engine/series_table.h"
+#include "model/batch_file.h"
 #include "model/program_words/status_codes.h"
 #include "platform/records/stop_file.h"
 #include "results/deformed_geometry.h"
@@ -716,6 +719,51 @@ TEST_F(StandardTasks, MaterialWithoutFlowCurveEndsBeforeTheFirstIncrement) {
     EXPECT_EQ(steps, 0);
     for (const char* ext : {"lst", "lsg", "rsg", "tem", "frm", "par", "bcd"})
         EXPECT_FALSE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
+}
+
+// The weld current for a nugget of 5 mm on task 1 (coarse time line), every entry a run of the engine
+// program: rounds of eight over 6 to 16 kA, the job's data file at the current found (between 9 and
+// 12 kA, where the engine's curve passes 5 mm), and the job's own run at it with a nugget of the
+// target size within what a bracket of 0.05 kA leaves.
+TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
+    constexpr double TARGET = 5.0;
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
+    ASSERT_TRUE(bench::edit_job(job, [&] {
+        SimControl& sc = SIM_CONTROL;
+        sc.PROCEDURE_TYPE = 1;
+        sc.PROCEDURE_PARAMETERS.words(1) = 2;
+        sc.PROCEDURE_PARAMETERS.current = {6.0, 16.0, 0.0, 0};
+        sc.PROCEDURE_PARAMETERS.verification_size = TARGET;
+        sc.NUGGET_TARGET.measure = 1;
+    }));
+    job.kind = 8;
+    RunControl control;
+    control.series_program = (fs::path(KV_PROGRAM_DIR) / "KavronEngine").string();
+    control.series_pool = 8;
+    JobOutput output;
+    ASSERT_EQ(run_engine(job, output, control), 1);
+    const double size = target_nugget_size(job.job);
+    EXPECT_NEAR(size, TARGET, 0.15);
+    const int reference = SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
+    const double current = MACHINE_MODEL.WELD_PULSES.set_value(reference);
+    EXPECT_GT(current, 9.0);
+    EXPECT_LT(current, 12.0);
+    // The entries of the rounds: each with the engine's files, or at the top of the range with
+    // electrodes that melted, which the search takes as splash.
+    std::vector<std::string> entries;
+    ASSERT_EQ(read_batch_file(job.job + "_OPT.fil", entries), IO_OK);
+    std::vector<EntryOutcome> table;
+    ASSERT_EQ(read_series_table(job.job + "_OPT.runs/series.txt", SEARCH_CAPACITY, table), IO_OK);
+    ASSERT_EQ(table.size(), entries.size());
+    EXPECT_EQ(entries.size() % SEARCH_ROUND_RUNS, 0u);
+    EXPECT_GE(entries.size(), 16u);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const bool complete = table[k].state == EntryState::Complete;
+        EXPECT_TRUE(complete || table[k].status == STATUS_ELECTRODE_MELTING) << entries[k];
+        EXPECT_EQ(fs::exists(fs::path(job.program_folder) / (entries[k] + ".tem")), complete) << entries[k];
+    }
 }
 
 } // namespace
