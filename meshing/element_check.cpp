@@ -152,6 +152,40 @@ bool improve_node(const Patches& p, int k) {
             if (sound && !angles_better(patch_angles(around, k, x, y), angles)) continue;
             best = q, bx = x, by = y;
         }
+    // A compass search from the best of those places: steps in eight directions, halved whenever none
+    // of them is better, from a quarter of the node's shortest side down to a sixty-fourth. The smoothing
+    // places above are averages and miss the best place where the patch is lopsided (a re-entrant corner
+    // of the boundary, a change of size).
+    double shortest = 0.0;
+    for (const int j : near) {
+        const double d = std::hypot(MESHER_NODES(j).x - node.x, MESHER_NODES(j).y - node.y);
+        if (shortest == 0.0 || d < shortest) shortest = d;
+    }
+    constexpr double diagonal = 0.7071067811865476;
+    constexpr double directions[8][2] = {{1, 0},  {diagonal, diagonal},   {0, 1},  {-diagonal, diagonal},
+                                         {-1, 0}, {-diagonal, -diagonal}, {0, -1}, {diagonal, -diagonal}};
+    // The corner figures do not see a side shrinking to nothing (a node slid onto its neighbour leaves
+    // the angles of a triangle), so the search keeps the node at least half its shortest side from every
+    // other node of its elements.
+    auto crowded = [&](double x, double y) {
+        for (const int e : around)
+            for (const int j : MESHER_ELEMENTS(e).node)
+                if (j != k && std::hypot(MESHER_NODES(j).x - x, MESHER_NODES(j).y - y) < 0.5 * shortest)
+                    return true;
+        return false;
+    };
+    for (double step = 0.25 * shortest; step >= shortest / 64.0 && step > 0.0;) {
+        bool found = false;
+        for (const auto& d : directions) {
+            const double x = bx + step * d[0], y = by + step * d[1];
+            if (crowded(x, y)) continue;
+            const double q = patch_quality(around, k, x, y);
+            if (q <= best + 1e-9) continue;
+            if (sound && !angles_better(patch_angles(around, k, x, y), angles)) continue;
+            best = q, bx = x, by = y, found = true;
+        }
+        if (!found) step *= 0.5;
+    }
     if (best <= now + 1e-9) return false;
     node.x = node.u = bx;
     node.y = node.v = by;

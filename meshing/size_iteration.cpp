@@ -333,7 +333,13 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             continue;
         }
         if (out.overflow != 0) { // step I
-            s.f /= COARSEN;
+            // Not below the largest factor that filled with the count below the aim: the nodes ran out
+            // between the two, so the step halves that interval instead of sweeping the factors below it
+            // again (a target beyond the node limit alternated between an overflow and a fill under it
+            // until the stall rule ended the call). An interval that is down to the 1 % raise coarsens
+            // as before.
+            const double half = 0.5 * (s.flo + s.f);
+            s.f = s.flo > 0.0 && half > s.flo * RAISE ? std::max(s.f / COARSEN, half) : s.f / COARSEN;
             ++s.it;
             continue;
         }
@@ -346,9 +352,17 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             s.fbest = s.f;
             attempts.save_best_sizes();
         }
-        // Step L: a growing error falls back towards the factor before the last one.
-        if (e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6) {
-            s.f = (9.0 * s.fprev + s.flast) / 10.0;
+        // Step L: a growing error falls back towards the factor before the last one. Not when the error
+        // grew by less than the lower width of the band and the fallback lies beyond the bracket on the
+        // side the count already passed (below FLO with the count still below the aim, above FHI with it
+        // above): the paved count wavers by a few elements from one factor to the next, and falling back
+        // there only alternates between two factors a fraction of a per cent apart on a flat stretch of
+        // the count, learning nothing, until the attempts run out.
+        const double fallback = (9.0 * s.fprev + s.flast) / 10.0;
+        const bool wavers = std::fabs(e - eprev) < -BAND_LOW &&
+                            ((e < 0.0 && fallback < s.flo) || (e > 0.0 && fallback > s.fhi));
+        if (e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6 && !wavers) {
+            s.f = fallback;
             ++s.it;
             s.fprev = s.flast;
             s.flast = s.f;

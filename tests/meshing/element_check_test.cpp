@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kv::mesher {
@@ -75,11 +77,46 @@ TEST(ElementCheck, TheWorstElementsImproveWithoutAnyAngleFigureGettingWorse) {
     // The centre off the middle: the corners at it lie at 63 and 117 degrees, well inside the range.
     load_block(1.5, 1.0);
     EXPECT_EQ(improve_elements(WORST_ELEMENT_QUALITY), 0);
-    EXPECT_EQ(MESHER_NODES(5).x, 1.5) << "corners within 40 to 140 degrees are left alone";
+    EXPECT_EQ(MESHER_NODES(5).x, 1.5) << "corners within 45 to 135 degrees are left alone";
     load_block(1.8, 1.2);
     EXPECT_EQ(improve_elements(WORST_ELEMENT_QUALITY), 0);
     EXPECT_LT(MESHER_NODES(5).x, 1.8) << "the worst corners moved towards the right angle";
     EXPECT_GE(MESHER_NODES(5).x, 1.0);
+}
+
+TEST(ElementCheck, TheWorstElementsEndWhereNoSmallMoveOfTheirFreeNodeIsBetter) {
+    // A lopsided block (a sheared, tapered outline, as at a re-entrant corner): the averages of the
+    // neighbours and of the element centres are not where the worst corner is largest, and no place
+    // reaches the 45 degrees at which the improvement would stop.
+    load_block(1.0, 1.0);
+    const double outline[9][2] = {{0, 0},     {1, 0},   {3.2, 0}, {0.4, 1}, {0, 0},
+                                  {3.0, 1.3}, {1.9, 2}, {2.6, 2}, {3.4, 2}};
+    for (const int k : {1, 2, 3, 4, 6, 7, 8, 9}) {
+        MESHER_NODES(k).x = outline[k - 1][0];
+        MESHER_NODES(k).y = outline[k - 1][1];
+    }
+    auto worst = [](double x, double y) {
+        double q = 180.0;
+        for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
+            double px[4], py[4];
+            for (int c = 0; c < 4; ++c) {
+                const int k = MESHER_ELEMENTS(e).node[c];
+                px[c] = k == 5 ? x : MESHER_NODES(k).x;
+                py[c] = k == 5 ? y : MESHER_NODES(k).y;
+            }
+            q = std::min(q, quad_quality(px, py));
+        }
+        return q;
+    };
+    const double before = worst(1.0, 1.0);
+    EXPECT_EQ(improve_elements(WORST_ELEMENT_QUALITY), 0);
+    const double x = MESHER_NODES(5).x, y = MESHER_NODES(5).y, after = worst(x, y);
+    EXPECT_GT(after, before);
+    EXPECT_LT(after, WORST_ELEMENT_QUALITY) << "the fixture must keep the node below the stopping point";
+    for (int d = 0; d < 8; ++d) {
+        const double a = d * 0.7853981633974483;
+        EXPECT_LE(worst(x + 0.01 * std::cos(a), y + 0.01 * std::sin(a)), after + 0.25) << "direction " << d;
+    }
 }
 
 } // namespace
