@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace kv::mesher {
 
@@ -68,6 +69,7 @@ struct State {
     double refused_f = 0.0, refused_overflow = 0.0; // and the factor of an overflow right after it
     bool after_refusal = false;
     int refused_ne = -1, refused_nn = -1;
+    std::vector<double> refused; // the factors of every refused finished mesh
     bool stalled = false;
 };
 
@@ -83,7 +85,9 @@ struct State {
 //   return finds the lower bracket FLO no higher, by more than the 1 % raise, than the return before it.
 //   A narrow window of runaway factors is passed by one coarsening and never counts.
 // - a finished mesh that is refused and raised by 1 %, where the raise gives the same mesh, or overflows
-//   and the steps back come to a refusal again between the last refused factor and that overflow.
+//   and the steps back come to a refusal again between the last refused factor and that overflow, or
+//   the steps come back to a factor refused before: an attempt is the same at the same factor, so a run
+//   of refusals raised by 1 % each that a fallback of step L took back to its start repeats as it was.
 // Either ends the iteration as running out of attempts does.
 void note_return(State& s, const AttemptOutcome& out, bool filled) {
     if (std::exchange(s.after_refusal, false) && out.overflow != 0) s.refused_overflow = s.f;
@@ -109,7 +113,10 @@ void note_return(State& s, const AttemptOutcome& out, bool filled) {
 void note_refused(State& s, const AttemptOutcome& out) {
     const bool same_mesh = out.elements == s.refused_ne && out.nodes == s.refused_nn;
     const bool came_back = s.refused_overflow > 0.0 && s.f >= s.refused_f && s.f < s.refused_overflow;
-    if (same_mesh || came_back) s.stalled = true;
+    const bool again = std::any_of(s.refused.begin(), s.refused.end(),
+                                   [&](double f) { return std::fabs(f - s.f) <= 1e-12 * s.f; });
+    if (same_mesh || came_back || again) s.stalled = true;
+    s.refused.push_back(s.f);
     s.refused_f = s.f;
     s.refused_overflow = 0.0;
     s.after_refusal = true;

@@ -327,6 +327,15 @@ TEST(SizeIteration, ARefusedMeshThatComesBackUnchangedEndsTheIteration) {
     EXPECT_EQ(km::run_size_iteration(cycling, 5000, 100, &ry), km::MESHER_MESH_FAILED);
     EXPECT_TRUE(ry.stalled);
     EXPECT_LT(ry.attempts, 15);
+    // Refused inside the band and raised by 1 % each time, the count moves away from the aim until a
+    // fallback takes the factor back to where the run started, and the same run repeats.
+    ModelAttempts run;
+    run.model = [](double f) { return grown(f, 17, 1.3); };
+    run.sound = false;
+    km::SizeIterationReport rr;
+    EXPECT_EQ(km::run_size_iteration(run, 400, 100, &rr), km::MESHER_MESH_FAILED);
+    EXPECT_TRUE(rr.stalled);
+    EXPECT_LT(rr.attempts, 30);
     // A refusal whose counts change with the factor goes on raising it.
     ModelAttempts changing;
     changing.model = [](double f) { return grown(f, 2400, 1.1); };
