@@ -18,9 +18,11 @@ namespace {
 
 constexpr int IMPROVE_PASSES = 12;
 
-// The elements around every node and the nodes joined to it by an element side.
+// The elements around every node, the nodes joined to it by an element side, and the node's distance
+// from the nearest other node of its elements as the improvement found it.
 struct Patches {
     std::vector<std::vector<int>> elements, neighbours;
+    std::vector<double> clearance;
 };
 
 Patches build_patches() {
@@ -40,6 +42,18 @@ Patches build_patches() {
                 if (std::find(list.begin(), list.end(), other) == list.end()) list.push_back(other);
             }
         }
+    }
+    p.clearance.assign(n, 0.0);
+    for (std::size_t k = 1; k < n; ++k) {
+        double nearest = -1.0;
+        for (const int e : p.elements[k])
+            for (const int j : MESHER_ELEMENTS(e).node) {
+                if (static_cast<std::size_t>(j) == k) continue;
+                const double d = std::hypot(MESHER_NODES(j).x - MESHER_NODES(static_cast<int>(k)).x,
+                                            MESHER_NODES(j).y - MESHER_NODES(static_cast<int>(k)).y);
+                if (nearest < 0.0 || d < nearest) nearest = d;
+            }
+        p.clearance[k] = std::max(nearest, 0.0);
     }
     return p;
 }
@@ -114,9 +128,11 @@ bool angles_better(const PatchAngles& moved, const PatchAngles& now) {
 }
 
 // Moves free node k to the best of a few places: the mean of its neighbours, the mean of the centres of
-// its elements, and points part of the way towards either. An unsound patch takes the place that
-// raises its quality most; a sound one the place that raises its quality most among those that leave
-// no angle figure worse (angles_better). True when it moved.
+// its elements, points part of the way towards either, and from the best of those a compass search. An
+// unsound patch takes the place that raises its quality most; a sound one the place that raises its
+// quality most among those that leave no angle figure worse (angles_better). No place brings the node
+// nearer to another node of its elements than half its clearance as the improvement found it. True
+// when it moved.
 bool improve_node(const Patches& p, int k) {
     MeshNode& node = MESHER_NODES(k);
     if (node.fixed > 0.0) return false;
@@ -143,15 +159,51 @@ bool improve_node(const Patches& p, int k) {
     const double now = patch_quality(around, 0, 0.0, 0.0);
     const bool sound = now >= MIN_CORNER_DEGREES;
     const PatchAngles angles = sound ? patch_angles(around, 0, 0.0, 0.0) : PatchAngles{};
+    // The corner figures do not see a side shrinking to nothing (a node slid onto its neighbour leaves
+    // the angles of a triangle). The bound is the node's clearance before the first pass, not its
+    // shortest side as it stands: a bound taken afresh at every move let the passes halve a side again
+    // and again, down to nodes a micrometre apart that the mesh file writes as one.
+    const double keep = 0.5 * p.clearance[static_cast<std::size_t>(k)];
+    auto crowded = [&](double x, double y) {
+        for (const int e : around)
+            for (const int j : MESHER_ELEMENTS(e).node)
+                if (j != k && std::hypot(MESHER_NODES(j).x - x, MESHER_NODES(j).y - y) < keep) return true;
+        return false;
+    };
     double best = now, bx = node.x, by = node.y;
     for (const auto& [tx, ty] : {std::pair{mx, my}, std::pair{cx, cy}})
         for (const double t : {1.0, 0.5, 0.25, 1.5}) {
             const double x = node.x + t * (tx - node.x), y = node.y + t * (ty - node.y);
+            if (crowded(x, y)) continue;
             const double q = patch_quality(around, k, x, y);
             if (q <= best) continue;
             if (sound && !angles_better(patch_angles(around, k, x, y), angles)) continue;
             best = q, bx = x, by = y;
         }
+    // A compass search from the best of those places: steps in eight directions, halved whenever none
+    // of them is better, from a quarter of the node's shortest side down to a sixty-fourth. The smoothing
+    // places above are averages and miss the best place where the patch is lopsided (a re-entrant corner
+    // of the boundary, a change of size).
+    double shortest = 0.0;
+    for (const int j : near) {
+        const double d = std::hypot(MESHER_NODES(j).x - node.x, MESHER_NODES(j).y - node.y);
+        if (shortest == 0.0 || d < shortest) shortest = d;
+    }
+    constexpr double diagonal = 0.7071067811865476;
+    constexpr double directions[8][2] = {{1, 0},  {diagonal, diagonal},   {0, 1},  {-diagonal, diagonal},
+                                         {-1, 0}, {-diagonal, -diagonal}, {0, -1}, {diagonal, -diagonal}};
+    for (double step = 0.25 * shortest; step >= shortest / 64.0 && step > 0.0;) {
+        bool found = false;
+        for (const auto& d : directions) {
+            const double x = bx + step * d[0], y = by + step * d[1];
+            if (crowded(x, y)) continue;
+            const double q = patch_quality(around, k, x, y);
+            if (q <= best + 1e-9) continue;
+            if (sound && !angles_better(patch_angles(around, k, x, y), angles)) continue;
+            best = q, bx = x, by = y, found = true;
+        }
+        if (!found) step *= 0.5;
+    }
     if (best <= now + 1e-9) return false;
     node.x = node.u = bx;
     node.y = node.v = by;

@@ -11,7 +11,7 @@ namespace kv::mesher {
 inline constexpr double MIN_CORNER_DEGREES = 1.0;
 // A finished element with a corner nearer than this to 0 or 180 degrees is one of the worst, which the
 // finishing of a mesh improves where it can.
-inline constexpr double WORST_ELEMENT_QUALITY = 40.0;
+inline constexpr double WORST_ELEMENT_QUALITY = 45.0;
 
 // The quality of the quadrilateral (x[i], y[i]), corners in order: the smallest distance, in degrees,
 // of one of its corners from 0 or from 180 degrees; negative when a corner is reflex, the corners run

@@ -1,6 +1,8 @@
 // The mesher's working tables, their reset, the size field and the find-or-add routines.
 #include "meshing/mesh_tables.h"
 
+#include "meshing/node_index.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -151,12 +153,16 @@ double GET_ELEMENT_SIZE(double x, double y) {
 }
 
 int FIND_OR_ADD_NODE(double x, double y) {
-    // Every node is compared, so the scan reads the storage directly.
-    const int n = MESHER_NODES.count();
-    const MeshNode* const nodes = n > 0 ? &MESHER_NODES(1) : nullptr;
-    for (int k = 1; k <= n; ++k) {
-        const MeshNode& node = nodes[k - 1];
-        if (std::fabs(x - node.x) < 1e-5 && std::fabs(y - node.y) < 1e-5) return k;
+    const int indexed = find_node_in_grid(x, y);
+    if (indexed > 0) return indexed;
+    if (indexed < 0) {
+        // Every node is compared, so the scan reads the storage directly.
+        const int n = MESHER_NODES.count();
+        const MeshNode* const nodes = n > 0 ? &MESHER_NODES(1) : nullptr;
+        for (int k = 1; k <= n; ++k) {
+            const MeshNode& node = nodes[k - 1];
+            if (std::fabs(x - node.x) < 1e-5 && std::fabs(y - node.y) < 1e-5) return k;
+        }
     }
     MeshNode fresh;
     fresh.x = x;

@@ -5,6 +5,7 @@
 #include "meshing/element_check.h"
 #include "meshing/geo_objects.h"
 #include "meshing/mesher_status.h"
+#include "meshing/node_index.h"
 #include "meshing/paving.h"
 
 #include <vector>
@@ -51,6 +52,8 @@ AttemptOutcome PavingAttempts::fill() {
             double length = 0.0;
             PICK_LOOP_START(l, length);
         }
+        // The paving only appends nodes, so its lookups go through the grid of their positions.
+        const NodeGridScope grid;
         FILL_FRONT_LOOPS(out.fill_status);
     } else {
         out.fill_status = FILL_STOPPED;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace kv::mesher {
 
@@ -68,6 +69,7 @@ struct State {
     double refused_f = 0.0, refused_overflow = 0.0; // and the factor of an overflow right after it
     bool after_refusal = false;
     int refused_ne = -1, refused_nn = -1;
+    std::vector<double> refused; // the factors of every refused finished mesh
     bool stalled = false;
 };
 
@@ -83,7 +85,9 @@ struct State {
 //   return finds the lower bracket FLO no higher, by more than the 1 % raise, than the return before it.
 //   A narrow window of runaway factors is passed by one coarsening and never counts.
 // - a finished mesh that is refused and raised by 1 %, where the raise gives the same mesh, or overflows
-//   and the steps back come to a refusal again between the last refused factor and that overflow.
+//   and the steps back come to a refusal again between the last refused factor and that overflow, or
+//   the steps come back to a factor refused before: an attempt is the same at the same factor, so a run
+//   of refusals raised by 1 % each that a fallback of step L took back to its start repeats as it was.
 // Either ends the iteration as running out of attempts does.
 void note_return(State& s, const AttemptOutcome& out, bool filled) {
     if (std::exchange(s.after_refusal, false) && out.overflow != 0) s.refused_overflow = s.f;
@@ -109,7 +113,10 @@ void note_return(State& s, const AttemptOutcome& out, bool filled) {
 void note_refused(State& s, const AttemptOutcome& out) {
     const bool same_mesh = out.elements == s.refused_ne && out.nodes == s.refused_nn;
     const bool came_back = s.refused_overflow > 0.0 && s.f >= s.refused_f && s.f < s.refused_overflow;
-    if (same_mesh || came_back) s.stalled = true;
+    const bool again = std::any_of(s.refused.begin(), s.refused.end(),
+                                   [&](double f) { return std::fabs(f - s.f) <= 1e-12 * s.f; });
+    if (same_mesh || came_back || again) s.stalled = true;
+    s.refused.push_back(s.f);
     s.refused_f = s.f;
     s.refused_overflow = 0.0;
     s.after_refusal = true;
@@ -333,7 +340,13 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             continue;
         }
         if (out.overflow != 0) { // step I
-            s.f /= COARSEN;
+            // Not below the largest factor that filled with the count below the aim: the nodes ran out
+            // between the two, so the step halves that interval instead of sweeping the factors below it
+            // again (a target beyond the node limit alternated between an overflow and a fill under it
+            // until the stall rule ended the call). An interval that is down to the 1 % raise coarsens
+            // as before.
+            const double half = 0.5 * (s.flo + s.f);
+            s.f = s.flo > 0.0 && half > s.flo * RAISE ? std::max(s.f / COARSEN, half) : s.f / COARSEN;
             ++s.it;
             continue;
         }
@@ -346,9 +359,17 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             s.fbest = s.f;
             attempts.save_best_sizes();
         }
-        // Step L: a growing error falls back towards the factor before the last one.
-        if (e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6) {
-            s.f = (9.0 * s.fprev + s.flast) / 10.0;
+        // Step L: a growing error falls back towards the factor before the last one. Not when the error
+        // grew by less than the lower width of the band and the fallback lies beyond the bracket on the
+        // side the count already passed (below FLO with the count still below the aim, above FHI with it
+        // above): the paved count wavers by a few elements from one factor to the next, and falling back
+        // there only alternates between two factors a fraction of a per cent apart on a flat stretch of
+        // the count, learning nothing, until the attempts run out.
+        const double fallback = (9.0 * s.fprev + s.flast) / 10.0;
+        const bool wavers = std::fabs(e - eprev) < -BAND_LOW &&
+                            ((e < 0.0 && fallback < s.flo) || (e > 0.0 && fallback > s.fhi));
+        if (e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6 && !wavers) {
+            s.f = fallback;
             ++s.it;
             s.fprev = s.flast;
             s.flast = s.f;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kv::mesher {
@@ -51,6 +53,30 @@ void load_block(double cx, double cy) {
         }
 }
 
+// The block with its nodes at outline[k - 1], the centre (node 5) included.
+void load_block(const double (&outline)[9][2]) {
+    load_block(outline[4][0], outline[4][1]);
+    for (int k = 1; k <= 9; ++k) {
+        MESHER_NODES(k).x = outline[k - 1][0];
+        MESHER_NODES(k).y = outline[k - 1][1];
+    }
+}
+
+// The worst quality of the block's elements with the centre at (x, y).
+double worst_quality(double x, double y) {
+    double q = 180.0;
+    for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
+        double px[4], py[4];
+        for (int c = 0; c < 4; ++c) {
+            const int k = MESHER_ELEMENTS(e).node[c];
+            px[c] = k == 5 ? x : MESHER_NODES(k).x;
+            py[c] = k == 5 ? y : MESHER_NODES(k).y;
+        }
+        q = std::min(q, quad_quality(px, py));
+    }
+    return q;
+}
+
 TEST(ElementCheck, AnUnsoundElementIsRepairedByMovingItsFreeNodes) {
     // The centre pushed beyond the block's corner turns one element inside out and makes another reflex.
     load_block(1.9, 1.95);
@@ -75,11 +101,56 @@ TEST(ElementCheck, TheWorstElementsImproveWithoutAnyAngleFigureGettingWorse) {
     // The centre off the middle: the corners at it lie at 63 and 117 degrees, well inside the range.
     load_block(1.5, 1.0);
     EXPECT_EQ(improve_elements(WORST_ELEMENT_QUALITY), 0);
-    EXPECT_EQ(MESHER_NODES(5).x, 1.5) << "corners within 40 to 140 degrees are left alone";
+    EXPECT_EQ(MESHER_NODES(5).x, 1.5) << "corners within 45 to 135 degrees are left alone";
     load_block(1.8, 1.2);
     EXPECT_EQ(improve_elements(WORST_ELEMENT_QUALITY), 0);
     EXPECT_LT(MESHER_NODES(5).x, 1.8) << "the worst corners moved towards the right angle";
     EXPECT_GE(MESHER_NODES(5).x, 1.0);
+}
+
+TEST(ElementCheck, TheWorstElementsEndWhereNoSmallMoveOfTheirFreeNodeIsBetter) {
+    // A lopsided block (a sheared, tapered outline, as at a re-entrant corner): the averages of the
+    // neighbours and of the element centres are not where the worst corner is largest, and no place
+    // reaches the 45 degrees at which the improvement would stop.
+    load_block({{0, 0}, {1, 0}, {3.2, 0}, {0.4, 1}, {1, 1}, {3.0, 1.3}, {1.9, 2}, {2.6, 2}, {3.4, 2}});
+    const double before = worst_quality(1.0, 1.0);
+    EXPECT_EQ(improve_elements(WORST_ELEMENT_QUALITY), 0);
+    const double x = MESHER_NODES(5).x, y = MESHER_NODES(5).y, after = worst_quality(x, y);
+    EXPECT_GT(after, before);
+    EXPECT_LT(after, WORST_ELEMENT_QUALITY) << "the fixture must keep the node below the stopping point";
+    for (int d = 0; d < 8; ++d) {
+        const double a = d * 0.7853981633974483;
+        EXPECT_LE(worst_quality(x + 0.01 * std::cos(a), y + 0.01 * std::sin(a)), after + 0.25)
+            << "direction " << d;
+    }
+}
+
+TEST(ElementCheck, TheImprovementNeverSlidesAFreeNodeOntoAnother) {
+    // An uneven block whose worst corner grows as the centre nears node 4: the angles alone would take
+    // it there, pass by pass, until the element with both is a triangle whose corners at node 4 lie a
+    // fraction of a micrometre apart, one point in the mesh file. The centre keeps at least half its
+    // distance from the nearest node of its elements.
+    load_block({{-0.1269, -0.1429},
+                {0.6064, -0.2116},
+                {2.1217, 0.2733},
+                {0.4285, 1.3723},
+                {1.4010, 1.0355},
+                {1.8693, 0.7315},
+                {-0.4114, 1.7814},
+                {0.8254, 2.1899},
+                {1.8581, 1.8978}});
+    auto nearest = [] {
+        double d = 1e9;
+        for (const int k : {1, 2, 3, 4, 6, 7, 8, 9})
+            d = std::min(
+                d, std::hypot(MESHER_NODES(k).x - MESHER_NODES(5).x, MESHER_NODES(k).y - MESHER_NODES(5).y));
+        return d;
+    };
+    const double clearance = nearest(), before = worst_quality(MESHER_NODES(5).x, MESHER_NODES(5).y);
+    EXPECT_EQ(improve_elements(WORST_ELEMENT_QUALITY), 0);
+    EXPECT_GE(nearest(), 0.5 * clearance);
+    EXPECT_GT(worst_quality(MESHER_NODES(5).x, MESHER_NODES(5).y), before)
+        << "the centre still moved to a better place";
 }
 
 } // namespace

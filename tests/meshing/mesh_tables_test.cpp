@@ -1,10 +1,12 @@
 // The mesher's tables: reset, find-or-add uniqueness and order, capacities, element limits, region lists
 // and the size field.
 #include "meshing/mesh_tables.h"
+#include "meshing/node_index.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,25 +21,59 @@ class MeshTables : public ::testing::Test {
 };
 
 TEST_F(MeshTables, NodesAreFoundWithinTheToleranceFirstMatchFirst) {
-    const int a = FIND_OR_ADD_NODE(0.0, 0.0);
-    const int b = FIND_OR_ADD_NODE(1.5e-5, 0.0);
-    ASSERT_EQ(a, 1);
-    ASSERT_EQ(b, 2);
-    struct Case {
-        double x, y;
-        int node;
-    };
-    const Case cases[] = {
-        {0.9e-5, -0.9e-5, 1},                 // within 1e-5 in both coordinates
-        {0.8e-5, 0.0, 1},                     // within reach of both nodes: the first one wins
-        {1.4e-5, 0.0, 2},     {0.0, 1e-5, 3}, // exactly 1e-5 apart is another node
-        {-1e-5, 0.0, 4},                      // and so is the other way
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FIND_OR_ADD_NODE(c.x, c.y), c.node) << c.x << ", " << c.y;
-    EXPECT_EQ(MESHER_NODES.count(), 4);
-    EXPECT_DOUBLE_EQ(MESHER_NODES(3).y, 1e-5);
-    EXPECT_EQ(MESHER_NODES(3).fixed, 0.0);
+    // The same answers from the scan and, while a fill paves, from the grid of the node positions.
+    for (const bool grid : {false, true}) {
+        RESET_MESH_TABLES();
+        std::optional<NodeGridScope> scope;
+        if (grid) scope.emplace();
+        const int a = FIND_OR_ADD_NODE(0.0, 0.0);
+        const int b = FIND_OR_ADD_NODE(1.5e-5, 0.0);
+        ASSERT_EQ(a, 1);
+        ASSERT_EQ(b, 2);
+        struct Case {
+            double x, y;
+            int node;
+        };
+        const Case cases[] = {
+            {0.9e-5, -0.9e-5, 1},                 // within 1e-5 in both coordinates
+            {0.8e-5, 0.0, 1},                     // within reach of both nodes: the first one wins
+            {1.4e-5, 0.0, 2},     {0.0, 1e-5, 3}, // exactly 1e-5 apart is another node
+            {-1e-5, 0.0, 4},                      // and so is the other way
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(FIND_OR_ADD_NODE(c.x, c.y), c.node) << c.x << ", " << c.y << (grid ? " (grid)" : "");
+        EXPECT_EQ(MESHER_NODES.count(), 4);
+        EXPECT_DOUBLE_EQ(MESHER_NODES(3).y, 1e-5);
+        EXPECT_EQ(MESHER_NODES(3).fixed, 0.0);
+        EXPECT_EQ(MESHER_OVERFLOW, 0);
+    }
+}
+
+TEST_F(MeshTables, TheNodeGridFindsWhatTheScanFinds) {
+    // Nodes on either side of a line between the grid's cells (0.1 um wide): a match across the line, the
+    // lower number when the higher one lies in the cell read first, a table that shrank under the grid,
+    // and positions the grid cannot hold.
+    const NodeGridScope scope;
+    const int low = FIND_OR_ADD_NODE(2e-4 + 4e-6, 5.0);
+    const int high = FIND_OR_ADD_NODE(2e-4 - 4e-6 - 1e-5, 5.0);
+    ASSERT_EQ(low, 1);
+    ASSERT_EQ(high, 2);
+    EXPECT_EQ(FIND_OR_ADD_NODE(2e-4 - 5e-6, 5.0 - 9e-6), 1) << "both within reach, the first one wins";
+    EXPECT_EQ(FIND_OR_ADD_NODE(2e-4 - 1.3e-5, 5.0), 2) << "only the second within reach";
+    EXPECT_EQ(FIND_OR_ADD_NODE(-3e-6, -3e-6), 3);
+    EXPECT_EQ(FIND_OR_ADD_NODE(3e-6, 3e-6), 3) << "across the cell line through the origin";
+    ASSERT_TRUE(MESHER_NODES.resize(1));
+    EXPECT_EQ(FIND_OR_ADD_NODE(-3e-6, -3e-6), 2) << "the table shrank: indexed again";
+    EXPECT_EQ(FIND_OR_ADD_NODE(2e-4, 5.0), 1);
+    const int far = FIND_OR_ADD_NODE(3e9, 1.0);
+    EXPECT_EQ(far, 3);
+    EXPECT_EQ(FIND_OR_ADD_NODE(3e9 + 1.0, 1.0), 4);
+    EXPECT_EQ(FIND_OR_ADD_NODE(3e9, 1.0), far);
+    const int nan = FIND_OR_ADD_NODE(std::nan(""), 0.0);
+    EXPECT_EQ(nan, 5);
+    EXPECT_EQ(FIND_OR_ADD_NODE(-3e-6, -3e-6), 2)
+        << "a node the grid cannot hold leaves the lookups to the scan";
+    EXPECT_EQ(FIND_OR_ADD_NODE(1.0, 1.0), 6);
     EXPECT_EQ(MESHER_OVERFLOW, 0);
 }
 

@@ -327,6 +327,15 @@ TEST(SizeIteration, ARefusedMeshThatComesBackUnchangedEndsTheIteration) {
     EXPECT_EQ(km::run_size_iteration(cycling, 5000, 100, &ry), km::MESHER_MESH_FAILED);
     EXPECT_TRUE(ry.stalled);
     EXPECT_LT(ry.attempts, 15);
+    // Refused inside the band and raised by 1 % each time, the count moves away from the aim until a
+    // fallback takes the factor back to where the run started, and the same run repeats.
+    ModelAttempts run;
+    run.model = [](double f) { return grown(f, 17, 1.3); };
+    run.sound = false;
+    km::SizeIterationReport rr;
+    EXPECT_EQ(km::run_size_iteration(run, 400, 100, &rr), km::MESHER_MESH_FAILED);
+    EXPECT_TRUE(rr.stalled);
+    EXPECT_LT(rr.attempts, 30);
     // A refusal whose counts change with the factor goes on raising it.
     ModelAttempts changing;
     changing.model = [](double f) { return grown(f, 2400, 1.1); };
@@ -335,6 +344,65 @@ TEST(SizeIteration, ARefusedMeshThatComesBackUnchangedEndsTheIteration) {
     km::run_size_iteration(changing, 5000, 10, &rc);
     EXPECT_FALSE(rc.stalled);
     EXPECT_GT(rc.unsound, 2);
+}
+
+TEST(SizeIteration, ACountThatWaversOnAFlatStretchIsPassedInFewAttempts) {
+    // The paved count of a real outline is not smooth: on a flat stretch below the band it wavers by a
+    // few elements from one factor to the next (957, 947, 957, ...), and an error that grows by such a
+    // wobble is no sign that the factor went the wrong way. Each case once alternated between two
+    // factors a fraction of a per cent apart (20, 22 and 17 attempts); the count still has to be met
+    // inside the band, as written.
+    auto wavering = [](double elements_at_1, double flat_from, double flat_to, int wobble) {
+        return [=](double f) {
+            const double g = f < flat_from ? f : (f < flat_to ? flat_from : f - (flat_to - flat_from));
+            km::AttemptOutcome o = grown(g, elements_at_1, 1.05);
+            // Alternating with the factor's fourth digit, as the rows of a paving come and go.
+            o.elements += (static_cast<long>(f * 1e4) % 2 == 0 ? wobble : -wobble);
+            return o;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<km::AttemptOutcome(double)> model;
+        int target;
+    };
+    const Case cases[] = {
+        {"500 on a stretch 2 % wide", wavering(139, 1.86, 1.90, 3), 500},
+        {"1000 on a stretch 4 % wide", wavering(280, 1.83, 1.92, 5), 1000},
+        {"5000 on a stretch 1.6 % wide", wavering(135, 6.10, 6.20, 30), 5000},
+    };
+    for (const Case& c : cases) {
+        ModelAttempts m;
+        m.model = c.model;
+        km::SizeIterationReport r;
+        ASSERT_EQ(km::run_size_iteration(m, c.target, 150, &r), km::MESHER_OK) << c.what;
+        EXPECT_LE(r.attempts, 15) << c.what;
+        EXPECT_FALSE(r.final_pass) << c.what;
+        EXPECT_GE(error(r.elements, c.target), -0.03) << c.what;
+        EXPECT_LE(error(r.elements, c.target), 0.05) << c.what;
+    }
+}
+
+TEST(SizeIteration, ATargetBeyondTheNodeLimitEndsInTheNodeBandInFewAttempts) {
+    // The nodes run out before the element count is reached: a paving past 5400 nodes stops on the
+    // full table. The overflow and the fill below it once alternated (the coarsening swept back below
+    // the fill every time) until the stall rule gave up on the best attempt; the node band between the
+    // two is reached instead.
+    for (const double nodes_per_element : {1.1, 1.16}) {
+        ModelAttempts m;
+        m.model = [=](double f) {
+            const km::AttemptOutcome o = grown(f, 1973, nodes_per_element);
+            return o.nodes > 5400 ? km::AttemptOutcome{km::FILL_STOPPED, 1, o.elements * 5401 / o.nodes, 5401}
+                                  : o;
+        };
+        km::SizeIterationReport r;
+        ASSERT_EQ(km::run_size_iteration(m, 8000, 150, &r), km::MESHER_OK) << nodes_per_element;
+        EXPECT_LE(r.attempts, 8) << nodes_per_element;
+        EXPECT_FALSE(r.final_pass) << nodes_per_element;
+        EXPECT_FALSE(r.stalled) << nodes_per_element;
+        EXPECT_GE(r.nodes, 5201) << nodes_per_element;
+        EXPECT_LE(r.nodes, 5499) << nodes_per_element;
+    }
 }
 
 TEST(RemeshIteration, StartsAtItsOwnFactorAndReachesTheBand) {

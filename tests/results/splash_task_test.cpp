@@ -1,5 +1,5 @@
-// The splash evaluation on standard task 1 as the build meshes it (987 elements): two 1 mm steel sheets
-// (objects 3 and 5) with the interfaces 2 (below), 4 (between the sheets) and 6 (above), between the
+// The splash evaluation on standard task 1 as the build meshes it (about 1000 elements): two 1 mm steel
+// sheets (objects 3 and 5) with the interfaces 2 (below), 4 (between the sheets) and 6 (above), between the
 // domed electrodes 1 (below) and 7 (above), axisymmetric; the upper ram (tool 1) loads by 2.5 kN, one
 // pulse of 8.5 kA, squeeze and weld time 200 ms each. Side records and peak temperatures are set by hand.
 //
@@ -31,7 +31,11 @@ class Task1Splash : public StandardTaskTest {
     void SetUp() override {
         StandardTaskTest::SetUp();
         open_task("Task1_Steel_2x1.0mm");
-        ASSERT_EQ(MESH_COUNTS(kv::MESH_ELEMENT_COUNT), 987);
+        // The mesh the build wrote for the task's wanted count, inside the mesher's band of -3 % to +5 %.
+        const int elements = MESH_COUNTS(kv::MESH_ELEMENT_COUNT);
+        const int wanted = OBJECT_MODEL.MESH_ELEMENT_TARGET;
+        ASSERT_GE(elements, wanted * 0.97);
+        ASSERT_LE(elements, wanted * 1.05);
         LIST_INTERFACE_VALUE = 0.0025;
         FINAL_PROCESS_TIME = 600.0;
         SPLASH_FACTOR = 0.0;
@@ -253,9 +257,17 @@ TEST_F(Task1Splash, WithdrawalLeavesTheRecordAndLaterFramesAlone) {
 
 TEST_F(Task1Splash, ElectrodeMeltingAndTheGradeCounts) {
     SPLASH_RESULT = {300.0, 2, 0.0};
-    // 9 molten electrode elements reach the threshold of 987 elements: electrode splash, grade 3.
-    int outermost = melt_electrode(9);
+    // The threshold of the mesh's count (9 for a mesh of about 1000 elements) makes an electrode splash
+    // of grade 3; one element less is none at the end of the process.
+    const int threshold = kv::electrode_melt_threshold(MESH_COUNTS(kv::MESH_ELEMENT_COUNT));
+    ASSERT_GT(threshold, 7) << "the cases below need more than the 7 of the weld time";
+    melt_electrode(threshold - 1);
     Outcome r = evaluate();
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.grade, 3);
+    ELEMENT_SIDE_VALUES.fill(0.0);
+    int outermost = melt_electrode(threshold);
+    r = evaluate();
     EXPECT_EQ(r.kind, kv::SPLASH_ELECTRODE);
     EXPECT_EQ(SPLASH_KIND, 1);
     EXPECT_EQ(SPLASH_LOCATION, outermost);
