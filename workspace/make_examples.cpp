@@ -34,21 +34,41 @@ bool copy_databases(const fs::path& from, const fs::path& to) {
     return true;
 }
 
-int write_tasks(const fs::path& out) {
+// Puts a file of the scratch folder in place of its namesake in the output folder: copied beside it and
+// renamed over it, so an interrupted build never leaves half a file.
+bool put_in_place(const fs::path& from, const fs::path& to) {
+    const fs::path beside = to.string() + ".new";
+    std::error_code ec;
+    fs::copy_file(from, beside, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(beside, to, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_examples: cannot write %s: %s\n", to.c_str(), ec.message().c_str());
+        fs::remove(beside, ec);
+        return false;
+    }
+    return true;
+}
+
+// Each task is saved and meshed in the scratch folder and then put into the output folder, so results
+// a user has made of an example there (and the job's lock file) do not stop the build.
+int write_tasks(const fs::path& scratch, const fs::path& out) {
     for (int task = 1; task <= kv::STANDARD_TASK_COUNT; ++task) {
         if (!kv::build_standard_task(task)) {
             std::fprintf(stderr, "make_examples: standard task %d was not built\n", task);
             return 1;
         }
-        JOB_BASE_NAME = (out / kv::standard_task_name(task)).string();
+        const std::string name = kv::standard_task_name(task);
+        JOB_BASE_NAME = (scratch / name).string();
         // Saves the data file and meshes the task, leaving a ready job of data file and mesh file.
         int status = 0;
         GENERATE_MESH(0, status);
         if (status != 0) {
-            std::fprintf(stderr, "make_examples: %s was not saved and meshed (status %d)\n",
-                         JOB_BASE_NAME.c_str(), status);
+            std::fprintf(stderr, "make_examples: %s was not saved and meshed (status %d)\n", name.c_str(),
+                         status);
             return 1;
         }
+        for (const char* ext : {".dat", ".msh"})
+            if (!put_in_place(scratch / (name + ext), out / (name + ext))) return 1;
     }
     return 0;
 }
@@ -71,7 +91,7 @@ int main(int argc, char** argv) {
     if (copy_databases(program, scratch)) {
         PROGRAM_FOLDER = scratch.string();
         kv::MATERIAL_DB_FOLDER = scratch.string();
-        rc = write_tasks(out);
+        rc = write_tasks(scratch, out);
     }
     fs::remove_all(scratch, ec);
     return rc;
