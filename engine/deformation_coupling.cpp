@@ -23,7 +23,7 @@ constexpr int32_t CONTACT_WITH_OBJECT = 2; // second contact code: on a boundary
 
 } // namespace
 
-int32_t call_forming(int32_t mode, int32_t request, std::vector<double>* element_field) {
+int32_t call_forming(int32_t mode, int32_t request, std::vector<double>* element_field, int32_t weld) {
     const int32_t elements = std::clamp(MESH_COUNTS(MESH_ELEMENT_COUNT), 0, MESH_ELEMENT_CAPACITY);
     const int32_t nodes = std::clamp(MESH_COUNTS(MESH_NODE_COUNT), 0, MESH_NODE_CAPACITY);
     std::vector<double> scratch;
@@ -31,17 +31,17 @@ int32_t call_forming(int32_t mode, int32_t request, std::vector<double>* element
     field.assign(static_cast<std::size_t>(elements) + 1, 0.0);
     const std::string base = text_field(JOB_BASE_NAME),
                       folder = text_field(solver_folder_argument(JOB_BASE_NAME));
-    const int32_t method = MODEL_HEADER.GEOMETRY_METHOD, first = 1, word11 = 1;
+    const int32_t method = MODEL_HEADER.GEOMETRY_METHOD, word11 = 1;
     int32_t status = request;
     const double no_hold = 0.0;
     FORMING(base.data(), JOB_NAME_FIELD_LENGTH, folder.data(), JOB_NAME_FIELD_LENGTH, &mode, &method, &status,
-            &elements, &nodes, field.data(), &word11, &first, &no_hold, &VERSION_TABLE(1), &SOLVER_THREADS);
+            &elements, &nodes, field.data(), &word11, &weld, &no_hold, &VERSION_TABLE(1), &SOLVER_THREADS);
     return status;
 }
 
-int step_deformation(const RunTask& task, int32_t request, DeformationStep& out) {
+int step_deformation(const RunTask& task, int32_t request, DeformationStep& out, int32_t weld) {
     constexpr int32_t INCREMENT = 1;
-    if (const int st = forming_status(call_forming(INCREMENT, request, &out.plastic_heat)); st != 0)
+    if (const int st = forming_status(call_forming(INCREMENT, request, &out.plastic_heat, weld)); st != 0)
         return st;
     return read_state_file(task, out.state);
 }

@@ -17,8 +17,9 @@ namespace kv {
 // One call of FORMING on the current job (JOB_BASE_NAME; its folder as the folder argument, where the
 // solver polls the stop file) with the job's mesh counts: `mode`, the request code `request` in the
 // status word, `element_field` (one value per element, resized) for what the call gives back, or
-// nullptr. Returns FORMING's status: 1, or its negative code.
-int32_t call_forming(int32_t mode, int32_t request, std::vector<double>* element_field);
+// nullptr, and the number of the weld in the task's sequence of welds (1 for the first). Returns FORMING's
+// status: 1, or its negative code.
+int32_t call_forming(int32_t mode, int32_t request, std::vector<double>* element_field, int32_t weld = 1);
 
 // FORMING's status as a run status: 0 for a call that succeeded (a positive status), else its code.
 inline int forming_status(int32_t status) {
@@ -38,10 +39,11 @@ struct DeformationStep {
 // contacts and the stresses of the run's elements.
 int read_state_file(const RunTask& task, DeformedGeometry& out);
 
-// One increment of FORMING (request 1: none; FORMING_CLOSING_REQUEST for the closing call) and its
-// state file read back for the job's nodes. status 0; FORMING's negative status; -110 a state file
-// that cannot be read whole with its contacts and the stresses of the run's elements.
-int step_deformation(const RunTask& task, int32_t request, DeformationStep& out);
+// One increment of FORMING (request 1: none; FORMING_CLOSING_REQUEST for the closing call) of weld
+// `weld` of the sequence, and its state file read back for the job's nodes. status 0; FORMING's negative
+// status; -110 a state file that cannot be read whole with its contacts and the stresses of the run's
+// elements.
+int step_deformation(const RunTask& task, int32_t request, DeformationStep& out, int32_t weld = 1);
 
 // The node positions of the state file in mm for every node of the run (the copies of touching points
 // with the node they were made from), into x and y.

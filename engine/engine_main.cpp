@@ -2,7 +2,7 @@
 // standard output. Progress goes to standard output one line per step as it happens. The exit code is
 // 0 for a finished run (status 1) and ENGINE_EXIT_NOT_FINISHED for every other status. Before the status
 // line, a run that took a step prints its energy account ("energy joule ... plastic ... balance ..."), which
-// the program's reader of the output passes over.
+// the program's reader of the output passes over; a task of several welds prints one for every weld.
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 #include "model/program_words/engine_progress.h"
@@ -18,7 +18,19 @@ int main(int argc, char** argv) {
     if (status == 0) {
         kv::RunControl control;
         kv::RunState last;
-        control.on_step = [&last](const kv::RunState& s) {
+        // The energy account of a weld: what the current put in, what the mesh holds more than at the
+        // weld's start, what left through the free surfaces and cooled channels, and the share of the
+        // Joule energy that the two leave unexplained.
+        auto energy_line = [&last] {
+            const double put_in = last.joule_energy + last.plastic_energy;
+            const double balance = put_in > 0.0 ? (last.heat_gain + last.heat_loss - put_in) / put_in : 0.0;
+            std::printf("energy joule %.3f J plastic %.3f J stored %.3f J losses %.3f J balance %.6f\n",
+                        last.joule_energy, last.plastic_energy, last.heat_gain, last.heat_loss, balance);
+        };
+        control.on_step = [&last, &energy_line](const kv::RunState& s) {
+            // Each weld of a sequence closes with its own account.
+            if (last.step > 0 && s.weld != last.weld) energy_line();
+            last.weld = s.weld;
             last.step = s.step;
             last.joule_energy = s.joule_energy;
             last.plastic_energy = s.plastic_energy;
@@ -37,15 +49,7 @@ int main(int argc, char** argv) {
         };
         kv::JobOutput output;
         status = kv::run_engine(request, output, control);
-        // The energy account of the run: what the current put in, what the mesh holds more than at
-        // the start, what left through the free surfaces and cooled channels, and the share of the
-        // Joule energy that the two leave unexplained.
-        if (last.step > 0) {
-            const double put_in = last.joule_energy + last.plastic_energy;
-            const double balance = put_in > 0.0 ? (last.heat_gain + last.heat_loss - put_in) / put_in : 0.0;
-            std::printf("energy joule %.3f J plastic %.3f J stored %.3f J losses %.3f J balance %.6f\n",
-                        last.joule_energy, last.plastic_energy, last.heat_gain, last.heat_loss, balance);
-        }
+        if (last.step > 0) energy_line();
     }
     std::printf("%d\n", status);
     std::fflush(stdout);

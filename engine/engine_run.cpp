@@ -75,10 +75,29 @@ int load_engine_job() {
 
 int multiple_welds_status() {
     // A count below 1 ("accepted as typed") is one weld.
-    if (SIM_CONTROL.MULTIPLE_WELDS.weld_count <= 1) return 0;
-    std::fprintf(stderr, "Multiple welds (%d welds) do not run in this version\n",
-                 static_cast<int>(SIM_CONTROL.MULTIPLE_WELDS.weld_count));
-    return STATUS_NOT_AVAILABLE;
+    const auto& m = SIM_CONTROL.MULTIPLE_WELDS;
+    if (m.weld_count <= 1) return 0;
+    const int welds = static_cast<int>(m.weld_count);
+    if (m.new_weld_sheets != NEW_WELD_SHEETS_NEW && m.new_weld_sheets != NEW_WELD_SHEETS_SAME_POSITION) {
+        static const char* const choices[] = {"sheets moved by dx", "a batch of different sheet stack-ups"};
+        const int c = static_cast<int>(m.new_weld_sheets);
+        if (c == 3 || c == 4)
+            std::fprintf(stderr, "Multiple welds (%d welds) with %s do not run in this version\n", welds,
+                         choices[c - 3]);
+        else
+            std::fprintf(stderr, "Multiple welds (%d welds) with the sheets choice %d do not run\n", welds,
+                         c);
+        return STATUS_NOT_AVAILABLE;
+    }
+    static const char* const changes[] = {"electrode geometry changes", "electrode material changes",
+                                          "a current stepped with the number of welds"};
+    for (int f = 1; f <= 3; ++f)
+        if (m.change_flags(f) != 0) {
+            std::fprintf(stderr, "Multiple welds (%d welds) with %s do not run in this version\n", welds,
+                         changes[f - 1]);
+            return STATUS_NOT_AVAILABLE;
+        }
+    return 0;
 }
 
 int run_locked_job(const EngineRequest& request, RunOutput& output, const RunControl& extra) {

@@ -33,9 +33,12 @@ int parse_engine_arguments(const std::vector<std::string>& args, EngineRequest& 
 // (run_engine below). status 0 or the refusal.
 int load_engine_job();
 
-// -104 (named on the error stream) for a task of more than one weld (SIM_CONTROL.MULTIPLE_WELDS), which
-// this engine does not run: refused before anything is written, never run as a single weld; 0 for a
-// weld count of 1 or below (one weld).
+// For a task of more than one weld (SIM_CONTROL.MULTIPLE_WELDS): -104 (named on the error stream) for a
+// sequence this engine does not model, the sheets of each new weld moved by dx (3), a batch of stack-ups
+// (4) or any other choice than new sheets (1) and the same position (2), or any of the three change
+// flags (electrode geometry, electrode material, stepped current): refused before anything is written,
+// never run as something else. 0 for the sequences it runs (weld_run.h) and for a weld count of 1 or
+// below (one weld).
 int multiple_welds_status();
 
 // A single run from the start of the job that this process has locked (its stop file cleared or left
@@ -53,7 +56,7 @@ using OutputFactory = RunOutput& (*)();
 // stop file of the job's folder (-116 when it asks to stop and cannot be cleared; an entry of a series
 // leaves it alone) and load the data file (-113 none, -999 a version without a reader, -100 a file that
 // cannot be read or is damaged) and the mesh file (-109 none, or one of the 4.79 layout; -114 one that
-// gives no mesh), and refuse a task of more than one weld with -104 (multiple_welds_status). A single
+// gives no mesh), and refuse welds they do not model with -104 (multiple_welds_status). A single
 // run then removes the results of the job's earlier run (-110 when one cannot
 // be removed), builds the task (run_task.h) and runs it (weld_run.h), polling the stop file before every
 // step. A procedure run of a growth curve or a weldability lobe writes and runs its series

@@ -85,7 +85,7 @@ void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
     const ProcessShape shape = current_process_shape();
     const int p = process_.process_values;
     std::vector<double> row(static_cast<std::size_t>(p + shape.materials + shape.interfaces), 0.0);
-    row[0] = s.time;
+    row[0] = s.time + s.weld_start; // the process curves run on over a sequence of welds
     row[1] = s.saved_voltage;
     row[2] = s.saved_current;
     row[3] = s.saved_power;

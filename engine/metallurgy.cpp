@@ -18,20 +18,27 @@ double passing_down(double t0, double t1, double a, double b, double level) {
 void NodeMetallurgy::setup(const std::vector<const MetallurgyData*>& material, const std::vector<double>& t) {
     material_ = material;
     const std::size_t n = material.size();
-    peak_ = t;
+    peak_.assign(n, 0.0);
     t800_.assign(n, -1.0);
-    f_.cr7.assign(n, 0.0);
-    f_.t85.assign(n, 0.0);
-    f_.aus.assign(n, 0.0);
-    f_.mar.assign(n, 0.0);
-    f_.bai.assign(n, 0.0);
-    f_.pel.assign(n, 0.0);
-    f_.hdv.assign(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!material[i]) continue;
-        f_.hdv[i] = material[i]->initial_hardness;
-        if (material[i]->transforms()) f_.mar[i] = material[i]->initial_martensite;
-    }
+    for (auto* field : {&f_.cr7, &f_.t85, &f_.aus, &f_.mar, &f_.bai, &f_.pel, &f_.hdv})
+        field->assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        start_node(i, t[i]);
+}
+
+void NodeMetallurgy::restart(const std::vector<char>& fresh, const std::vector<double>& t) {
+    for (std::size_t i = 0; i < material_.size() && i < fresh.size() && i < t.size(); ++i)
+        if (fresh[i]) start_node(i, t[i]);
+}
+
+void NodeMetallurgy::start_node(std::size_t i, double t) {
+    peak_[i] = t;
+    t800_[i] = -1.0;
+    f_.cr7[i] = f_.t85[i] = f_.aus[i] = f_.mar[i] = f_.bai[i] = f_.pel[i] = f_.hdv[i] = 0.0;
+    const MetallurgyData* m = material_[i];
+    if (!m) return;
+    f_.hdv[i] = m->initial_hardness;
+    if (m->transforms()) f_.mar[i] = m->initial_martensite;
 }
 
 void NodeMetallurgy::step(double t0, double t1, const std::vector<double>& before,

@@ -8,6 +8,7 @@
 // pearlite/ferrite below it. Hardness by the mixture rule: the new martensite HV = H0 + H1 CE + H2 log10(r)
 // with r the rate at 700 °C in °C/h, the rest (the part not re-austenitised included) at the initial
 // hardness.
+#include <cstddef>
 #include <vector>
 
 namespace kv {
@@ -34,12 +35,16 @@ class NodeMetallurgy {
   public:
     // material[n] is the metallurgy of node n's material (nullptr: none, zero shares and hardness 0).
     void setup(const std::vector<const MetallurgyData*>& material, const std::vector<double>& t_start);
+    // Starts the nodes flagged in `fresh` over at temperatures t (°C), as setup() starts them (a new
+    // sheet of a sequence of welds); the other nodes keep their history.
+    void restart(const std::vector<char>& fresh, const std::vector<double>& t);
     // After a step from t0 to t1 (ms) that took node temperatures from `before` to `after` (°C).
     void step(double t0_ms, double t1_ms, const std::vector<double>& before,
               const std::vector<double>& after);
     const MetallurgyFields& fields() const { return f_; }
 
   private:
+    void start_node(std::size_t i, double t);
     std::vector<const MetallurgyData*> material_;
     std::vector<double> peak_, t800_; // °C; ms when passing 800 °C downwards, < 0 none
     MetallurgyFields f_;

@@ -15,7 +15,9 @@ struct RunState {
     int step = 0;            // steps done; 0 the initial state
     int saved = 0;           // saved steps so far, this one included
     int phase = 0;           // RunPhase of the step, 0 for the initial state
-    double time = 0.0;       // process time, ms
+    double time = 0.0;       // process time within the weld, ms
+    int weld = 1;            // the weld of the task's sequence of welds, 1 for the first
+    double weld_start = 0.0; // process time at which the weld starts over the sequence, ms
     double current = 0.0;    // RMS current over the step, A
     double voltage = 0.0;    // V
     double power = 0.0;      // W
@@ -28,6 +30,7 @@ struct RunState {
     // The electrical values of the saved interval that ends with this step (interval_values.h), for
     // the process values; set at each saved step.
     double saved_current = 0.0, saved_voltage = 0.0, saved_power = 0.0, saved_resistance = 0.0;
+    // The energy account of the weld, from its start (the start of the run for the first weld).
     double joule_energy = 0.0;              // J since the start
     double plastic_energy = 0.0;            // J of plastic work turned into heat since the start
     double heat_gain = 0.0;                 // J: heat the mesh holds now less what it held at the start

@@ -122,7 +122,40 @@ int check_flow_curves(const RunTask& task) {
     return 0;
 }
 
+// The nodes that a further weld on new sheets starts over: every node that no electrode element holds.
+std::vector<char> fresh_weld_nodes(const RunTask& task) {
+    std::vector<char> fresh(static_cast<std::size_t>(task.mesh.node_count()), 1);
+    for (int e = 0; e < task.mesh.element_count(); ++e)
+        if (task.object_kind[task.mesh.object[e]] == 1)
+            for (int n : task.mesh.corners[e])
+                fresh[static_cast<std::size_t>(n)] = 0;
+    return fresh;
+}
+
+// New sheets: the fresh nodes back at their initial temperatures with their peaks, the peaks of every
+// object but the electrodes taken anew.
+void restart_fresh_nodes(const RunTask& task, const std::vector<char>& fresh, RunState& s) {
+    for (std::size_t n = 0; n < fresh.size(); ++n) {
+        if (!fresh[n]) continue;
+        s.temperature[n] = s.peak[n] = task.initial_temperature[n];
+        s.heating_rate[n] = 0.0;
+    }
+    for (std::size_t o = 0; o < s.peak_by_object.size(); ++o)
+        if (task.object_kind[o] != 1) s.peak_by_object[o] = -INFINITY;
+    update_peaks(task, s);
+}
+
 } // namespace
+
+MultipleWelds multiple_welds() {
+    const auto& m = SIM_CONTROL.MULTIPLE_WELDS;
+    MultipleWelds w;
+    w.count = std::max(1, static_cast<int>(m.weld_count));
+    w.new_sheets = m.new_weld_sheets != NEW_WELD_SHEETS_SAME_POSITION;
+    for (int p = 1; p <= 5; ++p)
+        w.schedule += MACHINE_MODEL.PROCESS_TIMES(p);
+    return w;
+}
 
 double electrode_force(double t_ms) {
     const MachineModel& mm = MACHINE_MODEL;
@@ -157,6 +190,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     const RunTask& task = deforming ? moving : given;
     start_state(task, s);
     update_peaks(task, s);
+    STEP_WELD_NUMBER = s.weld;
     WeldSupply supply;
     if (const int st = supply.setup(MACHINE_MODEL, PREFERENCES.PREF_MAINS_FREQUENCY); st != 0) return st;
     std::vector<TimeStep> steps;
@@ -174,7 +208,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     heat.set_films(surface_films(task, contact));
     heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
     if (const int st = close_ties(); st != 0) return st;
-    const double initial_heat = heat.stored_heat(s.temperature);
+    double initial_heat = heat.stored_heat(s.temperature); // at the start of the weld
     NodeMetallurgy metallurgy;
     {
         std::vector<const MetallurgyData*> node_data;
@@ -188,7 +222,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     // half-wave of the mains sine.
     const double frequency = MACHINE_MODEL.SUPPLY_VALUES(SV_FREQUENCY);
     const bool ac = MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_AC && frequency > 1e-6;
-    IntervalMeans interval(ac ? 500.0 / frequency : 0.0);
+    const double half_wave = ac ? 500.0 / frequency : 0.0;
+    IntervalMeans interval(half_wave);
     auto take_interval = [&] {
         const IntervalValues v = interval.take();
         s.saved_current = v.current;
@@ -219,9 +254,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     const auto& models = SIM_CONTROL.SIM_MODELS;
     const bool thermal_stresses = models.thermal_stresses == 1;
     const bool residual_end = thermal_stresses || models.residuals == 1;
-    auto deform = [&](int32_t request) {
-        if (const int st = output.write_solver_inputs(task, s, thermal_stresses); st != 0) return st;
-        if (const int st = step_deformation(task, request, deformation); st != 0) return st;
+    // The node positions of the solver's state, with the geometry of the moving mesh taken anew.
+    auto take_positions = [&] {
         deformed_positions(task, deformation.state, s.x, s.y);
         // Areas, radii and volumes from the new positions (m); the temperatures stay with their nodes.
         FeMesh& mesh = moving.mesh;
@@ -233,12 +267,97 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         heat.update_geometry();
         return 0;
     };
-    ElectricField field;
+    auto deform = [&](int32_t request) {
+        if (const int st = output.write_solver_inputs(task, s, thermal_stresses); st != 0) return st;
+        if (const int st = step_deformation(task, request, deformation, s.weld); st != 0) return st;
+        return take_positions();
+    };
+    // The solver's end processing runs at every step of the off and idle phases. A schedule that ends
+    // with the hold (off and idle times 0) gets one closing call after the weld's last increment, on
+    // the results list and peak temperatures of its final state, which add no frame.
+    auto close_deformation = [&] {
+        if (!deforming || steps.back().phase > PHASE_OF_HOLD) return 0;
+        seconds_since(clock);
+        int st = output.write_solver_inputs(task, s, residual_end);
+        if (st == 0) st = forming_status(call_forming(1, FORMING_CLOSING_REQUEST, nullptr, s.weld));
+        s.seconds_deformation += seconds_since(clock);
+        return st;
+    };
     bool was_heated = false;
-    for (std::size_t k = 0; k < steps.size() && status == 0; ++k) {
+    const MultipleWelds sequence = multiple_welds();
+    std::vector<char> fresh = fresh_weld_nodes(task);
+    // The start of a further weld of the sequence, its initial state saved.
+    auto next_weld = [&] {
+        if (const int st = close_deformation(); st != 0) return st;
+        ++s.weld;
+        s.weld_start += sequence.schedule;
+        STEP_WELD_NUMBER = s.weld;
+        s.step = 0;
+        s.phase = 0;
+        s.time = 0.0;
+        s.current = s.voltage = s.power = s.resistance = 0.0;
+        s.saved_current = s.saved_voltage = s.saved_power = s.saved_resistance = 0.0;
+        std::fill(s.potential.begin(), s.potential.end(), 0.0);
+        std::fill(s.current_density.begin(), s.current_density.end(), 0.0);
+        std::fill(s.contact_resistance.begin(), s.contact_resistance.end(), 0.0);
+        if (sequence.new_sheets) {
+            restart_fresh_nodes(task, fresh, s);
+            metallurgy.restart(fresh, s.temperature);
+            contact = task.contact;
+            nugget.begin(task);
+            s.nugget = s.molten_volume = 0.0;
+            s.splash = {};
+        }
+        s.metallurgy = metallurgy.fields();
+        s.force = electrode_force(0.0);
+        s.electrode_forces[0] = s.electrode_forces[1] = s.force;
+        s.tool_travels[0] = s.tool_travels[1] = 0.0;
+        if (deforming) {
+            // The solver starts the weld (mode 9): new sheets from the mesh as loaded, the same ones
+            // from the state the last weld left.
+            seconds_since(clock);
+            int st = output.write_solver_inputs(task, s, thermal_stresses);
+            if (st == 0) st = forming_status(call_forming(FORMING_FURTHER_WELD, 1, nullptr, s.weld));
+            if (st == 0) st = read_state_file(task, deformation.state);
+            if (st == 0) st = take_positions();
+            s.seconds_deformation += seconds_since(clock);
+            if (st != 0) return st;
+            start = deformation.state;
+            const PressState press = press_state(start, deformation.state, s.force);
+            std::copy(std::begin(press.force), std::end(press.force), s.electrode_forces);
+            take_contacts(task, deformation.state, contact);
+        }
+        heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
+        heat.set_films(surface_films(task, contact));
+        if (deforming)
+            conduction = close_ties();
+        else if (const int st = close_ties(); st != 0)
+            return st;
+        // Each weld has its own energy account, its own supply (a discharge charged again) and its own
+        // saved intervals.
+        s.joule_energy = s.plastic_energy = s.heat_gain = s.heat_loss = 0.0;
+        initial_heat = heat.stored_heat(s.temperature);
+        supply = WeldSupply{};
+        if (const int st = supply.setup(MACHINE_MODEL, PREFERENCES.PREF_MAINS_FREQUENCY); st != 0) return st;
+        interval = IntervalMeans(half_wave);
+        was_heated = false;
+        nugget.update(task, contact, s);
+        ++s.saved;
+        seconds_since(clock);
+        const int st = output.save_step(task, s);
+        s.seconds_output += seconds_since(clock);
+        return st;
+    };
+    ElectricField field;
+    // Every weld of the sequence steps through the whole schedule: step k of the run is step
+    // k % steps.size() of its weld.
+    const std::size_t per_weld = steps.size();
+    const std::size_t run_steps = per_weld * static_cast<std::size_t>(sequence.count);
+    for (std::size_t k = 0; k < run_steps && status == 0; ++k) {
+        const std::size_t i = k % per_weld;
         if (control.stop_requested && control.stop_requested()) {
             // The state the run stopped at is kept with the steps saved before it.
-            if (k > 0 && !steps[k - 1].save) {
+            if (k > 0 && !steps[(k - 1) % per_weld].save) {
                 ++s.saved;
                 take_interval();
                 seconds_since(clock);
@@ -248,7 +367,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
             if (status == 0) status = STATUS_STOPPED_BY_USER;
             break;
         }
-        const TimeStep& step = steps[k];
+        if (k > 0 && i == 0 && (status = next_weld()) != 0) break;
+        const TimeStep& step = steps[i];
         seconds_since(clock);
         const double dt = (step.t1 - step.t0) * 1e-3;
         s.force = electrode_force(step.t1);
@@ -349,7 +469,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         s.heat_gain = heat.stored_heat(s.temperature) - initial_heat;
         metallurgy.step(step.t0, step.t1, old, s.temperature);
         s.metallurgy = metallurgy.fields();
-        s.step = static_cast<int>(k) + 1;
+        s.step = static_cast<int>(i) + 1;
         s.phase = step.phase;
         s.time = step.t1;
         update_peaks(task, s);
@@ -367,15 +487,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         if (control.on_step) control.on_step(s);
         if (melting && status == 0) status = STATUS_ELECTRODE_MELTING;
     }
-    // The solver's end processing runs at every step of the off and idle phases. A schedule that ends
-    // with the hold (off and idle times 0) gets one closing call after the last increment, on the
-    // results list and peak temperatures of the final state, which add no frame.
-    if (deforming && status == 0 && steps.back().phase <= PHASE_OF_HOLD) {
-        seconds_since(clock);
-        status = output.write_solver_inputs(task, s, residual_end);
-        if (status == 0) status = forming_status(call_forming(1, FORMING_CLOSING_REQUEST, nullptr));
-        s.seconds_deformation += seconds_since(clock);
-    }
+    if (status == 0) status = close_deformation();
     seconds_since(clock);
     const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);
     s.seconds_output += seconds_since(clock);

@@ -25,10 +25,28 @@ struct RunControl {
     bool step_deformation = false;
 };
 
+// The sequence of welds of the task (SIM_CONTROL.MULTIPLE_WELDS): every weld goes through the whole
+// schedule; each further weld on new sheets (choice 1) starts the sheets, coatings and interface layers
+// over from their initial state while the electrodes keep theirs, on the same sheets at the same position
+// (choice 2) every node keeps its state.
+inline constexpr int NEW_WELD_SHEETS_NEW = 1;
+inline constexpr int NEW_WELD_SHEETS_SAME_POSITION = 2;
+struct MultipleWelds {
+    int count = 1;          // welds, at least 1 (a count below 1 is one weld)
+    bool new_sheets = true; // false: the same sheets at the same position
+    double schedule = 0.0;  // the length of one weld's schedule (the five process times), ms
+};
+MultipleWelds multiple_welds();
+
 // The positive status of a run that reached the end of its schedule.
 inline constexpr int RUN_FINISHED = 1;
 
-// Runs the task with the schedule of MACHINE_MODEL and the steps of SIM_CONTROL. status: 1 finished;
+// Runs the task with the schedule of MACHINE_MODEL and the steps of SIM_CONTROL, once for every weld of
+// its sequence (multiple_welds(); the engine refuses the sequences it does not model before a run, see
+// multiple_welds_status of engine_run.h, and every choice but the same sheets runs as new sheets here).
+// Each weld starts at time 0 with its initial state saved (STEP_WELD_NUMBER and RunState::weld its
+// number), with the deformation solver stepped FORMING mode 9 before it, and has an energy account of
+// its own. status: 1 finished;
 // -88 stopped (the state it stopped at saved); -18 an electrode force beyond the machine's F.max;
 // -112 more steps than a run may take; -30 an electrode node past its solidus when the task stops at
 // electrode melting (NUGGET_TARGET); -104 a supply kind or control mode the engine does not know; -306 a

@@ -230,30 +230,6 @@ TEST_F(JobFiles, ALockedJobIsRefusedAndAStopEndsOnlyTheRunOfItsFolder) {
     EXPECT_EQ(run(poll), STATUS_STOPPED_BY_USER);
 }
 
-// A task of three welds is refused before anything is written, its earlier run's files kept as they
-// were, for a single run and a procedure alike; a weld count of 0 runs one weld.
-TEST_F(JobFiles, MoreThanOneWeldIsRefusedAndNoneRunsOne) {
-    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 0;
-    save_job();
-    ASSERT_EQ(run(), 1);
-    std::string list;
-    ASSERT_EQ(read_whole_file(job("lst").string(), list), IO_OK);
-    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
-    save_job();
-    for (const int kind : {0, 8}) {
-        SIM_CONTROL.PROCEDURE_TYPE = kind == 8 ? 1 : 0;
-        save_job();
-        EngineRequest r = request();
-        r.kind = kind;
-        JobOutput output;
-        EXPECT_EQ(run_engine(r, output), STATUS_NOT_AVAILABLE) << kind;
-        std::string after;
-        ASSERT_EQ(read_whole_file(job("lst").string(), after), IO_OK);
-        EXPECT_EQ(after, list) << kind;
-        EXPECT_FALSE(fs::exists(dir_ / "job_WGC.fil")) << kind;
-    }
-}
-
 TEST_F(JobFiles, AJobNameOfBlanksOrTabsOnlyIsNoName) {
     JOB_BASE_NAME.clear();
     int no_name = 1;
