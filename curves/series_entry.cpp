@@ -122,13 +122,8 @@ int SeriesGathering::evaluate(int k, const int* choices, int count, EntryValues&
     ++g_loads;
     LOAD_DATA_FILE(status);
     if (status < 0) return status;
-    int draw = 0;
-    status = -1;
-    LOAD_FINAL_RESULTS(draw, status);
-    if (status < 0) return status;
-    TRACE_NUGGET_CONTOUR();
     int32_t kind = 0, grade = 0;
-    EVALUATE_SPLASH(kind, grade);
+    if ((status = evaluate_final_splash(kind, grade)) < 0) return status;
     out.splash_kind = kind;
     out.splash_time = SPLASH_EVALUATION.time;
     THINNER_OUTER_THICKNESS = std::max(1e-6, THINNER_OUTER_THICKNESS);

@@ -1,5 +1,6 @@
 #include "engine/engine_run.h"
 
+#include "engine/entry_splash.h"
 #include "engine/job_lock.h"
 #include "engine/job_results.h"
 #include "engine/series_procedure.h"
@@ -121,7 +122,9 @@ int run_locked_job(const EngineRequest& request, RunOutput& output, const RunCon
         return stop_requested(folder) || (extra.stop_requested && extra.stop_requested());
     };
     RunState state;
-    return run_weld(task, output, control, state);
+    status = run_weld(task, output, control, state);
+    // An entry of a series tells its driver the splash its plot will show.
+    return request.series && status > 0 ? report_entry_splash(status, extra) : status;
 }
 
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra) {

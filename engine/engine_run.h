@@ -44,7 +44,8 @@ int multiple_welds_status();
 // A single run from the start of the job that this process has locked (its stop file cleared or left
 // to the series): loads it (load_engine_job), removes its earlier results (-110 when one cannot be
 // removed), builds the task and runs it, polling the stop file of the job's folder and
-// extra.stop_requested before every step. Returns the run's status.
+// extra.stop_requested before every step. An entry of a series (request.series) that ended positive
+// then hands the line of its splash to extra.on_line (entry_splash.h). Returns the run's status.
 int run_locked_job(const EngineRequest& request, RunOutput& output, const RunControl& extra);
 
 // Makes the output of a run of the current job (its files); the program's choice.

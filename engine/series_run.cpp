@@ -41,6 +41,9 @@ struct Child {
     bool killed = false; // ended by the driver because its entry is skipped
     int exit_code = 0;
     std::string last_line;
+    // The splash line of the entry, its plot's evaluation of the splash (entry_splash.h).
+    bool has_splash = false;
+    SplashReport splash;
 };
 
 // What the threads hand back: the entries whose process ended.
@@ -86,7 +89,7 @@ void remove_run(const fs::path& run) {
     fs::remove_all(run, ec);
 }
 
-// The outcome of a run that ended positive, from its results list.
+// The nugget of a run that ended positive, from its results list.
 void read_outcome(const fs::path& list_file, const ListShape& shape, EntryOutcome& e) {
     TextReader in;
     ResultsList list;
@@ -97,8 +100,6 @@ void read_outcome(const fs::path& list_file, const ListShape& shape, EntryOutcom
         return;
     }
     e.nugget = list.nugget_size();
-    e.splash_time = list.splash.time;
-    e.splash_kind = list.splash.flag > 0 || list.splash.time > 0.0 ? 1 : 0;
 }
 
 std::string series_line(const SeriesPlan& plan, const std::vector<EntryOutcome>& outcomes,
@@ -150,7 +151,8 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
 
     auto outcome = [&](int k) -> const EntryOutcome& { return outcomes[static_cast<std::size_t>(k - 1)]; };
     std::vector<std::unique_ptr<Child>> children(static_cast<std::size_t>(n + 1));
-    std::vector<bool> held(static_cast<std::size_t>(n + 1), false); // finished, waiting for its decision
+    std::vector<bool> held(static_cast<std::size_t>(n + 1), false);      // finished, waiting for its decision
+    std::vector<SplashReport> splashes(static_cast<std::size_t>(n + 1)); // of the held runs
     std::vector<int> running;
     Finished finished;
     bool stopping = false;
@@ -193,6 +195,7 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
                         if (line.empty()) return;
                         const std::lock_guard lock(c->mutex);
                         c->last_line = line;
+                        if (read_splash_line(line, c->splash)) c->has_splash = true;
                     });
                 {
                     const std::lock_guard lock(c->mutex);
@@ -241,6 +244,8 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
                 const fs::path folder = run_folder(k);
                 const std::string& entry = plan.entries[static_cast<std::size_t>(k - 1)];
                 read_outcome(folder / (entry + ".lst"), shape, o);
+                o.splash_kind = splashes[static_cast<std::size_t>(k)].kind;
+                o.splash_time = splashes[static_cast<std::size_t>(k)].time;
                 if (o.state != EntryState::Failed) {
                     if (commit_run(folder, plan.entry_base(k), entry)) {
                         o.state = EntryState::Complete;
@@ -265,8 +270,11 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
         child->thread.join();
         running.erase(std::remove(running.begin(), running.end(), k), running.end());
         EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
-        const int status = engine_run_status(child->exit_code, child->last_line);
+        int status = engine_run_status(child->exit_code, child->last_line);
         const bool killed = child->killed;
+        // A finished entry that did not say how it splashed has no outcome to decide on.
+        if (status > 0 && !child->has_splash) status = STATUS_ENGINE_FAILED;
+        splashes[static_cast<std::size_t>(k)] = child->splash;
         child.reset();
         if (killed || o.known()) {
             remove_run(run_folder(k));

@@ -6,6 +6,10 @@
 // into the series folder by rename, the entry's stale ones removed first and the results list last,
 // and its run folder is removed, so a reader finds an entry either complete or without results.
 //
+// An entry splashed when the splash line it prints before its status (entry_splash.h: the kind result
+// of the splash evaluation that its plot shows) has a kind above 0; a finished entry without that line
+// fails with -89.
+//
 // Decisions (the skip rule of the growth curve, row by row for a lobe: once two entries splashed in
 // entry order, the entries above them are not run) read the table in entry order and are taken only
 // when every entry they depend on is known. Runs start in entry order ahead of the decisions; a

@@ -20,7 +20,7 @@ struct EntryOutcome {
     EntryState state = EntryState::Pending;
     int status = 0;
     double nugget = 0.0;      // final nugget size, mm
-    int splash_kind = 0;      // 0 none; above 0 splashed
+    int splash_kind = 0;      // the splash evaluation's kind: 0 none, 1 electrode, 2 weld
     double splash_time = 0.0; // ms, 0 none
 
     bool known() const { return state != EntryState::Pending; }

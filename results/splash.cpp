@@ -7,9 +7,11 @@
 #include "model/program_words/shell_state.h"
 #include "results/nugget_parts.h"
 #include "results/result_areas.h"
+#include "results/results_list.h"
 #include "results/side_map.h"
 #include "results/splash_parts.h"
 #include "results/stack_numbers.h"
+#include "results/weld_nugget.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 
@@ -442,4 +444,13 @@ void EVALUATE_SPLASH(int32_t& kind, int32_t& grade) {
     call.display_mode = DISPLAY_MODE;
     call.job_base = JOB_BASE_NAME;
     kv::evaluate_splash(call, kind, grade);
+}
+
+int kv::evaluate_final_splash(int32_t& kind, int32_t& grade) {
+    int draw = 0, status = -1;
+    LOAD_FINAL_RESULTS(draw, status);
+    if (status < 0) return status;
+    TRACE_NUGGET_CONTOUR();
+    EVALUATE_SPLASH(kind, grade);
+    return 0;
 }

@@ -95,5 +95,13 @@ inline double& SPLASH_FACTOR = SIM_CONTROL.PROCEDURE_PARAMETERS.splash_modifier;
 
 // evaluate_splash with DISPLAY_MODE and JOB_BASE_NAME, reading the job's peak temperatures.
 void EVALUATE_SPLASH(int32_t& kind, int32_t& grade);
+
+namespace kv {
+// What a series plot shows of the splash of the job loaded in memory: its final results loaded
+// (LOAD_FINAL_RESULTS without drawing), the nugget contour traced and EVALUATE_SPLASH, its evaluation
+// left in SPLASH_EVALUATION. Returns 0, or the negative status of final results that could not be loaded
+// (kind and grade then unchanged).
+int evaluate_final_splash(int32_t& kind, int32_t& grade);
+} // namespace kv
 void MEASURE_WELD_GEOMETRY(double& contact, double& face, double& shoulder);
 void MEASURE_OBJECT_SPANS(double& widest);

@@ -69,6 +69,23 @@ bool read_series_line(std::string_view line, SeriesProgress& progress) {
     return true;
 }
 
+std::string splash_report_line(const SplashReport& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "splash kind %d grade %d time %.3f ms", r.kind, r.grade, r.time);
+    return buf;
+}
+
+bool read_splash_line(std::string_view line, SplashReport& report) {
+    const std::vector<std::string_view> w = words(line);
+    SplashReport next;
+    if (w.size() != 8 || w[0] != "splash" || w[1] != "kind" || !number(w[2], next.kind) || w[3] != "grade" ||
+        !number(w[4], next.grade) || w[5] != "time" || !number(w[6], next.time) || w[7] != "ms")
+        return false;
+    if (next.kind < 0 || next.kind > 2 || next.grade < 0 || next.grade > 3 || next.time < 0.0) return false;
+    report = next;
+    return true;
+}
+
 bool read_progress_line(std::string_view line, EngineProgress& progress) {
     const std::vector<std::string_view> w = words(line);
     if (w.empty() || w[0] != "step") return false;

@@ -40,6 +40,19 @@ std::string series_progress_line(const SeriesProgress& progress);
 // 0 .. count, or a value is not a number).
 bool read_series_line(std::string_view line, SeriesProgress& progress);
 
+// The splash of a finished entry of a series as the growth and lobe plots evaluate it, which an entry
+// prints before its status line for the series' driver: "splash kind 2 grade 1 time 386.000 ms".
+struct SplashReport {
+    int kind = 0;      // the kind result: 0 none, 1 at an electrode, 2 of the weld
+    int grade = 0;     // 0 none, 1 low, 2 medium, 3 high
+    double time = 0.0; // ms, 0 none
+};
+std::string splash_report_line(const SplashReport& report);
+// Reads a splash line into `report`. False, with `report` unchanged, when the line is not one (it does
+// not start with "splash", a value is missing or not a number, the kind lies outside 0 .. 2 or the grade
+// outside 0 .. 3, or the time is negative).
+bool read_splash_line(std::string_view line, SplashReport& report);
+
 // True when the line is a status line: one integer, blanks around it allowed.
 bool read_status_line(std::string_view line, int& status);
 

@@ -4,9 +4,12 @@
 // engine's format and writes a results list and deformed geometry whose nugget is a known function of
 // them and of the surface factor f of the first interface: d = max(0, I (1 + log10 f / 4) - 4 kA) x
 // sqrt(weld time / 200 ms) mm on every sheet, its height d / 4, with a splash at 50 ms above a
-// scripted current. The script "stand_in.txt" of the series folder (two folders up)
+// scripted current, which it reports in the engine's splash line before its status (the kind result 2,
+// grade 1). The script "stand_in.txt" of the series folder (two folders up)
 // holds lines
 //   splash_above <kA>        splash above that current (default: none)
+//   record_only <entry>      the splash record as above, but the splash line reports none
+//   no_splash_line <entry>   no splash line
 //   melt_above <kA>          end with electrode melting (-30) above that current (default: never)
 //   delay <entry> <ms>       wait before the first step
 //   hang <entry>             step on until stopped or ended
@@ -40,6 +43,8 @@ struct Script {
     int delay_ms = 0;
     bool hang = false;
     bool crash = false;
+    bool record_only = false;
+    bool no_splash_line = false;
 };
 
 Script read_script(const std::string& entry) {
@@ -59,6 +64,8 @@ Script read_script(const std::string& entry) {
         if (key == "delay") words >> s.delay_ms;
         if (key == "hang") s.hang = true;
         if (key == "crash") s.crash = true;
+        if (key == "record_only") s.record_only = true;
+        if (key == "no_splash_line") s.no_splash_line = true;
     }
     return s;
 }
@@ -104,5 +111,9 @@ int main(int argc, char** argv) {
     e.top = e.bottom = std::max(0.0, acting - 4.0) * std::sqrt(weld / 200.0);
     e.height = e.top / 4.0;
     e.splash_time = current > script.splash_above ? 50.0 : 0.0;
-    return finish(kv_test::write_series_results(request.job, e) ? 1 : -110);
+    if (!kv_test::write_series_results(request.job, e)) return finish(-110);
+    kv::SplashReport splash;
+    if (e.splash_time > 0.0 && !script.record_only) splash = {2, 1, e.splash_time};
+    if (!script.no_splash_line) std::printf("%s\n", kv::splash_report_line(splash).c_str());
+    return finish(1);
 }

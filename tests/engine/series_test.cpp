@@ -2,6 +2,7 @@
 // against the stand-in engine (series_stand_in.cpp): the same files whatever the pool and the order the
 // runs end in, the skip rule, Stop and a crashed entry.
 #include "curves/growth_series.h"
+#include "curves/series_entry.h"
 #include "datafile_versions/v9_87/datafile_v10_6.h"
 #include "engine/current_search.h"
 #include "engine/engine_run.h"
@@ -15,6 +16,8 @@
 #include "model/program_words/status_codes.h"
 #include "platform/records/safe_file.h"
 #include "platform/records/stop_file.h"
+#include "results/results_list.h"
+#include "results/splash.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +278,8 @@ TEST_F(Series, LeavesTheSameFilesWhateverThePoolAndTheOrder) {
         EXPECT_NEAR(t[static_cast<std::size_t>(k - 1)].nugget,
                     std::max(0.0, current - 4.0) * std::sqrt(weld / 200.0), 1e-5)
             << k;
-        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].splash_kind, current > 9.5 ? 1 : 0) << k;
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].splash_kind, current > 9.5 ? SPLASH_WELD : SPLASH_NONE)
+            << k;
         EXPECT_TRUE(has(entry(k) + ".lst") && has(entry(k) + ".lsg")) << k;
     }
     EXPECT_FALSE(fs::exists(dir_ / (std::string(JOB) + "_WGC.runs") / entry(1)));
@@ -347,23 +351,47 @@ TEST_F(Series, StopsEveryRunningEntry) {
     EXPECT_TRUE(stop_requested(dir_.string()));
 }
 
-// An entry whose process kills itself fails with -89; the others complete and the driver ends with
-// the status of that entry, naming it.
+// An entry whose process kills itself, or that finishes without saying how it splashed, fails with -89;
+// the others complete and the driver ends with the status of that entry, naming it.
 TEST_F(Series, GoesOnPastACrashedEntry) {
-    script("crash " + entry(3) + "\n");
-    std::vector<std::string> lines;
-    save_job();
-    EXPECT_EQ(run_series(4, &lines), STATUS_ENGINE_FAILED);
-    const auto t = table();
-    for (int k = 1; k <= 7; ++k) {
-        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state,
-                  k == 3 ? EntryState::Failed : EntryState::Complete)
-            << k;
-        EXPECT_EQ(has(entry(k) + ".lst"), k != 3) << k;
+    for (const char* fault : {"crash ", "no_splash_line "}) {
+        SCOPED_TRACE(fault);
+        script(fault + entry(3) + "\n");
+        std::vector<std::string> lines;
+        save_job();
+        EXPECT_EQ(run_series(4, &lines), STATUS_ENGINE_FAILED);
+        const auto t = table();
+        for (int k = 1; k <= 7; ++k) {
+            EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state,
+                      k == 3 ? EntryState::Failed : EntryState::Complete)
+                << k;
+            EXPECT_EQ(has(entry(k) + ".lst"), k != 3) << k;
+        }
+        EXPECT_EQ(t[2].status, STATUS_ENGINE_FAILED);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "entry " + entry(3) + " ended with status -89");
     }
-    EXPECT_EQ(t[2].status, STATUS_ENGINE_FAILED);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "entry " + entry(3) + " ended with status -89");
+}
+
+// The skip rule counts the splashes that the entries' evaluation reports, not their records: entries 2
+// and 3 record a splash that their evaluation rejects, so 4 and 5 are the two splashes and 6 and 7 are
+// skipped.
+TEST_F(Series, TheEvaluatedSplashDecidesTheSkipRule) {
+    skip_after_two_splashes();
+    script("splash_above 5.5\nrecord_only " + entry(2) + "\nrecord_only " + entry(3) + "\n");
+    save_job();
+    ASSERT_EQ(run_series(8), 1);
+    const auto t = table();
+    ASSERT_EQ(t.size(), 7u);
+    const int kinds[] = {SPLASH_NONE, SPLASH_NONE, SPLASH_NONE, SPLASH_WELD, SPLASH_WELD};
+    for (int k = 1; k <= 5; ++k) {
+        const EntryOutcome& e = t[static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(e.state, EntryState::Complete) << k;
+        EXPECT_EQ(e.splash_kind, kinds[k - 1]) << k;
+        EXPECT_DOUBLE_EQ(e.splash_time, kinds[k - 1] == SPLASH_WELD ? 50.0 : 0.0) << k;
+    }
+    for (int k = 6; k <= 7; ++k)
+        EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state, EntryState::Skipped) << k;
 }
 
 // The table as it stands on disk, and read back; a count beyond the capacity is refused.
@@ -400,8 +428,11 @@ TEST_F(Series, AnEntryStartedAfterStopStops) {
 }
 
 // The real engine program as the entries' engine: a coarse growth row of the two-sheet job, three
-// runs at a time. Every entry completes with the engine's files; the splash record of its results list
-// is in the table, and the highest current splashes, the lowest does not.
+// runs at a time. Every entry completes with the engine's files; its splash in the table is the one the
+// growth plot evaluates on its files, not the record of its results list: at 40 kA the faying zone
+// melts past the pressed contact (a record), but the job has no electrode from which a splash limit
+// follows, and the plot's evaluation (like the engine's) lets a record stand only with molten electrode
+// elements.
 TEST_F(Series, RunsACoarseGrowthRowWithTheEngine) {
     growth(10.0, 40.0, 3);
     save_job();
@@ -413,15 +444,30 @@ TEST_F(Series, RunsACoarseGrowthRowWithTheEngine) {
     ASSERT_EQ(run_engine(r, output, control), 1);
     const auto t = table();
     ASSERT_EQ(t.size(), 3u);
+    BATCH_COUNT = 3;
+    for (int k = 1; k <= 3; ++k)
+        BATCH_LIST(k) = (dir_ / entry(k, 3)).string();
+    DISPLAY_MODE = 96; // the growth plot's
+    SeriesGathering plot;
     for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
         const EntryOutcome& e = t[static_cast<std::size_t>(k - 1)];
-        EXPECT_EQ(e.state, EntryState::Complete) << k;
-        EXPECT_EQ(e.status, 1) << k;
-        EXPECT_TRUE(has(entry(k, 3) + ".lst") && has(entry(k, 3) + ".tem") && has(entry(k, 3) + ".par")) << k;
-        EXPECT_EQ(e.splash_kind > 0, e.splash_time > 0.0) << k;
+        EXPECT_EQ(e.state, EntryState::Complete);
+        EXPECT_EQ(e.status, 1);
+        EXPECT_TRUE(has(entry(k, 3) + ".lst") && has(entry(k, 3) + ".tem") && has(entry(k, 3) + ".par"));
+        const int choices[2] = {0, 0};
+        EntryValues v;
+        ASSERT_EQ(plot.evaluate(k, choices, 1, v), 0);
+        EXPECT_EQ(e.splash_kind, v.splash_kind);
+        EXPECT_DOUBLE_EQ(e.splash_time, v.splash_time);
+        EXPECT_EQ(e.splash_kind, SPLASH_NONE);
     }
-    EXPECT_EQ(t[0].splash_kind, 0);
-    EXPECT_GT(t[2].splash_kind, 0);
+    ResultFile file;
+    ResultsList top;
+    ASSERT_EQ(file.open((dir_ / (entry(3, 3) + ".lst")).string(), false), IO_OK);
+    ASSERT_EQ(read_results_list(file.text(), VERSION_TABLE(VERSION_OPEN_FILE), current_list_shape(), top),
+              READ_DONE);
+    EXPECT_GT(top.splash.time, 0.0);
 }
 
 // A round's decision on its points in current order: the first point reaching the target below the

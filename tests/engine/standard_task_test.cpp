@@ -721,6 +721,157 @@ TEST_F(StandardTasks, MaterialWithoutFlowCurveEndsBeforeTheFirstIncrement) {
         EXPECT_FALSE(fs::exists(JOB_BASE_NAME + "." + ext)) << ext;
 }
 
+// The frames of the job's step file of `q` with their weld numbers and times (positions: -1), and
+// for .frm their values.
+struct WeldFrames {
+    std::vector<int> welds;
+    std::vector<double> times;
+    std::vector<std::vector<double>> values;
+};
+WeldFrames weld_frames(StepQuantity q) {
+    const double version = VERSION_TABLE(VERSION_OPEN_FILE);
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    WeldFrames out;
+    ResultFile file;
+    EXPECT_EQ(open_step_file(file, q, version), IO_OK) << step_extension(q);
+    std::vector<double> values(2 * static_cast<std::size_t>(nodes));
+    StepContacts contacts;
+    for (;;) {
+        StepTime time;
+        const int rc = q == StepQuantity::Positions
+                           ? read_step_positions(file, nodes, values)
+                           : read_step(file, q, version, nodes, 0, time, values,
+                                       q == StepQuantity::Deformation ? &contacts : nullptr);
+        if (rc != READ_DONE) {
+            EXPECT_EQ(rc, READ_END) << step_extension(q);
+            return out;
+        }
+        out.welds.push_back(time.weld_number);
+        out.times.push_back(q == StepQuantity::Positions ? -1.0 : time.time);
+        out.values.push_back(values);
+    }
+}
+
+// Three welds of task 1 at 9 kA on new sheets with the same electrodes: every weld forms its nugget in
+// cold sheets, the electrodes start each weld warmer and get hotter weld by weld, each weld's energy
+// account closes, and the step files number the frames of each weld, timed within it.
+TEST_F(StandardTasks, SeriesOfWeldsWithTheSameElectrodesHeatsThemWeldByWeld) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 9.0, true));
+    ASSERT_TRUE(bench::edit_job(job, [] {
+        SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
+        SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = 1;
+    }));
+    JobOutput output;
+    RunControl control;
+    std::map<int, RunState> last;
+    control.on_step = [&](const RunState& s) { last[s.weld] = s; };
+    ASSERT_EQ(run_engine(job, output, control), 1);
+    ASSERT_EQ(last.size(), 3u);
+    // The nodes of the electrodes and those of the sheets alone.
+    const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
+    std::vector<int> kind(static_cast<std::size_t>(nodes), 0);
+    for (int e = 1; e <= MESH_COUNTS(MESH_ELEMENT_COUNT); ++e)
+        for (int a = 1; a <= 4; ++a) {
+            int& k = kind[static_cast<std::size_t>(MESH_ELEMENTS(a, e) - 1)];
+            const int o = OBJECT_MODEL.OBJECT_KIND(MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e));
+            k |= o == 1 ? 1 : o == 2 ? 2 : 4;
+        }
+    auto hottest = [&](const std::vector<double>& t, int bits) {
+        double h = -INFINITY;
+        for (int n = 0; n < nodes; ++n)
+            if (kind[static_cast<std::size_t>(n)] == bits) h = std::max(h, t[static_cast<std::size_t>(n)]);
+        return h;
+    };
+    const WeldFrames tem = weld_frames(StepQuantity::Temperature);
+    const std::size_t per_weld = tem.welds.size() / 3;
+    ASSERT_EQ(tem.welds.size(), 3 * per_weld);
+    double electrode_peak = 0.0, electrode_start = 0.0;
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const RunState& s = last[k];
+        EXPECT_GT(s.nugget, 3.0);
+        EXPECT_NEAR((s.heat_gain + s.heat_loss) / s.joule_energy, 1.0, 1e-3);
+        const std::size_t first = (k - 1) * per_weld;
+        for (std::size_t f = first; f < first + per_weld; ++f) {
+            EXPECT_EQ(tem.welds[f], k) << f;
+            EXPECT_DOUBLE_EQ(tem.times[f], tem.times[f - first]) << f;
+        }
+        // Each weld starts with cold sheets and electrodes warmer than at the weld before.
+        EXPECT_NEAR(hottest(tem.values[first], 2), 20.0, 1e-9);
+        const double start = hottest(tem.values[first], 1);
+        EXPECT_GT(start, electrode_start + (k > 1 ? 1.0 : -100.0));
+        electrode_start = start;
+        const double peak = hottest(s.peak, 1);
+        EXPECT_GT(peak, electrode_peak + 1.0);
+        electrode_peak = peak;
+    }
+    ProcessTable par;
+    ASSERT_EQ(read_job_process_values(par), READ_DONE);
+    ASSERT_EQ(par.rows(), static_cast<int>(tem.welds.size()));
+    // The process time runs on: each weld starts at the plotted time its predecessor ended.
+    for (int row = 2; row <= par.rows(); ++row) {
+        if ((row - 1) % static_cast<int>(per_weld) == 0)
+            EXPECT_DOUBLE_EQ(par.at(row, 1), par.at(row - 1, 1)) << row;
+        else
+            EXPECT_GT(par.at(row, 1), par.at(row - 1, 1)) << row;
+    }
+    EXPECT_DOUBLE_EQ(par.at(par.rows(), 1), 3 * tem.times.back());
+}
+
+// Two coupled welds of task 1 without current: the deformation solver starts the second with mode 9,
+// its step fields numbering the frames of each weld as the engine's do; new sheets start from the mesh
+// as loaded, the same sheets from the state the first weld left.
+TEST_F(StandardTasks, CoupledWeldsStartEachFurtherWeldWithTheSolversMode9) {
+    for (const int sheets : {1, 2}) {
+        SCOPED_TRACE(sheets);
+        EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+        folders_.push_back(job.program_folder);
+        ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+        ASSERT_TRUE(bench::edit_job(job, [&] {
+            SIM_CONTROL.MULTIPLE_WELDS.weld_count = 2;
+            SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = sheets;
+        }));
+        JobOutput output;
+        RunControl control;
+        control.step_deformation = true;
+        ASSERT_EQ(run_engine(job, output, control), 1);
+        const WeldFrames frm = weld_frames(StepQuantity::Positions),
+                         tem = weld_frames(StepQuantity::Temperature);
+        const std::size_t per_weld = tem.welds.size() / 2;
+        ASSERT_GT(per_weld, 3u);
+        ASSERT_EQ(tem.welds.size(), 2 * per_weld);
+        ASSERT_EQ(frm.values.size(), tem.welds.size());
+        for (StepQuantity q : SOLVER_STEPS) {
+            const WeldFrames f = weld_frames(q);
+            EXPECT_EQ(f.welds, tem.welds) << step_extension(q);
+            ASSERT_EQ(f.times.size(), tem.times.size()) << step_extension(q);
+            for (std::size_t i = 0; i < f.times.size(); ++i)
+                EXPECT_NEAR(f.times[i], tem.times[i], 1e-6) << step_extension(q) << " frame " << i;
+        }
+        EXPECT_EQ(tem.welds[per_weld - 1], 1);
+        EXPECT_EQ(tem.welds[per_weld], 2);
+        EXPECT_DOUBLE_EQ(tem.times[per_weld], 0.0);
+        // The second weld starts where its sheets are: at the start again, or pressed as the first left
+        // them, and far from the other.
+        const std::vector<double>& start = frm.values[per_weld];
+        const std::vector<double>& from = sheets == 1 ? frm.values.front() : frm.values[per_weld - 1];
+        const std::vector<double>& other = sheets == 1 ? frm.values[per_weld - 1] : frm.values.front();
+        double moved = 0.0, off = 0.0, apart = 0.0;
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            off = std::max(off, std::fabs(start[i] - from[i]));
+            apart = std::max(apart, std::fabs(start[i] - other[i]));
+            moved = std::max(moved, std::fabs(frm.values[per_weld - 1][i] - frm.values.front()[i]));
+        }
+        EXPECT_GT(moved, 1e-3); // the first weld pressed the stack
+        // Within a micrometre: the solver's contact update at the start of the weld places the nodes
+        // touching a tool on it again (0.3 micrometres at most here).
+        EXPECT_LT(off, 1e-3) << "moved " << moved << " apart " << apart;
+        EXPECT_GT(apart, 0.5 * moved);
+    }
+}
+
 // The weld current for a nugget of 5 mm on task 1 (coarse time line), every entry a run of the engine
 // program: rounds of eight over 6 to 16 kA, the job's data file at the current found (between 9 and
 // 12 kA, where the engine's curve passes 5 mm), and the job's own run at it with a nugget of the

@@ -1,7 +1,7 @@
 // The standard output of the simulation engine as the simulation run reads it: split into lines at
 // '\n' with a trailing '\r' dropped, every line that is not blank read as a progress line, the last one
 // as the run's status (exit code 0), the phase named as the progress window names it, and the series
-// lines of a procedure run read and written again.
+// lines of a procedure run and the splash lines of its entries read and written again.
 #include "model/program_words/engine_progress.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view out(reinterpret_cast<const char*>(data), size);
     kv::EngineProgress progress;
     kv::SeriesProgress series;
+    kv::SplashReport splash;
     std::string last;
     std::string names;
     std::size_t start = 0;
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             names = kv::phase_name(progress.phase);
         else if (kv::read_series_line(line, series))
             names = kv::series_progress_line(series);
+        else if (kv::read_splash_line(line, splash))
+            names = kv::splash_report_line(splash);
     }
     kv::engine_run_status(0, last);
     return 0;

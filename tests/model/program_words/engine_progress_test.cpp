@@ -60,6 +60,34 @@ TEST(EngineProgress, ReadsTheSeriesLinesItWrites) {
     EXPECT_FALSE(read_status_line(line, status));
 }
 
+TEST(EngineProgress, ReadsTheSplashLinesItWrites) {
+    const std::string line = splash_report_line({2, 1, 386.0});
+    EXPECT_EQ(line, "splash kind 2 grade 1 time 386.000 ms");
+    SplashReport r;
+    ASSERT_TRUE(read_splash_line(line, r));
+    EXPECT_EQ(r.kind, 2);
+    EXPECT_EQ(r.grade, 1);
+    EXPECT_DOUBLE_EQ(r.time, 386.0);
+    ASSERT_TRUE(read_splash_line(splash_report_line({}), r));
+    EXPECT_EQ(r.kind, 0);
+    // Not splash lines: a kind, grade or time out of range, a value not a number, a word missing or
+    // one too many; nor are they progress, series or status lines.
+    for (const char* bad : {"splash kind 3 grade 1 time 1 ms", "splash kind -1 grade 0 time 0 ms",
+                            "splash kind 1 grade 4 time 1 ms", "splash kind 1 grade 1 time -2 ms",
+                            "splash kind 1 grade 1 time nan ms", "splash kind x grade 1 time 1 ms",
+                            "splash kind 1 grade 1 time 1", "splash kind 1 grade 1 time 1 ms more"}) {
+        SplashReport kept{1, 2, 3.0};
+        EXPECT_FALSE(read_splash_line(bad, kept)) << bad;
+        EXPECT_EQ(kept.grade, 2) << bad;
+    }
+    EngineProgress e;
+    SeriesProgress q;
+    int status = 0;
+    EXPECT_FALSE(read_progress_line(line, e));
+    EXPECT_FALSE(read_series_line(line, q));
+    EXPECT_FALSE(read_status_line(line, status));
+}
+
 TEST(EngineProgress, TheEnergyLineIsNeitherProgressNorStatus) {
     EngineProgress progress;
     int status = 0;
