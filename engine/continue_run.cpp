@@ -66,6 +66,12 @@ int run_continued_job(const EngineRequest& request, RunOutput& output, const Run
         extra.step_deformation && SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
     if (deforming && !from.deforming) return STATUS_CONTINUE_WITH_DEFORMATION;
     if (!deforming && from.deforming) return STATUS_CONTINUE_WITHOUT_DEFORMATION;
+    // The deformation solver goes on from its state and restart files of the same increment.
+    if (from.deforming)
+        for (const char* ext : {"lsg", "rsg"}) {
+            std::string path;
+            if (!existing_job_file(ext, path) || !file_exists(path)) return STATUS_RESULTS_TOO_OLD;
+        }
     std::vector<TimeStep> steps;
     if (const int s = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps); s != 0) return s;
     // Results that reach the end of the schedule stay as they are.

@@ -3,6 +3,7 @@
 #include "engine/continue_run.h"
 #include "engine/job_lock.h"
 #include "engine/job_results.h"
+#include "engine/series_continue.h"
 #include "engine/series_procedure.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
@@ -114,7 +115,9 @@ int run_locked_job(const EngineRequest& request, RunOutput& output, const RunCon
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     const bool procedure = request.kind == 8 && request.resume == 0;
     const bool continued = request.kind == 0 && request.resume == 1;
-    if ((request.kind != 0 || request.resume != 0) && !procedure && !continued) return STATUS_NOT_AVAILABLE;
+    const bool procedure_continued = request.kind == 8 && request.resume == 1;
+    if ((request.kind != 0 || request.resume != 0) && !procedure && !continued && !procedure_continued)
+        return STATUS_NOT_AVAILABLE;
     if (job_name_is_blank(request.job)) return STATUS_INVALID_INPUT;
     AskBackend* previous = set_ask_backend(nullptr);
     PROGRAM_FOLDER = request.program_folder;
@@ -128,9 +131,10 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
     if (status == 0 && !request.series && !clear_stop_file(folder)) status = STATUS_STOP_FILE_STUCK;
     const IndexMissWatch watch;
     if (status == 0)
-        status = procedure   ? run_procedure_series(request, output, extra)
-                 : continued ? run_continued_job(request, output, extra)
-                             : run_locked_job(request, output, extra);
+        status = procedure             ? run_procedure_series(request, output, extra)
+                 : continued           ? run_continued_job(request, output, extra)
+                 : procedure_continued ? run_series_continue(request, extra)
+                                       : run_locked_job(request, output, extra);
     set_ask_backend(previous);
     // Storage indexed outside its entries leaves a run that cannot be trusted, whatever it returned.
     if (watch.missed()) status = STATUS_INTERNAL_ERROR;

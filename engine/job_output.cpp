@@ -58,6 +58,8 @@ int JobOutput::begin(const RunTask& task) {
     version_ = VERSION_TABLE(VERSION_OPEN_FILE);
     saved_ = 0;
     started_ = std::chrono::steady_clock::now();
+    if (procedure_start_)
+        earlier_seconds_ = std::floor(std::chrono::duration<double>(started_ - *procedure_start_).count());
     list_writer_.wait();
     if (!new_job_file("lst", list_path_) ||
         !new_job_file(node_field_extension(NodeField::PeakTemperature), peak_path_))

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class JobOutput : public RunOutput {
     void continue_after(int steps) { continued_ = steps; }
     // The computation time (s) of the runs this one carries on, position 12 of the results list.
     void set_earlier_seconds(double seconds) { earlier_seconds_ = seconds; }
+    // The run is the job's own at the end of a procedure that began at `start`: the whole seconds from
+    // there to the run's begin() are the earlier seconds.
+    void set_procedure_start(std::chrono::steady_clock::time_point start) { procedure_start_ = start; }
 
   private:
     // The kept steps of the job's files into the new ones. status 0 or -998.
@@ -55,6 +59,7 @@ class JobOutput : public RunOutput {
     int saved_ = 0;
     int continued_ = 0;
     double earlier_seconds_ = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> procedure_start_;
     std::string list_path_, peak_path_;
     LatestFileWriter list_writer_;
     std::vector<std::unique_ptr<StepFileStream>> steps_;

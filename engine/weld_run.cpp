@@ -310,6 +310,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         if (deforming) {
             status = deform(1);
             s.seconds_deformation += seconds_since(clock);
+            // The solver stopped within the increment: the state is still that of the last step.
+            if (status == STATUS_STOPPED_BY_USER) capture(false, interval);
             if (status != 0) break;
             const PressState press = press_state(start, deformation.state, s.force);
             s.force = press.force[0];
