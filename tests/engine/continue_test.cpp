@@ -14,6 +14,7 @@
 #include "results/process_parameters.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
+#include "run_files.h"
 #include "workspace/job_files.h"
 
 #include <gtest/gtest.h>
@@ -27,26 +28,11 @@
 namespace kv {
 namespace {
 
+using test::read_run_files;
+using test::ReuseSetting;
+using test::RunFiles;
 using test::TwoSheetJob;
 namespace fs = std::filesystem;
-
-constexpr StepQuantity STEPS[] = {StepQuantity::Temperature, StepQuantity::CurrentDensity,
-                                  StepQuantity::Potential, StepQuantity::TemperatureRate};
-
-// What a run leaves, read back: the saved steps of every step file (times and values), the process
-// values, the results list and the peak temperatures.
-struct RunFiles {
-    std::map<std::string, std::vector<double>> times, values;
-    std::vector<double> process;
-    ResultsList list;
-    std::map<std::string, std::vector<double>> fields; // the peak temperatures and metallurgy node fields
-};
-
-// Restores the solvers' reuse of earlier factorisations however a test ends.
-struct ReuseSetting {
-    explicit ReuseSetting(bool reuse) { SpdSystem::set_factorisation_reuse(reuse); }
-    ~ReuseSetting() { SpdSystem::set_factorisation_reuse(true); }
-};
 
 class Continue : public TwoSheetJob {
   protected:
@@ -63,67 +49,6 @@ class Continue : public TwoSheetJob {
         JobOutput output;
         return run_engine(request(resume), output, control);
     }
-
-    RunFiles read_files() const {
-        RunFiles f;
-        const double version = VERSION_TABLE(VERSION_OPEN_FILE);
-        const int nodes = MESH_COUNTS(MESH_NODE_COUNT);
-        for (StepQuantity q : STEPS) {
-            ResultFile file;
-            EXPECT_EQ(open_step_file(file, q, version), IO_OK);
-            std::vector<double> v(static_cast<std::size_t>(nodes));
-            StepTime time;
-            while (read_step(file, q, version, nodes, 0, time, v) == READ_DONE) {
-                f.times[step_extension(q)].push_back(time.time);
-                f.values[step_extension(q)].insert(f.values[step_extension(q)].end(), v.begin(), v.end());
-            }
-        }
-        ProcessTable process;
-        EXPECT_EQ(read_job_process_values(process), READ_DONE);
-        f.process = process.values;
-        ResultFile list;
-        EXPECT_EQ(list.open(job("lst").string(), false), IO_OK);
-        EXPECT_EQ(read_results_list(list.text(), version, current_list_shape(), f.list), READ_DONE);
-        for (const char* ext : {"tpk", "cr7", "t85", "aus", "mar", "hdv"}) {
-            TextReader in;
-            std::vector<double>& v = f.fields[ext];
-            v.assign(static_cast<std::size_t>(nodes), 0.0);
-            EXPECT_EQ(in.open(job(ext).string()), IO_OK) << ext;
-            EXPECT_EQ(read_node_numbers(in, v), READ_DONE) << ext;
-        }
-        return f;
-    }
-
-    static void expect_near(const std::vector<double>& a, const std::vector<double>& b, double relative,
-                            double absolute, const std::string& what) {
-        ASSERT_EQ(a.size(), b.size()) << what;
-        std::size_t off = 0;
-        double worst = 0.0;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            const double d = std::fabs(a[i] - b[i]), allowed = absolute + relative * std::fabs(b[i]);
-            if (d > allowed && d - allowed > worst) {
-                worst = d - allowed;
-                off = i;
-            }
-        }
-        EXPECT_EQ(worst, 0.0) << what << " value " << off << ": " << a[off] << " against " << b[off];
-    }
-
-    // The continued run's files against the unbroken run's: the same saved steps at the same times, every
-    // value within the tolerance (the computation-time items of the list aside).
-    static void expect_same_run(const RunFiles& got, const RunFiles& want, double relative, double kelvin) {
-        EXPECT_EQ(got.times, want.times);
-        for (const auto& [ext, values] : want.values)
-            expect_near(got.values.at(ext), values, relative, ext == "tem" ? kelvin : 1e-300, ext);
-        expect_near(got.process, want.process, relative, relative > 1e-9 ? 1e-3 : 1e-300, "par");
-        expect_near(got.list.node_values, want.list.node_values, relative, kelvin, "lst nodes");
-        for (const auto& [ext, values] : want.fields)
-            expect_near(got.fields.at(ext), values, relative, ext == "tpk" ? kelvin : 1e-3, ext);
-        EXPECT_EQ(got.list.final_time(), want.list.final_time());
-        EXPECT_NEAR(got.list.nugget_size(), want.list.nugget_size(), relative > 1e-9 ? 0.01 : 1e-12);
-        EXPECT_EQ(got.list.side_codes, want.list.side_codes);
-        EXPECT_EQ(got.list.splash.flag, want.list.splash.flag);
-    }
 };
 
 TEST_F(Continue, AWeldStoppedPartWayAndContinuedEndsAsTheUnbrokenWeld) {
@@ -133,15 +58,17 @@ TEST_F(Continue, AWeldStoppedPartWayAndContinuedEndsAsTheUnbrokenWeld) {
     // The polls come before steps 0 .. 54: 10 squeeze steps, 40 weld steps saved every 10, 5 hold steps.
     struct Case {
         bool reuse;
-        std::vector<int> stops; // the stops of the run and of the continues after it, 0 none
-        double relative, kelvin;
+        std::vector<int> stops; // the stops of the run and of the continues after it
+        test::RunTolerance tolerance;
     };
+    const test::RunTolerance exact;
     const Case cases[] = {
-        {false, {21}, 1e-12, 1e-9},       // right after a saved step
-        {false, {26}, 1e-12, 1e-9},       // inside the weld, between saved steps: the stop's own save
-        {false, {6, 12, 3}, 1e-12, 1e-9}, // stopped three times, in the squeeze, the weld and again
-        {false, {26, 1}, 1e-12, 1e-9},    // the continue stopped before its first step
-        {true, {30}, 1e-4, 0.1},          // the solvers reuse their factorisations: solver tolerance
+        {false, {21}, exact},       // right after a saved step
+        {false, {26}, exact},       // inside the weld, between saved steps: the stop's own save
+        {false, {6, 12, 3}, exact}, // stopped three times, in the squeeze, the weld and again
+        {false, {26, 1}, exact},    // the continue stopped before its first step
+        // The solvers reuse their factorisations (a continued run factors afresh): solver tolerance.
+        {true, {30}, {1e-4, 0.1, 0.1, 0.01, true, true}},
     };
     for (const Case& c : cases) {
         ::testing::Message trace;
@@ -151,7 +78,7 @@ TEST_F(Continue, AWeldStoppedPartWayAndContinuedEndsAsTheUnbrokenWeld) {
         SCOPED_TRACE(trace);
         const ReuseSetting setting(c.reuse);
         ASSERT_EQ(run(0), 1);
-        const RunFiles unbroken = read_files();
+        const RunFiles unbroken = read_run_files();
         ASSERT_EQ(unbroken.times.at("tem").size(), static_cast<std::size_t>(SAVED_STEPS));
         int resume = 0;
         for (int stop : c.stops) {
@@ -159,7 +86,7 @@ TEST_F(Continue, AWeldStoppedPartWayAndContinuedEndsAsTheUnbrokenWeld) {
             resume = 1;
         }
         ASSERT_EQ(run(1), 1);
-        expect_same_run(read_files(), unbroken, c.relative, c.kelvin);
+        expect_same_run(read_run_files(), unbroken, c.tolerance);
     }
 }
 
@@ -191,7 +118,7 @@ TEST_F(Continue, AProlongedOffTimeAppendsOnlyTheNewSteps) {
         EXPECT_GT(now.size(), bytes.size()) << ext;
         EXPECT_EQ(now.substr(0, bytes.size()), bytes) << ext; // the old records as they were
     }
-    const RunFiles after = read_files();
+    const RunFiles after = read_run_files();
     ASSERT_EQ(after.times.at("tem").size(), static_cast<std::size_t>(SAVED_STEPS + 1));
     EXPECT_DOUBLE_EQ(after.times.at("tem").back(), after.list.final_time());
     EXPECT_GT(after.list.final_time(), after.times.at("tem")[SAVED_STEPS - 1] + 9.9);
@@ -213,7 +140,7 @@ TEST_F(Continue, TheComputationTimeOfTheEarlierRunsGoesOnInTheResultsList) {
         ASSERT_EQ(write_results_list(job("lst").string(), VERSION_TABLE(VERSION_OPEN_FILE), list), IO_OK);
     }
     ASSERT_EQ(run(1), 1);
-    const RunFiles after = read_files();
+    const RunFiles after = read_run_files();
     EXPECT_EQ(after.list.middle[2], 12.0);
     EXPECT_GE(after.list.middle[4], 0.0);
 }
