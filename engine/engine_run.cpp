@@ -1,8 +1,10 @@
 #include "engine/engine_run.h"
 
+#include "engine/continue_run.h"
 #include "engine/entry_splash.h"
 #include "engine/job_lock.h"
 #include "engine/job_results.h"
+#include "engine/series_continue.h"
 #include "engine/series_procedure.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
@@ -122,14 +124,21 @@ int run_locked_job(const EngineRequest& request, RunOutput& output, const RunCon
         return stop_requested(folder) || (extra.stop_requested && extra.stop_requested());
     };
     RunState state;
+    RunRestart end;
+    control.restart = &end;
     status = run_weld(task, output, control, state);
+    if (output.keeps_job_files())
+        if (const int s = keep_restart_file(end, end.saved > 0, status); s != 0 && status > 0) status = s;
     // An entry of a series tells its driver the splash its plot will show.
     return request.series && status > 0 ? report_entry_splash(status, extra) : status;
 }
 
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     const bool procedure = request.kind == 8 && request.resume == 0;
-    if ((request.kind != 0 || request.resume != 0) && !procedure) return STATUS_NOT_AVAILABLE;
+    const bool continued = request.kind == 0 && request.resume == 1;
+    const bool procedure_continued = request.kind == 8 && request.resume == 1;
+    if ((request.kind != 0 || request.resume != 0) && !procedure && !continued && !procedure_continued)
+        return STATUS_NOT_AVAILABLE;
     if (job_name_is_blank(request.job)) return STATUS_INVALID_INPUT;
     AskBackend* previous = set_ask_backend(nullptr);
     PROGRAM_FOLDER = request.program_folder;
@@ -143,8 +152,10 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
     if (status == 0 && !request.series && !clear_stop_file(folder)) status = STATUS_STOP_FILE_STUCK;
     const IndexMissWatch watch;
     if (status == 0)
-        status =
-            procedure ? run_procedure_series(request, output, extra) : run_locked_job(request, output, extra);
+        status = procedure             ? run_procedure_series(request, output, extra)
+                 : continued           ? run_continued_job(request, output, extra)
+                 : procedure_continued ? run_series_continue(request, extra)
+                                       : run_locked_job(request, output, extra);
     set_ask_backend(previous);
     // Storage indexed outside its entries leaves a run that cannot be trusted, whatever it returned.
     if (watch.missed()) status = STATUS_INTERNAL_ERROR;

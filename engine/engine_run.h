@@ -44,15 +44,17 @@ int multiple_welds_status();
 // A single run from the start of the job that this process has locked (its stop file cleared or left
 // to the series): loads it (load_engine_job), removes its earlier results (-110 when one cannot be
 // removed), builds the task and runs it, polling the stop file of the job's folder and
-// extra.stop_requested before every step. An entry of a series (request.series) that ended positive
-// then hands the line of its splash to extra.on_line (entry_splash.h). Returns the run's status.
+// extra.stop_requested before every step, and leaves the restart file of the state it ended in
+// (continue_run.h). An entry of a series (request.series) that ended positive then hands the line of
+// its splash to extra.on_line (entry_splash.h). Returns the run's status.
 int run_locked_job(const EngineRequest& request, RunOutput& output, const RunControl& extra);
 
 // Makes the output of a run of the current job (its files); the program's choice.
 using OutputFactory = RunOutput& (*)();
 
 // Runs the request in this process with the headless question backend. Every mode pair other than a
-// single run from the start (0, 0) and a procedure run (8, 0) returns -104 and does nothing else, and a
+// single run from the start (0, 0), its continue (0, 1; continue_run.h) and a procedure run (8, 0)
+// returns -104 and does nothing else, and a
 // job name of blanks only is -100. Both runs lock the job (-115 while another engine holds it), clear the
 // stop file of the job's folder (-116 when it asks to stop and cannot be cleared; an entry of a series
 // leaves it alone) and load the data file (-113 none, -999 a version without a reader, -100 a file that

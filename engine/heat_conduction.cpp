@@ -31,6 +31,17 @@ void HeatSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& g
     t_end_.clear();
 }
 
+void HeatSolver::restore_end(const std::vector<double>& t, const std::vector<double>& heat,
+                             const std::vector<double>& capacity) {
+    if (heat.size() != t.size() || capacity.size() != t.size()) return;
+    t_end_ = t;
+    h_end_ = heat;
+    cap_end_ = capacity;
+    end_heat_ = 0.0;
+    for (double h : h_end_)
+        end_heat_ += h;
+}
+
 void HeatSolver::update_geometry() {
     take_geometry();
     t_end_.clear(); // the heat of each node is summed again from its new volumes

@@ -85,6 +85,15 @@ class HeatSolver {
     int factorisations() const { return system_.factorisations(); }
     long solver_iterations() const { return system_.iterations(); }
 
+    // The heat and capacity of each node where the last step ended (empty before the first step or
+    // after the geometry changed), from which the next step starts: a run carried on where it stopped
+    // takes them back after setup() with the temperatures `t` they belong to.
+    std::vector<double> end_heat() const { return h_end_; }
+    std::vector<double> end_capacity() const { return cap_end_; }
+    const std::vector<double>& end_temperature() const { return t_end_; }
+    void restore_end(const std::vector<double>& t, const std::vector<double>& heat,
+                     const std::vector<double>& capacity);
+
   private:
     void conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const;
     // The nodes' shares of the objects' volumes and the kept Gauss-point matrices, from the geometry.

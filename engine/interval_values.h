@@ -5,6 +5,7 @@
 // shorter than a half-wave would catch one point of the wave (zero at the crossings): the RMS values
 // and the resistance then take the last full half-wave.
 #include <deque>
+#include <utility>
 
 namespace kv {
 
@@ -25,10 +26,18 @@ class IntervalMeans {
     // The values of the interval from the last take() (or the start) to now, and starts the next.
     IntervalValues take();
 
-  private:
     struct Step {
         double t0, t1, i2, v2, p;
     };
+    // The interval as it stands (its start, ms, and the steps kept), to carry a run on where it stopped.
+    double interval_start() const { return interval_start_; }
+    const std::deque<Step>& kept_steps() const { return steps_; }
+    void restore(double interval_start, std::deque<Step> steps) {
+        interval_start_ = interval_start;
+        steps_ = std::move(steps);
+    }
+
+  private:
     double half_wave_;
     double interval_start_ = 0.0;
     std::deque<Step> steps_; // the current interval, and the last half-wave before it

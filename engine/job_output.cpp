@@ -54,10 +54,12 @@ constexpr StepQuantity WRITTEN[] = {StepQuantity::Temperature, StepQuantity::Cur
 
 } // namespace
 
-int JobOutput::begin(const RunTask&) {
+int JobOutput::begin(const RunTask& task) {
     version_ = VERSION_TABLE(VERSION_OPEN_FILE);
     saved_ = 0;
     started_ = std::chrono::steady_clock::now();
+    if (procedure_start_)
+        earlier_seconds_ = std::floor(std::chrono::duration<double>(started_ - *procedure_start_).count());
     list_writer_.wait();
     if (!new_job_file("lst", list_path_) ||
         !new_job_file(node_field_extension(NodeField::PeakTemperature), peak_path_))
@@ -71,6 +73,39 @@ int JobOutput::begin(const RunTask&) {
     }
     if (!new_job_file("par", path)) return STATUS_RESULT_FILES_WRITE;
     process_file_ = std::make_unique<RecordWriter>(path, RESULT_LOCK_WAIT_MS);
+    return continued_ > 0 ? copy_earlier_steps(task) : 0;
+}
+
+int JobOutput::copy_earlier_steps(const RunTask& task) {
+    const int nodes = task.file_nodes;
+    std::vector<double> values;
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        const StepQuantity q = WRITTEN[i];
+        ResultFile file;
+        if (open_step_file(file, q, version_) != IO_OK) return STATUS_RESULTS_TOO_OLD;
+        values.assign(static_cast<std::size_t>(nodes) * static_cast<std::size_t>(step_values_per_node(q)),
+                      0.0);
+        for (int k = 0; k < continued_; ++k) {
+            StepTime time;
+            const int rc = q == StepQuantity::Positions
+                               ? read_step_positions(file, nodes, values)
+                               : read_step(file, q, version_, nodes, -1, time, values);
+            if (rc != READ_DONE) return STATUS_RESULTS_TOO_OLD;
+            steps_[i]->add_step(time, values);
+        }
+    }
+    ProcessTable earlier;
+    std::string path;
+    if (!existing_job_file("par", path) ||
+        read_process_file(path, version_, current_process_shape(), earlier) == READ_END ||
+        earlier.rows() < continued_ || earlier.width != process_.width ||
+        earlier.workpieces != process_.workpieces)
+        return STATUS_RESULTS_TOO_OLD;
+    const auto rows = static_cast<std::size_t>(continued_);
+    earlier.values.resize(rows * static_cast<std::size_t>(earlier.width));
+    earlier.workpiece_values.resize(rows * static_cast<std::size_t>(earlier.workpieces));
+    append_process_records(*process_file_, earlier);
+    saved_ = continued_;
     return 0;
 }
 
@@ -141,8 +176,9 @@ int JobOutput::save_step(const RunTask& task, const RunState& s) {
     // which the result commands and the final results need; the solver reads the list, so it is
     // written here and now.
     ResultsList list = results_list_from_areas();
-    // Position 14 of the header: the seconds this run has taken so far (12, the seconds of earlier
-    // runs a continued job carries, stays 0 for a new run).
+    // Position 14 of the header: the seconds this run has taken so far; 12 the seconds of the earlier
+    // runs it carries on (a continue, or the runs of a procedure before the job's own).
+    list.middle[2] = earlier_seconds_;
     list.middle[4] =
         std::floor(std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
     if (saved_ == 1) {
@@ -200,13 +236,16 @@ int JobOutput::discard_all() {
     if (process_file_) process_file_->discard();
     steps_.clear();
     process_file_.reset();
+    // A continued run leaves the results it went on from.
+    if (continued_ > 0) return 0;
     return remove_job_results(JOB_BASE_NAME) ? 0 : STATUS_RESULT_FILES_WRITE;
 }
 
 int JobOutput::finish(const RunTask& task, const RunState&, int run_status) {
     // Only a run that got past its first saved step after the initial state has results to keep,
     // and only when every file of them can be written.
-    if (!process_file_ || (run_status <= 0 && (saved_ < 2 || run_status == STATUS_RESULT_FILES_WRITE))) {
+    if (!process_file_ || (run_status <= 0 && (saved_ < std::max(2, continued_ + 1) ||
+                                               run_status == STATUS_RESULT_FILES_WRITE))) {
         discard_all();
         return 0;
     }

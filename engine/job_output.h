@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,20 @@ class JobOutput : public RunOutput {
     bool keeps_job_files() const override { return true; }
     int write_solver_inputs(const RunTask& task, const RunState& state, bool metallurgy) override;
 
+    // A continued run (before begin()): the first `steps` saved steps of the job's step files and
+    // process values stay, the new ones follow, and every file is written again whole at the end; the
+    // results of the job stay as they are when the run saves no step of its own. begin() is -998 when
+    // a file holds fewer steps.
+    void continue_after(int steps) { continued_ = steps; }
+    // The computation time (s) of the runs this one carries on, position 12 of the results list.
+    void set_earlier_seconds(double seconds) { earlier_seconds_ = seconds; }
+    // The run is the job's own at the end of a procedure that began at `start`: the whole seconds from
+    // there to the run's begin() are the earlier seconds.
+    void set_procedure_start(std::chrono::steady_clock::time_point start) { procedure_start_ = start; }
+
   private:
+    // The kept steps of the job's files into the new ones. status 0 or -998.
+    int copy_earlier_steps(const RunTask& task);
     int write_peaks(const RunTask& task, const RunState& state,
                     SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace) const;
     // The writes of the metallurgy node fields `m` (each whole and renamed in `mode`), to run at once.
@@ -43,6 +57,9 @@ class JobOutput : public RunOutput {
     int discard_all();
     double version_ = 0.0;
     int saved_ = 0;
+    int continued_ = 0;
+    double earlier_seconds_ = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> procedure_start_;
     std::string list_path_, peak_path_;
     LatestFileWriter list_writer_;
     std::vector<std::unique_ptr<StepFileStream>> steps_;

@@ -11,11 +11,12 @@ namespace kv {
 
 namespace {
 
-constexpr const char* EXTENSIONS[] = {"lst", "tem", "cud", "vol", "trt", "frm", // results list and step files
-                                      "tpk", "cr7", "t85", "aus", "mar", "bai", "pel", "hdv", // node fields
-                                      "par", "tot",                                    // process values
-                                      "tmp", "lsg", "rsg", "bcd", "stn", "str", "sts", // deformation solver
-                                      "rss", "rst", "rsn", "crk"}; // residual-stress solver
+constexpr const char* EXTENSIONS[] = {
+    "lst", "ers", "tem", "cud", "vol", "trt", "frm",        // results list and step files
+    "tpk", "cr7", "t85", "aus", "mar", "bai", "pel", "hdv", // node fields
+    "par", "tot",                                           // process values
+    "tmp", "lsg", "rsg", "bcd", "stn", "str", "sts",        // deformation solver
+    "rss", "rst", "rsn", "crk"};                            // residual-stress solver
 
 // The marker of the temporary name SafeOutputFile gives a new file: "." + name + ".kvtmp-" + ...
 constexpr std::string_view TEMP_MARK = ".kvtmp-";

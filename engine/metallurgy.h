@@ -43,6 +43,20 @@ class NodeMetallurgy {
               const std::vector<double>& after);
     const MetallurgyFields& fields() const { return f_; }
 
+    // What a node remembers of the weld so far, to carry a run on where it stopped: its peak, the
+    // time it passed 800 °C downwards, and its fields.
+    struct Memory {
+        std::vector<double> peak, t800;
+        MetallurgyFields fields;
+    };
+    Memory memory() const { return {peak_, t800_, f_}; }
+    // After setup(): the memory of an earlier part of the run, one value per node of the setup.
+    void restore(const Memory& m) {
+        peak_ = m.peak;
+        t800_ = m.t800;
+        f_ = m.fields;
+    }
+
   private:
     void start_node(std::size_t i, double t);
     std::vector<const MetallurgyData*> material_;

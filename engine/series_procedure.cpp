@@ -1,6 +1,7 @@
 #include "engine/series_procedure.h"
 
 #include "engine/current_search.h"
+#include "engine/job_output.h"
 #include "engine/series_files.h"
 #include "engine/series_run.h"
 #include "model/program_state.h"
@@ -10,6 +11,7 @@
 #include "platform/system/platform_info.h"
 #include "workspace/job_files.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -19,16 +21,7 @@ bool procedure_writes_job_data(int procedure_type, int optimisation_word) {
     return (procedure_type == 1 && optimisation_word == 2) || procedure_type == 2 || procedure_type == 4;
 }
 
-int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
-    if (const int s = load_engine_job(); s != 0) return s;
-    if (const int s = multiple_welds_status(); s != 0) return s;
-    // Rewriting the job's data file would turn an older file into one of this version: refused up
-    // front, even where a reader of the older version is at hand.
-    if (procedure_writes_job_data(SIM_CONTROL.PROCEDURE_TYPE, SIM_CONTROL.PROCEDURE_PARAMETERS.words(1)) &&
-        std::fabs(VERSION_TABLE(VERSION_OPEN_FILE) - PROGRAM_VERSION) > 1e-6)
-        return STATUS_DATA_FILE_TOO_OLD;
-    SeriesPlan plan;
-    if (const int s = plan_series(JOB_BASE_NAME, plan); s != 0) return s;
+SeriesRunOptions series_run_options(const EngineRequest& request, const RunControl& extra) {
     SeriesRunOptions options;
     std::error_code ec;
     options.program = extra.series_program.empty()
@@ -39,6 +32,23 @@ int run_procedure_series(const EngineRequest& request, RunOutput& output, const 
     if (PROCESSOR_COUNT < 1 && !detect_platform(PROCESSOR_COUNT, major)) PROCESSOR_COUNT = 1;
     options.pool = extra.series_pool > 0 ? extra.series_pool : PROCESSOR_COUNT;
     options.on_line = extra.on_line;
+    return options;
+}
+
+int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
+    // The job's own run at the end carries the time of the whole procedure.
+    if (auto* job = dynamic_cast<JobOutput*>(&output))
+        job->set_procedure_start(std::chrono::steady_clock::now());
+    if (const int s = load_engine_job(); s != 0) return s;
+    if (const int s = multiple_welds_status(); s != 0) return s;
+    // Rewriting the job's data file would turn an older file into one of this version: refused up
+    // front, even where a reader of the older version is at hand.
+    if (procedure_writes_job_data(SIM_CONTROL.PROCEDURE_TYPE, SIM_CONTROL.PROCEDURE_PARAMETERS.words(1)) &&
+        std::fabs(VERSION_TABLE(VERSION_OPEN_FILE) - PROGRAM_VERSION) > 1e-6)
+        return STATUS_DATA_FILE_TOO_OLD;
+    SeriesPlan plan;
+    if (const int s = plan_series(JOB_BASE_NAME, plan); s != 0) return s;
+    const SeriesRunOptions options = series_run_options(request, extra);
     if (plan.kind == SeriesKind::TargetCurrent)
         return run_current_search(request, plan, options, output, extra);
     if (plan.kind == SeriesKind::Verification) return run_factor_verification(plan, options);

@@ -17,4 +17,9 @@ bool procedure_writes_job_data(int procedure_type, int optimisation_word);
 // to extra.on_line. Returns the first refusal or the series' status.
 int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra);
 
+// How the entries of a series of `request` run: extra.series_program or KavronEngine of the program
+// folder, extra.series_pool runs at a time or the processor count, the lines to extra.on_line.
+struct SeriesRunOptions;
+SeriesRunOptions series_run_options(const EngineRequest& request, const RunControl& extra);
+
 } // namespace kv

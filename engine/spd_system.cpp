@@ -3,6 +3,7 @@
 #include "model/program_words/status_codes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace kv {
@@ -207,13 +208,21 @@ bool SpdSystem::iterate() {
     return false;
 }
 
+namespace {
+std::atomic<bool> reuse_factorisations{true};
+} // namespace
+
+void SpdSystem::set_factorisation_reuse(bool reuse) {
+    reuse_factorisations = reuse;
+}
+
 int SpdSystem::solve(std::vector<double>& u) {
     const int nn = static_cast<int>(dof_.size());
     u.resize(static_cast<std::size_t>(nn));
     for (int n = 0; n < nn; ++n)
         if (dof_[n] < 0) u[n] = fixed_values_.empty() ? 0.0 : fixed_values_[n];
     if (a_.rows() == 0) return 0;
-    if (changed_ && factored_ && !renew_ && iterate()) {
+    if (changed_ && factored_ && !renew_ && reuse_factorisations && iterate()) {
         // The iterations solved the new matrix on the old factorisation.
     } else {
         if (changed_)

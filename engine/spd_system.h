@@ -62,6 +62,10 @@ class SpdSystem {
     // Iterations start from the last solution instead of zero (a field that a slightly changed
     // matrix hardly moves, as from one step of a run to the next).
     void set_warm_start(bool warm) { warm_ = warm; }
+    // A test setting for the whole process: false has every changed matrix factored and solved
+    // directly, so that a run's values do not depend on which earlier factorisation a solve reuses (a
+    // continued run factors afresh). True (the default) reuses them as above.
+    static void set_factorisation_reuse(bool reuse);
 
   private:
     int factor();

@@ -4,6 +4,7 @@
 #include "engine/electric_field.h"
 #include "engine/heat_conduction.h"
 #include "engine/interval_values.h"
+#include "engine/run_restart.h"
 #include "engine/run_schedule.h"
 #include "engine/surface_losses.h"
 #include "engine/weld_nugget_tracking.h"
@@ -145,6 +146,17 @@ void restart_fresh_nodes(const RunTask& task, const std::vector<char>& fresh, Ru
     update_peaks(task, s);
 }
 
+// Moves the nodes of `moving` to positions x, y (mm; the temperatures stay with their nodes) and takes
+// the element areas, radii and volumes from them (m).
+int move_nodes_to(RunTask& moving, const std::vector<double>& x, const std::vector<double>& y) {
+    FeMesh& mesh = moving.mesh;
+    for (std::size_t n = 0; n < x.size() && n < y.size() && n < mesh.x.size(); ++n) {
+        mesh.x[n] = x[n] * 1e-3;
+        mesh.y[n] = y[n] * 1e-3;
+    }
+    return mesh_geometry(mesh, moving.geometry);
+}
+
 } // namespace
 
 MultipleWelds multiple_welds() {
@@ -188,6 +200,10 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     RunTask moving;
     if (deforming) moving = given;
     const RunTask& task = deforming ? moving : given;
+    const RunRestart* resume = control.resume;
+    // A continued run moves its copy of the task to the node positions it stopped at.
+    if (deforming && resume)
+        if (const int st = move_nodes_to(moving, resume->x, resume->y); st != 0) return st;
     start_state(task, s);
     update_peaks(task, s);
     STEP_WELD_NUMBER = s.weld;
@@ -198,6 +214,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     if (steps.empty()) return STATUS_INVALID_INPUT;
     if (const int st = check_force(steps); st != 0) return st;
     ContactState contact = task.contact;
+    if (resume) apply_restart(*resume, s, contact);
     ElectricSolver electric;
     auto close_ties = [&] {
         return electric.setup(task.mesh, task.geometry, task.upper, task.lower,
@@ -205,16 +222,20 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     };
     HeatSolver heat;
     heat.setup(task.mesh, task.geometry, task.props);
+    if (resume) heat.restore_end(resume->temperature, resume->heat, resume->capacity);
     heat.set_films(surface_films(task, contact));
     heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
-    if (const int st = close_ties(); st != 0) return st;
-    double initial_heat = heat.stored_heat(s.temperature); // at the start of the weld
+    // A coupled run that stopped with its electrodes apart goes on until the current is to flow.
+    int conduction = close_ties(); // status of the electrical system on the contacts as they stand
+    if (conduction != 0 && !(deforming && resume)) return conduction;
+    double initial_heat = heat.stored_heat(task.initial_temperature); // at the start of the weld
     NodeMetallurgy metallurgy;
     {
         std::vector<const MetallurgyData*> node_data;
         for (int m : task.node_material)
             node_data.push_back(m >= 0 ? &task.metallurgy[m] : nullptr);
-        metallurgy.setup(node_data, s.temperature);
+        metallurgy.setup(node_data, task.initial_temperature);
+        if (resume) metallurgy.restore(resume->metallurgy);
         s.metallurgy = metallurgy.fields();
     }
 
@@ -224,6 +245,10 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     const bool ac = MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_AC && frequency > 1e-6;
     const double half_wave = ac ? 500.0 / frequency : 0.0;
     IntervalMeans interval(half_wave);
+    if (resume) {
+        supply.restore_circuit(resume->circuit);
+        interval.restore(resume->interval_start, resume->interval_steps);
+    }
     auto take_interval = [&] {
         const IntervalValues v = interval.take();
         s.saved_current = v.current;
@@ -233,11 +258,12 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     };
     WeldNuggetTracker nugget;
     nugget.begin(task);
+    if (resume) restore_melted_zone(*resume);
     nugget.update(task, contact, s);
     auto clock = std::chrono::steady_clock::now();
     int status = deforming ? check_flow_curves(task) : 0;
     if (status == 0) status = output.begin(task);
-    if (status == 0) {
+    if (status == 0 && !resume) {
         s.saved = 1;
         status = output.save_step(task, s);
     }
@@ -247,8 +273,36 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     std::vector<double> sigma, q(static_cast<std::size_t>(nodes)), old;
     DeformationStep deformation;
     DeformedGeometry start; // the state at time 0, from which the press tools travel
-    if (deforming && status == 0) status = read_state_file(task, start);
-    int conduction = 0; // status of the electrical system on the contacts as they stand
+    if (resume)
+        start.tools = resume->start_tools;
+    else if (deforming && status == 0)
+        status = read_state_file(task, start);
+    // The state the run ends at, for a continue: `stop_saved` when the files end with the stopped
+    // state's own save, `at` the saved interval as it stood before that save.
+    bool captured = false;
+    bool was_heated = resume && resume->heated;
+    auto capture = [&](bool stop_saved, const IntervalMeans& at) {
+        if (!control.restart) return;
+        RunRestart& r = *control.restart;
+        capture_restart(task, s, contact, r);
+        r.step = s.step;
+        r.saved = s.saved - (stop_saved ? 1 : 0);
+        r.stop_saved = stop_saved;
+        r.heated = was_heated;
+        r.deforming = deforming;
+        r.metallurgy = metallurgy.memory();
+        r.circuit = supply.circuit_state();
+        r.interval_start = at.interval_start();
+        r.interval_steps = at.kept_steps();
+        r.start_tools = start.tools;
+        r.heat.clear();
+        r.capacity.clear();
+        if (heat.end_temperature() == s.temperature) {
+            r.heat = heat.end_heat();
+            r.capacity = heat.end_capacity();
+        }
+        captured = true;
+    };
     // The residual-stress solver that the calls run (the thermal strains of every increment, the
     // residual state of the end processing) reads the metallurgy node fields of the state as well.
     const auto& models = SIM_CONTROL.SIM_MODELS;
@@ -258,12 +312,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     auto take_positions = [&] {
         deformed_positions(task, deformation.state, s.x, s.y);
         // Areas, radii and volumes from the new positions (m); the temperatures stay with their nodes.
-        FeMesh& mesh = moving.mesh;
-        for (std::size_t n = 0; n < s.x.size() && n < mesh.x.size(); ++n) {
-            mesh.x[n] = s.x[n] * 1e-3;
-            mesh.y[n] = s.y[n] * 1e-3;
-        }
-        if (const int st = mesh_geometry(mesh, moving.geometry); st != 0) return st;
+        if (const int st = move_nodes_to(moving, s.x, s.y); st != 0) return st;
         heat.update_geometry();
         return 0;
     };
@@ -283,7 +332,6 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         s.seconds_deformation += seconds_since(clock);
         return st;
     };
-    bool was_heated = false;
     const MultipleWelds sequence = multiple_welds();
     std::vector<char> fresh = fresh_weld_nodes(task);
     // The start of a further weld of the sequence, its initial state saved.
@@ -353,18 +401,24 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     // k % steps.size() of its weld.
     const std::size_t per_weld = steps.size();
     const std::size_t run_steps = per_weld * static_cast<std::size_t>(sequence.count);
-    for (std::size_t k = 0; k < run_steps && status == 0; ++k) {
+    // A continued run (of one weld) goes on at the first step after the time it stopped at.
+    for (std::size_t k = resume ? resume_index(steps, resume->time) : 0; k < run_steps && status == 0; ++k) {
         const std::size_t i = k % per_weld;
         if (control.stop_requested && control.stop_requested()) {
             // The state the run stopped at is kept with the steps saved before it.
-            if (k > 0 && !steps[(k - 1) % per_weld].save) {
+            const IntervalMeans before = interval;
+            const bool own_save = k > 0 && !steps[(k - 1) % per_weld].save;
+            if (own_save) {
                 ++s.saved;
                 take_interval();
                 seconds_since(clock);
                 status = output.save_step(task, s);
                 s.seconds_output += seconds_since(clock);
             }
-            if (status == 0) status = STATUS_STOPPED_BY_USER;
+            if (status == 0) {
+                capture(own_save, before);
+                status = STATUS_STOPPED_BY_USER;
+            }
             break;
         }
         if (k > 0 && i == 0 && (status = next_weld()) != 0) break;
@@ -376,6 +430,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         if (deforming) {
             status = deform(1);
             s.seconds_deformation += seconds_since(clock);
+            // The solver stopped within the increment: the state is still that of the last step.
+            if (status == STATUS_STOPPED_BY_USER) capture(false, interval);
             if (status != 0) break;
             const PressState press = press_state(start, deformation.state, s.force);
             s.force = press.force[0];
@@ -488,6 +544,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         if (melting && status == 0) status = STATUS_ELECTRODE_MELTING;
     }
     if (status == 0) status = close_deformation();
+    if (!captured && (status == 0 || status == STATUS_ELECTRODE_MELTING)) capture(false, interval);
     seconds_since(clock);
     const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);
     s.seconds_output += seconds_since(clock);

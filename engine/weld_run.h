@@ -10,6 +10,8 @@
 
 namespace kv {
 
+struct RunRestart;
+
 struct RunControl {
     std::function<bool()> stop_requested;            // polled before every step; true ends the run with -88
     std::function<void(const RunState&)> on_step;    // after every step (progress lines)
@@ -23,6 +25,11 @@ struct RunControl {
     // forces and plastic heat replace the rigid contact model's. Off by default while the coupled
     // weld of task 1 melts its electrode contacts from 10 kA (engine/README.md).
     bool step_deformation = false;
+    // Continue (run_restart.h): the run goes on from this state, at the first step of the schedule after
+    // its time, and the output holds the steps saved before it. `restart` receives the state at which a
+    // run that finished, stopped or met electrode melting ended (the saved step of its results list).
+    const RunRestart* resume = nullptr;
+    RunRestart* restart = nullptr;
 };
 
 // The sequence of welds of the task (SIM_CONTROL.MULTIPLE_WELDS): every weld goes through the whole

@@ -41,6 +41,13 @@ class WeldSupply {
     // The mean of i^2 over [t0, t1] (ms), A^2, with the weld resistance r_weld (Ohm) held over the step.
     // A discharge advances its circuit state, so the steps must be taken in order, each once.
     double mean_square_current(double t0_ms, double t1_ms, double r_weld);
+    // The state a discharge carries from step to step: capacitor voltage (V) and circuit current (A).
+    std::array<double, 2> circuit_state() const { return {charge_voltage_, circuit_current_}; }
+    // After setup(): the circuit as an earlier part of the run left it.
+    void restore_circuit(const std::array<double, 2>& state) {
+        charge_voltage_ = state[0];
+        circuit_current_ = state[1];
+    }
 
   private:
     double discharge(double t0_ms, double t1_ms, double r_weld);

@@ -397,7 +397,7 @@ TEST_F(EngineRun, MaterialsWithoutAPropertyAreRefused) {
 TEST_F(EngineRun, OtherModePairsAreNotAvailableAndTouchNothing) {
     save_job();
     std::ofstream(stop_file_path(PROGRAM_FOLDER)) << " -8818\r\n";
-    for (const auto& [kind, resume] : {std::pair{0, 1}, {1, 0}, {2, 1}, {8, 1}}) {
+    for (const auto& [kind, resume] : {std::pair{1, 0}, {2, 1}, {1, 1}, {2, 0}}) {
         EngineRequest r = request();
         r.kind = kind;
         r.resume = resume;

@@ -1,0 +1,92 @@
+#include "engine/series_continue.h"
+
+#include "engine/job_lock.h"
+#include "engine/series_files.h"
+#include "engine/series_procedure.h"
+#include "engine/series_run.h"
+#include "engine/series_table.h"
+#include "model/program_state.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
+#include "platform/records/io_status.h"
+#include "platform/records/paths.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+namespace kv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The series job D and entry number k of `job` (a base name): B_k with B = D + a series suffix and D's
+// data file beside it; else the job itself and entry 0.
+std::string series_job(const std::string& job, int& entry) {
+    entry = 0;
+    const fs::path path(job);
+    const std::string name = path.filename().string();
+    const std::size_t cut = name.rfind('_');
+    if (cut == std::string::npos || cut + 1 >= name.size()) return job;
+    const std::string digits = name.substr(cut + 1);
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return job;
+    const std::string batch = name.substr(0, cut);
+    for (const char* suffix : {"_WGC", "_WBL", "_OPT", "_VCR", "_WSS"}) {
+        const std::string s(suffix);
+        if (batch.size() <= s.size() || batch.compare(batch.size() - s.size(), s.size(), s) != 0) continue;
+        const std::string d = (path.parent_path() / batch.substr(0, batch.size() - s.size())).string();
+        if (!file_exists(d + ".dat") || digits.size() > 4) return job;
+        entry = std::stoi(digits);
+        return d;
+    }
+    return job;
+}
+
+} // namespace
+
+int run_series_continue(const EngineRequest& request, const RunControl& extra) {
+    if (request.batch_scope != 1 && request.batch_scope != 2) {
+        std::fprintf(stderr, "Continuing a procedure for BATCH_SCOPE %d does not run in this version\n",
+                     request.batch_scope);
+        return STATUS_NOT_AVAILABLE;
+    }
+    int start = 0;
+    const std::string job = series_job(request.job, start);
+    // The series belongs to D: an entry's continue locks D too, as D's own runs do.
+    JobLock lock;
+    if (job != request.job)
+        if (const int s = lock.acquire(job); s != 0) return s;
+    JOB_BASE_NAME = job;
+    if (const int s = load_engine_job(); s != 0) return s;
+    if (const int s = multiple_welds_status(); s != 0) return s;
+    SeriesPlan plan;
+    if (const int s = plan_series(JOB_BASE_NAME, plan); s != 0) return s;
+    if (plan.kind != SeriesKind::Growth && plan.kind != SeriesKind::Lobe) {
+        std::fprintf(stderr, "Continuing a search of the %s does not run in this version\n",
+                     plan.kind == SeriesKind::TargetCurrent ? "weld current" : "surface factor");
+        return STATUS_NOT_AVAILABLE;
+    }
+    const int n = plan.count();
+    if (start > n) return STATUS_RESULTS_TOO_OLD;
+    std::vector<EntryOutcome> outcomes;
+    if (read_series_table((fs::path(plan.runs_folder()) / "series.txt").string(), n, outcomes) != IO_OK ||
+        static_cast<int>(outcomes.size()) != n)
+        return STATUS_RESULTS_TOO_OLD;
+    // Scope 2 goes on from the first entry that is not complete; scope 1 from entry k, the outcomes
+    // before it standing as they are.
+    const int from = request.batch_scope == 1 ? std::max(start, 1) : 1;
+    for (int k = 1; k <= n; ++k) {
+        EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
+        // An entry counts as complete only with its results.
+        if (o.state == EntryState::Complete && !file_exists(plan.entry_base(k) + ".lst")) o = EntryOutcome{};
+        if (k >= from && o.state != EntryState::Complete) o = EntryOutcome{};
+        if (!o.known())
+            for (const char* ext : {".dat", ".msh"})
+                if (!file_exists(plan.entry_base(k) + ext)) return STATUS_RESULTS_TOO_OLD;
+    }
+    return run_series_entries(plan, series_run_options(request, extra), outcomes);
+}
+
+} // namespace kv

@@ -1,0 +1,231 @@
+// Continue of a single run (kind 0, continue 1) on the coarse two-sheet job: a weld stopped part way
+// and continued ends where the unbroken weld ends, a prolonged schedule appends only its new steps, and
+// results it cannot go on from are refused with their status and left as they are.
+#include "engine/engine_run.h"
+#include "engine/job_output.h"
+#include "engine/spd_system.h"
+#include "job_fixture.h"
+#include "model/program_words/shell_state.h"
+#include "model/program_words/status_codes.h"
+#include "platform/records/safe_file.h"
+#include "platform/records/stop_file.h"
+#include "platform/records/text_io.h"
+#include "results/node_fields.h"
+#include "results/process_parameters.h"
+#include "results/results_list.h"
+#include "results/step_files.h"
+#include "run_files.h"
+#include "workspace/job_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+namespace kv {
+namespace {
+
+using test::read_run_files;
+using test::ReuseSetting;
+using test::RunFiles;
+using test::TwoSheetJob;
+namespace fs = std::filesystem;
+
+class Continue : public TwoSheetJob {
+  protected:
+    static EngineRequest request(int resume) {
+        return {JOB_BASE_NAME, PROGRAM_FOLDER, 0, resume, 0, "", false};
+    }
+
+    // A run (resume 0) or a continue (1); `stop_at` > 0 asks to stop before the step that poll
+    // number `stop_at` comes before.
+    static int run(int resume, int stop_at = 0) {
+        RunControl control;
+        int polls = 0;
+        if (stop_at > 0) control.stop_requested = [&polls, stop_at] { return ++polls == stop_at; };
+        JobOutput output;
+        return run_engine(request(resume), output, control);
+    }
+};
+
+TEST_F(Continue, AWeldStoppedPartWayAndContinuedEndsAsTheUnbrokenWeld) {
+    // A weld hot enough to melt, so that the melted zone and the metallurgy carry over too.
+    set_single_pulse_schedule({9.0, 20.0, 10.0, 10.0, 2.5});
+    save_job();
+    // The polls come before steps 0 .. 54: 10 squeeze steps, 40 weld steps saved every 10, 5 hold steps.
+    struct Case {
+        bool reuse;
+        std::vector<int> stops; // the stops of the run and of the continues after it
+        test::RunTolerance tolerance;
+    };
+    const test::RunTolerance exact;
+    const Case cases[] = {
+        {false, {21}, exact},       // right after a saved step
+        {false, {26}, exact},       // inside the weld, between saved steps: the stop's own save
+        {false, {6, 12, 3}, exact}, // stopped three times, in the squeeze, the weld and again
+        {false, {26, 1}, exact},    // the continue stopped before its first step
+        // The solvers reuse their factorisations (a continued run factors afresh): solver tolerance.
+        {true, {30}, {1e-4, 0.1, 0.1, 0.01, true, true}},
+    };
+    for (const Case& c : cases) {
+        ::testing::Message trace;
+        trace << "reuse " << c.reuse << ", stops";
+        for (int stop : c.stops)
+            trace << " " << stop;
+        SCOPED_TRACE(trace);
+        const ReuseSetting setting(c.reuse);
+        ASSERT_EQ(run(0), 1);
+        const RunFiles unbroken = read_run_files();
+        ASSERT_EQ(unbroken.times.at("tem").size(), static_cast<std::size_t>(SAVED_STEPS));
+        int resume = 0;
+        for (int stop : c.stops) {
+            ASSERT_EQ(run(resume, stop), STATUS_STOPPED_BY_USER);
+            resume = 1;
+        }
+        ASSERT_EQ(run(1), 1);
+        expect_same_run(read_run_files(), unbroken, c.tolerance);
+    }
+}
+
+TEST_F(Continue, AProlongedOffTimeAppendsOnlyTheNewSteps) {
+    save_job();
+    ASSERT_EQ(run(0), 1);
+    std::map<std::string, std::string> before;
+    for (const char* ext : {"tem", "cud", "vol", "trt", "frm", "par"})
+        ASSERT_EQ(read_whole_file(job(ext).string(), before[ext]), IO_OK);
+    // Results that reach the end: nothing to do, nothing touched.
+    ASSERT_EQ(run(1), 1);
+    for (const auto& [ext, bytes] : before) {
+        std::string now;
+        ASSERT_EQ(read_whole_file(job(ext).string(), now), IO_OK);
+        EXPECT_EQ(now, bytes) << ext;
+    }
+    // "Please prolong the Off-time for cooling and continue simulation": 10 ms more in steps of 2 ms,
+    // saved at its end.
+    MACHINE_MODEL.PROCESS_TIMES(4) = 10.0;
+    SIM_CONTROL.SIM_TIME_STEPS(5) = 2.0;
+    SIM_CONTROL.SIM_SAVE_STEPS(4) = 5;
+    int status = 0;
+    SAVE_DATA_FILE(status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(run(1), 1);
+    for (const auto& [ext, bytes] : before) {
+        std::string now;
+        ASSERT_EQ(read_whole_file(job(ext).string(), now), IO_OK);
+        EXPECT_GT(now.size(), bytes.size()) << ext;
+        EXPECT_EQ(now.substr(0, bytes.size()), bytes) << ext; // the old records as they were
+    }
+    const RunFiles after = read_run_files();
+    ASSERT_EQ(after.times.at("tem").size(), static_cast<std::size_t>(SAVED_STEPS + 1));
+    EXPECT_DOUBLE_EQ(after.times.at("tem").back(), after.list.final_time());
+    EXPECT_GT(after.list.final_time(), after.times.at("tem")[SAVED_STEPS - 1] + 9.9);
+}
+
+TEST_F(Continue, TheComputationTimeOfTheEarlierRunsGoesOnInTheResultsList) {
+    save_job();
+    ASSERT_EQ(run(0, 30), STATUS_STOPPED_BY_USER);
+    // The stopped run's list says it took 7 s after 5 s of runs before it.
+    {
+        ResultFile in;
+        ASSERT_EQ(in.open(job("lst").string(), false), IO_OK);
+        ResultsList list;
+        ASSERT_EQ(read_results_list(in.text(), VERSION_TABLE(VERSION_OPEN_FILE), current_list_shape(), list),
+                  READ_DONE);
+        in.close();
+        list.middle[2] = 5.0;
+        list.middle[4] = 7.0;
+        ASSERT_EQ(write_results_list(job("lst").string(), VERSION_TABLE(VERSION_OPEN_FILE), list), IO_OK);
+    }
+    ASSERT_EQ(run(1), 1);
+    const RunFiles after = read_run_files();
+    EXPECT_EQ(after.list.middle[2], 12.0);
+    EXPECT_GE(after.list.middle[4], 0.0);
+}
+
+TEST_F(Continue, ResultsItCannotGoOnFromAreRefusedAndLeftAsTheyAre) {
+    save_job();
+    // No results at all.
+    EXPECT_EQ(run(1), STATUS_RESULTS_TOO_OLD);
+    ASSERT_EQ(run(0, 30), STATUS_STOPPED_BY_USER);
+    std::string ers, list;
+    ASSERT_EQ(read_whole_file(job("ers").string(), ers), IO_OK);
+    ASSERT_EQ(read_whole_file(job("lst").string(), list), IO_OK);
+    auto put = [&](const std::string& bytes) {
+        std::ofstream(job("ers"), std::ios::binary | std::ios::trunc) << bytes;
+    };
+    auto expect_refused = [&](int status, const std::string& what) {
+        EXPECT_EQ(run(1), status) << what;
+        std::string now;
+        ASSERT_EQ(read_whole_file(job("lst").string(), now), IO_OK);
+        EXPECT_EQ(now, list) << what;
+    };
+    // A damaged restart file: cut anywhere, or a count or index that is not the task's. The second
+    // record holds the counts, 4-byte words after its frame; record 1 is 28 bytes with its frame.
+    constexpr std::size_t WORDS = 28 + 4;
+    auto with_word = [&](int word, int32_t value) {
+        std::string b = ers;
+        std::memcpy(&b[WORDS + 4 * static_cast<std::size_t>(word)], &value, 4);
+        return b;
+    };
+    const std::pair<std::string, std::string> damaged[] = {
+        {"", "empty"},
+        {ers.substr(0, 20), "cut in the first record"},
+        {ers.substr(0, ers.size() / 2), "cut in the middle"},
+        {ers.substr(0, ers.size() - 3), "cut in the last record"},
+        {ers + "x", "a byte after the end"},
+        {with_word(0, 1 << 30), "a node count of a billion"},
+        {with_word(0, -1), "a negative node count"},
+        {with_word(2, 3), "another element count"},
+        {with_word(6, 1 << 30), "too many interval steps"},
+        {with_word(7, -5), "a negative tool count"},
+        {with_word(10, 7), "a stop flag that is no flag"},
+        {"KVENGINE RESTART" + ers, "not a record file"},
+    };
+    for (const auto& [bytes, what] : damaged) {
+        put(bytes);
+        expect_refused(STATUS_RESULTS_TOO_OLD, what);
+    }
+    // No restart file: a run that crashed.
+    fs::remove(job("ers"));
+    expect_refused(STATUS_RESULTS_TOO_OLD, "no restart file");
+    // The deformation solver stepped in the results but not now, and the other way round.
+    put(with_word(13, 1));
+    expect_refused(STATUS_CONTINUE_WITHOUT_DEFORMATION, "results with deformation");
+    put(ers);
+    SIM_CONTROL.SIM_MODELS.mechanical = 1;
+    int status = 0;
+    SAVE_DATA_FILE(status);
+    ASSERT_EQ(status, 0);
+    {
+        RunControl coupled;
+        coupled.step_deformation = true;
+        JobOutput output;
+        EXPECT_EQ(run_engine(request(1), output, coupled), STATUS_CONTINUE_WITH_DEFORMATION);
+    }
+    SIM_CONTROL.SIM_MODELS.mechanical = 0;
+    SAVE_DATA_FILE(status);
+    // The restart state of an earlier time than the results list.
+    ASSERT_EQ(run(1, 5), STATUS_STOPPED_BY_USER);
+    ASSERT_EQ(read_whole_file(job("lst").string(), list), IO_OK);
+    const std::string later = [&] {
+        std::string b;
+        EXPECT_EQ(read_whole_file(job("ers").string(), b), IO_OK);
+        return b;
+    }();
+    put(ers);
+    expect_refused(STATUS_RESULTS_TOO_OLD, "a restart state of another time");
+    put(later);
+    // A mesh made again since: the results belong to another mesh.
+    WRITE_MESH_FILE(status);
+    ASSERT_EQ(status, 0);
+    fs::last_write_time(job("msh"), fs::last_write_time(job("lst")) + std::chrono::seconds(2));
+    expect_refused(STATUS_RESULTS_TOO_OLD, "a newer mesh");
+    fs::last_write_time(job("msh"), fs::last_write_time(job("lst")) - std::chrono::seconds(2));
+    EXPECT_EQ(run(1), 1);
+}
+
+} // namespace
+} // namespace kv

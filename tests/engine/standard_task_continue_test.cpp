@@ -1,0 +1,82 @@
+// Continue on standard task 1 as the program meshes it: the weld stopped at half its weld time and
+// continued ends as the unbroken weld, with the rigid contact at the task's own time steps and with the
+// deformation solver stepped on the coarse time line.
+#include "bench/engine_job.h"
+#include "engine/job_output.h"
+#include "model/program_words/status_codes.h"
+#include "run_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StandardTaskContinue : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(job_.program_folder, ec);
+    }
+    // A run (resume 0) or a continue (1), stopped before the first step past `stop_ms` when that is
+    // positive.
+    int run(int resume, double stop_ms = 0.0) {
+        EngineRequest r = job_;
+        r.resume = resume;
+        RunControl control;
+        control.step_deformation = coupled_;
+        double reached = 0.0;
+        control.on_step = [&reached](const RunState& s) { reached = s.time; };
+        if (stop_ms > 0.0) control.stop_requested = [&reached, stop_ms] { return reached >= stop_ms; };
+        JobOutput output;
+        return run_engine(r, output, control);
+    }
+    // Unbroken, then stopped at `stop_ms` and continued: the two runs' files.
+    void expect_continue_ends_as_unbroken(double stop_ms, const test::RunTolerance& tolerance) {
+        ASSERT_EQ(run(0), 1);
+        const test::RunFiles unbroken = test::read_run_files();
+        ASSERT_EQ(run(0, stop_ms), STATUS_STOPPED_BY_USER);
+        const test::RunFiles stopped = test::read_run_files();
+        ASSERT_LT(stopped.list.final_time(), unbroken.list.final_time());
+        EXPECT_GE(stopped.list.final_time(), stop_ms);
+        ASSERT_EQ(run(1), 1);
+        test::expect_same_run(test::read_run_files(), unbroken, tolerance);
+    }
+    EngineRequest job_ = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    bool coupled_ = false;
+};
+
+// Half the weld time of task 1 (squeeze then 200 ms of weld): every value as in the unbroken weld, to
+// rounding with the solvers factoring every matrix, to the solvers' tolerance when they reuse earlier
+// factorisations (a continued run factors afresh).
+TEST_F(StandardTaskContinue, Task1StoppedAtHalfTheWeldTimeEndsAsTheUnbrokenWeld) {
+    ASSERT_TRUE(bench::edit_job(job_, [] {}));
+    // Process times 1 and 2: squeeze and weld time, ms.
+    const double half = MACHINE_MODEL.PROCESS_TIMES(1) + MACHINE_MODEL.PROCESS_TIMES(2) / 2;
+    {
+        SCOPED_TRACE("every matrix factored");
+        const test::ReuseSetting exact(false);
+        expect_continue_ends_as_unbroken(half, {});
+    }
+    // A node crossing a melting range in a saved step may settle within the pass tolerance elsewhere
+    // (up to 2.1 K in the weld of this test, its peak by 0.17 K); the end state agrees within 0.1 K.
+    SCOPED_TRACE("factorisations reused");
+    expect_continue_ends_as_unbroken(half, {0.0, 0.1, 5.0, 0.01, false, false});
+}
+
+// Task 1 pressed without current by the deformation solver stepped on the coarse time line (whose 2 ms
+// weld steps melt the electrode contacts even at 6 kA, engine/README.md): the solver goes on from its
+// state and restart files of the increment the engine stopped at.
+TEST_F(StandardTaskContinue, CoupledWeldStoppedInTheWeldEndsAsTheUnbrokenWeld) {
+    coupled_ = true;
+    ASSERT_TRUE(bench::set_weld_current(job_, 1, 0.0, true));
+    const test::ReuseSetting exact(false);
+    expect_continue_ends_as_unbroken(MACHINE_MODEL.PROCESS_TIMES(1) + 50.0,
+                                     {1e-9, 1e-6, 1e-6, 1e-6, true, true});
+}
+
+} // namespace
+} // namespace kv
