@@ -224,6 +224,12 @@ TEST_F(Continue, ResultsItCannotGoOnFromAreRefusedAndLeftAsTheyAre) {
     fs::last_write_time(job("msh"), fs::last_write_time(job("lst")) + std::chrono::seconds(2));
     expect_refused(STATUS_RESULTS_TOO_OLD, "a newer mesh");
     fs::last_write_time(job("msh"), fs::last_write_time(job("lst")) - std::chrono::seconds(2));
+    // A task of several welds now: the restart state is that of one weld.
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 2;
+    SAVE_DATA_FILE(status);
+    expect_refused(STATUS_NOT_AVAILABLE, "a sequence of two welds");
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 1;
+    SAVE_DATA_FILE(status);
     EXPECT_EQ(run(1), 1);
 }
 
