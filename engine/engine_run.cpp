@@ -106,7 +106,8 @@ int run_locked_job(const EngineRequest& request, RunOutput& output, const RunCon
 }
 
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
-    const bool procedure = request.kind == 8 && request.resume == 0;
+    // Kind 8 continues weld planning only (run_procedure_series); its data file tells.
+    const bool procedure = request.kind == 8 && (request.resume == 0 || request.resume == 1);
     if ((request.kind != 0 || request.resume != 0) && !procedure) return STATUS_NOT_AVAILABLE;
     if (job_name_is_blank(request.job)) return STATUS_INVALID_INPUT;
     AskBackend* previous = set_ask_backend(nullptr);

@@ -48,7 +48,8 @@ int run_locked_job(const EngineRequest& request, RunOutput& output, const RunCon
 using OutputFactory = RunOutput& (*)();
 
 // Runs the request in this process with the headless question backend. Every mode pair other than a
-// single run from the start (0, 0) and a procedure run (8, 0) returns -104 and does nothing else, and a
+// single run from the start (0, 0), a procedure run (8, 0) and Continue Weld Planning (8, 1; another
+// procedure in the data file gives -104 after loading) returns -104 and does nothing else, and a
 // job name of blanks only is -100. Both runs lock the job (-115 while another engine holds it), clear the
 // stop file of the job's folder (-116 when it asks to stop and cannot be cleared; an entry of a series
 // leaves it alone) and load the data file (-113 none, -999 a version without a reader, -100 a file that
