@@ -3,6 +3,7 @@
 // files of the current job and the model and view words, the View check marks, the busy greying of
 // the titles, and the removal of the last three Database entries.
 #include "platform/frame/menu_bar.h"
+#include "results/planning_chart.h" // read_planning_progress
 
 #include <string>
 
@@ -10,11 +11,6 @@ namespace kv {
 
 // The rules of ENABLE_MENUS applied to a bar built by build_menu_rows().
 void enable_menus(MenuBar& bar);
-
-// The planning progress of a .wss chart (0 to 3): the progress word of its first record and of each
-// further record read while the progress so far allows; 0 when the file cannot be opened or read, else
-// the last value read.
-int read_planning_progress(const std::string& path);
 
 } // namespace kv
 

@@ -25,12 +25,13 @@ std::vector<double> search_round_currents(double lo, double hi, bool first_round
     return currents;
 }
 
-SearchDecision decide_search_round(const std::vector<SearchPoint>& points, double target, double width) {
+SearchDecision decide_search_round(const std::vector<SearchPoint>& points, double target, double width,
+                                   double tolerance) {
     SearchDecision d;
     for (std::size_t m = 0; m < points.size(); ++m) {
         const SearchPoint& p = points[m];
         if (p.splashed) break;
-        if (std::fabs(p.size - target) <= SEARCH_SIZE_TOLERANCE) {
+        if (std::fabs(p.size - target) <= tolerance) {
             d.kind = SearchDecision::Found;
             d.current = p.current;
             return d;
@@ -48,7 +49,7 @@ SearchDecision decide_search_round(const std::vector<SearchPoint>& points, doubl
     return d;
 }
 
-double target_nugget_size(const std::string& base) {
+double target_nugget_size(const std::string& base, double* molten_height) {
     const std::string job = JOB_BASE_NAME;
     JOB_BASE_NAME = base;
     READ_LST_HEADER();
@@ -56,20 +57,12 @@ double target_nugget_size(const std::string& base) {
     int32_t where = 0;
     SELECT_NUGGET_SIZE(size, where, height);
     JOB_BASE_NAME = job;
+    if (molten_height) *molten_height = height;
     // A height asked of a task without a sheet is no size.
     return size >= 1e9 ? 0.0 : size;
 }
 
 namespace {
-
-// The axis a search runs on: its first bracket, the width that ends it, and how an entry's value
-// follows from a point (the current itself, or the factor 10^x of a verification on log10 f).
-struct SearchAxis {
-    double lo = 0.0, hi = 0.0;
-    double width = SEARCH_BRACKET_WIDTH;
-    bool logarithmic = false;
-    bool splash_counts = true;
-};
 
 // An entry whose electrodes melted (the task stops there): a current beyond the usable range, which a
 // search that counts splash takes as one.
@@ -80,14 +73,37 @@ bool melted(const EntryOutcome& o) {
 // True when the only entries that did not end positive are ones whose electrodes melted, in a search
 // that counts them as splash.
 bool melted_only(const std::vector<EntryOutcome>& outcomes, const SearchAxis& axis) {
-    if (!axis.splash_counts) return false;
+    if (!axis.melting_counts) return false;
     return std::all_of(outcomes.begin(), outcomes.end(),
                        [](const EntryOutcome& o) { return o.state == EntryState::Complete || melted(o); });
 }
 
-// The rounds of a search. `first_check` may refuse the points of the first round (status < 0).
-// status 1 with the point found in `found`; -612 not found; the series' status when it did not end
-// positive; a writing refusal.
+void announce(const SeriesRunOptions& options, const char* what, double value) {
+    if (!options.on_line) return;
+    char line[80];
+    std::snprintf(line, sizeof line, "%s %.6g", what, value);
+    options.on_line(line);
+}
+
+} // namespace
+
+int current_search_axis(SearchAxis& axis) {
+    const auto& sc = SIM_CONTROL;
+    const int reference = sc.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
+    if (reference < 1 || reference > PULSE_CAPACITY) return STATUS_INVALID_INPUT;
+    const ProcedureRange& range = sc.PROCEDURE_PARAMETERS.current;
+    axis.lo = range.start;
+    axis.hi = range.end;
+    if (!(axis.lo < axis.hi)) {
+        const double base = MACHINE_MODEL.WELD_PULSES.set_value(reference);
+        axis.lo = 0.5 * base;
+        axis.hi = 2.0 * base;
+    }
+    if (!std::isfinite(axis.lo) || !std::isfinite(axis.hi) || !(axis.lo >= 0.0) || !(axis.hi > axis.lo))
+        return STATUS_INVALID_INPUT;
+    return 0;
+}
+
 int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double target, const SearchAxis& axis,
                   const std::function<int(const std::vector<SearchPoint>&)>& first_check, double& found) {
     std::string mesh_file;
@@ -114,13 +130,17 @@ int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double targ
         if (round > 1) points.push_back(low);
         for (int k = first; k <= plan.count(); ++k) {
             const EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
-            points.push_back({xs[static_cast<std::size_t>(k - first)], o.nugget,
-                              axis.splash_counts && (o.splashed() || melted(o))});
+            const bool splashed = o.splashed() || (axis.melting_counts && melted(o));
+            if (axis.by_splash)
+                points.push_back({xs[static_cast<std::size_t>(k - first)], splashed ? 1.0 : 0.0, false});
+            else
+                points.push_back(
+                    {xs[static_cast<std::size_t>(k - first)], o.nugget, axis.splash_counts && splashed});
         }
         if (round > 1) points.push_back(high);
         if (round == 1 && first_check)
             if (const int s = first_check(points); s < 0) return s;
-        d = decide_search_round(points, target, axis.width);
+        d = decide_search_round(points, target, axis.width, axis.by_splash ? -1.0 : SEARCH_SIZE_TOLERANCE);
         if (d.kind != SearchDecision::Narrowed) break;
         for (const SearchPoint& p : points) {
             if (p.current == d.lo) low = p;
@@ -136,41 +156,27 @@ int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double targ
     return 1;
 }
 
-void announce(const SeriesRunOptions& options, const char* what, double value) {
-    if (!options.on_line) return;
-    char line[80];
-    std::snprintf(line, sizeof line, "%s %.6g", what, value);
-    options.on_line(line);
-}
-
-} // namespace
-
 int run_current_search(const EngineRequest& request, SeriesPlan& plan, const SeriesRunOptions& options,
                        RunOutput& output, const RunControl& extra) {
-    const auto& sc = SIM_CONTROL;
-    const auto& r = sc.PROCEDURE_PULSE_RANGES;
-    const double target = sc.PROCEDURE_PARAMETERS.verification_size;
-    const int reference = r(RANGE_REFERENCE, RANGE_CURRENT);
-    if (!(target > 0.0) || reference < 1 || reference > PULSE_CAPACITY) return STATUS_INVALID_INPUT;
-    const ProcedureRange& range = sc.PROCEDURE_PARAMETERS.current;
+    const double target = SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size;
     SearchAxis axis;
-    axis.lo = range.start;
-    axis.hi = range.end;
-    if (!(axis.lo < axis.hi)) {
-        const double base = MACHINE_MODEL.WELD_PULSES.set_value(reference);
-        axis.lo = 0.5 * base;
-        axis.hi = 2.0 * base;
-    }
-    if (!std::isfinite(axis.lo) || !std::isfinite(axis.hi) || !(axis.lo >= 0.0) || !(axis.hi > axis.lo))
-        return STATUS_INVALID_INPUT;
+    if (!(target > 0.0)) return STATUS_INVALID_INPUT;
+    if (const int s = current_search_axis(axis); s != 0) return s;
     double current = 0.0;
     if (const int s = search_rounds(plan, options, target, axis, nullptr, current); s != 1) return s;
     announce(options, "current found (kA)", current);
+    return simulate_job_at_current(request, output, extra, current);
+}
 
+int simulate_job_at_current(const EngineRequest& request, RunOutput& output, const RunControl& extra,
+                            double current, int (*prepare)()) {
     // The job's own data file takes the current, its pulses only, and the job runs at it.
     if (const int s = load_engine_job(); s != 0) return s;
-    set_range_current(MACHINE_MODEL, r(RANGE_FROM, RANGE_CURRENT), r(RANGE_TO, RANGE_CURRENT), reference,
-                      current);
+    if (prepare)
+        if (const int s = prepare(); s != 0) return s;
+    const auto& r = SIM_CONTROL.PROCEDURE_PULSE_RANGES;
+    set_range_current(MACHINE_MODEL, r(RANGE_FROM, RANGE_CURRENT), r(RANGE_TO, RANGE_CURRENT),
+                      r(RANGE_REFERENCE, RANGE_CURRENT), current);
     int status = 0;
     SAVE_DATA_FILE(status);
     if (status != 0) return STATUS_DATA_FILE_WRITE;
@@ -187,6 +193,7 @@ int run_factor_verification(SeriesPlan& plan, const SeriesRunOptions& options) {
     axis.logarithmic = true;
     // The task's own schedule is verified as it stands, splash or not.
     axis.splash_counts = false;
+    axis.melting_counts = false;
     auto limits = [target](const std::vector<SearchPoint>& points) -> int {
         const SearchPoint& dirty = points.back();
         const SearchPoint& clean = points.front();

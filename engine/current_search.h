@@ -15,6 +15,7 @@
 #include "engine/series_files.h"
 #include "engine/series_run.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,52 @@ std::vector<double> search_round_currents(double lo, double hi, bool first_round
 // bracket's two known ends). Points at and above the first splash do not count. NotFound when no
 // point below the first splash reaches the target, or the lowest point already lies above it beyond
 // the tolerance (the target lies below the bracket). A bracket narrower than `width` ends the search
-// at its upper end.
+// at its upper end; a point within `tolerance` of the target ends it at that point (none when the
+// tolerance is negative).
 SearchDecision decide_search_round(const std::vector<SearchPoint>& points, double target,
-                                   double width = SEARCH_BRACKET_WIDTH);
+                                   double width = SEARCH_BRACKET_WIDTH,
+                                   double tolerance = SEARCH_SIZE_TOLERANCE);
+
+// The axis a search runs on: its first bracket, the width that ends it, and how an entry's value
+// follows from a point (the current itself, or the factor 10^x of a verification on log10 f).
+struct SearchAxis {
+    double lo = 0.0, hi = 0.0;
+    double width = SEARCH_BRACKET_WIDTH;
+    bool logarithmic = false;
+    bool splash_counts = true; // the points at and above the first splash do not count
+    // An entry whose electrodes melted (-30 when the task stops there) is a current beyond the usable
+    // range: a splash where splash counts, and no nugget (it keeps no results in the series), instead
+    // of an entry that fails the search.
+    bool melting_counts = true;
+    // The search is for the lowest point that splashes (an entry whose electrodes melted counts), not
+    // for a nugget size.
+    bool by_splash = false;
+};
+
+// The first bracket of a search over the weld current: the current range of PROCEDURE_PARAMETERS
+// when its start lies below its end, else 0.5 to 2 times the reference pulse's current. 0, or -100
+// for a reference pulse outside 1 .. 100 or a bracket that is empty or not finite.
+int current_search_axis(SearchAxis& axis);
+
+// The rounds of a search of `plan` for `target` on `axis`, its entries written and run with `options`
+// (the nugget measured by NUGGET_TARGET). `first_check` may refuse the points of the first round
+// (status < 0). 1 with the value found in `found` (the entry value: a current, or the factor of a
+// logarithmic axis); -612 not found; the series' status when it did not end positive (an entry
+// whose electrodes melted aside, when splash counts); a writing refusal.
+int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double target, const SearchAxis& axis,
+                  const std::function<int(const std::vector<SearchPoint>&)>& first_check, double& found);
 
 // The nugget size of the job of base name `base` by NUGGET_TARGET, from its results list, on the model
-// and mesh in memory (the job's, which every entry of a series shares). 0 without a list.
-double target_nugget_size(const std::string& base);
+// and mesh in memory (the job's, which every entry of a series shares), and in `height` the molten
+// height that goes with it (1e10 for an inner sheet's size). 0 without a list.
+double target_nugget_size(const std::string& base, double* height = nullptr);
+
+// The job of the locked `request` simulated at `current` (kA, the pulses of the current row of
+// PROCEDURE_PULSE_RANGES): loaded (load_engine_job), `prepare` applied when given, the current set,
+// its data file saved and the job run (run_locked_job with `output`). The run's status, the loading or
+// preparing refusal, or -106 when the data file cannot be written.
+int simulate_job_at_current(const EngineRequest& request, RunOutput& output, const RunControl& extra,
+                            double current, int (*prepare)() = nullptr);
 
 // Runs the search of the loaded, locked job of `request` planned as `plan` (plan_series), its entries
 // with `options`. Found: the job's own data file takes the current (its pulses only) and the job is

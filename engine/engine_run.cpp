@@ -154,7 +154,7 @@ int run_engine(const EngineRequest& request, RunOutput& output, const RunControl
     if (status == 0)
         status = procedure             ? run_procedure_series(request, output, extra)
                  : continued           ? run_continued_job(request, output, extra)
-                 : procedure_continued ? run_series_continue(request, extra)
+                 : procedure_continued ? run_series_continue(request, output, extra)
                                        : run_locked_job(request, output, extra);
     set_ask_backend(previous);
     // Storage indexed outside its entries leaves a run that cannot be trusted, whatever it returned.

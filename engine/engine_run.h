@@ -53,8 +53,9 @@ int run_locked_job(const EngineRequest& request, RunOutput& output, const RunCon
 using OutputFactory = RunOutput& (*)();
 
 // Runs the request in this process with the headless question backend. Every mode pair other than a
-// single run from the start (0, 0), its continue (0, 1; continue_run.h) and a procedure run (8, 0)
-// returns -104 and does nothing else, and a
+// single run from the start (0, 0), its continue (0, 1; continue_run.h), a procedure run (8, 0) and
+// its continue (8, 1; series_continue.h, weld planning among them) returns -104 and does nothing
+// else, and a
 // job name of blanks only is -100. Both runs lock the job (-115 while another engine holds it), clear the
 // stop file of the job's folder (-116 when it asks to stop and cannot be cleared; an entry of a series
 // leaves it alone) and load the data file (-113 none, -999 a version without a reader, -100 a file that

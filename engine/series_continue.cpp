@@ -46,7 +46,10 @@ std::string series_job(const std::string& job, int& entry) {
 
 } // namespace
 
-int run_series_continue(const EngineRequest& request, const RunControl& extra) {
+int run_series_continue(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
+    // Continue Weld Planning names no scope: the planning goes on from the stage its chart reached.
+    if (const int s = load_engine_job(); s != 0) return s;
+    if (SIM_CONTROL.PROCEDURE_TYPE == 4) return run_procedure_series(request, output, extra);
     if (request.batch_scope != 1 && request.batch_scope != 2) {
         std::fprintf(stderr, "Continuing a procedure for BATCH_SCOPE %d does not run in this version\n",
                      request.batch_scope);

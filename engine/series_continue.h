@@ -7,15 +7,16 @@
 
 namespace kv {
 
-// For the locked job of `request` (its stop file cleared). The job is the series' job D or one of its
-// entries B_k (B = D + the procedure's suffix), whose data file carries the series settings; the
-// series is that of D. BATCH_SCOPE (request.batch_scope): 1 from entry k, the entries before it kept as
+// For the locked job of `request` (its stop file cleared). A job whose procedure is weld planning
+// continues its planning (run_procedure_series, whatever the scope). Otherwise the job is the series' job D
+// or one of its entries B_k (B = D + the procedure's suffix), whose data file carries the series settings;
+// the series is that of D. BATCH_SCOPE (request.batch_scope): 1 from entry k, the entries before it kept as
 // the table has them (the job D itself: from entry 1); 2 from the latest simulated one, the first
 // entry in list order that is not complete. Refused: -104 for scope 0 and for the searches (the target
 // current, the verification of the contact resistance), named on the error stream; -998 when the
 // series has no table, a table of another entry count, or an entry to run without its data or mesh
 // file; -115 while another engine holds D; the loader's refusals. Otherwise the series' status
 // (series_run.h).
-int run_series_continue(const EngineRequest& request, const RunControl& extra);
+int run_series_continue(const EngineRequest& request, RunOutput& output, const RunControl& extra);
 
 } // namespace kv

@@ -76,7 +76,8 @@ std::string SeriesPlan::runs_folder() const {
 }
 
 double SeriesPlan::current(int k) const {
-    if (kind == SeriesKind::TargetCurrent) return entry_values[static_cast<std::size_t>(k - 1)];
+    if (kind == SeriesKind::TargetCurrent || kind == SeriesKind::Planning)
+        return entry_values[static_cast<std::size_t>(k - 1)];
     return imin + (column(k) - 1) * spacing(imin, imax, currents);
 }
 
@@ -88,7 +89,7 @@ bool SeriesPlan::add_entries(const std::vector<double>& more) {
     if (count() + static_cast<int>(more.size()) > SEARCH_CAPACITY) return false;
     for (const double i : more) {
         entry_values.push_back(i);
-        entries.push_back(series_entry_name(batch, count() + 1, SEARCH_CAPACITY));
+        entries.push_back(series_entry_name(batch, first_number + count(), name_capacity));
     }
     // One row: every entry is a column of its own.
     currents = count();
@@ -137,10 +138,10 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     const auto& sc = SIM_CONTROL;
     const auto& p = sc.PROCEDURE_PARAMETERS;
     const int type = sc.PROCEDURE_TYPE;
-    if (type == 4) return refuse("Weld planning");
-    if (type < 1 || type > 3) return refuse("A procedure of this type");
-    const bool search = (type == 1 && p.words(1) == 2) || type == 2;
+    if (type < 1 || type > 4) return refuse("A procedure of this type");
+    const bool search = (type == 1 && p.words(1) == 2) || type == 2 || type == 4;
     plan.kind = type == 2   ? SeriesKind::Verification
+                : type == 4 ? SeriesKind::Planning
                 : search    ? SeriesKind::TargetCurrent
                 : type == 1 ? SeriesKind::Growth
                             : SeriesKind::Lobe;
@@ -169,7 +170,8 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
 
     plan.folder = job_folder(job_base);
     plan.batch = std::filesystem::path(job_base).filename().string() + series_suffix(type, p.words(1));
-    const int n = search ? SEARCH_CAPACITY : plan.currents * plan.levels;
+    if (type == 4) plan.name_capacity = PLANNING_SEARCHES * SEARCH_CAPACITY;
+    const int n = search ? plan.name_capacity : plan.currents * plan.levels;
     for (int k = 1; k <= n; ++k)
         plan.entries.push_back(series_entry_name(plan.batch, k, n));
     // The longest name decides: every entry's files must be named in full, in the batch file's records
@@ -201,7 +203,9 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
 }
 
 int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int first) {
-    if (write_batch_file(plan.batch_path(), plan.entries) != IO_OK) return STATUS_RESULT_FILES_WRITE;
+    std::vector<std::string> listed = plan.listed_before;
+    listed.insert(listed.end(), plan.entries.begin(), plan.entries.end());
+    if (write_batch_file(plan.batch_path(), listed) != IO_OK) return STATUS_RESULT_FILES_WRITE;
     const std::string job = JOB_BASE_NAME;
     const auto saved = std::make_unique<WeldTaskModel>(WELD_TASK_MODEL);
     int status = 0;

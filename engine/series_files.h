@@ -12,7 +12,7 @@
 namespace kv {
 
 // The procedures that run as a series, by PROCEDURE_TYPE and the optimisation word.
-enum class SeriesKind { None, Growth, Lobe, TargetCurrent, Verification };
+enum class SeriesKind { None, Growth, Lobe, TargetCurrent, Verification, Planning };
 
 // Entries of a search (the target current, the verification of the contact resistance): rounds of
 // SEARCH_ROUND_RUNS runs, at most SEARCH_ROUNDS rounds. Its entry names take the width of the most entries a
@@ -20,6 +20,9 @@ enum class SeriesKind { None, Growth, Lobe, TargetCurrent, Verification };
 inline constexpr int SEARCH_ROUND_RUNS = 8;
 inline constexpr int SEARCH_ROUNDS = 8;
 inline constexpr int SEARCH_CAPACITY = SEARCH_ROUND_RUNS * SEARCH_ROUNDS;
+// Weld planning searches twice (the minimum nugget size, the splash current), each search numbering its
+// entries in a block of SEARCH_CAPACITY of its own: its entries are named to the width of both.
+inline constexpr int PLANNING_SEARCHES = 2;
 
 // The word of PROCEDURE_PARAMETERS.words that holds the switch "skip simulations after 2 splash
 // welds" (1 on).
@@ -38,6 +41,11 @@ struct SeriesPlan {
     // A search's entries stand at the values it chose, entry order: the current (kA) of a target-current
     // search, the surface factor of a verification; a growth curve and a lobe place theirs by position.
     std::vector<double> entry_values;
+    // The number in the name of the first entry, and the entry count its names are as wide as.
+    int first_number = 1;
+    int name_capacity = SEARCH_CAPACITY;
+    // Entries of the batch file ahead of the plan's own (the earlier searches of weld planning).
+    std::vector<std::string> listed_before;
 
     int count() const { return static_cast<int>(entries.size()); }
     // 1-based entry k: its path without extension, its column j (current level) and row i.
@@ -49,8 +57,8 @@ struct SeriesPlan {
     double current(int k) const; // kA
     // The surface factor of the interfaces of entry k (a verification), else 0: as the task.
     double surface_factor(int k) const;
-    // Appends search entries at `values`, named to the width of SEARCH_CAPACITY. False when the search
-    // would pass its capacity.
+    // Appends search entries at `values`, numbered on from first_number and named to the width of
+    // name_capacity. False when the search would pass SEARCH_CAPACITY entries.
     bool add_entries(const std::vector<double>& values);
     double second(int k) const; // ms or the force unit
 };
@@ -75,7 +83,8 @@ inline int lobe_entry(int i, int j, int ni) {
 // entries: its rounds add them (add_entries), its names checked at its capacity.
 int plan_series(const std::string& job_base, SeriesPlan& plan);
 
-// Writes the series into the job's folder: B.fil whole and renamed, then per entry from `first` on
+// Writes the series into the job's folder: B.fil whole and renamed (listed_before, then the entries),
+// then per entry from `first` on
 // (the earlier ones of a search were written with its earlier rounds) its data file (the
 // task with the entry's current or, for a verification, the entry's surface factor on every interface,
 // and the weld time or the force of a lobe's level: the reference force

@@ -4,6 +4,7 @@
 #include "engine/job_output.h"
 #include "engine/series_files.h"
 #include "engine/series_run.h"
+#include "engine/weld_planning.h"
 #include "model/program_state.h"
 #include "model/program_words/shell_state.h"
 #include "model/program_words/status_codes.h"
@@ -46,12 +47,19 @@ int run_procedure_series(const EngineRequest& request, RunOutput& output, const 
     if (procedure_writes_job_data(SIM_CONTROL.PROCEDURE_TYPE, SIM_CONTROL.PROCEDURE_PARAMETERS.words(1)) &&
         std::fabs(VERSION_TABLE(VERSION_OPEN_FILE) - PROGRAM_VERSION) > 1e-6)
         return STATUS_DATA_FILE_TOO_OLD;
+    const bool planning = SIM_CONTROL.PROCEDURE_TYPE == 4;
+    // Of the continued procedures only weld planning runs here, from the stage its chart reached.
+    if (request.resume != 0 && !planning) return STATUS_NOT_AVAILABLE;
+    // The entries of weld planning start from the start weld schedule.
+    if (planning)
+        if (const int s = apply_planning_start(); s != 0) return s;
     SeriesPlan plan;
     if (const int s = plan_series(JOB_BASE_NAME, plan); s != 0) return s;
     const SeriesRunOptions options = series_run_options(request, extra);
     if (plan.kind == SeriesKind::TargetCurrent)
         return run_current_search(request, plan, options, output, extra);
     if (plan.kind == SeriesKind::Verification) return run_factor_verification(plan, options);
+    if (plan.kind == SeriesKind::Planning) return run_weld_planning(request, plan, options, output, extra);
     std::string mesh_file;
     if (!existing_job_file("msh", mesh_file)) return STATUS_INVALID_INPUT;
     if (const int s = write_series_files(plan, mesh_file); s != 0) return s;

@@ -13,8 +13,10 @@ bool procedure_writes_job_data(int procedure_type, int optimisation_word);
 // readers the process has), plans the series (plan_series), writes it (write_series_files) and runs
 // its entries (run_series_entries) with extra.series_program, or KavronEngine of the program folder, up
 // to extra.series_pool at a time or the processor count; the target current runs its search
-// (current_search.h), the job's own run at the current found going to `output`. The series lines go
-// to extra.on_line. Returns the first refusal or the series' status.
+// (current_search.h), the job's own run at the current found going to `output`; weld planning
+// (weld_planning.h) applies the start weld schedule before it plans the series, and is the one
+// procedure that continues (request.resume 1; any other gives -104). The series lines go to
+// extra.on_line. Returns the first refusal or the series' status.
 int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra);
 
 // How the entries of a series of `request` run: extra.series_program or KavronEngine of the program

@@ -34,4 +34,24 @@ int read_planning_chart(const std::string& path, PlanningChart& chart) {
     return READ_DONE;
 }
 
+int read_planning_progress(const std::string& path) {
+    PlanningChart chart;
+    return read_planning_chart(path, chart) == READ_END ? 0 : chart.progress();
+}
+
+int save_planning_chart(const std::string& path, const PlanningChart& chart) {
+    if (chart.count < 0 || chart.count > PLANNING_CHART_POINTS) return IO_BAD;
+    RecordWriter out(path);
+    out.put(std::span<const double>(chart.header)).put(chart.header_word).put(chart.count);
+    out.end_record();
+    for (int k = 0; k < chart.count; ++k) {
+        const PlanningChartPoint& p = chart.point[static_cast<size_t>(k)];
+        out.put(p.current).put(p.size).put(p.third).put(chart.count);
+        out.end_record();
+    }
+    out.put(chart.closing_word).put(chart.criterion);
+    out.end_record();
+    return out.commit();
+}
+
 } // namespace kv

@@ -10,12 +10,14 @@
 #include "engine/series_files.h"
 #include "engine/series_run.h"
 #include "engine/series_table.h"
+#include "engine/weld_planning.h"
 #include "job_fixture.h"
 #include "model/batch_file.h"
 #include "model/loader/datafile_loader.h"
 #include "model/program_words/status_codes.h"
 #include "platform/records/safe_file.h"
 #include "platform/records/stop_file.h"
+#include "results/planning_chart.h"
 #include "results/results_list.h"
 #include "results/splash.h"
 
@@ -77,6 +79,18 @@ class Series : public TwoSheetJob {
         JOB_BASE_NAME = (dir_ / JOB).string();
         int status = 0;
         LOAD_DATA_FILE(status);
+    }
+    // The nugget diameter of the stand-in's results at current i on the weld time in memory: its sizes are
+    // the radii of the axisymmetric half model, which the nugget choice doubles.
+    double stand_in_nugget(double i) const {
+        const double doubled = MODEL_HEADER.SYMMETRY_LINES == 1 ? 2.0 : 1.0;
+        return doubled * std::max(0.0, i - 4.0) *
+               std::sqrt(MACHINE_MODEL.PROCESS_TIMES(PT_WELD_TIME) / 200.0);
+    }
+    double job_current() {
+        reload();
+        return MACHINE_MODEL.WELD_PULSES.set_value(
+            SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT));
     }
 
     // Every file under the folder but the databases, by path, with its bytes.
@@ -165,7 +179,7 @@ TEST_F(Series, RefusesASeriesItCannotRunBeforeWritingAnything) {
         {"target current without a target size", [] { SIM_CONTROL.PROCEDURE_PARAMETERS.words(1) = 2; },
          STATUS_INVALID_INPUT},
         {"verification without a target size", [] { SIM_CONTROL.PROCEDURE_TYPE = 2; }, STATUS_INVALID_INPUT},
-        {"weld planning", [] { SIM_CONTROL.PROCEDURE_TYPE = 4; }, STATUS_NOT_AVAILABLE},
+        {"weld planning without a sheet stack", [] { SIM_CONTROL.PROCEDURE_TYPE = 4; }, STATUS_INVALID_INPUT},
     };
     for (const Case& c : cases) {
         reload();
@@ -531,18 +545,6 @@ class TargetCurrent : public Series {
         SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size = TARGET;
         SIM_CONTROL.NUGGET_TARGET.measure = 1;
     }
-    // The nugget diameter of the stand-in's results at current i: its sizes are the radii of the
-    // axisymmetric half model, which the nugget choice doubles.
-    double stand_in_nugget(double i) const {
-        const double doubled = MODEL_HEADER.SYMMETRY_LINES == 1 ? 2.0 : 1.0;
-        return doubled * std::max(0.0, i - 4.0) *
-               std::sqrt(MACHINE_MODEL.PROCESS_TIMES(PT_WELD_TIME) / 200.0);
-    }
-    double job_current() {
-        reload();
-        return MACHINE_MODEL.WELD_PULSES.set_value(
-            SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT));
-    }
     std::string opt_entry(int k) const {
         return series_entry_name(std::string(JOB) + "_OPT", k, SEARCH_CAPACITY);
     }
@@ -678,6 +680,161 @@ TEST_F(Verification, LeavesTheDataFileWhenNoFactorMeetsTheSize) {
         EXPECT_EQ(run_series(8), c.status) << c.what;
         ASSERT_EQ(read_whole_file(dat(), after), IO_OK);
         EXPECT_EQ(after, before) << c.what;
+    }
+}
+
+class WeldPlanning : public Series {
+  protected:
+    void SetUp() override {
+        Series::SetUp();
+        SIM_CONTROL.PROCEDURE_TYPE = 4;
+        SIM_CONTROL.NUGGET_TARGET.measure = 1;
+        // A range narrow enough that each search ends in two rounds.
+        SIM_CONTROL.PROCEDURE_PARAMETERS.current = {9.5, 12.5, 0.5, 7};
+        WELD_TASK_INPUT.WELD_CURRENT_CHOICE.SPLASH_LIMIT_PERCENT = 95.0;
+        // The sheet stack of a weld task description: sheet 1 the lower sheet (object 1), sheet 2 the
+        // upper one (object 3).
+        WeldTaskInput& w = WELD_TASK_INPUT;
+        w.SHEET_COUNT = 2;
+        w.WORKPIECE_LIST(0) = 2;
+        w.WORKPIECE_LIST(1) = 1;
+        w.WORKPIECE_LIST(2) = 3;
+        for (int s = 1; s <= 2; ++s)
+            w.SHEET_DIMENSIONS(1, s) = SHEET;
+        // One pulse of 20 ms, as the job's own schedule, which keeps the real engine's runs of the
+        // job short.
+        w.WELD_CURRENT_CHOICE.PREFERRED_PULSE_TIME = 20.0;
+        w.WELD_CURRENT_CHOICE.PREFERRED_PULSE_COUNT = 1;
+    }
+    void minimum(double d) { SIM_CONTROL.PROCEDURE_PARAMETERS.nugget_min_diameter = d; }
+    std::string wss() const { return (dir_ / (std::string(JOB) + ".wss")).string(); }
+    // The nugget size and the height in % of the sheet of the job's own results.
+    double job_nugget(double* height_percent = nullptr) {
+        reload();
+        double height = 0.0;
+        const double size = target_nugget_size(JOB_BASE_NAME, &height);
+        if (height_percent) *height_percent = 100.0 * height / SHEET;
+        return size;
+    }
+    std::string bytes(const std::string& ext) const {
+        std::string b;
+        EXPECT_EQ(read_whole_file((dir_ / (std::string(JOB) + ext)).string(), b), IO_OK) << ext;
+        return b;
+    }
+    int continue_planning() {
+        EngineRequest r{JOB_BASE_NAME, PROGRAM_FOLDER, 8, 1, 0, "", false};
+        RunControl control;
+        control.series_program = KV_STAND_IN;
+        control.series_pool = 8;
+        JobOutput output;
+        return run_engine(r, output, control);
+    }
+};
+
+// The three stages: the lowest current reaching the minimum size, the lowest that splashes (within
+// 0.05 kA of the stand-in's threshold), and the planned current at 95 % of it, which the job's data
+// file keeps and whose run the job's files hold. Every record of the chart carries the progress, in
+// the layout of the chart and the menus. Then stopped in stage 2: the chart and the job's files stay
+// at stage 1; Continue Weld Planning resumes at stage 2 without running stage 1 again and leaves the
+// chart and data file of the uninterrupted run, byte for byte.
+TEST_F(WeldPlanning, FindsTheProcessWindowAndContinuesFromTheStageItReached) {
+    minimum(4.0);
+    script("splash_above 12\nmelt_above 12.3\n");
+    save_job();
+    ASSERT_EQ(run_series(8), 1);
+    reload();
+    PlanningChart c;
+    ASSERT_EQ(read_planning_chart(wss(), c), READ_DONE);
+    EXPECT_EQ(read_planning_progress(wss()), 3);
+    ASSERT_EQ(c.points, 3);
+    EXPECT_TRUE(c.closed);
+    EXPECT_EQ(c.criterion, 1);
+    EXPECT_EQ(c.header[0], 4.0);
+    EXPECT_EQ(c.header[1], 95.0);
+    const double i1 = c.point[0].current, i2 = c.point[1].current, i3 = c.point[2].current;
+    EXPECT_GE(stand_in_nugget(i1), 4.0 - SEARCH_SIZE_TOLERANCE) << i1;
+    EXPECT_TRUE(stand_in_nugget(i1) - 4.0 <= SEARCH_SIZE_TOLERANCE ||
+                stand_in_nugget(i1 - SEARCH_BRACKET_WIDTH) < 4.0)
+        << i1;
+    EXPECT_GT(i2, 12.0);
+    EXPECT_LT(i2 - SEARCH_BRACKET_WIDTH, 12.0);
+    EXPECT_DOUBLE_EQ(i3, 0.95 * i2);
+    EXPECT_NEAR(job_current(), i3, 1e-4);
+    EXPECT_EQ(SIM_CONTROL.PROCEDURE_TYPE, 4);
+    // The start schedule's pulse time, which the chart's header carries.
+    EXPECT_EQ(MACHINE_MODEL.PROCESS_TIMES(PT_WELD_TIME), 20.0);
+    EXPECT_EQ(c.header[2], 20.0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(c.point[static_cast<std::size_t>(k)].count, 3) << k;
+    // Point 3 is the job's own run: its nugget and its height over the thinnest sheet.
+    double height = 0.0;
+    EXPECT_EQ(c.point[2].size, job_nugget(&height));
+    EXPECT_NEAR(c.point[2].third, height, 1e-9);
+    EXPECT_TRUE(has(std::string(JOB) + ".lst") && has(std::string(JOB) + ".lsg"));
+    // The batch file lists the entries of both searches, the second numbered from 65.
+    std::vector<std::string> listed;
+    ASSERT_EQ(read_batch_file((dir_ / (std::string(JOB) + "_WSS.fil")).string(), listed), IO_OK);
+    ASSERT_GE(listed.size(), 16u);
+    EXPECT_EQ(listed.front(), std::string(JOB) + "_WSS_001");
+    EXPECT_TRUE(std::find(listed.begin(), listed.end(), std::string(JOB) + "_WSS_065") != listed.end());
+    for (const std::string& e : listed)
+        EXPECT_TRUE(has(e + ".dat")) << e;
+
+    const std::string whole = bytes(".wss"), dat = bytes(".dat");
+    on_line_ = [this](const std::string& line) {
+        if (line.starts_with("series") && read_planning_progress(wss()) == 1) request_stop(dir_.string());
+    };
+    EXPECT_EQ(run_series(8), STATUS_STOPPED_BY_USER);
+    on_line_ = nullptr;
+    EXPECT_EQ(read_planning_progress(wss()), 1);
+    ASSERT_EQ(read_planning_chart(wss(), c), READ_DONE);
+    ASSERT_EQ(c.points, 1);
+    EXPECT_NEAR(job_current(), c.point[0].current, 1e-4);
+    EXPECT_EQ(c.point[0].size, job_nugget());
+    // Stage 1's entries are not run again: their results stay as they are.
+    const fs::path first = dir_ / (std::string(JOB) + "_WSS_001.lst");
+    const auto stamp = fs::last_write_time(first);
+    ASSERT_EQ(continue_planning(), 1);
+    EXPECT_EQ(fs::last_write_time(first), stamp);
+    EXPECT_EQ(bytes(".wss"), whole);
+    EXPECT_EQ(bytes(".dat"), dat);
+    // Done: a further Continue changes nothing.
+    ASSERT_EQ(continue_planning(), 1);
+    EXPECT_EQ(bytes(".wss"), whole);
+}
+
+// Refusals and a negative window: no current reaching the minimum (-641, nothing of the job changed),
+// no splash in the range (-642 after stage 1), the minimum reached only above splash (-643 with all
+// three points, point 1 above point 2).
+TEST_F(WeldPlanning, EndsWithTheStageThatFoundNoCurrent) {
+    struct Case {
+        const char* what;
+        double minimum;
+        const char* script;
+        int status, progress;
+    } cases[] = {
+        {"minimum beyond the range", 40.0, "splash_above 12\n", STATUS_OPT_MIN_NUGGET_NOT_FOUND, 0},
+        {"no splash", 4.0, "", STATUS_OPT_SPLASH_NOT_FOUND, 1},
+        {"minimum above splash", 4.5, "splash_above 10\n", STATUS_OPT_START_SCHEDULE_NOT_FOUND, 3},
+    };
+    for (const Case& c : cases) {
+        reload();
+        fs::remove(wss());
+        minimum(c.minimum);
+        script(c.script);
+        save_job();
+        const std::string dat = bytes(".dat");
+        EXPECT_EQ(run_series(8), c.status) << c.what;
+        EXPECT_EQ(read_planning_progress(wss()), c.progress) << c.what;
+        if (c.progress == 0) {
+            EXPECT_EQ(bytes(".dat"), dat) << c.what;
+            EXPECT_FALSE(has(std::string(JOB) + ".wss") || has(std::string(JOB) + ".lst")) << c.what;
+        }
+        if (c.progress == 3) {
+            PlanningChart chart;
+            ASSERT_EQ(read_planning_chart(wss(), chart), READ_DONE);
+            EXPECT_GT(chart.point[0].current, chart.point[1].current) << c.what;
+        }
     }
 }
 

@@ -3,19 +3,27 @@
 // current far too high, the galvanised stack of task 2 stays physical while its coatings melt, and the
 // files of a run are read by the result readers.
 #include "bench/engine_job.h"
+#include "curves/growth_series.h"
+#include "curves/growth_state.h"
+#include "curves/lobe_plot.h"
+#include "curves/lobe_series.h"
 #include "engine/current_search.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
+#include "engine/series_files.h"
 #include "engine/series_table.h"
 #include "model/batch_file.h"
 #include "model/program_words/status_codes.h"
+#include "model/program_words/view_state.h"
 #include "platform/records/stop_file.h"
 #include "results/deformed_geometry.h"
 #include "results/node_fields.h"
+#include "results/planning_chart.h"
 #include "results/process_parameters.h"
 #include "results/result_files.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
+#include "results/weld_nugget.h"
 #include "workspace/job_files.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +242,16 @@ class StandardTasks : public ::testing::Test {
         control.on_step = [&](const RunState& s) { w.last = s; };
         w.status = run_engine(r, output, control);
         return w;
+    }
+    // The procedure of the job's data file run (kind 8), every entry a run of the engine program, eight
+    // at a time; the job's own runs go to its files.
+    static int run_procedure(EngineRequest job) {
+        job.kind = 8;
+        RunControl control;
+        control.series_program = (fs::path(KV_PROGRAM_DIR) / "KavronEngine").string();
+        control.series_pool = 8;
+        JobOutput output;
+        return run_engine(job, output, control);
     }
     std::vector<std::string> folders_;
 };
@@ -889,12 +907,7 @@ TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
         sc.PROCEDURE_PARAMETERS.verification_size = TARGET;
         sc.NUGGET_TARGET.measure = 1;
     }));
-    job.kind = 8;
-    RunControl control;
-    control.series_program = (fs::path(KV_PROGRAM_DIR) / "KavronEngine").string();
-    control.series_pool = 8;
-    JobOutput output;
-    ASSERT_EQ(run_engine(job, output, control), 1);
+    ASSERT_EQ(run_procedure(job), 1);
     const double size = target_nugget_size(job.job);
     EXPECT_NEAR(size, TARGET, 0.15);
     const int reference = SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
@@ -915,6 +928,134 @@ TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
         EXPECT_TRUE(complete || table[k].status == STATUS_ELECTRODE_MELTING) << entries[k];
         EXPECT_EQ(fs::exists(fs::path(job.program_folder) / (entries[k] + ".tem")), complete) << entries[k];
     }
+}
+
+// The 30-point weldability lobe of task 1 (coarse time line) through the engine program, eight runs at
+// a time: 6 currents from 6 to 13.5 kA by 5 weld times from 120 to 280 ms. Every entry completes, or
+// at the top of the range ends with electrodes that melted; the lobe's reader gathers the grid from the
+// entries' files: no nugget at the lowest current, good welds (at least 3.5 mm without splash) within
+// the lobe, and splash or molten electrodes at the highest current.
+TEST_F(StandardTasks, LobeOfThirtyEntriesGathersAsTheLobePlotReadsIt) {
+    constexpr int NI = 6, N2 = 5;
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
+    ASSERT_TRUE(bench::edit_job(job, [&] {
+        SimControl& sc = SIM_CONTROL;
+        auto& p = sc.PROCEDURE_PARAMETERS;
+        sc.PROCEDURE_TYPE = 3;
+        p.current = {6.0, 13.5, 1.5, NI};
+        p.weld_time = {120.0, 280.0, 40.0, N2};
+        p.second = p.weld_time;
+        p.second_word = 1;
+        p.words(PROCEDURE_SKIP_WORD) = 0;
+        sc.NUGGET_TARGET.measure = 1;
+    }));
+    const int status = run_procedure(job);
+    std::vector<EntryOutcome> table;
+    ASSERT_EQ(read_series_table(job.job + "_WBL.runs/series.txt", NI * N2, table), IO_OK);
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(NI * N2));
+    bool melted = false;
+    for (int k = 1; k <= NI * N2; ++k) {
+        const EntryOutcome& e = table[static_cast<std::size_t>(k - 1)];
+        const bool top = (k - 1) % NI + 1 == NI;
+        EXPECT_TRUE(e.state == EntryState::Complete || (top && e.status == STATUS_ELECTRODE_MELTING)) << k;
+        melted = melted || e.state != EntryState::Complete;
+    }
+    EXPECT_EQ(status, melted ? STATUS_ELECTRODE_MELTING : 1);
+
+    // The lobe display's gathering over the batch of the series, the job open.
+    std::vector<std::string> entries;
+    ASSERT_EQ(read_batch_file(job.job + "_WBL.fil", entries), IO_OK);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(NI * N2));
+    ASSERT_TRUE(bench::edit_job(job, [] {}));
+    const fs::path folder(job.program_folder);
+    BATCH_LIST(0) = job.job + "_WBL";
+    for (int k = 1; k <= NI * N2; ++k)
+        BATCH_LIST(k) = (folder / entries[static_cast<std::size_t>(k - 1)]).string();
+    BATCH_COUNT = NI * N2;
+    BATCH_INDEX = 1;
+    install_growth_curves();
+    QUALITY_CRITERION = CRITERION_NUGGET;
+    QUALITY_SHEET = 1; // the smallest nugget
+    VIEW_OPTIONS.nugget_sizes = 1;
+    DISPLAY_MODE = 97;
+    LOBE_KEPT_KEY.clear();
+    ASSERT_TRUE(gather_lobe());
+    const LobeTables& t = LOBE_TABLES;
+    ASSERT_EQ(t.ni, NI);
+    ASSERT_EQ(t.n2, N2);
+    GrowthLimits q;
+    q.lower = 3.5;
+    // The grid as the lobe shows it, for the messages: nugget mm / splash kind / class, row by row.
+    std::ostringstream grid;
+    for (int i = 1; i <= N2; ++i) {
+        grid << "\n" << t.Y(i) << " ms:";
+        for (int j = 1; j <= NI; ++j)
+            grid << " " << t.Q(i, j) << "/" << t.S(i, j) << "/"
+                 << static_cast<int>(lobe_point_class(t, i, j, q));
+    }
+    SCOPED_TRACE(grid.str());
+    int good = 0;
+    for (int i = 1; i <= N2; ++i) {
+        EXPECT_DOUBLE_EQ(t.Y(i), 120.0 + 40.0 * (i - 1));
+        EXPECT_EQ(t.Q(i, 1), 0.0) << i;
+        bool splashed = false;
+        for (int j = 1; j <= NI; ++j) {
+            const LobeClass c = lobe_point_class(t, i, j, q);
+            if (c == LobeClass::Good) ++good;
+            // The lobe's shape: undersize below it, splash (or molten electrodes) above it in every row.
+            if (c == LobeClass::Splash || c == LobeClass::ElectrodeSplash || c == LobeClass::NoResult)
+                splashed = true;
+            else
+                EXPECT_FALSE(splashed) << i << " " << j;
+            // The nugget grows with the current and with the weld time where both points have results.
+            if (j > 1 && t.S(i, j) >= 0) EXPECT_GE(t.Q(i, j), t.Q(i, j - 1)) << i << " " << j;
+            if (i > 1 && t.S(i, j) >= 0 && t.S(i - 1, j) >= 0)
+                EXPECT_GE(t.Q(i, j), t.Q(i - 1, j)) << i << " " << j;
+        }
+        EXPECT_EQ(lobe_point_class(t, i, 1, q), LobeClass::Undersize) << i;
+        EXPECT_TRUE(splashed) << i;
+    }
+    for (int j = 1; j <= NI; ++j)
+        EXPECT_DOUBLE_EQ(t.I(j), 6.0 + 1.5 * (j - 1));
+    EXPECT_GE(good, 2);
+}
+
+// Weld planning of task 1 (coarse time line) through the engine program: from the start weld schedule
+// of its sheet stack, the lowest current reaching the minimum nugget of 3.5 mm, the lowest that
+// splashes (or melts the electrodes) above it, and the job's data file and files at 95 % of that
+// current, as the planning report reads them; the chart holds the three points.
+TEST_F(StandardTasks, WeldPlanningFindsTheProcessWindowOfTask1) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
+    ASSERT_TRUE(bench::edit_job(job, [&] {
+        SimControl& sc = SIM_CONTROL;
+        sc.PROCEDURE_TYPE = 4;
+        sc.PROCEDURE_PARAMETERS.current = {6.0, 16.0, 0.0, 0};
+        sc.PROCEDURE_PARAMETERS.nugget_min_diameter = 3.5;
+        sc.NUGGET_TARGET.measure = 1;
+        WELD_TASK_INPUT.WELD_CURRENT_CHOICE.SPLASH_LIMIT_PERCENT = 95.0;
+    }));
+    ASSERT_EQ(run_procedure(job), 1);
+    PlanningChart c;
+    ASSERT_EQ(read_planning_chart(job.job + ".wss", c), READ_DONE);
+    ASSERT_EQ(c.points, 3);
+    EXPECT_EQ(read_planning_progress(job.job + ".wss"), 3);
+    EXPECT_GE(c.point[0].size, 3.5 - SEARCH_SIZE_TOLERANCE);
+    EXPECT_GT(c.point[0].current, 6.0);
+    EXPECT_GT(c.point[1].current, c.point[0].current);
+    EXPECT_DOUBLE_EQ(c.point[2].current, 0.95 * c.point[1].current);
+    EXPECT_GE(c.point[2].size, c.point[0].size);
+    // The job's files are the run at the planned current.
+    ASSERT_TRUE(bench::edit_job(job, [] {}));
+    const int reference = SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
+    EXPECT_NEAR(MACHINE_MODEL.WELD_PULSES.set_value(reference), c.point[2].current, 1e-4);
+    EXPECT_EQ(SIM_CONTROL.PROCEDURE_TYPE, 4);
+    EXPECT_EQ(target_nugget_size(job.job), c.point[2].size);
+    for (const char* ext : {".lst", ".lsg", ".par", ".tem"})
+        EXPECT_TRUE(fs::exists(job.job + ext)) << ext;
 }
 
 } // namespace

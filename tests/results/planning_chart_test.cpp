@@ -107,5 +107,48 @@ TEST_F(PlanningChartFile, ShortRecordsAreDamageAndLongerOnesAreReadUpToTheirItem
     EXPECT_EQ(read_planning_chart((dir_ / "missing.wss").string(), c), READ_END);
 }
 
+// The engine's chart after each stage, byte for byte: every record carries the progress N, N points
+// follow the header and the closing record holds the criterion; the chart's reader and the menus'
+// progress read back what was written. A count outside 0 .. 3 writes nothing.
+TEST_F(PlanningChartFile, WritesEveryStageInTheLayoutItsReadersFix) {
+    PlanningChart chart;
+    chart.header = {4.5, 95.0, 200.0};
+    chart.point[0] = {9.25, 4.52, 31.5, 0};
+    chart.point[1] = {11.75, 6.1, 40.0, 0};
+    chart.point[2] = {11.1625, 5.8, 38.25, 0};
+    chart.criterion = 2;
+    for (int32_t n = 0; n <= 3; ++n) {
+        chart.count = n;
+        ASSERT_EQ(save_planning_chart(path_, chart), IO_OK) << n;
+        std::string expected = frame(items(4.5, 95.0, 200.0, int32_t{0}, n));
+        for (int k = 0; k < n; ++k) {
+            const PlanningChartPoint& p = chart.point[static_cast<size_t>(k)];
+            expected += frame(items(p.current, p.size, p.third, n));
+        }
+        expected += frame(items(int32_t{0}, int32_t{2}));
+        std::string bytes;
+        ASSERT_EQ(read_whole_file(path_, bytes), IO_OK);
+        EXPECT_EQ(bytes, expected) << n;
+        PlanningChart back;
+        ASSERT_EQ(read_planning_chart(path_, back), READ_DONE) << n;
+        EXPECT_EQ(back.points, n);
+        EXPECT_TRUE(back.closed);
+        EXPECT_EQ(back.criterion, 2);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(back.point[static_cast<size_t>(k)].current,
+                      chart.point[static_cast<size_t>(k)].current);
+            EXPECT_EQ(back.point[static_cast<size_t>(k)].size, chart.point[static_cast<size_t>(k)].size);
+        }
+        EXPECT_EQ(read_planning_progress(path_), n);
+    }
+    std::string before;
+    ASSERT_EQ(read_whole_file(path_, before), IO_OK);
+    chart.count = 4;
+    EXPECT_EQ(save_planning_chart(path_, chart), IO_BAD);
+    std::string after;
+    ASSERT_EQ(read_whole_file(path_, after), IO_OK);
+    EXPECT_EQ(after, before);
+}
+
 } // namespace
 } // namespace kv::test

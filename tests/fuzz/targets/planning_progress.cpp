@@ -1,5 +1,5 @@
 // The planning chart <job>.wss as the menu enabling reads its progress: read_planning_progress.
-#include "app/menu_enabling.h"
+#include "results/planning_chart.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
