@@ -16,6 +16,13 @@ void HeatSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& g
     fixed_ = fixed;
     fixed_.resize(static_cast<std::size_t>(nn), 0);
     take_geometry();
+    // A bulk object conducts by its material's curve (contact or not); an interface by the means of
+    // its sides, or by its contact resistivity where the layers have a pressure.
+    bulk_conductivity_.assign(static_cast<std::size_t>(mesh.element_count()), nullptr);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const ObjectMaterials& o = props.objects[mesh.object[e]];
+        if (!o.interface()) bulk_conductivity_[e] = &props.materials[o.side_a].conductivity;
+    }
     fixed_elements_.clear();
     for (int e = 0; e < mesh.element_count(); ++e)
         if (std::any_of(mesh.corners[e].begin(), mesh.corners[e].end(),
@@ -66,15 +73,16 @@ void HeatSolver::take_geometry() {
         share_start_.push_back(static_cast<int>(share_object_.size()));
     }
     // The conduction matrix of an element is the sum over its Gauss points of the conductivity there
-    // times a matrix of the geometry alone, which is kept.
-    gauss_matrix_.assign(static_cast<std::size_t>(mesh.element_count()) * 4 * 16, 0.0);
+    // times a matrix of the geometry alone, which is kept: its upper triangle, the matrix being
+    // symmetric.
+    gauss_matrix_.assign(static_cast<std::size_t>(mesh.element_count()) * 4 * GAUSS_TERMS, 0.0);
     for (int e = 0; e < mesh.element_count(); ++e)
         for (int p = 0; p < 4; ++p) {
             const GaussPoint& gp = geometry[e].gp[p];
-            double* m = &gauss_matrix_[(static_cast<std::size_t>(e) * 4 + p) * 16];
-            for (int a = 0; a < 4; ++a)
-                for (int b = 0; b < 4; ++b)
-                    m[a * 4 + b] = gp.volume * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
+            double* m = &gauss_matrix_[(static_cast<std::size_t>(e) * 4 + p) * GAUSS_TERMS];
+            for (int a = 0, i = 0; a < 4; ++a)
+                for (int b = a; b < 4; ++b)
+                    m[i++] = gp.volume * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
         }
 }
 
@@ -145,15 +153,20 @@ void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (
     const ElementGeometry& g = (*geometry_)[e];
     const auto tg = at_gauss_points(*mesh_, g, e, t);
     const int o = mesh_->object[e];
+    const PropertyCurve* bulk = bulk_conductivity_[e];
     const bool layered = static_cast<std::size_t>(e) < pressure_.size();
-    std::fill(std::begin(k), std::end(k), 0.0);
-    const double* m = &gauss_matrix_[static_cast<std::size_t>(e) * 4 * 16];
-    for (int p = 0; p < 4; ++p, m += 16) {
-        const double kt =
-            layered ? props_->contact_conductivity(o, tg[p], pressure_[e]) : props_->conductivity(o, tg[p]);
-        for (int i = 0; i < 16; ++i)
-            k[i] += kt * m[i];
+    double upper[GAUSS_TERMS] = {};
+    const double* m = &gauss_matrix_[static_cast<std::size_t>(e) * 4 * GAUSS_TERMS];
+    for (int p = 0; p < 4; ++p, m += GAUSS_TERMS) {
+        const double kt = bulk      ? bulk->at(tg[p])
+                          : layered ? props_->contact_conductivity(o, tg[p], pressure_[e])
+                                    : props_->conductivity(o, tg[p]);
+        for (int i = 0; i < GAUSS_TERMS; ++i)
+            upper[i] += kt * m[i];
     }
+    for (int a = 0, i = 0; a < 4; ++a)
+        for (int b = a; b < 4; ++b, ++i)
+            k[a * 4 + b] = k[b * 4 + a] = upper[i];
 }
 
 void HeatSolver::link_terms(const std::vector<double>& t, std::vector<double>& r, bool assemble) {

@@ -112,8 +112,12 @@ class HeatSolver {
     // them already (known_ 1), so that the next pass and the end of the step need not find them again.
     std::vector<double> h_next_, cap_next_;
     std::vector<char> known_;
-    // Per element and Gauss point (4 x 16): volume (grad N_a . grad N_b) of the point.
+    // Per element and Gauss point (4 x GAUSS_TERMS): volume (grad N_a . grad N_b) of the point, a <= b.
+    static constexpr int GAUSS_TERMS = 10;
     std::vector<double> gauss_matrix_;
+    // Per element, the conductivity curve of its material where it is a bulk object (null for an
+    // interface).
+    std::vector<const PropertyCurve*> bulk_conductivity_;
     // The elements with a held corner, whose rows give the heat through the held nodes.
     std::vector<int> fixed_elements_;
     // The temperatures the last step ended at, with the heat and capacity of each node there and
