@@ -149,11 +149,12 @@ double HeatSolver::film_loss(const SurfaceFilm& f, double t, double* slope) cons
     return f.area * (f.h * (t - f.ambient) + eps * STEFAN_BOLTZMANN * (k * k * k * k - ka * ka * ka * ka));
 }
 
-void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const {
+void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (&k)[16],
+                                   const std::vector<double>* layer_t) const {
     const ElementGeometry& g = (*geometry_)[e];
-    const auto tg = at_gauss_points(*mesh_, g, e, t);
-    const int o = mesh_->object[e];
     const PropertyCurve* bulk = bulk_conductivity_[e];
+    const auto tg = at_gauss_points(*mesh_, g, e, bulk || !layer_t ? t : *layer_t);
+    const int o = mesh_->object[e];
     const bool layered = static_cast<std::size_t>(e) < pressure_.size();
     double upper[GAUSS_TERMS] = {};
     const double* m = &gauss_matrix_[static_cast<std::size_t>(e) * 4 * GAUSS_TERMS];
@@ -240,6 +241,14 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
     for (int n = 0; n < nn; ++n)
         if (!fixed_[n]) t[n] = std::clamp(t[n], floor, ceiling);
     for (int pass = 1; pass <= max_passes; ++pass) {
+        // From the third pass on, the interface layers conduct at the mean of the temperatures of
+        // this pass and the last (see LAYER_MEAN_PASS); at convergence the two are the same.
+        const bool blend = pass >= LAYER_MEAN_PASS;
+        if (blend) {
+            t_layer_.resize(size);
+            for (int n = 0; n < nn; ++n)
+                t_layer_[n] = 0.5 * (t[n] + t_pass_[n]);
+        }
         // The residual of the balance at the current temperatures and its tangent C/dt + K, the
         // conductivities and capacities taken at them.
         for (int n = 0; n < nn; ++n) {
@@ -258,7 +267,7 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         system_.begin(zeros_);
         for (int e = 0; e < mesh.element_count(); ++e) {
             double k[16];
-            conduction_matrix(e, t, k);
+            conduction_matrix(e, t, k, blend ? &t_layer_ : nullptr);
             const auto& c = mesh.corners[e];
             for (int a = 0; a < 4; ++a)
                 for (int b = 0; b < 4; ++b)
@@ -291,6 +300,7 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         // move is the smaller: where it does not pass the predicted heat, the predicted temperature is
         // the nearer, and only the other nodes need the temperature of their predicted heat.
         double change = 0.0;
+        t_pass_ = t;
         for (int n = 0; n < nn; ++n) {
             known_[n] = 0;
             if (fixed_[n]) continue;
