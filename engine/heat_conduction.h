@@ -46,8 +46,8 @@ inline constexpr double HEAT_PASS_TOLERANCE = 0.01;
 // From this pass on, the interface layers take their conductivity at the mean of the temperatures
 // the pass and the one before it started from. A layer's conductance rises steeply with its
 // temperature (its contact resistivity falls with the softer side's yield stress), and taken at the
-// last temperatures alone it made some steps swing between two states until the pass limit (the
-// electrode contact layer of task 1 between 730.8 and 737.4 °C, pass after pass): at 9 kA 121 steps
+// last temperatures alone it made some steps swing between two states until the pass limit (a node
+// of a contact layer of task 1 between 730.8 and 737.4 °C, pass after pass): at 9 kA 121 steps
 // ended at the limit, with the mean 66. A converged step has both at the same temperatures, so its
 // balance is the same.
 inline constexpr int LAYER_MEAN_PASS = 3;
