@@ -74,8 +74,12 @@ int ElectricSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>
         active_[e] = upper_part[p] && lower_part[p];
     }
     system_.build(mesh, fixed_);
-    // The field of one step is the best start for the next.
+    // The field of one step is the best start for the next, and the matrix is factored again once a
+    // solve needs more than four iterations (task 1 on four times the default elements, where a
+    // factorisation costs about nineteen iterations: 135 factorisations and 3 256 iterations for
+    // 232 and 2 489 after three; on the default mesh the two cost the same).
     system_.set_warm_start(true);
+    system_.set_tolerance(SpdSystem::SOLVE_TOLERANCE, REFACTOR_ITERATIONS);
     return 0;
 }
 
@@ -85,15 +89,20 @@ int ElectricSolver::solve(const std::vector<double>& sigma, ElectricField& out) 
     system_.begin(fixed_values_);
     for (int e = 0; e < mesh.element_count(); ++e) {
         if (!active_[e]) continue;
-        double k[16] = {};
-        const double f[4] = {};
+        // The element matrix is symmetric: its upper triangle, mirrored.
+        double upper[10] = {};
         for (int p = 0; p < 4; ++p) {
             const GaussPoint& gp = geometry[e].gp[p];
             const double w = sigma[4 * e + p] * gp.volume;
-            for (int a = 0; a < 4; ++a)
-                for (int b = 0; b < 4; ++b)
-                    k[a * 4 + b] += w * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
+            for (int a = 0, i = 0; a < 4; ++a)
+                for (int b = a; b < 4; ++b)
+                    upper[i++] += w * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
         }
+        double k[16];
+        for (int a = 0, i = 0; a < 4; ++a)
+            for (int b = a; b < 4; ++b, ++i)
+                k[a * 4 + b] = k[b * 4 + a] = upper[i];
+        const double f[4] = {};
         system_.add_element(e, k, f);
     }
     for (std::size_t k = 0; k < link_g_.size(); ++k)

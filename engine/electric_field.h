@@ -31,6 +31,8 @@ class ElectricSolver {
     int solve(const std::vector<double>& sigma, ElectricField& out);
     int factorisations() const { return system_.factorisations(); }
     long solver_iterations() const { return system_.iterations(); }
+    // A solve that needs more iterations on the old factorisation has the next changed matrix factored.
+    static constexpr int REFACTOR_ITERATIONS = 4;
 
   private:
     const FeMesh* mesh_ = nullptr;

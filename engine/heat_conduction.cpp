@@ -16,6 +16,13 @@ void HeatSolver::setup(const FeMesh& mesh, const std::vector<ElementGeometry>& g
     fixed_ = fixed;
     fixed_.resize(static_cast<std::size_t>(nn), 0);
     take_geometry();
+    // A bulk object conducts by its material's curve (contact or not); an interface by the means of
+    // its sides, or by its contact resistivity where the layers have a pressure.
+    bulk_conductivity_.assign(static_cast<std::size_t>(mesh.element_count()), nullptr);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const ObjectMaterials& o = props.objects[mesh.object[e]];
+        if (!o.interface()) bulk_conductivity_[e] = &props.materials[o.side_a].conductivity;
+    }
     fixed_elements_.clear();
     for (int e = 0; e < mesh.element_count(); ++e)
         if (std::any_of(mesh.corners[e].begin(), mesh.corners[e].end(),
@@ -77,15 +84,16 @@ void HeatSolver::take_geometry() {
         share_start_.push_back(static_cast<int>(share_object_.size()));
     }
     // The conduction matrix of an element is the sum over its Gauss points of the conductivity there
-    // times a matrix of the geometry alone, which is kept.
-    gauss_matrix_.assign(static_cast<std::size_t>(mesh.element_count()) * 4 * 16, 0.0);
+    // times a matrix of the geometry alone, which is kept: its upper triangle, the matrix being
+    // symmetric.
+    gauss_matrix_.assign(static_cast<std::size_t>(mesh.element_count()) * 4 * GAUSS_TERMS, 0.0);
     for (int e = 0; e < mesh.element_count(); ++e)
         for (int p = 0; p < 4; ++p) {
             const GaussPoint& gp = geometry[e].gp[p];
-            double* m = &gauss_matrix_[(static_cast<std::size_t>(e) * 4 + p) * 16];
-            for (int a = 0; a < 4; ++a)
-                for (int b = 0; b < 4; ++b)
-                    m[a * 4 + b] = gp.volume * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
+            double* m = &gauss_matrix_[(static_cast<std::size_t>(e) * 4 + p) * GAUSS_TERMS];
+            for (int a = 0, i = 0; a < 4; ++a)
+                for (int b = a; b < 4; ++b)
+                    m[i++] = gp.volume * (gp.dx[a] * gp.dx[b] + gp.dy[a] * gp.dy[b]);
         }
 }
 
@@ -152,19 +160,25 @@ double HeatSolver::film_loss(const SurfaceFilm& f, double t, double* slope) cons
     return f.area * (f.h * (t - f.ambient) + eps * STEFAN_BOLTZMANN * (k * k * k * k - ka * ka * ka * ka));
 }
 
-void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const {
+void HeatSolver::conduction_matrix(int e, const std::vector<double>& t, double (&k)[16],
+                                   const std::vector<double>* layer_t) const {
     const ElementGeometry& g = (*geometry_)[e];
-    const auto tg = at_gauss_points(*mesh_, g, e, t);
+    const PropertyCurve* bulk = bulk_conductivity_[e];
+    const auto tg = at_gauss_points(*mesh_, g, e, bulk || !layer_t ? t : *layer_t);
     const int o = mesh_->object[e];
     const bool layered = static_cast<std::size_t>(e) < pressure_.size();
-    std::fill(std::begin(k), std::end(k), 0.0);
-    const double* m = &gauss_matrix_[static_cast<std::size_t>(e) * 4 * 16];
-    for (int p = 0; p < 4; ++p, m += 16) {
-        const double kt =
-            layered ? props_->contact_conductivity(o, tg[p], pressure_[e]) : props_->conductivity(o, tg[p]);
-        for (int i = 0; i < 16; ++i)
-            k[i] += kt * m[i];
+    double upper[GAUSS_TERMS] = {};
+    const double* m = &gauss_matrix_[static_cast<std::size_t>(e) * 4 * GAUSS_TERMS];
+    for (int p = 0; p < 4; ++p, m += GAUSS_TERMS) {
+        const double kt = bulk      ? bulk->at(tg[p])
+                          : layered ? props_->contact_conductivity(o, tg[p], pressure_[e])
+                                    : props_->conductivity(o, tg[p]);
+        for (int i = 0; i < GAUSS_TERMS; ++i)
+            upper[i] += kt * m[i];
     }
+    for (int a = 0, i = 0; a < 4; ++a)
+        for (int b = a; b < 4; ++b, ++i)
+            k[a * 4 + b] = k[b * 4 + a] = upper[i];
 }
 
 void HeatSolver::link_terms(const std::vector<double>& t, std::vector<double>& r, bool assemble) {
@@ -238,6 +252,14 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
     for (int n = 0; n < nn; ++n)
         if (!fixed_[n]) t[n] = std::clamp(t[n], floor, ceiling);
     for (int pass = 1; pass <= max_passes; ++pass) {
+        // From the third pass on, the interface layers conduct at the mean of the temperatures of
+        // this pass and the last (see LAYER_MEAN_PASS); at convergence the two are the same.
+        const bool blend = pass >= LAYER_MEAN_PASS;
+        if (blend) {
+            t_layer_.resize(size);
+            for (int n = 0; n < nn; ++n)
+                t_layer_[n] = 0.5 * (t[n] + t_pass_[n]);
+        }
         // The residual of the balance at the current temperatures and its tangent C/dt + K, the
         // conductivities and capacities taken at them.
         for (int n = 0; n < nn; ++n) {
@@ -256,7 +278,7 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         system_.begin(zeros_);
         for (int e = 0; e < mesh.element_count(); ++e) {
             double k[16];
-            conduction_matrix(e, t, k);
+            conduction_matrix(e, t, k, blend ? &t_layer_ : nullptr);
             const auto& c = mesh.corners[e];
             for (int a = 0; a < 4; ++a)
                 for (int b = 0; b < 4; ++b)
@@ -289,6 +311,7 @@ int HeatSolver::step(const std::vector<double>& t_old, const std::vector<double>
         // move is the smaller: where it does not pass the predicted heat, the predicted temperature is
         // the nearer, and only the other nodes need the temperature of their predicted heat.
         double change = 0.0;
+        t_pass_ = t;
         for (int n = 0; n < nn; ++n) {
             known_[n] = 0;
             if (fixed_[n]) continue;

@@ -43,6 +43,14 @@ struct HeatStepReport {
 // The Picard passes of a heat step at most, and the largest change of a node (K) that ends them.
 inline constexpr int HEAT_PASS_LIMIT = 8;
 inline constexpr double HEAT_PASS_TOLERANCE = 0.01;
+// From this pass on, the interface layers take their conductivity at the mean of the temperatures
+// the pass and the one before it started from. A layer's conductance rises steeply with its
+// temperature (its contact resistivity falls with the softer side's yield stress), and taken at the
+// last temperatures alone it made some steps swing between two states until the pass limit (a node
+// of a contact layer of task 1 between 730.8 and 737.4 °C, pass after pass): at 9 kA 121 steps
+// ended at the limit, with the mean 66. A converged step has both at the same temperatures, so its
+// balance is the same.
+inline constexpr int LAYER_MEAN_PASS = 3;
 
 class HeatSolver {
   public:
@@ -95,7 +103,10 @@ class HeatSolver {
                      const std::vector<double>& capacity);
 
   private:
-    void conduction_matrix(int e, const std::vector<double>& t, double (&k)[16]) const;
+    // The conduction matrix of element e at temperatures t; an interface layer's at `layer_t`
+    // where given.
+    void conduction_matrix(int e, const std::vector<double>& t, double (&k)[16],
+                           const std::vector<double>* layer_t = nullptr) const;
     // The nodes' shares of the objects' volumes and the kept Gauss-point matrices, from the geometry.
     void take_geometry();
     // The temperature at which node n holds `heat`, searched from `guess`.
@@ -115,14 +126,19 @@ class HeatSolver {
     std::vector<int> share_object_;
     std::vector<double> share_volume_; // m^3
     SpdSystem system_;
-    // The work arrays of a step, kept so that the steps of a run allocate nothing.
-    std::vector<double> h_old_, h_, cap_, r_, delta_, film_slope_, zeros_;
+    // The work arrays of a step, kept so that the steps of a run allocate nothing; t_pass_ the
+    // temperatures a pass started from, t_layer_ those the interface layers conduct at.
+    std::vector<double> h_old_, h_, cap_, r_, delta_, film_slope_, zeros_, t_pass_, t_layer_;
     // The heat and capacity of each node at the temperature a pass moved it to, where the pass had
     // them already (known_ 1), so that the next pass and the end of the step need not find them again.
     std::vector<double> h_next_, cap_next_;
     std::vector<char> known_;
-    // Per element and Gauss point (4 x 16): volume (grad N_a . grad N_b) of the point.
+    // Per element and Gauss point (4 x GAUSS_TERMS): volume (grad N_a . grad N_b) of the point, a <= b.
+    static constexpr int GAUSS_TERMS = 10;
     std::vector<double> gauss_matrix_;
+    // Per element, the conductivity curve of its material where it is a bulk object (null for an
+    // interface).
+    std::vector<const PropertyCurve*> bulk_conductivity_;
     // The elements with a held corner, whose rows give the heat through the held nodes.
     std::vector<int> fixed_elements_;
     // The temperatures the last step ended at, with the heat and capacity of each node there and

@@ -25,17 +25,6 @@ void IntervalIndex::build(const std::vector<double>& t, std::size_t n) {
     points = n;
 }
 
-double PropertyCurve::at(double temperature) const {
-    const std::size_t n = std::min(t.size(), v.size());
-    if (n == 0) return 0.0;
-    if (temperature <= t[0]) return v[0];
-    if (temperature >= t[n - 1]) return v[n - 1];
-    const std::size_t j = index_.upper(t, n, temperature);
-    const double dt = t[j] - t[j - 1];
-    if (dt <= 0.0) return v[j];
-    return v[j - 1] + (v[j] - v[j - 1]) * (temperature - t[j - 1]) / dt;
-}
-
 double Material::integrand(double temperature, bool in_melting_range) const {
     double c = heat_capacity.at(temperature);
     if (in_melting_range) c += latent_heat / (liquidus - solidus);
@@ -64,6 +53,7 @@ int Material::finish() {
     breaks_.erase(std::unique(breaks_.begin(), breaks_.end()), breaks_.end());
     breaks_.erase(std::remove_if(breaks_.begin(), breaks_.end(), [](double t) { return t < -273.15; }),
                   breaks_.end());
+    break_index_.build(breaks_, breaks_.size());
     // The quadratic through the integrand at both ends and the middle of each interval is the integrand
     // itself there, so its integral is exact.
     pieces_.assign(breaks_.size(), Piece{});
@@ -91,11 +81,13 @@ void Material::enthalpy_and_capacity(double temperature, double& e, double& c) c
         e = c = 0.0;
         return;
     }
+    // The piece whose interval holds the temperature; the last one beyond it, the first below it.
+    const std::size_t n = breaks_.size();
     std::size_t k = 0;
-    if (temperature > breaks_.front()) {
-        const auto it = std::upper_bound(breaks_.begin(), breaks_.end(), temperature);
-        k = static_cast<std::size_t>(it - breaks_.begin()) - 1;
-    }
+    if (temperature >= breaks_.back())
+        k = n - 1;
+    else if (temperature > breaks_.front())
+        k = break_index_.upper(breaks_, n, temperature) - 1;
     const Piece& p = pieces_[k];
     const double s = temperature - breaks_[k];
     c = p.f0 + s * (p.a + s * p.b);

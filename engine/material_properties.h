@@ -44,7 +44,16 @@ struct PropertyCurve {
         : t(std::move(temperatures)), v(std::move(values)) {}
     std::vector<double> t; // °C, ascending
     std::vector<double> v; // value in the curve's SI unit
-    double at(double temperature) const;
+    double at(double temperature) const {
+        const std::size_t n = std::min(t.size(), v.size());
+        if (n == 0) return 0.0;
+        if (temperature <= t[0]) return v[0];
+        if (temperature >= t[n - 1]) return v[n - 1];
+        const std::size_t j = index_.upper(t, n, temperature);
+        const double dt = t[j] - t[j - 1];
+        if (dt <= 0.0) return v[j];
+        return v[j - 1] + (v[j] - v[j - 1]) * (temperature - t[j - 1]) / dt;
+    }
     bool empty() const { return t.empty(); }
     // Builds the index that takes at() to its interval without a search; the same value either way. A
     // curve given anew as {t, v} has none.
@@ -95,6 +104,7 @@ struct Material {
     };
     std::vector<double> flow_stress_; // C B^n of each flow point, Pa
     std::vector<double> breaks_;      // °C
+    IntervalIndex break_index_;       // takes a temperature to its piece
     std::vector<Piece> pieces_;       // one per break; the last one holds on beyond it
 };
 

@@ -47,6 +47,9 @@ void SpdSystem::build(const FeMesh& mesh, const std::vector<char>& fixed) {
                 if (dof_[c[a]] >= 0 && dof_[c[b]] >= 0)
                     slot_[e * 16 + a * 4 + b] = position(dof_[c[a]], dof_[c[b]]);
     }
+    free_element_.assign(static_cast<std::size_t>(mesh.element_count()), 0);
+    for (int e = 0; e < mesh.element_count(); ++e)
+        free_element_[e] = std::all_of(&slot_[e * 16], &slot_[e * 16] + 16, [](int s) { return s >= 0; });
     link_slot_.assign(mesh.links.size() * 9, -1);
     for (std::size_t k = 0; k < mesh.links.size(); ++k) {
         int nodes[3];
@@ -62,6 +65,7 @@ void SpdSystem::build(const FeMesh& mesh, const std::vector<char>& fixed) {
         if (dof_[n] >= 0) diag_[n] = position(dof_[n], dof_[n]);
     rhs_ = Eigen::VectorXd::Zero(free);
     x_.resize(0);
+    factor_rows_.clear(); // a new pattern: the rows of its factor are found again
     analysed_ = false;
     factored_ = false;
     changed_ = true;
@@ -80,6 +84,14 @@ void SpdSystem::begin(const std::vector<double>& fixed_values) {
 void SpdSystem::add_element(int e, const double (&k)[16], const double (&f)[4]) {
     const auto& c = mesh_->corners[e];
     double* v = a_.valuePtr();
+    if (free_element_[e]) {
+        const int* slot = &slot_[static_cast<std::size_t>(e) * 16];
+        for (int i = 0; i < 16; ++i)
+            v[slot[i]] += k[i];
+        for (int a = 0; a < 4; ++a)
+            rhs_[dof_[c[a]]] += f[a];
+        return;
+    }
     for (int a = 0; a < 4; ++a) {
         const int row = dof_[c[a]];
         if (row < 0) continue;
@@ -137,36 +149,99 @@ int SpdSystem::factor() {
     if (!factored_) return STATUS_NULL_PIVOT;
     const auto& p = llt_.permutationP().indices();
     perm_.assign(p.data(), p.data() + p.size());
+    take_rows();
     return 0;
 }
+
+// The factor L by rows (row i: its entries left of the diagonal, the diagonal last), so that the
+// forward substitution gathers each row as the back substitution gathers each column of L: a gather
+// sums into registers, where the column-wise forward scatter stores into the work vector entry by
+// entry. The factor's pattern follows from the matrix's, so the rows and where each entry of L goes
+// in them are found once and each factorisation only places its values.
+void SpdSystem::take_rows() {
+    const Eigen::SparseMatrix<double>& l = llt_.matrixL().nestedExpression();
+    const int n = static_cast<int>(l.cols());
+    const int* start = l.outerIndexPtr();
+    const int* row = l.innerIndexPtr();
+    const double* v = l.valuePtr();
+    const std::size_t nz = static_cast<std::size_t>(start[n]);
+    const bool same = factor_rows_.size() == nz && static_cast<int>(row_start_.size()) == n + 1 &&
+                      std::equal(row, row + nz, factor_rows_.begin());
+    if (!same) {
+        factor_rows_.assign(row, row + nz);
+        row_start_.assign(static_cast<std::size_t>(n) + 1, 0);
+        for (std::size_t k = 0; k < nz; ++k)
+            ++row_start_[static_cast<std::size_t>(row[k]) + 1];
+        for (int i = 0; i < n; ++i)
+            row_start_[i + 1] += row_start_[i];
+        row_col_.resize(nz);
+        row_place_.resize(nz);
+        std::vector<int> next(row_start_.begin(), row_start_.end() - 1);
+        // Columns in ascending order put each row's entries in ascending column order, its diagonal
+        // (column i, the last column that row i has entries in) last.
+        for (int j = 0; j < n; ++j)
+            for (int k = start[j]; k < start[j + 1]; ++k) {
+                const int at = next[row[k]]++;
+                row_col_[at] = j;
+                row_place_[k] = at;
+            }
+    }
+    row_value_.resize(nz);
+    for (std::size_t k = 0; k < nz; ++k)
+        row_value_[row_place_[k]] = v[k];
+}
+
+namespace {
+
+// The sum of v[k] x[index[k]] over k in [begin, end), in four running sums: one sum waits for each
+// product before it can add the next, four overlap.
+inline double gather(const double* v, const int* index, const double* x, int begin, int end) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int k = begin;
+    for (; k + 3 < end; k += 4) {
+        s0 += v[k] * x[index[k]];
+        s1 += v[k + 1] * x[index[k + 1]];
+        s2 += v[k + 2] * x[index[k + 2]];
+        s3 += v[k + 3] * x[index[k + 3]];
+    }
+    for (; k < end; ++k)
+        s0 += v[k] * x[index[k]];
+    return (s0 + s1) + (s2 + s3);
+}
+
+} // namespace
 
 // x = A0^-1 b on the factorisation P A0 P^T = L L^T: the permuted forward and back substitutions,
 // in place on a work vector (Eigen's own solve allocates for the permutations).
 void SpdSystem::factor_solve(const Eigen::VectorXd& b, Eigen::VectorXd& x) {
     const Eigen::SparseMatrix<double>& l = llt_.matrixL().nestedExpression();
     const int n = static_cast<int>(l.cols());
-    const int* start = l.outerIndexPtr();
-    const int* row = l.innerIndexPtr();
-    const double* v = l.valuePtr();
     y_.resize(n);
+    double* y = y_.data();
     const bool permuted = static_cast<int>(perm_.size()) == n;
     for (int i = 0; i < n; ++i)
-        y_[permuted ? perm_[i] : i] = b[i];
-    // Each column holds its diagonal first, then the rows below it.
-    for (int j = 0; j < n; ++j) {
-        const double yj = y_[j] /= v[start[j]];
-        for (int k = start[j] + 1; k < start[j + 1]; ++k)
-            y_[row[k]] -= v[k] * yj;
+        y[permuted ? perm_[i] : i] = b[i];
+    // Forward by the rows of L: each row's diagonal is its last entry.
+    {
+        const int* start = row_start_.data();
+        const int* col = row_col_.data();
+        const double* v = row_value_.data();
+        for (int i = 0; i < n; ++i) {
+            const int diagonal = start[i + 1] - 1;
+            y[i] = (y[i] - gather(v, col, y, start[i], diagonal)) / v[diagonal];
+        }
     }
-    for (int j = n - 1; j >= 0; --j) {
-        double yj = y_[j];
-        for (int k = start[j] + 1; k < start[j + 1]; ++k)
-            yj -= v[k] * y_[row[k]];
-        y_[j] = yj / v[start[j]];
+    // Back by the columns of L: each column holds its diagonal first, then the rows below it.
+    {
+        const int* start = l.outerIndexPtr();
+        const int* row = l.innerIndexPtr();
+        const double* v = l.valuePtr();
+        for (int j = n - 1; j >= 0; --j)
+            y[j] = (y[j] - gather(v, row, y, start[j] + 1, start[j + 1])) / v[start[j]];
     }
     x.resize(n);
     for (int i = 0; i < n; ++i)
-        x[i] = y_[permuted ? perm_[i] : i];
+        x[i] = y[permuted ? perm_[i] : i];
 }
 
 bool SpdSystem::iterate() {

@@ -73,16 +73,24 @@ class SpdSystem {
     // when they reached the tolerance within MAX_ITERATIONS.
     bool iterate();
     void factor_solve(const Eigen::VectorXd& b, Eigen::VectorXd& x);
+    // Copies the factor by rows into row_start_, row_col_ and row_value_ for the forward substitution.
+    void take_rows();
     const FeMesh* mesh_ = nullptr;
-    std::vector<int> dof_;       // node -> free unknown, -1 fixed
-    std::vector<int> slot_;      // 16 per element: position of (a, b) in the value array, -1 fixed
-    std::vector<int> diag_;      // node -> position of its diagonal, -1 fixed
-    std::vector<int> link_slot_; // 9 per mesh link: position of (i, j) in the value array, -1 fixed
+    std::vector<int> dof_;           // node -> free unknown, -1 fixed
+    std::vector<int> slot_;          // 16 per element: position of (a, b) in the value array, -1 fixed
+    std::vector<int> diag_;          // node -> position of its diagonal, -1 fixed
+    std::vector<char> free_element_; // per element: 1 when no corner is fixed
+    std::vector<int> link_slot_;     // 9 per mesh link: position of (i, j) in the value array, -1 fixed
     std::vector<double> fixed_values_;
     Eigen::SparseMatrix<double> a_;
     Eigen::VectorXd rhs_;
     Eigen::VectorXd x_, r_, z_, p_, ap_, y_; // the solution and the work vectors of the iterations
     std::vector<int> perm_;                  // the fill-reducing order of the factorisation
+    // The factor L by rows (take_rows): the start of each row, the column and value of each entry,
+    // and for each entry of L by columns its place in the rows; the row indices of L by columns that
+    // they were made for.
+    std::vector<int> row_start_, row_col_, row_place_, factor_rows_;
+    std::vector<double> row_value_;
     double tolerance_ = SOLVE_TOLERANCE;
     int refactor_iterations_ = REFACTOR_ITERATIONS;
     bool warm_ = false;

@@ -1,10 +1,12 @@
 // The index of a temperature curve finds the same interval as a search: every value of an indexed
 // curve equals that of the same points without an index, at points, between them, on the bins'
 // edges and beyond both ends, for curves with steps (two points at one temperature) and uneven gaps.
+// A material finds the piece of its enthalpy at a temperature through such an index too.
 #include "engine/material_properties.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -52,6 +54,55 @@ TEST(PropertyCurveIndex, ACurveGivenAnewAfterIndexingIsSearched) {
     c = {{0.0, 10.0, 20.0}, {1.0, 2.0, 3.0}};
     EXPECT_EQ(c.index_.points, 0u);
     EXPECT_DOUBLE_EQ(c.at(15.0), 2.5);
+}
+
+// The pieces of the enthalpy, found through the index of their breaks: at a constant density the
+// capacity is rho c(T) of the heat capacity curve, with rho L / (liquidus - solidus) from the solidus
+// (itself included) up to the liquidus (excluded), everywhere: at the curve's points and a rounding
+// either side, at the melting range's ends, between them and beyond both ends of the breaks.
+TEST(MaterialPieces, TheIndexFindsThePieceOfEveryTemperature) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> gap(3.0, 180.0), value(400.0, 900.0), coin(0.0, 1.0);
+    const double rho = 7800.0, solidus = 1490.0, liquidus = 1527.0, latent = 2.7e5;
+    kv::Material m;
+    m.density = {{20}, {rho}};
+    for (double t = -50.0; t < 1700.0; t += gap(random)) {
+        m.heat_capacity.t.push_back(t);
+        m.heat_capacity.v.push_back(value(random));
+    }
+    m.solidus = solidus;
+    m.liquidus = liquidus;
+    m.latent_heat = latent;
+    ASSERT_EQ(m.finish(), 0);
+    auto expected = [&](double t) {
+        return rho * m.heat_capacity.at(t) +
+               (t >= solidus && t < liquidus ? rho * latent / (liquidus - solidus) : 0.0);
+    };
+    std::vector<double> probes = {-273.15, -300.0, 0.0, solidus, liquidus, 2500.0};
+    for (double p : m.heat_capacity.t)
+        probes.insert(probes.end(), {std::nextafter(p, -1e300), p, std::nextafter(p, 1e300)});
+    for (double p : {solidus, liquidus})
+        probes.insert(probes.end(), {std::nextafter(p, -1e300), std::nextafter(p, 1e300)});
+    for (int k = 0; k < 2000; ++k)
+        probes.push_back(-280.0 + 2100.0 * coin(random));
+    for (double t : probes) {
+        double e, c;
+        m.enthalpy_and_capacity(t, e, c);
+        ASSERT_NEAR(c, expected(t), 1e-9 * expected(t)) << "at " << t;
+        EXPECT_EQ(e, m.enthalpy(t));
+    }
+    // The enthalpy holds the latent heat once across the melting range, and joins at each point.
+    double sensible = 0.0;
+    const int slices = 100000;
+    for (int k = 0; k < slices; ++k) {
+        const double a = solidus + (liquidus - solidus) * k / slices,
+                     b = solidus + (liquidus - solidus) * (k + 1) / slices;
+        sensible += 0.5 * (b - a) * rho * (m.heat_capacity.at(a) + m.heat_capacity.at(b));
+    }
+    EXPECT_NEAR(m.enthalpy(liquidus) - m.enthalpy(solidus), rho * latent + sensible, 1e-6 * rho * latent);
+    for (double p : m.heat_capacity.t)
+        EXPECT_NEAR(m.enthalpy(std::nextafter(p, -1e300)), m.enthalpy(p),
+                    1e-9 * std::fabs(m.enthalpy(p)) + 1e-6);
 }
 
 } // namespace

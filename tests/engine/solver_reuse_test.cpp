@@ -55,7 +55,7 @@ TEST(SolverReuse, ChangedConductivitiesSolveAsIfFactoredAnew) {
         const char* name;
         double factor;  // the lower half's conductivity against the first solve
         bool refactors; // a change this large needs a factorisation of its own
-    } cases[] = {{"one per cent", 1.01, false}, {"a tenth", 1.1, false}, {"tenfold", 10.0, true}};
+    } cases[] = {{"one per cent", 1.01, false}, {"a tenth", 1.1, false}, {"a hundredfold", 100.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ElectricSolver solver;
