@@ -169,6 +169,7 @@ int write_restart_file(const std::string& path, const RunRestart& r) {
         w.put(t.number).put(static_cast<int32_t>(t.xy.size() / 2)).put(all(t.xy));
         w.end_record();
     }
+    w.put(r.dt_before).put(all(r.rate_before)).end_record();
     return w.commit() == IO_OK ? IO_OK : IO_WRITE;
 }
 
@@ -273,6 +274,17 @@ int read_restart_file(const std::string& path, const RunTask& task, RunRestart& 
         tool.xy.assign(static_cast<std::size_t>(points) * 2, 0.0);
         if (points > 0 && (in.get(std::span<double>(tool.xy)) != IO_OK || !finite(tool.xy))) return IO_BAD;
         r.start_tools.push_back(std::move(tool));
+    }
+    // The start of the next step's passes: the length of the step before the last and, with it, the
+    // heating rate of every node or none.
+    const int trend_bytes = in.next() == IO_OK ? in.remaining() : -1;
+    if ((trend_bytes != static_cast<int>(sizeof(double)) &&
+         trend_bytes != static_cast<int>((nodes + 1) * sizeof(double))) ||
+        in.get(r.dt_before) != IO_OK || !std::isfinite(r.dt_before) || r.dt_before < 0.0)
+        return IO_BAD;
+    if (trend_bytes > static_cast<int>(sizeof(double))) {
+        r.rate_before.assign(nodes, 0.0);
+        if (in.get(std::span<double>(r.rate_before)) != IO_OK || !finite(r.rate_before)) return IO_BAD;
     }
     if (in.next() != IO_END) return IO_BAD;
     out = std::move(r);

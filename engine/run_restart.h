@@ -16,6 +16,7 @@
 //   24 .. 27  the contact: closed flag per link, links grown per pair, pressed area and reach per object
 //   28  the kept interval steps, 5 doubles each (t0, t1, i^2, v^2, power)
 //   29 ..  per start tool: int32 number, int32 points, then 2 doubles per point
+//   last  the length of the step before the last (s), then its heating rate per node or nothing
 #include "engine/interval_values.h"
 #include "engine/metallurgy.h"
 #include "engine/run_schedule.h"
@@ -63,6 +64,10 @@ struct RunRestart {
     std::vector<double> layer_area, layer_reach; // per object
     std::vector<DeformedTool> start_tools;       // the press tools at time 0, from which they travel
     double data_version = 0.0;                   // of the data file the run was made with
+    // The heating rate of the step before the last and that step's length (s), from which the first
+    // passes of the next step start (empty when the last two steps were not of one kind).
+    std::vector<double> rate_before;
+    double dt_before = 0.0;
 };
 
 // Fills `r` with the state of the run (the result areas' melted zone included).

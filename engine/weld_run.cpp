@@ -283,6 +283,10 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     bool was_heated = resume && resume->heated;
     std::vector<double> rate_before; // the heating rate of the step before the last, where of its kind
     double dt_before = 0.0;
+    if (resume) {
+        rate_before = resume->rate_before;
+        dt_before = resume->dt_before;
+    }
     auto capture = [&](bool stop_saved, const IntervalMeans& at) {
         if (!control.restart) return;
         RunRestart& r = *control.restart;
@@ -297,6 +301,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         r.interval_start = at.interval_start();
         r.interval_steps = at.kept_steps();
         r.start_tools = start.tools;
+        r.rate_before = rate_before;
+        r.dt_before = dt_before;
         r.heat.clear();
         r.capacity.clear();
         if (heat.end_temperature() == s.temperature) {
