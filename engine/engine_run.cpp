@@ -81,6 +81,11 @@ int multiple_welds_status() {
     const auto& m = SIM_CONTROL.MULTIPLE_WELDS;
     if (m.weld_count <= 1) return 0;
     const int welds = static_cast<int>(m.weld_count);
+    if (welds > WELD_COUNT_CAPACITY) {
+        std::fprintf(stderr, "Multiple welds: %d welds, at most %d are possible\n", welds,
+                     WELD_COUNT_CAPACITY);
+        return STATUS_INVALID_INPUT;
+    }
     if (m.new_weld_sheets != NEW_WELD_SHEETS_NEW && m.new_weld_sheets != NEW_WELD_SHEETS_SAME_POSITION) {
         static const char* const choices[] = {"sheets moved by dx", "a batch of different sheet stack-ups"};
         const int c = static_cast<int>(m.new_weld_sheets);

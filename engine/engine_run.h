@@ -33,7 +33,8 @@ int parse_engine_arguments(const std::vector<std::string>& args, EngineRequest& 
 // (run_engine below). status 0 or the refusal.
 int load_engine_job();
 
-// For a task of more than one weld (SIM_CONTROL.MULTIPLE_WELDS): -104 (named on the error stream) for a
+// For a task of more than one weld (SIM_CONTROL.MULTIPLE_WELDS): -100 for more than WELD_COUNT_CAPACITY
+// welds (the input pages allow 200); -104 (named on the error stream) for a
 // sequence this engine does not model, the sheets of each new weld moved by dx (3), a batch of stack-ups
 // (4) or any other choice than new sheets (1) and the same position (2), or any of the three change
 // flags (electrode geometry, electrode material, stepped current): refused before anything is written,

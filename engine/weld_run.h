@@ -36,6 +36,7 @@ struct RunControl {
 // schedule; each further weld on new sheets (choice 1) starts the sheets, coatings and interface layers
 // over from their initial state while the electrodes keep theirs, on the same sheets at the same position
 // (choice 2) every node keeps its state.
+inline constexpr int WELD_COUNT_CAPACITY = 200; // welds of one task at most
 inline constexpr int NEW_WELD_SHEETS_NEW = 1;
 inline constexpr int NEW_WELD_SHEETS_SAME_POSITION = 2;
 struct MultipleWelds {

@@ -199,6 +199,42 @@ TEST_F(MultipleWeldsRun, TheSameSheetsCarryTheirStateIntoTheNextWeld) {
     EXPECT_LT(welds[2].heat_gain + welds[2].heat_loss, 1.01 * welds[2].joule_energy);
 }
 
+// A stop ends the sequence at the next step: after the first weld's last step no further weld starts;
+// within the second weld the files keep the first weld whole and the second up to the state it stopped
+// at.
+TEST_F(MultipleWeldsRun, AStopEndsTheSequenceWhereItIs) {
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
+    SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = 2;
+    save_job();
+    constexpr int LAST_STEP = 55; // 10 squeeze, 40 weld and 5 hold steps
+    const struct {
+        int weld, step;
+        std::size_t frames;
+        double time;
+    } cases[] = {{1, LAST_STEP, SAVED_STEPS, SCHEDULE}, {2, 5, SAVED_STEPS + 3, 5.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weld);
+        bool stop = false;
+        JobOutput output;
+        RunControl control;
+        control.on_step = [&](const RunState& s) { stop = stop || (s.weld == c.weld && s.step == c.step); };
+        control.stop_requested = [&] { return stop; };
+        ASSERT_EQ(run_engine({JOB_BASE_NAME, PROGRAM_FOLDER, 0, 0, 0, "", false}, output, control),
+                  STATUS_STOPPED_BY_USER);
+        const std::vector<Frame> all = frames(StepQuantity::Temperature);
+        ASSERT_EQ(all.size(), c.frames);
+        EXPECT_EQ(all.back().weld, c.weld);
+        EXPECT_DOUBLE_EQ(all.back().time, c.time);
+        const ResultsList list = results_list();
+        EXPECT_EQ(list.weld_number, c.weld);
+        EXPECT_DOUBLE_EQ(list.final_time(), c.time);
+        ProcessTable par;
+        ASSERT_EQ(read_job_process_values(par), READ_DONE);
+        ASSERT_EQ(par.rows(), static_cast<int>(c.frames));
+        EXPECT_DOUBLE_EQ(par.at(par.rows(), 1), (c.weld - 1) * SCHEDULE + c.time);
+    }
+}
+
 // Sequences the engine does not model are refused before anything is written, naming the option, never
 // run as another; a weld count of 0 runs one weld.
 TEST_F(MultipleWeldsRun, SequencesTheEngineDoesNotModelAreRefused) {
@@ -228,6 +264,13 @@ TEST_F(MultipleWeldsRun, SequencesTheEngineDoesNotModelAreRefused) {
             EXPECT_FALSE(fs::exists(dir_ / "job_WGC.fil"));
         }
     }
+    // More welds than a task can have are refused as invalid input.
+    SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = 1;
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 200;
+    EXPECT_EQ(multiple_welds_status(), 0);
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 201;
+    EXPECT_EQ(multiple_welds_status(), STATUS_INVALID_INPUT);
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
     // The change flags, which the data file does not carry, are refused for either choice of sheets.
     for (int flag = 1; flag <= 3; ++flag)
         for (int sheets : {1, 2}) {

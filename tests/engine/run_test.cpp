@@ -450,5 +450,39 @@ TEST_F(EngineRun, ProgramEndsWithTheStatusLineAndLinksNoQt) {
     EXPECT_EQ(libraries.find("Qt"), std::string::npos);
 }
 
+// A task of two welds: the program closes each weld with its own balanced energy account, the first
+// between the last step of the first weld and the first step of the second.
+TEST_F(EngineRun, ProgramPrintsTheEnergyAccountOfEveryWeld) {
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 2;
+    SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = 2;
+    save_job();
+    int exit_code = -1;
+    const std::string out = command_output(std::string(KV_PROGRAM_DIR) + "/KavronEngine '" + JOB_BASE_NAME +
+                                               "' '" + PROGRAM_FOLDER + "' 0 0 0",
+                                           &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    std::vector<std::string> lines;
+    for (std::size_t a = 0, b = 0; (b = out.find('\n', a)) != std::string::npos; a = b + 1)
+        lines.push_back(out.substr(a, b - a));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "1");
+    std::vector<std::size_t> accounts;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double joule = 0, plastic = -1, stored = 0, losses = 0, balance = 1;
+        if (std::sscanf(lines[i].c_str(),
+                        "energy joule %lf J plastic %lf J stored %lf J losses %lf J balance %lf", &joule,
+                        &plastic, &stored, &losses, &balance) != 5)
+            continue;
+        accounts.push_back(i);
+        EXPECT_GT(joule, 10.0) << i;
+        EXPECT_LT(std::fabs(balance), 1e-3) << i;
+    }
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[1], lines.size() - 2);
+    ASSERT_GT(accounts[0], 0u);
+    EXPECT_EQ(lines[accounts[0] - 1].rfind("step 55 time 40.000 ms", 0), 0u) << lines[accounts[0] - 1];
+    EXPECT_EQ(lines[accounts[0] + 1].rfind("step 1 time 1.000 ms", 0), 0u) << lines[accounts[0] + 1];
+}
+
 } // namespace
 } // namespace kv

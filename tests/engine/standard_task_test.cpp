@@ -890,12 +890,15 @@ TEST_F(StandardTasks, CoupledWeldsStartEachFurtherWeldWithTheSolversMode9) {
     }
 }
 
-// The weld current for a nugget of 5 mm on task 1 (coarse time line), every entry a run of the engine
-// program: rounds of eight over 6 to 16 kA, the job's data file at the current found (between 9 and
-// 12 kA, where the engine's curve passes 5 mm), and the job's own run at it with a nugget of the
+// The weld current for a nugget of 3 mm on task 1 (coarse time line), every entry a run of the engine
+// program: rounds of eight over 6 to 16 kA, the job's data file at the current found (between 7.43 and
+// 8.86 kA, the points of the first round around 3 mm), and the job's own run at it with a nugget of the
 // target size within what a bracket of 0.05 kA leaves.
 TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
-    constexpr double TARGET = 5.0;
+    // Below the first splash: on this coarse time line the splash evaluation of the growth plot takes
+    // the 5.5 mm nugget of the first round's 10.29 kA for a splash at the end of the weld (its empirical
+    // splash limit), so a target above the 3.16 mm of 8.86 kA is first reached at a splash.
+    constexpr double TARGET = 3.0;
     EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
     folders_.push_back(job.program_folder);
     ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
@@ -912,8 +915,8 @@ TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
     EXPECT_NEAR(size, TARGET, 0.15);
     const int reference = SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
     const double current = MACHINE_MODEL.WELD_PULSES.set_value(reference);
-    EXPECT_GT(current, 9.0);
-    EXPECT_LT(current, 12.0);
+    EXPECT_GT(current, 7.43);
+    EXPECT_LT(current, 8.86);
     // The entries of the rounds: each with the engine's files, or at the top of the range with
     // electrodes that melted, which the search takes as splash.
     std::vector<std::string> entries;
