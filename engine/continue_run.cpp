@@ -49,6 +49,10 @@ int read_job_list(ResultsList& list) {
 
 int run_continued_job(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
     const std::string folder = job_folder(request.job);
+    // A job without results starts from the beginning: the entries of a batch continue after the
+    // latest simulated one have none.
+    if (std::string lst; !existing_job_file("lst", lst) || !file_exists(lst))
+        return run_locked_job(request, output, extra);
     if (const int s = load_engine_job(); s != 0) return s;
     if (const int s = multiple_welds_status(); s != 0) return s;
     // A restart file holds the state within one weld; a sequence of welds is run again from its start.

@@ -7,9 +7,10 @@
 
 namespace kv {
 
-// For the locked job of `request` (its stop file cleared): loads it (load_engine_job), refuses a task
-// of more than one weld as a single run does, then
-//   -998 when there are no results, when they belong to another mesh (counts) or data-file version, or
+// For the locked job of `request` (its stop file cleared): a job without a results list runs from the
+// start (run_locked_job), as the entries of a batch continue after the latest simulated one must.
+// Otherwise loads it (load_engine_job), refuses a task of more than one weld as a single run does, then
+//   -998 when the results belong to another mesh (counts) or data-file version, or
 //        the mesh file is newer than the results list, or when .ers is missing, damaged, of another
 //        task or of another time than the results list (a run that crashed);
 //   -16 when the mechanical model is stepped now and the results have no deformation, -17 the other

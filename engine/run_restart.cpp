@@ -195,7 +195,8 @@ int read_restart_file(const std::string& path, const RunTask& task, RunRestart& 
         static_cast<std::size_t>(w[5]) != task.contact.pairs.size() || w[6] < 0 ||
         w[6] > MOST_INTERVAL_STEPS || w[7] < 0 || w[7] > MOST_TOOLS || w[8] < 0 || w[8] > RUN_STEP_LIMIT ||
         w[9] < 1 || w[9] > RUN_STEP_LIMIT + 1 || (w[1] != 0 && w[1] != w[0]) || (w[10] != 0 && w[10] != 1) ||
-        (w[12] != 0 && w[12] != 1) || (w[13] != 0 && w[13] != 1) || w[14] < 0)
+        w[11] < 0 || w[11] > PHASE_OF_IDLE || (w[12] != 0 && w[12] != 1) || (w[13] != 0 && w[13] != 1) ||
+        w[14] < 0)
         return IO_BAD;
     RunRestart r;
     r.step = w[8];

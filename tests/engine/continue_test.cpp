@@ -3,6 +3,7 @@
 // results it cannot go on from are refused with their status and left as they are.
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
+#include "engine/run_restart.h"
 #include "engine/spd_system.h"
 #include "job_fixture.h"
 #include "model/program_words/shell_state.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -147,8 +149,10 @@ TEST_F(Continue, TheComputationTimeOfTheEarlierRunsGoesOnInTheResultsList) {
 
 TEST_F(Continue, ResultsItCannotGoOnFromAreRefusedAndLeftAsTheyAre) {
     save_job();
-    // No results at all.
-    EXPECT_EQ(run(1), STATUS_RESULTS_TOO_OLD);
+    // No results at all: the job runs from the start (a batch continue's entries after the latest
+    // simulated one).
+    EXPECT_EQ(run(1), 1);
+    EXPECT_EQ(read_run_files().times.at("tem").size(), static_cast<std::size_t>(SAVED_STEPS));
     ASSERT_EQ(run(0, 30), STATUS_STOPPED_BY_USER);
     std::string ers, list;
     ASSERT_EQ(read_whole_file(job("ers").string(), ers), IO_OK);
@@ -182,6 +186,8 @@ TEST_F(Continue, ResultsItCannotGoOnFromAreRefusedAndLeftAsTheyAre) {
         {with_word(6, 1 << 30), "too many interval steps"},
         {with_word(7, -5), "a negative tool count"},
         {with_word(10, 7), "a stop flag that is no flag"},
+        {with_word(11, 9), "a phase the schedule has not"},
+        {with_word(1, 5), "heat for some nodes only"},
         {"KVENGINE RESTART" + ers, "not a record file"},
     };
     for (const auto& [bytes, what] : damaged) {
@@ -231,6 +237,87 @@ TEST_F(Continue, ResultsItCannotGoOnFromAreRefusedAndLeftAsTheyAre) {
     SIM_CONTROL.MULTIPLE_WELDS.weld_count = 1;
     SAVE_DATA_FILE(status);
     EXPECT_EQ(run(1), 1);
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// The restart file of a task of one element: what is written is read back, every cut of it and every
+// count that is not the task's is refused, and the fuzz seed reads.
+TEST(RestartFile, ReadsWhatItWroteAndRefusesEveryCutOrForeignCount) {
+    RunTask task;
+    task.mesh.x = {0.0, 1e-3, 1e-3, 0.0};
+    task.mesh.y = {0.0, 0.0, 1e-3, 1e-3};
+    task.mesh.corners = {{0, 1, 2, 3}};
+    task.mesh.object = {0};
+    task.object_kind = {2};
+    RunRestart r;
+    r.step = 10;
+    r.saved = 3;
+    r.stop_saved = true;
+    r.phase = 2;
+    r.time = 10.0;
+    r.heated = true;
+    r.temperature = r.peak = r.heating_rate = r.x = r.y = r.heat = r.capacity = {300.0, 310.0, 320.0, 330.0};
+    r.peak_by_object = {330.0};
+    r.metallurgy.peak = r.metallurgy.t800 = r.temperature;
+    MetallurgyFields& f = r.metallurgy.fields;
+    f.cr7 = f.t85 = f.aus = f.mar = f.bai = f.pel = f.hdv = {1.0, 2.0, 3.0, 4.0};
+    r.side_codes.assign(SIDE_SLOTS, 3);
+    r.side_values.assign(SIDE_SLOTS, 0.25);
+    r.element_values = {0.5, 0.5};
+    r.splash = {12.5, 1, 0.3};
+    r.circuit = {400.0, 1500.0};
+    r.interval_start = 8.0;
+    r.interval_steps = {{8.0, 10.0, 4e6, 1.0, 2e3}};
+    r.layer_area = {0.0};
+    r.layer_reach = {-INFINITY};
+    r.start_tools = {{1, {0.0, 1.0, 1.0, 1.0}}};
+    r.data_version = 11.6;
+    const fs::path path = fs::temp_directory_path() / ("kv_restart_" + std::to_string(::getpid()) + ".ers");
+    ASSERT_EQ(write_restart_file(path.string(), r), IO_OK);
+    RunRestart back;
+    ASSERT_EQ(read_restart_file(path.string(), task, back), IO_OK);
+    EXPECT_EQ(back.step, 10);
+    EXPECT_EQ(back.saved, 3);
+    EXPECT_TRUE(back.stop_saved && back.heated);
+    EXPECT_EQ(back.temperature, r.temperature);
+    EXPECT_EQ(back.heat, r.heat);
+    EXPECT_EQ(back.metallurgy.fields.hdv, f.hdv);
+    EXPECT_EQ(back.side_codes, r.side_codes);
+    EXPECT_EQ(back.splash.flag, 1);
+    EXPECT_EQ(back.circuit, r.circuit);
+    ASSERT_EQ(back.interval_steps.size(), 1u);
+    EXPECT_EQ(back.interval_steps[0].i2, 4e6);
+    EXPECT_EQ(back.layer_reach[0], -INFINITY);
+    ASSERT_EQ(back.start_tools.size(), 1u);
+    EXPECT_EQ(back.start_tools[0].xy, r.start_tools[0].xy);
+    EXPECT_EQ(back.data_version, 11.6);
+    std::string bytes;
+    ASSERT_EQ(read_whole_file(path.string(), bytes), IO_OK);
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
+        ASSERT_NE(read_restart_file(path.string(), task, back), IO_OK) << cut;
+    }
+    // A task of another mesh: two nodes more.
+    RunTask other = task;
+    other.mesh.x.resize(6, 0.0);
+    other.mesh.y.resize(6, 0.0);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_EQ(read_restart_file(path.string(), other, back), IO_BAD);
+    // A value that is not finite.
+    r.temperature[2] = NAN;
+    ASSERT_EQ(write_restart_file(path.string(), r), IO_OK);
+    EXPECT_EQ(read_restart_file(path.string(), task, back), IO_BAD);
+    fs::remove(path);
+    EXPECT_EQ(read_restart_file(path.string(), task, back), IO_OPEN);
+    EXPECT_EQ(
+        read_restart_file(std::string(KV_SOURCE_DIR) + "/tests/fuzz/corpus/engine_restart/one_element.ers",
+                          task, back),
+        IO_OK);
 }
 
 } // namespace
