@@ -98,13 +98,17 @@ int run_weld_planning(const EngineRequest& request, SeriesPlan& plan, const Seri
     if (const int s = current_search_axis(axis); s != 0) return s;
     const std::string wss = JOB_BASE_NAME + ".wss";
     PlanningChart chart;
+    // Planned below the current that reaches the minimum size: no optimal current for the schedule.
+    auto outcome = [&chart] {
+        return chart.point[2].current < chart.point[0].current ? STATUS_OPT_START_SCHEDULE_NOT_FOUND : 1;
+    };
     int done = 0;
     if (request.resume == 1) {
         if (read_planning_chart(wss, chart) == READ_DONE)
             done = std::clamp(chart.progress(), 0, PLANNING_STAGES);
         chart.points = std::min(chart.points, done);
         if (chart.points < done) done = chart.points;
-        if (done == PLANNING_STAGES) return 1;
+        if (done == PLANNING_STAGES) return outcome();
         // The entries of the searches done stay in the batch file.
         std::vector<std::string> listed;
         if (done >= 1 && read_batch_file(plan.batch_path(), listed) == IO_OK)
@@ -155,8 +159,7 @@ int run_weld_planning(const EngineRequest& request, SeriesPlan& plan, const Seri
             return STATUS_RESULT_FILES_WRITE;
         chart.points = stage;
     }
-    // Planned below the current that reaches the minimum size: no optimal current for the schedule.
-    return chart.point[2].current < chart.point[0].current ? STATUS_OPT_START_SCHEDULE_NOT_FOUND : 1;
+    return outcome();
 }
 
 } // namespace kv

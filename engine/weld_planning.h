@@ -30,13 +30,13 @@ double planning_minimum_size();
 
 // Runs weld planning for the loaded, locked job of `request`, whose start schedule is applied
 // (apply_planning_start) and whose series is planned as `plan` (plan_series), from the stage after
-// the progress of the job's chart when request.resume is 1 (a chart of progress 3 is done: 1,
-// files unchanged), else from stage 1 (the chart of an earlier planning removed first). -100 before
-// anything is written for a minimum size that is not positive, a splash-limit percentage outside
-// (0, 100] or a current bracket that does not exist; -641 / -642 as above, the job's data file and
-// chart left at the stage before; -643 after stage 3 when its current lies below the current of
-// stage 1 (the negative process window that the chart draws with its note); the status of a failed
-// entry, of a stop or of the job's own run; -110 when the chart cannot be written.
+// the progress of the job's chart when request.resume is 1 (a chart of progress 3 is done: its
+// status again, files unchanged), else from stage 1 (the chart of an earlier planning removed first). -100
+// before anything is written for a minimum size that is not positive, a splash-limit percentage outside (0,
+// 100] or a current bracket that does not exist; -641 / -642 as above, the job's data file and chart left at
+// the stage before; -643 after stage 3 when its current lies below the current of stage 1 (the negative
+// process window that the chart draws with its note); the status of a failed entry, of a stop or of the job's
+// own run; -110 when the chart cannot be written.
 int run_weld_planning(const EngineRequest& request, SeriesPlan& plan, const SeriesRunOptions& options,
                       RunOutput& output, const RunControl& extra);
 

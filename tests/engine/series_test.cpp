@@ -834,6 +834,10 @@ TEST_F(WeldPlanning, EndsWithTheStageThatFoundNoCurrent) {
             PlanningChart chart;
             ASSERT_EQ(read_planning_chart(wss(), chart), READ_DONE);
             EXPECT_GT(chart.point[0].current, chart.point[1].current) << c.what;
+            // Continue Weld Planning on it: done, the same status, nothing written.
+            const std::string whole = bytes(".wss");
+            EXPECT_EQ(continue_planning(), c.status) << c.what;
+            EXPECT_EQ(bytes(".wss"), whole) << c.what;
         }
     }
 }
