@@ -124,10 +124,10 @@ TEST_P(DefaultMeshes, AreNoWorseThanTheirRecordedFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, DefaultMeshes,
-                         ::testing::Values(DefaultMesh{"standard_task_1", 40.6, 139.4, 10},
-                                           DefaultMesh{"standard_task_2", 38.7, 141.3, 9},
-                                           DefaultMesh{"standard_task_3", 42.9, 137.0, 13},
-                                           DefaultMesh{"projection_dome", 59.1, 131.2, 7}),
+                         ::testing::Values(DefaultMesh{"standard_task_1", 42.8, 134.9, 3},
+                                           DefaultMesh{"standard_task_2", 41.8, 138.2, 3},
+                                           DefaultMesh{"standard_task_3", 43.0, 137.0, 3},
+                                           DefaultMesh{"projection_dome", 61.4, 120.5, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
