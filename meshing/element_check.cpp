@@ -273,14 +273,36 @@ int improve_elements(double quality) {
         if (MESHER_ELEMENTS(e).node[0] > 0 && !element_nodes_in_use(MESHER_ELEMENTS(e)))
             return count_unsound_elements();
     const Patches p = build_patches();
+    // Where a node goes depends only on the positions of the nodes of its elements, so a node whose
+    // search found no better place is not searched again until one of them has moved: the search would
+    // find the same. The moves are counted; a node remembers the count at its last move and at its last
+    // search that found nothing.
+    const std::size_t n = p.elements.size();
+    std::vector<long> moved_at(n, 0), tried_at(n, -1);
+    long moves = 0;
+    auto nothing_moved_since_tried = [&](std::size_t k) {
+        if (tried_at[k] < 0) return false;
+        for (const int e : p.elements[k])
+            for (const int j : MESHER_ELEMENTS(e).node)
+                if (moved_at[static_cast<std::size_t>(j)] > tried_at[k]) return false;
+        return true;
+    };
     for (int pass = 0; pass < IMPROVE_PASSES; ++pass) {
         bool moved = false;
         for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
             const MeshElement& el = MESHER_ELEMENTS(e);
             if (el.node[0] <= 0 || element_quality(el, 0, 0.0, 0.0, quality) >= quality) continue;
             const MeshElement copy = el;
-            for (const int k : copy.node)
-                moved = improve_node(p, k) || moved;
+            for (const int k : copy.node) {
+                const std::size_t at = static_cast<std::size_t>(k);
+                if (nothing_moved_since_tried(at)) continue;
+                if (improve_node(p, k)) {
+                    moved_at[at] = ++moves;
+                    moved = true;
+                } else {
+                    tried_at[at] = moves;
+                }
+            }
         }
         if (!moved) break;
     }
