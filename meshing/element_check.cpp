@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -17,6 +18,27 @@ namespace kv::mesher {
 namespace {
 
 constexpr int IMPROVE_PASSES = 12;
+
+// The quality of quad_quality, or, as soon as one corner shows that it lies below `bound`, that corner's
+// figure, which lies below it as well. The improvement asks mostly whether a place is better than the
+// best so far, and most places are not: their first bad corner answers that.
+double quality_below(const double x[4], const double y[4], double bound) {
+    constexpr double degrees = 180.0 / std::numbers::pi;
+    double worst = 180.0, turning = 0.0;
+    for (int c = 0; c < 4; ++c) {
+        const int p = (c + 3) % 4, r = (c + 1) % 4;
+        const double ax = x[c] - x[p], ay = y[c] - y[p], bx = x[r] - x[c], by = y[r] - y[c];
+        if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0)) return -180.0;
+        // The turn at the corner: 180 degrees less its inside angle, positive to the left.
+        const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * degrees;
+        turning += turn;
+        worst = std::min(worst, std::min(turn, 180.0 - turn));
+        if (worst < bound) return worst;
+    }
+    // Four left turns of less than 180 degrees each close once around a convex, simple quadrilateral.
+    if (std::fabs(turning - 360.0) > 1e-6) return std::min(worst, -1.0);
+    return worst;
+}
 
 // The elements around every node, the nodes joined to it by an element side, and the node's distance
 // from the nearest other node of its elements as the improvement found it.
@@ -64,26 +86,36 @@ bool element_nodes_in_use(const MeshElement& el) {
     return true;
 }
 
-// The quality of element e with node `moved` placed at (x, y).
-double element_quality(const MeshElement& el, int moved, double x, double y) {
+// The quality of element e with node `moved` placed at (x, y); with a bound, as quality_below answers.
+double element_quality(const MeshElement& el, int moved, double x, double y,
+                       double bound = -std::numeric_limits<double>::infinity()) {
     double px[4], py[4];
     for (int c = 0; c < 4; ++c) {
         const MeshNode& n = MESHER_NODES(el.node[c]);
         px[c] = el.node[c] == moved ? x : n.x;
         py[c] = el.node[c] == moved ? y : n.y;
     }
-    return quad_quality(px, py);
+    return quality_below(px, py, bound);
 }
 
 double element_quality(const MeshElement& el) {
     return element_quality(el, 0, 0.0, 0.0);
 }
 
-double patch_quality(const std::vector<int>& elements, int moved, double x, double y) {
+// The worst quality of the elements, or a figure below `bound` once one of them lies below it.
+double patch_quality(const std::vector<int>& elements, int moved, double x, double y,
+                     double bound = -std::numeric_limits<double>::infinity()) {
     double worst = 180.0;
-    for (const int e : elements)
-        worst = std::min(worst, element_quality(MESHER_ELEMENTS(e), moved, x, y));
+    for (const int e : elements) {
+        worst = std::min(worst, element_quality(MESHER_ELEMENTS(e), moved, x, y, bound));
+        if (worst < bound) return worst;
+    }
     return worst;
+}
+
+// The least figure above `v`: a bound below which a quality is at most v.
+double above(double v) {
+    return std::nextafter(v, std::numeric_limits<double>::infinity());
 }
 
 // The corner figures of the elements around a node with node `moved` at (x, y): the smallest and the
@@ -175,7 +207,7 @@ bool improve_node(const Patches& p, int k) {
         for (const double t : {1.0, 0.5, 0.25, 1.5}) {
             const double x = node.x + t * (tx - node.x), y = node.y + t * (ty - node.y);
             if (crowded(x, y)) continue;
-            const double q = patch_quality(around, k, x, y);
+            const double q = patch_quality(around, k, x, y, above(best));
             if (q <= best) continue;
             if (sound && !angles_better(patch_angles(around, k, x, y), angles)) continue;
             best = q, bx = x, by = y;
@@ -197,7 +229,7 @@ bool improve_node(const Patches& p, int k) {
         for (const auto& d : directions) {
             const double x = bx + step * d[0], y = by + step * d[1];
             if (crowded(x, y)) continue;
-            const double q = patch_quality(around, k, x, y);
+            const double q = patch_quality(around, k, x, y, above(best + 1e-9));
             if (q <= best + 1e-9) continue;
             if (sound && !angles_better(patch_angles(around, k, x, y), angles)) continue;
             best = q, bx = x, by = y, found = true;
@@ -219,20 +251,7 @@ double written(double v) {
 } // namespace
 
 double quad_quality(const double x[4], const double y[4]) {
-    constexpr double degrees = 180.0 / std::numbers::pi;
-    double worst = 180.0, turning = 0.0;
-    for (int c = 0; c < 4; ++c) {
-        const int p = (c + 3) % 4, r = (c + 1) % 4;
-        const double ax = x[c] - x[p], ay = y[c] - y[p], bx = x[r] - x[c], by = y[r] - y[c];
-        if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0)) return -180.0;
-        // The turn at the corner: 180 degrees less its inside angle, positive to the left.
-        const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * degrees;
-        turning += turn;
-        worst = std::min(worst, std::min(turn, 180.0 - turn));
-    }
-    // Four left turns of less than 180 degrees each close once around a convex, simple quadrilateral.
-    if (std::fabs(turning - 360.0) > 1e-6) return std::min(worst, -1.0);
-    return worst;
+    return quality_below(x, y, -std::numeric_limits<double>::infinity());
 }
 
 bool quad_sound(const double x[4], const double y[4]) {
@@ -254,14 +273,36 @@ int improve_elements(double quality) {
         if (MESHER_ELEMENTS(e).node[0] > 0 && !element_nodes_in_use(MESHER_ELEMENTS(e)))
             return count_unsound_elements();
     const Patches p = build_patches();
+    // Where a node goes depends only on the positions of the nodes of its elements, so a node whose
+    // search found no better place is not searched again until one of them has moved: the search would
+    // find the same. The moves are counted; a node remembers the count at its last move and at its last
+    // search that found nothing.
+    const std::size_t n = p.elements.size();
+    std::vector<long> moved_at(n, 0), tried_at(n, -1);
+    long moves = 0;
+    auto nothing_moved_since_tried = [&](std::size_t k) {
+        if (tried_at[k] < 0) return false;
+        for (const int e : p.elements[k])
+            for (const int j : MESHER_ELEMENTS(e).node)
+                if (moved_at[static_cast<std::size_t>(j)] > tried_at[k]) return false;
+        return true;
+    };
     for (int pass = 0; pass < IMPROVE_PASSES; ++pass) {
         bool moved = false;
         for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
             const MeshElement& el = MESHER_ELEMENTS(e);
-            if (el.node[0] <= 0 || element_quality(el) >= quality) continue;
+            if (el.node[0] <= 0 || element_quality(el, 0, 0.0, 0.0, quality) >= quality) continue;
             const MeshElement copy = el;
-            for (const int k : copy.node)
-                moved = improve_node(p, k) || moved;
+            for (const int k : copy.node) {
+                const std::size_t at = static_cast<std::size_t>(k);
+                if (nothing_moved_since_tried(at)) continue;
+                if (improve_node(p, k)) {
+                    moved_at[at] = ++moves;
+                    moved = true;
+                } else {
+                    tried_at[at] = moves;
+                }
+            }
         }
         if (!moved) break;
     }

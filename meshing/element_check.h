@@ -9,9 +9,11 @@ namespace kv::mesher {
 
 // A corner of a sound element lies strictly between this angle and 180 degrees less it.
 inline constexpr double MIN_CORNER_DEGREES = 1.0;
-// A finished element with a corner nearer than this to 0 or 180 degrees is one of the worst, which the
-// finishing of a mesh improves where it can.
-inline constexpr double WORST_ELEMENT_QUALITY = 45.0;
+// A finished element with a corner nearer than this to 0 or 180 degrees (outside 60 to 120 degrees) is
+// one of the worst, which the finishing of a mesh improves where it can. Each move only raises the worst
+// corner around its node, so a wider choice leaves no figure worse than the smoothing left it; it reaches
+// the elements of 45 to 60 degrees beside the worst ones, which held their neighbours in place.
+inline constexpr double WORST_ELEMENT_QUALITY = 60.0;
 
 // The quality of the quadrilateral (x[i], y[i]), corners in order: the smallest distance, in degrees,
 // of one of its corners from 0 or from 180 degrees; negative when a corner is reflex, the corners run

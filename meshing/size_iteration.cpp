@@ -71,6 +71,10 @@ struct State {
     int refused_ne = -1, refused_nn = -1;
     std::vector<double> refused; // the factors of every refused finished mesh
     bool stalled = false;
+    // The last filled attempt and the one before it (factor and paved elements), from which the
+    // learned step reads how the count grows with the factor.
+    double f_filled = 0.0, f_filled_before = 0.0;
+    int ne_filled = 0, ne_filled_before = 0;
 };
 
 // The iteration has stopped making progress. Two cycles can repeat until the attempts run out, each
@@ -162,6 +166,50 @@ double golden_factor(const State& s, double e, int ne, int nn, int target) {
 
 double secant_factor(const State& s, int target) {
     return s.fhi - (s.ehi - target) * (s.fhi - s.flo) / (s.ehi - s.elo);
+}
+
+// Paved counts aimed at by the learned step: a little above the middle of the band, so that what the
+// clean-up removes (up to 3 % of the paved elements) still leaves the count written inside it, and for
+// the nodes the middle of the node band.
+const double LEARNED_AIM = f32(1.025);
+constexpr double LEARNED_NODE_AIM = 5350.0;
+// The exponent of the local power law is bounded: the paved count of a whole outline grows with at most
+// the square of the factor where the sizes scale alike everywhere, and a flat stretch of the count,
+// which would give an exponent near zero and an unbounded step, is passed as though it grew linearly.
+constexpr double LEARNED_EXPONENT_LOW = 1.0, LEARNED_EXPONENT_HIGH = 2.0;
+// The learned step is taken from a count of at least a quarter of the count aimed at: a paving of a few
+// elements, or one far below the aim, says little about the growth near the band, and there the golden
+// steps, bounded by the error, go on.
+constexpr int LEARNED_REACH = 4;
+// Two filled attempts teach the growth only when their factors lie at least this far apart (relative);
+// nearer ones differ mostly by the paving's wobble.
+const double LEARNED_SPACING = f32(0.01);
+
+// The learned step in place of the golden step Q below the node bracket, without a bracket of the
+// count: the count of the last two filled attempts as a power of the factor, n ~ f^p, solved for the
+// count aimed at; with one filled attempt so far, or two whose factors lie too near, the square law. The
+// golden steps are short near the band (a count 4 % below it moves the factor by 0.4 %) and crawled up
+// to it from below in 9 to 13 attempts on the standard tasks; this step reaches it in one or two, and
+// once an attempt lies above the count aimed at the secant between the brackets takes over. 0 (the golden
+// step) when the attempt paved less than a quarter of the count aimed at.
+double learned_factor(const State& s, int ne, int nn, int aim) {
+    if (ne <= 0 || nn <= 0 || LEARNED_REACH * ne < aim) return 0.0;
+    double p = LEARNED_EXPONENT_HIGH;
+    const double ratio = s.f_filled_before > 0.0 ? s.f / s.f_filled_before : 1.0;
+    if (s.ne_filled_before > 0 && std::fabs(ratio - 1.0) >= LEARNED_SPACING) {
+        const double learned = std::log(static_cast<double>(ne) / s.ne_filled_before) / std::log(ratio);
+        if (std::isfinite(learned)) p = std::clamp(learned, LEARNED_EXPONENT_LOW, LEARNED_EXPONENT_HIGH);
+    }
+    const double by_nodes = static_cast<double>(ne) * LEARNED_NODE_AIM / nn;
+    const double next = s.f * std::pow(std::min(LEARNED_AIM * aim, by_nodes) / ne, 1.0 / p);
+    // Aimed at the node band from a count near it (at least half of it), the step goes at most halfway
+    // to the smallest factor known to fill the node table, which the node count need not foretell (a
+    // paving that runs away near the limit). An overflow says nothing about the factors above it when
+    // the elements decide, or far below the limit: a paving that ran away there is passed, or ends the
+    // iteration by the stall rule.
+    if (by_nodes < LEARNED_AIM * aim && s.fno > s.f && 2 * nn >= NODE_BAND_LOW)
+        return std::min(next, 0.5 * (s.f + s.fno));
+    return next;
 }
 
 // Step P; the golden step when no node bracket lies below.
@@ -288,6 +336,12 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
         if (nn > NODE_BRACKET && s.f <= s.fno) {
             s.nhi = nn;
             s.fno = s.f;
+        }
+        if (filled && ne > 0) {
+            s.f_filled_before = s.f_filled;
+            s.ne_filled_before = s.ne_filled;
+            s.f_filled = s.f;
+            s.ne_filled = ne;
         }
         // Step F: the final pass stands only when it filled every region.
         if (s.final_pass) {
@@ -418,6 +472,8 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
                 next = secant_factor(s, aim);
             else if (nn > NODE_BRACKET)
                 next = node_secant_factor(s, e, ne, nn, aim);
+            else if (const double learned = learned_factor(s, ne, nn, aim); learned > 0.0)
+                next = learned;
             else
                 next = golden_factor(s, e, ne, nn, aim);
         } else {

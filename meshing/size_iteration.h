@@ -1,8 +1,9 @@
 #pragma once
 // The size iteration of QMESHING: the element-size factor F is changed from attempt to attempt (brackets,
-// secant and golden steps) until an attempt's element count lies in the band of -3 % to +5 % around the
-// target, or its node count reaches the node limit first. A larger F gives smaller elements. An attempt
-// is accepted on the element count of the mesh as written, after its clean-up.
+// secant steps and steps on the growth of the count the attempts show) until an attempt's element count lies
+// in the band of -3 % to +5 % around the target, or its node count reaches the node limit first. A larger F
+// gives smaller elements. An attempt is accepted on the element count of the mesh as written, after its
+// clean-up.
 #include <cstdint>
 
 namespace kv::mesher {

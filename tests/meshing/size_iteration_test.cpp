@@ -92,6 +92,28 @@ TEST(SizeIteration, ReachesTheBandFromBelowAndAbove) {
     }
 }
 
+TEST(SizeIteration, ACountThatGrowsSlowerThanTheSquareIsReachedInFewAttempts) {
+    // The paved count of a whole outline grows with a power of the factor below 2 (the boundary rows
+    // and the thin layers grow linearly), and the clean-up takes a few per cent of it. Golden steps
+    // crawled up to such a band from below in 9 to 13 attempts; steps on the growth the attempts so far
+    // show reach it in a few, written inside the band.
+    for (const double power : {1.3, 1.6, 2.0})
+        for (const int target : {500, 1000, 2000, 4000}) {
+            ModelAttempts m;
+            m.model = [=](double f) {
+                const int ne = static_cast<int>(std::lround(170.0 * target / 500.0 * std::pow(f, power)));
+                return km::AttemptOutcome{km::FILL_DONE, 0, ne, static_cast<int>(std::lround(1.15 * ne))};
+            };
+            m.kept = 0.98;
+            km::SizeIterationReport r;
+            ASSERT_EQ(km::run_size_iteration(m, target, 100, &r), km::MESHER_OK) << power << " " << target;
+            EXPECT_LE(r.attempts, 6) << power << " " << target;
+            EXPECT_FALSE(r.final_pass);
+            EXPECT_GE(error(r.elements, target), -0.03) << power << " " << target;
+            EXPECT_LE(error(r.elements, target), 0.05) << power << " " << target;
+        }
+}
+
 TEST(SizeIteration, AnOddFrontRaisesTheFactorWithoutCountingAnAttempt) {
     ModelAttempts m;
     m.model = [](double f) { return grown(f, 480, 1.1); }; // 510 elements after the raises: in the band
@@ -264,16 +286,17 @@ TEST(SizeIteration, AGrowingErrorAveragesOnlyAfterTwoRegularUpdates) {
 TEST(SizeIteration, AnOverflowIsNoUpperBracket) {
     // A fill that stops on a full table at a count far beyond its factor's (a paving that ran away) must
     // not cap the factors above it: the iteration still reaches the band past it.
+    // The runaway lies at the first factor, far below the band.
     ModelAttempts m;
     m.model = [](double f) {
-        if (f > 2.735 && f < 2.742) return km::AttemptOutcome{km::FILL_STOPPED, 1, 4500, 5401};
+        if (f > 0.999 && f < 1.001) return km::AttemptOutcome{km::FILL_STOPPED, 1, 4500, 5401};
         return grown(f, 250, 1.1);
     };
     km::SizeIterationReport r;
     ASSERT_EQ(km::run_size_iteration(m, 2000, 150, &r), km::MESHER_OK);
-    EXPECT_TRUE(std::any_of(m.filled_at.begin(), m.filled_at.end(), [](double f) {
-        return f > 2.735 && f < 2.742;
-    })) << "the iteration passes through the runaway";
+    ASSERT_GT(m.filled_at.size(), 1u);
+    EXPECT_EQ(m.filled_at.front(), 1.0) << "the iteration starts in the runaway";
+    EXPECT_GT(m.filled_at.back(), 2.0);
     EXPECT_FALSE(r.final_pass);
     EXPECT_GE(error(r.elements, 2000), -0.03);
     EXPECT_LE(error(r.elements, 2000), 0.05);
@@ -342,8 +365,9 @@ TEST(SizeIteration, ARefusedMeshThatComesBackUnchangedEndsTheIteration) {
     changing.sound = false;
     km::SizeIterationReport rc;
     km::run_size_iteration(changing, 5000, 10, &rc);
-    EXPECT_FALSE(rc.stalled);
     EXPECT_GT(rc.unsound, 2);
+    ASSERT_GE(changing.filled_at.size(), 3u);
+    EXPECT_NEAR(changing.filled_at[2], changing.filled_at[1] * 1.01, 1e-6) << "raised, not stalled";
 }
 
 TEST(SizeIteration, ACountThatWaversOnAFlatStretchIsPassedInFewAttempts) {
