@@ -1,7 +1,8 @@
 // The mesh refinement study of a standard task: the task is meshed anew with its element target
 // multiplied by each factor, run at each weld current (the rest of its schedule as it is), and the
-// nugget diameter, the peak temperature of the run, the Joule energy, the splash time (0: none) and the
-// status are printed, with the deviation of each from the finest mesh of the study.
+// nugget diameter, the peak temperature of the run, the Joule energy, the splash time (0: none), the
+// status and the processor time of the run (meshing included) are printed, with the deviation of the
+// nugget and the peak from the finest mesh of the study.
 //   kv_engine_mesh_convergence [program folder] [task] [factors, e.g. 1,2,4] [currents kA, e.g. 9,10,11]
 #include "bench/engine_job.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,13 +27,14 @@ std::vector<double> numbers(const std::string& text) {
 
 struct Outcome {
     int elements = 0;
-    double nugget = 0.0, peak = 0.0, joule = 0.0, splash_ms = 0.0;
+    double nugget = 0.0, peak = 0.0, joule = 0.0, splash_ms = 0.0, seconds = 0.0;
     int status = 0;
 };
 
 // Task `task` meshed with `factor` times its element target and run at `ka`.
 Outcome run_case(const std::filesystem::path& program, int task, double factor, double ka) {
     Outcome out;
+    const std::clock_t start = std::clock();
     const kv::EngineRequest r = kv::bench::copy_standard_task(program, task);
     if (!kv::bench::set_weld_current(r, task, ka) || !kv::bench::remesh(r, factor)) {
         out.status = -1;
@@ -46,6 +49,7 @@ Outcome run_case(const std::filesystem::path& program, int task, double factor, 
             out.peak = std::max(out.peak, t);
     };
     out.status = kv::run_engine(r, output, control);
+    out.seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     out.elements = MESH_COUNTS(kv::MESH_ELEMENT_COUNT);
     out.nugget = last.nugget;
     out.joule = last.joule_energy;
@@ -62,8 +66,8 @@ int main(int argc, char** argv) {
     const int task = argc > 2 ? std::atoi(argv[2]) : 1;
     const std::vector<double> factors = numbers(argc > 3 ? argv[3] : "1,2,4");
     const std::vector<double> currents = numbers(argc > 4 ? argv[4] : "9,10,11");
-    std::printf(
-        "task factor elements current_kA nugget_mm peak_C joule_J splash_ms status d_nugget_%% d_peak_K\n");
+    std::printf("task factor elements current_kA nugget_mm peak_C joule_J splash_ms status cpu_s d_nugget_%% "
+                "d_peak_K\n");
     for (double ka : currents) {
         std::vector<Outcome> row;
         for (double f : factors)
@@ -72,8 +76,9 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             const Outcome& o = row[i];
             const double dn = finest.nugget > 0 ? 100.0 * (o.nugget - finest.nugget) / finest.nugget : 0.0;
-            std::printf("%d %.0f %d %.2f %.3f %.0f %.1f %.1f %d %+.1f %+.0f\n", task, factors[i], o.elements,
-                        ka, o.nugget, o.peak, o.joule, o.splash_ms, o.status, dn, o.peak - finest.peak);
+            std::printf("%d %.0f %d %.2f %.3f %.0f %.1f %.1f %d %.2f %+.1f %+.0f\n", task, factors[i],
+                        o.elements, ka, o.nugget, o.peak, o.joule, o.splash_ms, o.status, o.seconds, dn,
+                        o.peak - finest.peak);
             std::fflush(stdout);
         }
     }
