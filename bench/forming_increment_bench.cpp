@@ -6,6 +6,7 @@
 
 #include "forming/forming.h"
 #include "forming/solver_state.h"
+#include "forming/sparse_system_solve.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -100,8 +101,10 @@ void BM_FormingIncrementCall(benchmark::State& state) {
     static Job job;
     const Point point = points(job)[static_cast<int>(state.range(0))];
     int32_t status = 0;
+    kv::forming::SparseSolveCounts before{};
     for (auto _ : state) {
         state.PauseTiming();
+        before = kv::forming::sparse_solve_counts();
         put(job.dir / "job.rsg", point.rsg);
         put(job.dir / "job.lsg", point.lsg);
         job.list(point.time, point.temperature);
@@ -111,6 +114,15 @@ void BM_FormingIncrementCall(benchmark::State& state) {
     state.counters["status"] = status;
     state.counters["time_ms"] = point.time * 1000.0;
     state.counters["last_iterations"] = kv::forming::SOLVER_STATE.ITERATION_NUMBER; // of the last pass
+    // Of the last call: systems solved in the fill-reducing order, left to the skyline, and the
+    // factorisations' multiply-adds of its last pattern.
+    const kv::forming::SparseSolveCounts counts = kv::forming::sparse_solve_counts();
+    state.counters["sparse_solves"] = double(counts.sparse - before.sparse);
+    state.counters["skyline_solves"] = double(counts.skyline - before.skyline);
+    state.counters["analyses"] = double(counts.analyses - before.analyses);
+    state.counters["skyline_over_sparse_ops"] =
+        counts.sparse_operations > 0 ? double(counts.skyline_operations) / double(counts.sparse_operations)
+                                     : 0.0;
 }
 
 } // namespace

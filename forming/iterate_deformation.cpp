@@ -4,6 +4,7 @@
 #include "forming/forming.h"
 #include "forming/skyline_gauss_omp.h"
 #include "forming/solver_state.h"
+#include "forming/sparse_system_solve.h"
 #include "forming/velocity_conditions.h"
 #include "geometry/skyline_solve.h"
 #include "platform/records/f32.h"
@@ -107,7 +108,9 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             f = std::sqrt(residual) / std::max(1e-9, std::sqrt(force));
         }
         if (system_hook != nullptr) system_hook(a.data(), rhs.data(), n, diag, system_hook_context);
-        if (st.SOLVER_THREAD_COUNT < 1) {
+        if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n)) {
+            // Solved in a fill-reducing order.
+        } else if (st.SOLVER_THREAD_COUNT < 1) {
             SOLVE_SKYLINE(a.data(), rhs.data(), diag, n);
         } else {
             int threads = st.SOLVER_THREAD_COUNT;

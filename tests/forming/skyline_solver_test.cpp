@@ -1,6 +1,7 @@
 // The serial and the parallel skyline solvers against a dense L D L^T of the same matrices.
 #include "forming/skyline_gauss_omp.h"
 #include "geometry/skyline_solve.h"
+#include "skyline_store.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -42,10 +43,7 @@ System random_system(int nodes, int band, unsigned seed) {
     }
     height[1] = 1;
     height[2] = 2;
-    s.diag.assign(static_cast<std::size_t>(s.n) + 1, 0);
-    for (int j = 1; j <= s.n; ++j)
-        s.diag[static_cast<std::size_t>(j)] =
-            s.diag[static_cast<std::size_t>(j) - 1] + height[static_cast<std::size_t>(j)];
+    s.diag = skyline_store::running_diagonal(height, s.n);
     s.a.assign(static_cast<std::size_t>(s.diag.back()), 0.0);
     s.full.assign(static_cast<std::size_t>(s.n) * s.n, 0.0);
     std::uniform_real_distribution<double> value(-1.0, 1.0);

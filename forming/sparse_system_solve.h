@@ -1,0 +1,38 @@
+#pragma once
+// The velocity system of an iteration solved by a sparse L D L^T factorisation in a fill-reducing
+// (approximate minimum degree) order, where that takes fewer operations than the skyline store's own.
+//
+// Couplings between objects in contact (a node tied to an edge of another object, numbered far from
+// it) make the skyline columns tall, while the factor in a fill-reducing order stays small. The
+// system is taken from the skyline store (storage as in geometry/skyline_solve.h): its pattern is its
+// non-zero entries with the diagonal. A pattern is analysed once and kept with its analysis and its
+// choice of factorisation while the systems keep it, also over calls; the order and the choice depend
+// on the pattern alone, so a system is solved the same way whatever was solved before it. Neither
+// factorisation tests a pivot: a zero pivot gives non-finite values in the solution.
+
+#include <cstdint>
+
+namespace kv::forming {
+
+// The cost of one multiply-add of the sparse factorisation against one of the skyline's (the sparse
+// columns' indirection and scatter), from the times and factor sizes of bench/skyline_bench.cpp:
+// about 2.5 to 3 on blocks whose two factors are of one size.
+inline constexpr double SPARSE_OPERATION_COST = 3.0;
+
+// Solves the system in place (b becomes the solution) when the sparse factorisation is the cheaper
+// one for its pattern and returns true; returns false, with a and b unchanged, when the skyline
+// should solve it.
+bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int n);
+
+// Drops the kept pattern and analysis.
+void forget_sparse_analysis();
+
+// Counts since the library was loaded: systems solved by the sparse factorisation, systems left to
+// the skyline, patterns analysed; and the multiply-adds of both factorisations of the last pattern.
+struct SparseSolveCounts {
+    std::int64_t sparse = 0, skyline = 0, analyses = 0;
+    std::int64_t skyline_operations = 0, sparse_operations = 0;
+};
+SparseSolveCounts sparse_solve_counts();
+
+} // namespace kv::forming
