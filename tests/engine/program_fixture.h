@@ -2,13 +2,20 @@
 // The two-sheet job in the program's frame with its menu bar, the dialog templates of the program
 // folder and the real engine program beside the job, the user answered by the scripted responders.
 #include "app/menu_bar_table.h"
+#include "app/simulation_commands.h"
 #include "job_fixture.h"
 #include "model/program_words/view_state.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/frame.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
 
 namespace kv::test {
 
@@ -37,6 +44,16 @@ class ProgramJob : public TwoSheetJob {
         process_events();
         Frame::set_screen_size_for_tests(QSize());
         TwoSheetJob::TearDown();
+    }
+    // Answers the progress window of the next run: keeps in `phase` the first step it shows (the steps
+    // are shown while the window is open, whichever comes first), then does `also` with the window.
+    void keep_first_phase(std::string& phase, std::function<void(dialogs::Dialog&)> also = {}) {
+        dialog_user->answer(PROGRESS_DIALOG, [&phase, also](dialogs::Dialog& d) {
+            dialogs::dialog_host().serve_until([&] { return !d.text(PROGRESS_PHASE).empty(); },
+                                               std::chrono::milliseconds(20000));
+            phase = d.text(PROGRESS_PHASE);
+            if (also) also(d);
+        });
     }
     ScopedResponder user;
     dialogs::ScopedDialogResponder dialog_user;

@@ -46,11 +46,7 @@ TEST_F(ProgramRunQuickTest, TwoPulsesOfTask1WeldToTheEndAndStayInTheDataFile) {
         d.click(quick_test::START);
     });
     std::string phase;
-    dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
-        dialogs::dialog_host().serve_until([&] { return !d.text(PROGRESS_PHASE).empty(); },
-                                           std::chrono::milliseconds(20000));
-        phase = d.text(PROGRESS_PHASE);
-    });
+    keep_first_phase(phase);
     user->answer_box(BoxAnswer::Ok);
     ASSERT_TRUE(press_menu(*frame, "Weld Planning > WTD - Weld Task Description..."));
     EXPECT_TRUE(dialog_user->problems().empty()) << ::testing::PrintToString(dialog_user->problems());

@@ -31,11 +31,7 @@ TEST_F(ProgramRun, NewSimulationRunsTheEngineAndEnablesItsResults) {
     ENABLE_MENUS();
     ASSERT_FALSE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
     std::string phase;
-    dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
-        // The steps are shown while the window is open: the first one shown, whichever it is.
-        dialogs::dialog_host().serve_until([&] { return !d.text(PROGRESS_PHASE).empty(); },
-                                           std::chrono::milliseconds(20000));
-        phase = d.text(PROGRESS_PHASE);
+    keep_first_phase(phase, [](dialogs::Dialog& d) {
         render_dialog_png(d, screenshots_folder() + "/simulation_progress_engine.png");
     });
     user->answer_box(BoxAnswer::Ok);

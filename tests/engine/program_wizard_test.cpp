@@ -81,12 +81,7 @@ TEST_F(ProgramRunWizard, NewInputWizardAtItsDefaultsWeldsToTheEnd) {
         d.click(WIZ_NEXT); // Start
     });
     std::string phase;
-    dialog_user->answer(PROGRESS_DIALOG, [&](dialogs::Dialog& d) {
-        // The steps are shown while the window is open: the first one shown, whichever it is.
-        dialogs::dialog_host().serve_until([&] { return !d.text(PROGRESS_PHASE).empty(); },
-                                           std::chrono::milliseconds(20000));
-        phase = d.text(PROGRESS_PHASE);
-    });
+    keep_first_phase(phase);
     user->answer_box(BoxAnswer::Ok);
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(press_menu(*frame, "File > New Input Wizard..."));
