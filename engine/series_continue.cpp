@@ -58,17 +58,21 @@ int run_series_continue(const EngineRequest& request, RunOutput& output, const R
     int start = 0;
     const std::string job = series_job(request.job, start);
     // The series belongs to D: an entry's continue locks D too, as D's own runs do.
+    // The job's own data file is loaded already; an entry's series is D's.
     JobLock lock;
-    if (job != request.job)
+    if (job != request.job) {
         if (const int s = lock.acquire(job); s != 0) return s;
-    JOB_BASE_NAME = job;
-    if (const int s = load_engine_job(); s != 0) return s;
+        JOB_BASE_NAME = job;
+        if (const int s = load_engine_job(); s != 0) return s;
+    }
     if (const int s = multiple_welds_status(); s != 0) return s;
     SeriesPlan plan;
     if (const int s = plan_series(JOB_BASE_NAME, plan); s != 0) return s;
     if (plan.kind != SeriesKind::Growth && plan.kind != SeriesKind::Lobe) {
-        std::fprintf(stderr, "Continuing a search of the %s does not run in this version\n",
-                     plan.kind == SeriesKind::TargetCurrent ? "weld current" : "surface factor");
+        const char* what = plan.kind == SeriesKind::TargetCurrent  ? "a search of the weld current"
+                           : plan.kind == SeriesKind::Verification ? "a search of the surface factor"
+                                                                   : "weld planning from one of its entries";
+        std::fprintf(stderr, "Continuing %s does not run in this version\n", what);
         return STATUS_NOT_AVAILABLE;
     }
     const int n = plan.count();
