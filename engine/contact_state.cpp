@@ -206,7 +206,8 @@ void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std:
         p.width = state.layer_width[p.object_a];
         double lo = INFINITY, hi = -INFINITY;
         for (int n = 0; n < nn; ++n)
-            if (node_objects[n].count(p.object_a) && node_objects[n].count(p.object_b)) widen(lo, hi, mesh.x[n]);
+            if (node_objects[n].count(p.object_a) && node_objects[n].count(p.object_b))
+                widen(lo, hi, mesh.x[n]);
         if (lo <= hi) {
             p.shared_lo = lo;
             p.shared_hi = hi;
@@ -243,6 +244,7 @@ void find_contacts(FeMesh& mesh, const std::vector<int>& object_kind, const std:
 void update_layer_areas(const FeMesh& mesh, ContactState& state) {
     state.layer_area.assign(state.layer_sides.size(), 0.0);
     state.layer_reach.assign(state.layer_sides.size(), -INFINITY);
+    state.layer_start.assign(state.layer_sides.size(), INFINITY);
     for (std::size_t o = 0; o < state.layer_sides.size(); ++o) {
         const auto [sa, sb] = state.layer_sides[o];
         if (sa < 0) continue;
@@ -264,8 +266,32 @@ void update_layer_areas(const FeMesh& mesh, ContactState& state) {
             hi = std::min(hi, shi);
         }
         state.layer_area[o] = extent_area(mesh, lo, hi, state.layer_width[o]);
-        if (hi > lo) state.layer_reach[o] = hi;
+        if (hi > lo) {
+            state.layer_start[o] = lo;
+            state.layer_reach[o] = hi;
+        }
     }
+}
+
+std::vector<double> layer_press_shares(const FeMesh& mesh, const std::vector<int>& object_kind,
+                                       const ContactState& state) {
+    std::vector<double> share(static_cast<std::size_t>(mesh.element_count()), 1.0);
+    for (int e = 0; e < mesh.element_count(); ++e) {
+        const std::size_t o = static_cast<std::size_t>(mesh.object[e]);
+        if (o >= object_kind.size() || object_kind[o] >= 0 || o >= state.layer_reach.size() ||
+            o >= state.layer_start.size())
+            continue;
+        const double lo = state.layer_start[o], hi = state.layer_reach[o];
+        if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi)) continue;
+        double a = INFINITY, b = -INFINITY;
+        for (int n : mesh.corners[e])
+            widen(a, b, mesh.x[n]);
+        if (!(b > a)) continue;
+        const double c = std::clamp(lo, a, b), d = std::clamp(hi, a, b);
+        const double inside = mesh.axisymmetric ? (d * d - c * c) / (b * b - a * a) : (d - c) / (b - a);
+        share[e] = std::clamp(inside, UNPRESSED_LAYER_SHARE, 1.0);
+    }
+    return share;
 }
 
 bool grow_contacts(const FeMesh& mesh, const PropertyTable& props, const std::vector<double>& t, double force,

@@ -14,10 +14,10 @@
 // without a mechanical solution (H. S. Wei and C. Y. Ho, Axisymmetric nugget growth during resistance
 // spot welding, J. Heat Transfer 112 (1990); the contact resistivities of data/materials are derived
 // for the same face contact), and the work pieces are pressed together over the band that the faces
-// cover (a gap left between two sheets closes there). An electrode whose face is not known (a block model) spreads its contact
-// under the force over the facing surface in the order of the initial gaps until the pressed area
-// carries the force at the mean indentation pressure of a fully plastic contact, Tabor's 3 sigma_s of
-// the softer side at the mean temperature of the contact (D. Tabor, The Hardness of Metals, 1951:
+// cover (a gap left between two sheets closes there). An electrode whose face is not known (a block model)
+// spreads its contact under the force over the facing surface in the order of the initial gaps until the
+// pressed area carries the force at the mean indentation pressure of a fully plastic contact, Tabor's 3
+// sigma_s of the softer side at the mean temperature of the contact (D. Tabor, The Hardness of Metals, 1951:
 // H ~ 2.8 .. 3 Y); on a known face the same rule lets a contact grow beyond it once the face no longer
 // carries the force. A plastic indentation does not spring back: a contact once closed stays closed.
 #include "engine/fe_mesh.h"
@@ -41,24 +41,25 @@ inline constexpr double CONTACT_SEARCH_GAP = 0.5e-3;
 
 // The contact of two objects: their links in the order of the initial gap.
 struct ContactPair {
-    int object_a = -1;      // object indices (FeMesh::object)
+    int object_a = -1; // object indices (FeMesh::object)
     int object_b = -1;
-    bool electrode = false; // one side is an electrode: its face spreads under the force
-    std::vector<int> links; // mesh links, ascending gap
-    int grown = 0;          // links[0 .. grown) closed by the force
-    double width = 0.0;     // mean out-of-plane width of the elements of object_a, m
+    bool electrode = false;                  // one side is an electrode: its face spreads under the force
+    std::vector<int> links;                  // mesh links, ascending gap
+    int grown = 0;                           // links[0 .. grown) closed by the force
+    double width = 0.0;                      // mean out-of-plane width of the elements of object_a, m
     double shared_lo = 1.0, shared_hi = 0.0; // x range of the nodes both objects share, m (lo > hi: none)
 };
 
 struct ContactState {
-    std::vector<double> gap;        // initial gap of each mesh link, m
-    std::vector<int> link_pair;     // pair of each mesh link
-    std::vector<char> closed;       // per mesh link
+    std::vector<double> gap;    // initial gap of each mesh link, m
+    std::vector<int> link_pair; // pair of each mesh link
+    std::vector<char> closed;   // per mesh link
     std::vector<ContactPair> pairs;
     // Interface layers: object index -> its two side objects (-1 none, and for other objects).
     std::vector<std::array<int, 2>> layer_sides;
     std::vector<double> layer_area;  // the pressed area of each layer now, m^2 (0 for other objects)
     std::vector<double> layer_reach; // the outer x of that area, m (-inf when it presses nowhere)
+    std::vector<double> layer_start; // the inner x of that area, m (inf when it presses nowhere)
     std::vector<double> layer_width; // mean out-of-plane width of each object's elements, m
 };
 
@@ -86,5 +87,19 @@ std::vector<char> closed_contact_nodes(const FeMesh& mesh, const ContactState& s
 
 // The pressed areas of the layers from the closed links.
 void update_layer_areas(const FeMesh& mesh, ContactState& state);
+
+// The share of a layer element that conducts where nothing presses it: none to speak of, but enough to
+// keep the element in the system.
+inline constexpr double UNPRESSED_LAYER_SHARE = 1e-6;
+
+// Per element, the share of its surface through which it conducts across its interface layer: an
+// element of a layer conducts only where the layer is pressed, by the part of its x range within the
+// layer's pressed contact (by area, 2 pi r dr, when axisymmetric), at least UNPRESSED_LAYER_SHARE.
+// A contact resistance is a property of the pressed surface: a layer element that reaches beyond the
+// edge of its contact would otherwise spread the current over its whole length and make the contact
+// half an element wider than it is. Every other element, and the elements of a layer that presses
+// nowhere, have the share 1.
+std::vector<double> layer_press_shares(const FeMesh& mesh, const std::vector<int>& object_kind,
+                                       const ContactState& state);
 
 } // namespace kv

@@ -36,9 +36,11 @@ std::vector<double> nominal_pressures(const RunTask& task, const ContactState& c
 }
 
 // Gauss-point conductivities at temperatures t: 1 / rho(T), interface layers by their contact
-// resistivity at the contact pressure of the element (Pa).
-void conductivities(const RunTask& task, const std::vector<double>& t, const std::vector<double>& pressure,
-                    std::vector<double>& sigma) {
+// resistivity at the contact pressure of the element (Pa), over the share of the element that the
+// contact presses (layer_press_shares).
+void conductivities(const RunTask& task, const ContactState& contact, const std::vector<double>& t,
+                    const std::vector<double>& pressure, std::vector<double>& sigma) {
+    const std::vector<double> share = layer_press_shares(task.mesh, task.object_kind, contact);
     const FeMesh& mesh = task.mesh;
     sigma.resize(4 * mesh.corners.size());
     for (int e = 0; e < mesh.element_count(); ++e) {
@@ -48,7 +50,7 @@ void conductivities(const RunTask& task, const std::vector<double>& t, const std
         for (int p = 0; p < 4; ++p) {
             const double rho = layer ? task.props.contact_resistivity(o, tg[p], pressure[e])
                                      : task.props.resistivity(o, tg[p]);
-            sigma[4 * e + p] = 1.0 / rho;
+            sigma[4 * e + p] = share[e] / rho;
         }
     }
 }
@@ -473,7 +475,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         }
         if (supply.active(step.t0, step.t1)) {
             if ((status = conduction) != 0) break;
-            conductivities(task, s.temperature, pressure, sigma);
+            conductivities(task, contact, s.temperature, pressure, sigma);
             if ((status = electric.solve(sigma, field)) != 0) break;
             const double g = field.conductance;
             const double i2 = supply.mean_square_current(step.t0, step.t1, 1.0 / g);

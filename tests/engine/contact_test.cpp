@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace kv {
 namespace {
 
@@ -150,6 +153,50 @@ TEST(ContactConductivity, LayersConductHeatByTheirContactResistivity) {
     const double hot = props.contact_conductivity(1, 800.0, pressure);
     EXPECT_NEAR(hot, std::min(50.0, LORENZ_NUMBER * 1073.15 / (3.0 * 2e-7)), 1e-9);
     EXPECT_LE(hot, 50.0);
+}
+
+// A contact resistance belongs to the pressed surface: a layer conducts across its thickness only
+// within its pressed contact, by the share of each element inside it, so its conductance is that of
+// the pressed area whichever element the contact's edge falls in.
+TEST(LayerPressShares, ALayerConductsOverItsPressedAreaOnEveryMesh) {
+    const double length = 2e-3, thickness = 0.05e-3, reach = 1.3e-3, sigma = 1e5, width = 1e-3;
+    for (const bool axisymmetric : {true, false}) {
+        const double pressed = axisymmetric ? std::numbers::pi * reach * reach : reach * width;
+        for (const int columns : {3, 7, 10}) {
+            SCOPED_TRACE(testing::Message() << "axisymmetric " << axisymmetric << ", columns " << columns);
+            FeMesh mesh = structured_mesh(0.0, 0.0, length, thickness, columns, 1, width, axisymmetric);
+            ContactState state;
+            state.layer_start = {0.0};
+            state.layer_reach = {reach};
+            const std::vector<double> share = layer_press_shares(mesh, {-1}, state);
+            std::vector<double> g;
+            for (double f : share)
+                g.insert(g.end(), 4, sigma * f);
+            std::vector<ElementGeometry> geometry;
+            ASSERT_EQ(mesh_geometry(mesh, geometry), 0);
+            ElectricSolver solver;
+            ASSERT_EQ(
+                solver.setup(mesh, geometry, nodes_at(mesh, true, thickness), nodes_at(mesh, true, 0.0)), 0);
+            ElectricField field;
+            ASSERT_EQ(solver.solve(g, field), 0);
+            EXPECT_NEAR(field.conductance * thickness / (sigma * pressed), 1.0, 1e-5);
+            // Elements wholly inside conduct whole, the one beyond the edge next to nothing.
+            EXPECT_DOUBLE_EQ(share.front(), 1.0);
+            EXPECT_DOUBLE_EQ(share.back(), UNPRESSED_LAYER_SHARE);
+        }
+    }
+    // A layer that presses nowhere, and every element that is no layer, conduct whole.
+    const FeMesh mesh = structured_mesh(0.0, 0.0, length, thickness, 4, 1);
+    ContactState nowhere;
+    nowhere.layer_start = {INFINITY};
+    nowhere.layer_reach = {-INFINITY};
+    for (const double f : layer_press_shares(mesh, {-1}, nowhere))
+        EXPECT_EQ(f, 1.0);
+    ContactState pressed;
+    pressed.layer_start = {0.0};
+    pressed.layer_reach = {0.5e-3};
+    for (const double f : layer_press_shares(mesh, {2}, pressed))
+        EXPECT_EQ(f, 1.0);
 }
 
 } // namespace
