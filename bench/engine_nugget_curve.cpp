@@ -5,9 +5,15 @@
 // of task 1's DC04; %) and the largest martensite share (%), hardness (HV) and cooling rate at
 // 700 °C (°C/s) of any node. Each run writes the job's files as the program's runs do and steps the
 // deformation solver with the weld when the task has the mechanical model on; `rigid` runs the task
-// with the mechanical model off.
-//   kv_engine_nugget_curve [program folder] [task] [first kA] [last kA] [step kA] [rigid]
+// with the mechanical model off, `unstepped` with the deformation solver not stepped (as the whole-weld
+// tests and a series' entries run); `coarse` runs it on the coarse time line of the whole-weld tests
+// (squeeze 20 ms, hold 40 ms, steps of 10, 2 and 10 ms). The last columns are the splash as the growth
+// and lobe plots evaluate it from the run's final results (kind 0 none, 1 at an electrode, 2 of the
+// weld; its grade).
+//   kv_engine_nugget_curve [program folder] [task] [first kA] [last kA] [step kA] [rigid] [unstepped]
+//   [coarse]
 #include "bench/engine_job.h"
+#include "engine/entry_splash.h"
 #include "engine/job_output.h"
 
 #include <algorithm>
@@ -21,14 +27,19 @@ int main(int argc, char** argv) {
     const int task = argc > 2 ? std::atoi(argv[2]) : 1;
     const double first = argc > 3 ? std::atof(argv[3]) : 6.0, last = argc > 4 ? std::atof(argv[4]) : 16.0,
                  step = argc > 5 ? std::atof(argv[5]) : 1.0;
-    const bool rigid = argc > 6 && std::string(argv[6]) == "rigid";
+    bool rigid = false, unstepped = false, coarse = false;
+    for (int a = 6; a < argc; ++a) {
+        rigid = rigid || std::string(argv[a]) == "rigid";
+        unstepped = unstepped || std::string(argv[a]) == "unstepped";
+        coarse = coarse || std::string(argv[a]) == "coarse";
+    }
     std::printf(
         "current_kA nugget_mm splash_ms splash_flag splash_value status peak_C martensite_above1515C_%% "
         "martensite_max_%% "
-        "hardness_max_HV rate700_max_C/s\n");
+        "hardness_max_HV rate700_max_C/s evaluated_kind evaluated_grade\n");
     for (double ka = first; ka <= last + 1e-9; ka += step) {
         const kv::EngineRequest r = kv::bench::copy_standard_task(program, task);
-        if (!kv::bench::set_weld_current(r, task, ka) ||
+        if (!kv::bench::set_weld_current(r, task, ka, coarse) ||
             (rigid && !kv::bench::edit_job(r, [] { SIM_CONTROL.SIM_MODELS.mechanical = 0; }))) {
             std::printf("%.2f - - - - load-failed -\n", ka);
             continue;
@@ -37,7 +48,7 @@ int main(int argc, char** argv) {
         kv::RunState last;
         double peak = 0.0;
         kv::RunControl control;
-        control.step_deformation = !rigid;
+        control.step_deformation = !rigid && !unstepped;
         control.on_step = [&](const kv::RunState& s) {
             last = s;
             for (double t : s.temperature)
@@ -55,10 +66,13 @@ int main(int argc, char** argv) {
                 melted += 1.0;
                 melted_martensite += f.mar[n];
             }
-        std::printf("%.2f %.3f %.1f %d %.3f %d %.0f %.1f %.1f %.0f %.0f\n", ka, last.nugget, last.splash.time,
-                    last.splash.flag, last.splash.value, status, peak,
+        kv::SplashReport evaluated;
+        const bool read = kv::evaluate_entry_splash(evaluated) == 0;
+        std::printf("%.2f %.3f %.1f %d %.3f %d %.0f %.1f %.1f %.0f %.0f %d %d\n", ka, last.nugget,
+                    last.splash.time, last.splash.flag, last.splash.value, status, peak,
                     melted > 0 ? melted_martensite / melted : 0.0, largest(f.mar), largest(f.hdv),
-                    f.cr7.empty() ? 0.0 : std::pow(10.0, largest(f.cr7)));
+                    f.cr7.empty() ? 0.0 : std::pow(10.0, largest(f.cr7)), read ? evaluated.kind : -1,
+                    read ? evaluated.grade : -1);
         std::fflush(stdout);
         std::error_code ec;
         std::filesystem::remove_all(r.program_folder, ec);

@@ -8,6 +8,7 @@
 #include "curves/lobe_plot.h"
 #include "curves/lobe_series.h"
 #include "engine/current_search.h"
+#include "engine/entry_splash.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
 #include "engine/series_files.h"
@@ -257,28 +258,36 @@ class StandardTasks : public ::testing::Test {
 };
 
 TEST_F(StandardTasks, NuggetGrowsWithTheCurrentAndSplashesWhenFarTooHigh) {
-    const double currents[] = {6.0, 9.0, 10.0, 12.0, 16.0};
+    const double currents[] = {6.0, 8.25, 8.5, 10.0, 16.0};
     std::vector<Weld> welds;
+    std::vector<SplashReport> evaluated;
     for (double ka : currents) {
-        NoOutput output;
+        JobOutput output; // the final results the evaluation reads
         welds.push_back(weld(ka, output));
+        evaluated.emplace_back();
+        EXPECT_EQ(evaluate_entry_splash(evaluated.back()), 0) << ka << " kA";
     }
-    // No nugget at 6 kA; then one that grows over three currents. Splash is expulsion of liquid
-    // steel: with the electrode contacts pressed over the whole face from the start, it comes only
-    // when the current is far too high.
+    // No nugget at 6 kA; then one that grows over three currents. The splash as the growth and lobe
+    // plots evaluate it from the final results: none while the nugget stays below the evaluation's
+    // splash limit (about 4.4 mm here), one of the weld beyond it. Far too high, the electrodes melt
+    // and the task stops there. No liquid steel reaches a free surface and no faying molten zone
+    // passes its pressed contact below that (the engine's own record).
     const int statuses[] = {1, 1, 1, 1, STATUS_ELECTRODE_MELTING};
-    for (std::size_t k = 0; k < welds.size(); ++k)
+    const int kinds[] = {0, 0, 0, 2, 2};
+    for (std::size_t k = 0; k < welds.size(); ++k) {
         EXPECT_EQ(welds[k].status, statuses[k]) << currents[k] << " kA";
+        EXPECT_EQ(evaluated[k].kind, kinds[k]) << currents[k] << " kA";
+        if (k < 4) EXPECT_DOUBLE_EQ(welds[k].last.splash.time, 0.0) << currents[k] << " kA";
+    }
     EXPECT_DOUBLE_EQ(welds[0].last.nugget, 0.0);
     EXPECT_GT(welds[1].last.nugget, 3.0);
-    EXPECT_DOUBLE_EQ(welds[1].last.splash.time, 0.0);
-    EXPECT_GT(welds[2].last.nugget, welds[1].last.nugget);
-    EXPECT_GT(welds[2].last.nugget, 4.5);
-    EXPECT_DOUBLE_EQ(welds[2].last.splash.time, 0.0);
-    EXPECT_GT(welds[3].last.nugget, welds[2].last.nugget);
-    // Far too high: splash during the weld time (after the squeeze of 20 ms).
-    EXPECT_GT(welds[4].last.splash.time, 20.0);
-    EXPECT_GT(welds[4].last.splash.value, 0.0);
+    for (std::size_t k = 2; k < 4; ++k)
+        EXPECT_GT(welds[k].last.nugget, welds[k - 1].last.nugget + 0.3) << currents[k] << " kA";
+    EXPECT_GT(welds[3].last.nugget, 4.5);
+    // Far too high: the evaluation's splash lies within the weld time (after the squeeze of 20 ms), and
+    // is graded above the lowest.
+    EXPECT_GT(evaluated[4].time, 20.0);
+    EXPECT_GE(evaluated[4].grade, 2);
     // Every joule of each whole weld stays in the mesh or leaves through its surfaces and channels,
     // across the contact ties as well.
     for (const Weld& w : welds) {
@@ -890,15 +899,16 @@ TEST_F(StandardTasks, CoupledWeldsStartEachFurtherWeldWithTheSolversMode9) {
     }
 }
 
-// The weld current for a nugget of 3 mm on task 1 (coarse time line), every entry a run of the engine
-// program: rounds of eight over 6 to 16 kA, the job's data file at the current found (between 7.43 and
-// 8.86 kA, the points of the first round around 3 mm), and the job's own run at it with a nugget of the
-// target size within what a bracket of 0.05 kA leaves.
+// The weld current for a nugget of 3.5 mm on task 1 (coarse time line), every entry a run of the engine
+// program: rounds of eight over 6 to 9.5 kA, the job's data file at the current found (between 8.0 and
+// 8.5 kA, the points of the first round around 3.5 mm), and the job's own run at it with a nugget of
+// the target size within what a bracket of 0.05 kA leaves.
 TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
-    // Below the first splash: on this coarse time line the splash evaluation of the growth plot takes
-    // the 5.5 mm nugget of the first round's 10.29 kA for a splash at the end of the weld (its empirical
-    // splash limit), so a target above the 3.16 mm of 8.86 kA is first reached at a splash.
-    constexpr double TARGET = 3.0;
+    // Below the first splash: the splash evaluation of the growth plot takes every nugget of task 1
+    // from about 4.4 mm (about 8.7 kA on this time line) for a splash at the end of the weld (its
+    // empirical splash limit); over 6 to 9.5 kA the first round's points lie 0.5 kA apart, and the two
+    // around the target (8.0 and 8.5 kA, 2.95 and 3.98 mm) below that splash.
+    constexpr double TARGET = 3.5;
     EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
     folders_.push_back(job.program_folder);
     ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
@@ -906,7 +916,7 @@ TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
         SimControl& sc = SIM_CONTROL;
         sc.PROCEDURE_TYPE = 1;
         sc.PROCEDURE_PARAMETERS.words(1) = 2;
-        sc.PROCEDURE_PARAMETERS.current = {6.0, 16.0, 0.0, 0};
+        sc.PROCEDURE_PARAMETERS.current = {6.0, 9.5, 0.0, 0};
         sc.PROCEDURE_PARAMETERS.verification_size = TARGET;
         sc.NUGGET_TARGET.measure = 1;
     }));
@@ -915,10 +925,10 @@ TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
     EXPECT_NEAR(size, TARGET, 0.15);
     const int reference = SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
     const double current = MACHINE_MODEL.WELD_PULSES.set_value(reference);
-    EXPECT_GT(current, 7.43);
-    EXPECT_LT(current, 8.86);
-    // The entries of the rounds: each with the engine's files, or at the top of the range with
-    // electrodes that melted, which the search takes as splash.
+    EXPECT_GT(current, 8.0);
+    EXPECT_LT(current, 8.5);
+    // The entries of the rounds: each with the engine's files (electrodes that melted, which the
+    // search takes as splash, would leave none).
     std::vector<std::string> entries;
     ASSERT_EQ(read_batch_file(job.job + "_OPT.fil", entries), IO_OK);
     std::vector<EntryOutcome> table;
@@ -934,7 +944,7 @@ TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
 }
 
 // The 30-point weldability lobe of task 1 (coarse time line) through the engine program, eight runs at
-// a time: 6 currents from 7.5 to 11.25 kA by 5 weld times from 120 to 280 ms. Every entry completes, or
+// a time: 6 currents from 6 to 11 kA by 5 weld times from 120 to 280 ms. Every entry completes, or
 // at the top of the range ends with electrodes that melted; the lobe's reader gathers the grid from the
 // entries' files: no nugget at the lowest current, good welds (at least 3.5 mm without splash) within
 // the lobe, and splash or molten electrodes at the highest current.
@@ -947,7 +957,7 @@ TEST_F(StandardTasks, LobeOfThirtyEntriesGathersAsTheLobePlotReadsIt) {
         SimControl& sc = SIM_CONTROL;
         auto& p = sc.PROCEDURE_PARAMETERS;
         sc.PROCEDURE_TYPE = 3;
-        p.current = {7.5, 11.25, 0.75, NI};
+        p.current = {6.0, 11.0, 1.0, NI};
         p.weld_time = {120.0, 280.0, 40.0, N2};
         p.second = p.weld_time;
         p.second_word = 1;
@@ -1021,20 +1031,20 @@ TEST_F(StandardTasks, LobeOfThirtyEntriesGathersAsTheLobePlotReadsIt) {
         EXPECT_TRUE(splashed) << i;
     }
     for (int j = 1; j <= NI; ++j)
-        EXPECT_DOUBLE_EQ(t.I(j), 7.5 + 0.75 * (j - 1));
+        EXPECT_DOUBLE_EQ(t.I(j), 6.0 + 1.0 * (j - 1));
     // The window between 3.5 mm and the evaluated splash from about 4.4 mm is narrower than a step of
-    // the grid at most weld times (see the weld planning below).
+    // the grid (1 kA): a row holds one good weld at most (see the weld planning below).
     EXPECT_GE(good, 1);
 }
 
 // Weld planning of task 1 (coarse time line) through the engine program: from the start weld schedule
-// of its sheet stack, the lowest current reaching the minimum nugget of 3.5 mm, the lowest that
-// splashes (or melts the electrodes) above it, and the job's data file and files at 95 % of that
-// current, as the planning report reads them; the chart holds the three points. The splash
-// evaluation calls every nugget of task 1 from about 4.4 mm a splash, and its nugget grows by more than
-// that from 3.5 mm within 5 % of the current, so 95 % of the splash current falls below the minimum
-// nugget: the planning ends with its negative process window (-643), its three points written.
+// of its sheet stack, the lowest current reaching a minimum nugget of 3 mm (3 times the root of the
+// sheet thickness), the lowest that splashes (or melts the electrodes) above it, and the job's data
+// file and files at 95 % of that current, as the planning report reads them; the chart holds the three
+// points. The splash evaluation calls every nugget of task 1 from about 4.4 mm a splash (near 8.7 kA),
+// the 3 mm nugget comes near 8.0 kA: 95 % of the splash current lies within the window between them.
 TEST_F(StandardTasks, WeldPlanningFindsTheProcessWindowOfTask1) {
+    constexpr double MINIMUM = 3.0;
     EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
     folders_.push_back(job.program_folder);
     ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
@@ -1042,21 +1052,22 @@ TEST_F(StandardTasks, WeldPlanningFindsTheProcessWindowOfTask1) {
         SimControl& sc = SIM_CONTROL;
         sc.PROCEDURE_TYPE = 4;
         sc.PROCEDURE_PARAMETERS.current = {6.0, 16.0, 0.0, 0};
-        sc.PROCEDURE_PARAMETERS.nugget_min_diameter = 3.5;
+        sc.PROCEDURE_PARAMETERS.nugget_min_diameter = MINIMUM;
         sc.NUGGET_TARGET.measure = 1;
         WELD_TASK_INPUT.WELD_CURRENT_CHOICE.SPLASH_LIMIT_PERCENT = 95.0;
     }));
-    // -643: the planned current lies below the current of the minimum nugget.
-    ASSERT_EQ(run_procedure(job), STATUS_OPT_START_SCHEDULE_NOT_FOUND);
+    ASSERT_EQ(run_procedure(job), 1);
     PlanningChart c;
     ASSERT_EQ(read_planning_chart(job.job + ".wss", c), READ_DONE);
     ASSERT_EQ(c.points, 3);
     EXPECT_EQ(read_planning_progress(job.job + ".wss"), 3);
-    EXPECT_GE(c.point[0].size, 3.5 - SEARCH_SIZE_TOLERANCE);
+    EXPECT_GE(c.point[0].size, MINIMUM - SEARCH_SIZE_TOLERANCE);
     EXPECT_GT(c.point[0].current, 6.0);
     EXPECT_GT(c.point[1].current, c.point[0].current);
     EXPECT_DOUBLE_EQ(c.point[2].current, 0.95 * c.point[1].current);
-    EXPECT_LT(c.point[2].current, c.point[0].current);
+    // The planned current lies in the window: at or above the minimum nugget's, below the splash.
+    EXPECT_GE(c.point[2].current, c.point[0].current);
+    EXPECT_GE(c.point[2].size, MINIMUM - SEARCH_SIZE_TOLERANCE);
     // The job's files are the run at the planned current.
     ASSERT_TRUE(bench::edit_job(job, [] {}));
     const int reference = SIM_CONTROL.PROCEDURE_PULSE_RANGES(RANGE_REFERENCE, RANGE_CURRENT);
