@@ -2,7 +2,8 @@
 // multiplied by each factor, run at each weld current (the rest of its schedule as it is), and the
 // nugget diameter, the peak temperature of the run, the Joule energy, the splash time (0: none), the
 // status and the processor time of the run (meshing included) are printed, with the deviation of the
-// nugget and the peak from the finest mesh of the study.
+// nugget and the peak from the finest mesh of the study, and the resistance between the supply faces
+// and of each interface layer at the first step that carries current (the stack still cold), µOhm.
 //   kv_engine_mesh_convergence [program folder] [task] [factors, e.g. 1,2,4] [currents kA, e.g. 9,10,11]
 #include "bench/engine_job.h"
 
@@ -28,6 +29,8 @@ std::vector<double> numbers(const std::string& text) {
 struct Outcome {
     int elements = 0;
     double nugget = 0.0, peak = 0.0, joule = 0.0, splash_ms = 0.0, seconds = 0.0;
+    double first_resistance = 0.0;      // Ohm
+    std::vector<double> first_contacts; // Ohm, per interface layer
     int status = 0;
 };
 
@@ -45,6 +48,11 @@ Outcome run_case(const std::filesystem::path& program, int task, double factor, 
     kv::RunControl control;
     control.on_step = [&](const kv::RunState& s) {
         last = s;
+        if (out.first_resistance == 0.0 && s.resistance > 0.0) {
+            out.first_resistance = s.resistance;
+            for (double c : s.contact_resistance)
+                if (c > 0.0) out.first_contacts.push_back(c);
+        }
         for (double t : s.temperature)
             out.peak = std::max(out.peak, t);
     };
@@ -67,7 +75,7 @@ int main(int argc, char** argv) {
     const std::vector<double> factors = numbers(argc > 3 ? argv[3] : "1,2,4");
     const std::vector<double> currents = numbers(argc > 4 ? argv[4] : "9,10,11");
     std::printf("task factor elements current_kA nugget_mm peak_C joule_J splash_ms status cpu_s d_nugget_%% "
-                "d_peak_K\n");
+                "d_peak_K cold_uOhm layers_uOhm\n");
     for (double ka : currents) {
         std::vector<Outcome> row;
         for (double f : factors)
@@ -76,9 +84,12 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             const Outcome& o = row[i];
             const double dn = finest.nugget > 0 ? 100.0 * (o.nugget - finest.nugget) / finest.nugget : 0.0;
-            std::printf("%d %.0f %d %.2f %.3f %.0f %.1f %.1f %d %.2f %+.1f %+.0f\n", task, factors[i],
+            std::printf("%d %.0f %d %.2f %.3f %.0f %.1f %.1f %d %.2f %+.1f %+.0f %.1f", task, factors[i],
                         o.elements, ka, o.nugget, o.peak, o.joule, o.splash_ms, o.status, o.seconds, dn,
-                        o.peak - finest.peak);
+                        o.peak - finest.peak, 1e6 * o.first_resistance);
+            for (std::size_t c = 0; c < o.first_contacts.size(); ++c)
+                std::printf("%s%.1f", c == 0 ? " " : ",", 1e6 * o.first_contacts[c]);
+            std::printf("\n");
             std::fflush(stdout);
         }
     }
