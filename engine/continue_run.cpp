@@ -45,6 +45,26 @@ int read_job_list(ResultsList& list) {
     return 0;
 }
 
+// The welds before the one a sequence stopped in ran the schedule of the restart state, and the process
+// time of weld k in .par starts (k - 1) such schedules on: a continue in weld 2 or later with other
+// process times would leave welds of two schedules under one data file, and the times that the files
+// hold no longer those the data file gives. Such results are refused (-998) and named; in weld 1 the
+// schedule may have changed (a prolonged off time), as for a single weld.
+int check_weld_schedule(const RunRestart& from) {
+    if (from.weld <= 1) return 0;
+    for (int p = 1; p <= 5; ++p) {
+        const double was = from.process_times[static_cast<std::size_t>(p - 1)];
+        if (std::fabs(MACHINE_MODEL.PROCESS_TIMES(p) - was) > 1e-9 * std::max(1.0, std::fabs(was))) {
+            std::fprintf(stderr,
+                         "Continue of weld %d of a sequence needs the process times the sequence was run "
+                         "with: run the sequence again\n",
+                         from.weld);
+            return STATUS_RESULTS_TOO_OLD;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int run_continued_job(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
@@ -55,12 +75,6 @@ int run_continued_job(const EngineRequest& request, RunOutput& output, const Run
         return run_locked_job(request, output, extra);
     if (const int s = load_engine_job(); s != 0) return s;
     if (const int s = multiple_welds_status(); s != 0) return s;
-    // A restart file holds the state within one weld; a sequence of welds is run again from its start.
-    if (multiple_welds().count > 1) {
-        std::fprintf(stderr, "Continue of a sequence of %d welds does not run in this version\n",
-                     multiple_welds().count);
-        return STATUS_NOT_AVAILABLE;
-    }
     if (request.series) SOLVER_THREADS = 0;
     ResultsList list;
     if (const int s = read_job_list(list); s != 0) return s;
@@ -72,8 +86,9 @@ int run_continued_job(const EngineRequest& request, RunOutput& output, const Run
     std::string ers;
     if (!existing_job_file("ers", ers) || read_restart_file(ers, task, from) != IO_OK ||
         std::fabs(from.data_version - VERSION_TABLE(VERSION_OPEN_FILE)) > 1e-6 ||
-        !same_time(from.time, list.final_time()))
+        !same_time(from.time, list.final_time()) || from.weld != std::max(1, list.weld_number))
         return STATUS_RESULTS_TOO_OLD;
+    if (const int s = check_weld_schedule(from); s != 0) return s;
     const bool deforming =
         extra.step_deformation && SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
     if (deforming && !from.deforming) return STATUS_CONTINUE_WITH_DEFORMATION;
@@ -86,8 +101,11 @@ int run_continued_job(const EngineRequest& request, RunOutput& output, const Run
         }
     std::vector<TimeStep> steps;
     if (const int s = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps); s != 0) return s;
-    // Results that reach the end of the schedule stay as they are.
-    if (resume_index(steps, from.time) >= steps.size()) return RUN_FINISHED;
+    // Results that reach the end of the schedule of the last weld (or a weld beyond the sequence's end)
+    // stay as they are.
+    const int welds = multiple_welds().count;
+    if (from.weld > welds || (from.weld == welds && resume_index(steps, from.time) >= steps.size()))
+        return RUN_FINISHED;
     if (auto* job = dynamic_cast<JobOutput*>(&output)) {
         job->continue_after(from.saved);
         // Positions 12 to 14 and 25 as the report sums them: the earlier runs' time goes on in 12.

@@ -21,6 +21,10 @@ constexpr int RESTART_REALS = 13;
 constexpr int32_t MOST_INTERVAL_STEPS = RUN_STEP_LIMIT;
 constexpr int32_t MOST_TOOLS = 64;
 constexpr int32_t MOST_TOOL_POINTS = 100000;
+// The record of the sequence of welds: two words, then the weld's start, its heat and the process times.
+constexpr int WELD_WORDS = 2;
+constexpr int WELD_REALS = 7;
+constexpr int MOST_WELDS = 200; // WELD_COUNT_CAPACITY of weld_run.h
 
 std::span<const double> all(const std::vector<double>& v) {
     return v;
@@ -43,6 +47,32 @@ bool get_words(RecordReader& in, std::size_t n, std::vector<int32_t>& v) {
     return n == 0 || in.get(std::span<int32_t>(v)) == IO_OK;
 }
 
+// The record of the sequence of welds: a weld of the capacity, a flag, and finite times and heat, the
+// weld's start being (weld - 1) whole schedules of those process times.
+bool read_weld_record(RecordReader& in, RunRestart& r) {
+    int32_t weld = 0, closed = 0;
+    double reals[WELD_REALS] = {};
+    if (in.remaining() != static_cast<int>(WELD_WORDS * sizeof(int32_t) + WELD_REALS * sizeof(double)) ||
+        in.get(weld) != IO_OK || in.get(closed) != IO_OK || in.get(std::span<double>(reals)) != IO_OK)
+        return false;
+    if (weld < 1 || weld > MOST_WELDS || (closed != 0 && closed != 1) ||
+        !std::all_of(std::begin(reals), std::end(reals), [](double x) { return std::isfinite(x); }))
+        return false;
+    double schedule = 0.0;
+    for (int p = 0; p < 5; ++p) {
+        if (reals[2 + p] < 0.0) return false;
+        schedule += reals[2 + p];
+        r.process_times[static_cast<std::size_t>(p)] = reals[2 + p];
+    }
+    const double start = (weld - 1) * schedule;
+    if (std::fabs(reals[0] - start) > 1e-9 * std::max(1.0, start)) return false;
+    r.weld = weld;
+    r.weld_closed = closed == 1;
+    r.weld_start = reals[0];
+    r.weld_heat = reals[1];
+    return true;
+}
+
 } // namespace
 
 void capture_restart(const RunTask& task, const RunState& s, const ContactState& contact, RunRestart& r) {
@@ -60,6 +90,9 @@ void capture_restart(const RunTask& task, const RunState& s, const ContactState&
     r.x = s.x;
     r.y = s.y;
     r.peak_by_object = s.peak_by_object;
+    r.weld_record = true;
+    r.weld = s.weld;
+    r.weld_start = s.weld_start;
     const int elements = std::min(task.mesh.element_count(), RESULT_ELEMENT_CAPACITY);
     r.side_codes.assign(static_cast<std::size_t>(elements) * SIDE_SLOTS, 0);
     r.side_values.assign(r.side_codes.size(), 0.0);
@@ -99,6 +132,8 @@ void apply_restart(const RunRestart& r, RunState& s, ContactState& contact) {
     s.x = r.x;
     s.y = r.y;
     s.peak_by_object = r.peak_by_object;
+    s.weld = r.weld;
+    s.weld_start = r.weld_start;
     s.metallurgy = r.metallurgy.fields;
     s.splash = r.splash;
     contact.closed = r.closed;
@@ -170,6 +205,8 @@ int write_restart_file(const std::string& path, const RunRestart& r) {
         w.end_record();
     }
     w.put(r.dt_before).put(all(r.rate_before)).end_record();
+    w.put(static_cast<int32_t>(r.weld)).put(static_cast<int32_t>(r.weld_closed ? 1 : 0));
+    w.put(r.weld_start).put(r.weld_heat).put(std::span<const double>(r.process_times)).end_record();
     return w.commit() == IO_OK ? IO_OK : IO_WRITE;
 }
 
@@ -287,7 +324,12 @@ int read_restart_file(const std::string& path, const RunTask& task, RunRestart& 
         r.rate_before.assign(nodes, 0.0);
         if (in.get(std::span<double>(r.rate_before)) != IO_OK || !finite(r.rate_before)) return IO_BAD;
     }
-    if (in.next() != IO_END) return IO_BAD;
+    // The sequence of welds; a file of the layout before it ends here, in weld 1.
+    if (const int rc = in.next(); rc == IO_END) {
+        r.weld_record = false;
+    } else if (rc != IO_OK || !read_weld_record(in, r) || in.next() != IO_END) {
+        return IO_BAD;
+    }
     out = std::move(r);
     return IO_OK;
 }

@@ -16,7 +16,11 @@
 //   24 .. 27  the contact: closed flag per link, links grown per pair, pressed area and reach per object
 //   28  the kept interval steps, 5 doubles each (t0, t1, i^2, v^2, power)
 //   29 ..  per start tool: int32 number, int32 points, then 2 doubles per point
-//   last  the length of the step before the last (s), then its heating rate per node or nothing
+//   30+t  the length of the step before the last (s), then its heating rate per node or nothing
+//   last  the sequence of welds: int32 weld number, int32 closed (the weld's closing solver call made),
+//      then doubles: the process time the weld starts at over the sequence (ms), the heat the mesh held
+//      at the start of the weld (J), the five process times the run was made with (ms). A file written
+//      before the record was added ends without it: the state is in weld 1.
 #include "engine/interval_values.h"
 #include "engine/metallurgy.h"
 #include "engine/run_schedule.h"
@@ -68,6 +72,16 @@ struct RunRestart {
     // passes of the next step start (empty when the last two steps were not of one kind).
     std::vector<double> rate_before;
     double dt_before = 0.0;
+    // The sequence of welds: the weld the state is in, whether its closing call to the deformation
+    // solver was made (a sequence that finished), where it starts over the sequence (ms), the heat the
+    // mesh held at its start (J; its energy account's zero), and the process times of the run (ms).
+    // `weld_record` false: a file without that record, of weld 1 and process times unknown.
+    bool weld_record = true;
+    int weld = 1;
+    bool weld_closed = false;
+    double weld_start = 0.0;
+    double weld_heat = 0.0;
+    std::array<double, 5> process_times{};
 };
 
 // Fills `r` with the state of the run (the result areas' melted zone included).

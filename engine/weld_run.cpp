@@ -217,6 +217,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     if (const int st = check_force(steps); st != 0) return st;
     ContactState contact = task.contact;
     if (resume) apply_restart(*resume, s, contact);
+    STEP_WELD_NUMBER = s.weld;
     ElectricSolver electric;
     auto close_ties = [&] {
         return electric.setup(task.mesh, task.geometry, task.upper, task.lower,
@@ -230,7 +231,10 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     // A coupled run that stopped with its electrodes apart goes on until the current is to flow.
     int conduction = close_ties(); // status of the electrical system on the contacts as they stand
     if (conduction != 0 && !(deforming && resume)) return conduction;
-    double initial_heat = heat.stored_heat(task.initial_temperature); // at the start of the weld
+    // The heat at the start of the weld, the zero of its energy account: a continued run's is the one
+    // its weld started with (a file without it is of weld 1 and takes it from the initial temperatures).
+    double initial_heat =
+        resume && resume->weld_record ? resume->weld_heat : heat.stored_heat(task.initial_temperature);
     NodeMetallurgy metallurgy;
     {
         std::vector<const MetallurgyData*> node_data;
@@ -289,10 +293,17 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         rate_before = resume->rate_before;
         dt_before = resume->dt_before;
     }
+    // The weld's closing call to the deformation solver was made (the end of a sequence), which a
+    // continue that goes on with a further weld does not make again.
+    bool weld_closed = resume && resume->weld_closed;
     auto capture = [&](bool stop_saved, const IntervalMeans& at) {
         if (!control.restart) return;
         RunRestart& r = *control.restart;
         capture_restart(task, s, contact, r);
+        r.weld_closed = weld_closed;
+        r.weld_heat = initial_heat;
+        for (int p = 1; p <= 5; ++p)
+            r.process_times[static_cast<std::size_t>(p - 1)] = MACHINE_MODEL.PROCESS_TIMES(p);
         r.step = s.step;
         r.saved = s.saved - (stop_saved ? 1 : 0);
         r.stop_saved = stop_saved;
@@ -346,7 +357,9 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     std::vector<char> fresh = fresh_weld_nodes(task);
     // The start of a further weld of the sequence, its initial state saved.
     auto next_weld = [&] {
-        if (const int st = close_deformation(); st != 0) return st;
+        if (!weld_closed)
+            if (const int st = close_deformation(); st != 0) return st;
+        weld_closed = false;
         ++s.weld;
         s.weld_start += sequence.schedule;
         STEP_WELD_NUMBER = s.weld;
@@ -412,8 +425,18 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     // k % steps.size() of its weld.
     const std::size_t per_weld = steps.size();
     const std::size_t run_steps = per_weld * static_cast<std::size_t>(sequence.count);
-    // A continued run (of one weld) goes on at the first step after the time it stopped at.
-    for (std::size_t k = resume ? resume_index(steps, resume->time) : 0; k < run_steps && status == 0; ++k) {
+    // A continued run goes on in its weld at the first step after the time it stopped at; that step
+    // alone starts at the time when it spans it (a schedule prolonged since), the later welds take the
+    // schedule as planned.
+    std::size_t first = 0;
+    std::vector<TimeStep> planned = steps;
+    bool in_weld = false; // the continue goes on inside its weld, not with the next one
+    if (resume) {
+        const std::size_t i = resume_index(planned, resume->time);
+        first = static_cast<std::size_t>(std::max(s.weld, 1) - 1) * per_weld + i;
+        in_weld = i < per_weld;
+    }
+    for (std::size_t k = first; k < run_steps && status == 0; ++k) {
         const std::size_t i = k % per_weld;
         if (control.stop_requested && control.stop_requested()) {
             // The state the run stopped at is kept with the steps saved before it.
@@ -433,7 +456,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
             break;
         }
         if (k > 0 && i == 0 && (status = next_weld()) != 0) break;
-        const TimeStep& step = steps[i];
+        const TimeStep& step = in_weld && k == first ? planned[i] : steps[i];
+        weld_closed = false; // a step of the weld runs: its closing call is still to come
         seconds_since(clock);
         const double dt = (step.t1 - step.t0) * 1e-3;
         s.force = electrode_force(step.t1);
@@ -568,7 +592,10 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         if (control.on_step) control.on_step(s);
         if (melting && status == 0) status = STATUS_ELECTRODE_MELTING;
     }
-    if (status == 0) status = close_deformation();
+    if (status == 0 && !weld_closed) {
+        status = close_deformation();
+        weld_closed = status == 0;
+    }
     if (!captured && (status == 0 || status == STATUS_ELECTRODE_MELTING)) capture(false, interval);
     seconds_since(clock);
     const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);

@@ -25,8 +25,9 @@ struct RunControl {
     // forces and plastic heat replace the rigid contact model's. Off by default while the coupled
     // weld of task 1 melts its electrode contacts from 10 kA (engine/README.md).
     bool step_deformation = false;
-    // Continue (run_restart.h): the run goes on from this state, at the first step of the schedule after
-    // its time, and the output holds the steps saved before it. `restart` receives the state at which a
+    // Continue (run_restart.h): the run goes on from this state, in its weld of the sequence at the
+    // first step of the schedule after its time, then with the further welds, and the output holds the
+    // steps saved before it. `restart` receives the state at which a
     // run that finished, stopped or met electrode melting ended (the saved step of its results list).
     const RunRestart* resume = nullptr;
     RunRestart* restart = nullptr;

@@ -169,6 +169,15 @@ TEST_F(Continue, ResultsItCannotGoOnFromAreRefusedAndLeftAsTheyAre) {
     // A damaged restart file: cut anywhere, or a count or index that is not the task's. The second
     // record holds the counts, 4-byte words after its frame; record 1 is 28 bytes with its frame.
     constexpr std::size_t WORDS = 28 + 4;
+    constexpr std::size_t WELD_RECORD = 4 + 2 * 4 + 7 * 8 + 4;
+    auto weld_record = [](int32_t weld) {
+        std::string b(WELD_RECORD, '\0');
+        const int32_t length = WELD_RECORD - 8;
+        std::memcpy(&b[0], &length, 4);
+        std::memcpy(&b[4], &weld, 4);
+        std::memcpy(&b[WELD_RECORD - 4], &length, 4);
+        return b;
+    };
     auto with_word = [&](int word, int32_t value) {
         std::string b = ers;
         std::memcpy(&b[WORDS + 4 * static_cast<std::size_t>(word)], &value, 4);
@@ -189,6 +198,11 @@ TEST_F(Continue, ResultsItCannotGoOnFromAreRefusedAndLeftAsTheyAre) {
         {with_word(11, 9), "a phase the schedule has not"},
         {with_word(1, 5), "heat for some nodes only"},
         {"KVENGINE RESTART" + ers, "not a record file"},
+        // The last record (the sequence of welds: two words, then seven doubles) of weld 0, or of
+        // weld 2 whose start is not one schedule on.
+        {ers.substr(0, ers.size() - WELD_RECORD) + weld_record(0), "weld 0"},
+        {ers.substr(0, ers.size() - WELD_RECORD) + weld_record(2),
+         "weld 2 where the results list is in weld 1"},
     };
     for (const auto& [bytes, what] : damaged) {
         put(bytes);
@@ -230,13 +244,109 @@ TEST_F(Continue, ResultsItCannotGoOnFromAreRefusedAndLeftAsTheyAre) {
     fs::last_write_time(job("msh"), fs::last_write_time(job("lst")) + std::chrono::seconds(2));
     expect_refused(STATUS_RESULTS_TOO_OLD, "a newer mesh");
     fs::last_write_time(job("msh"), fs::last_write_time(job("lst")) - std::chrono::seconds(2));
-    // A task of several welds now: the restart state is that of one weld.
+    // A sequence of welds whose choice no run models now.
     SIM_CONTROL.MULTIPLE_WELDS.weld_count = 2;
+    SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = 3;
     SAVE_DATA_FILE(status);
-    expect_refused(STATUS_NOT_AVAILABLE, "a sequence of two welds");
+    expect_refused(STATUS_NOT_AVAILABLE, "two welds on sheets moved by dx");
     SIM_CONTROL.MULTIPLE_WELDS.weld_count = 1;
+    SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = 1;
     SAVE_DATA_FILE(status);
     EXPECT_EQ(run(1), 1);
+}
+
+// Sequences of three welds of 55 steps each (the polls come before steps 0 .. 164): stopped inside
+// weld 2, between welds 1 and 2, and several times over the sequence, then continued, they end as the
+// unbroken sequence, on new sheets and on the same sheets.
+TEST_F(Continue, ASequenceOfWeldsStoppedAndContinuedEndsAsTheUnbrokenSequence) {
+    set_single_pulse_schedule({9.0, 20.0, 10.0, 10.0, 2.5});
+    const ReuseSetting setting(false);
+    const std::vector<int> stop_lists[] = {
+        {81},        // inside the weld of weld 2, between saved steps: the stop's own save
+        {56},        // after the last step of weld 1, before weld 2 starts
+        {26, 60, 1}, // in weld 1, then in weld 2, then before the continue's first step
+        {111, 30},   // between welds 2 and 3, then inside weld 3
+    };
+    for (int sheets : {NEW_WELD_SHEETS_NEW, NEW_WELD_SHEETS_SAME_POSITION}) {
+        SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
+        SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = sheets;
+        save_job();
+        ASSERT_EQ(run(0), 1);
+        const RunFiles unbroken = read_run_files();
+        ASSERT_EQ(unbroken.times.at("tem").size(), static_cast<std::size_t>(3 * SAVED_STEPS));
+        ASSERT_EQ(unbroken.welds.at("tem").back(), 3);
+        for (const std::vector<int>& stops : stop_lists) {
+            ::testing::Message trace;
+            trace << "sheets " << sheets << ", stops";
+            for (int stop : stops)
+                trace << " " << stop;
+            SCOPED_TRACE(trace);
+            int resume = 0;
+            for (int stop : stops) {
+                ASSERT_EQ(run(resume, stop), STATUS_STOPPED_BY_USER);
+                resume = 1;
+            }
+            ASSERT_EQ(run(1), 1);
+            expect_same_run(read_run_files(), unbroken, test::RunTolerance{});
+        }
+    }
+}
+
+// What a sequence's results allow once the job has changed: more welds go on from the end of the
+// last, a longer schedule in weld 1 runs every weld with it, other process times after weld 1 are
+// refused with the files as they were, and a sequence at its end is left as it is.
+TEST_F(Continue, ASequenceGoesOnOnlyWhereItsWeldsKeepOneSchedule) {
+    const ReuseSetting setting(false);
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
+    save_job();
+    ASSERT_EQ(run(0), 1);
+    const RunFiles three = read_run_files();
+    auto files = [&] {
+        std::map<std::string, std::string> bytes;
+        for (const char* ext : {"tem", "cud", "vol", "trt", "frm", "par", "lst", "ers"})
+            EXPECT_EQ(read_whole_file(job(ext).string(), bytes[ext]), IO_OK) << ext;
+        return bytes;
+    };
+    int status = 0;
+    auto save_data = [&] {
+        SAVE_DATA_FILE(status);
+        ASSERT_EQ(status, 0);
+    };
+    // Two welds continued as three: the third weld added as the unbroken sequence of three makes it.
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 2;
+    save_job();
+    ASSERT_EQ(run(0), 1);
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
+    save_data();
+    ASSERT_EQ(run(1), 1);
+    expect_same_run(read_run_files(), three, test::RunTolerance{});
+    // At its end, and with fewer welds asked for than it has: nothing to do, nothing touched.
+    const std::map<std::string, std::string> before = files();
+    EXPECT_EQ(run(1), 1);
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 2;
+    save_data();
+    EXPECT_EQ(run(1), 1);
+    EXPECT_EQ(files(), before);
+    // A prolonged off time: weld 3 (and the welds before it) ran the shorter schedule, and weld k's
+    // process time starts (k - 1) schedules on; refused, the files as they were.
+    SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
+    MACHINE_MODEL.PROCESS_TIMES(4) = 10.0;
+    SIM_CONTROL.SIM_TIME_STEPS(5) = 2.0;
+    SIM_CONTROL.SIM_SAVE_STEPS(4) = 5;
+    save_data();
+    EXPECT_EQ(run(1), STATUS_RESULTS_TOO_OLD);
+    EXPECT_EQ(files(), before);
+    // Stopped in weld 1, the sequence runs the prolonged schedule from there on as a whole.
+    MACHINE_MODEL.PROCESS_TIMES(4) = 0.0;
+    save_job();
+    ASSERT_EQ(run(0, 30), STATUS_STOPPED_BY_USER);
+    MACHINE_MODEL.PROCESS_TIMES(4) = 10.0;
+    save_data();
+    ASSERT_EQ(run(1), 1);
+    const RunFiles prolonged = read_run_files();
+    EXPECT_EQ(prolonged.times.at("tem").size(), static_cast<std::size_t>(3 * (SAVED_STEPS + 1)));
+    ASSERT_EQ(run(0), 1);
+    expect_same_run(prolonged, read_run_files(), test::RunTolerance{});
 }
 
 } // namespace
@@ -246,7 +356,8 @@ namespace kv {
 namespace {
 
 // The restart file of a task of one element: what is written is read back, every cut of it and every
-// count that is not the task's is refused, and the fuzz seed reads.
+// count that is not the task's is refused but the cut before the record of the sequence of welds (the
+// layout before it, weld 1), and the fuzz seeds read.
 TEST(RestartFile, ReadsWhatItWroteAndRefusesEveryCutOrForeignCount) {
     RunTask task;
     task.mesh.x = {0.0, 1e-3, 1e-3, 0.0};
@@ -277,6 +388,11 @@ TEST(RestartFile, ReadsWhatItWroteAndRefusesEveryCutOrForeignCount) {
     r.layer_reach = {-INFINITY};
     r.start_tools = {{1, {0.0, 1.0, 1.0, 1.0}}};
     r.data_version = 11.6;
+    r.weld = 3;
+    r.weld_closed = true;
+    r.process_times = {10.0, 20.0, 10.0, 5.0, 0.0};
+    r.weld_start = 2 * 45.0;
+    r.weld_heat = 12.5;
     const fs::path path = fs::temp_directory_path() / ("kv_restart_" + std::to_string(::getpid()) + ".ers");
     ASSERT_EQ(write_restart_file(path.string(), r), IO_OK);
     RunRestart back;
@@ -296,11 +412,49 @@ TEST(RestartFile, ReadsWhatItWroteAndRefusesEveryCutOrForeignCount) {
     ASSERT_EQ(back.start_tools.size(), 1u);
     EXPECT_EQ(back.start_tools[0].xy, r.start_tools[0].xy);
     EXPECT_EQ(back.data_version, 11.6);
+    EXPECT_TRUE(back.weld_record && back.weld_closed);
+    EXPECT_EQ(back.weld, 3);
+    EXPECT_EQ(back.weld_start, 90.0);
+    EXPECT_EQ(back.weld_heat, 12.5);
+    EXPECT_EQ(back.process_times, r.process_times);
     std::string bytes;
     ASSERT_EQ(read_whole_file(path.string(), bytes), IO_OK);
+    constexpr std::size_t WELD_RECORD = 4 + 2 * 4 + 7 * 8 + 4;
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
-        ASSERT_NE(read_restart_file(path.string(), task, back), IO_OK) << cut;
+        if (cut == bytes.size() - WELD_RECORD) {
+            ASSERT_EQ(read_restart_file(path.string(), task, back), IO_OK);
+            EXPECT_FALSE(back.weld_record);
+            EXPECT_EQ(back.weld, 1);
+            EXPECT_EQ(back.weld_start, 0.0);
+        } else {
+            ASSERT_NE(read_restart_file(path.string(), task, back), IO_OK) << cut;
+        }
+    }
+    // The record of the sequence of welds damaged: a weld beyond the capacity or below 1, a flag that is
+    // no flag, a value that is not finite, a negative process time, a start that is not two schedules on.
+    {
+        const std::size_t at = bytes.size() - WELD_RECORD + 4;
+        auto with = [&](std::size_t offset, auto value) {
+            std::string b = bytes;
+            std::memcpy(&b[at + offset], &value, sizeof value);
+            return b;
+        };
+        const std::pair<std::string, const char*> damaged[] = {
+            {with(0, int32_t{0}), "weld 0"},
+            {with(0, int32_t{201}), "weld 201"},
+            {with(4, int32_t{2}), "closed 2"},
+            {with(16, double{NAN}), "heat NaN"},
+            {with(8, double{INFINITY}), "start infinite"},
+            {with(24, double{-1.0}), "negative squeeze time"},
+            {with(8, double{89.0}), "start 89 ms"},
+            {bytes.substr(0, bytes.size() - 4) + std::string(8, '\0') + bytes.substr(bytes.size() - 4),
+             "a record longer"},
+        };
+        for (const auto& [b, what] : damaged) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << b;
+            EXPECT_EQ(read_restart_file(path.string(), task, back), IO_BAD) << what;
+        }
     }
     // A task of another mesh: two nodes more.
     RunTask other = task;
@@ -314,10 +468,14 @@ TEST(RestartFile, ReadsWhatItWroteAndRefusesEveryCutOrForeignCount) {
     EXPECT_EQ(read_restart_file(path.string(), task, back), IO_BAD);
     fs::remove(path);
     EXPECT_EQ(read_restart_file(path.string(), task, back), IO_OPEN);
-    EXPECT_EQ(
-        read_restart_file(std::string(KV_SOURCE_DIR) + "/tests/fuzz/corpus/engine_restart/one_element.ers",
-                          task, back),
-        IO_OK);
+    // The seeds: one of the layout before the sequence's record (weld 1), one in weld 2.
+    const std::string seeds = std::string(KV_SOURCE_DIR) + "/tests/fuzz/corpus/engine_restart/";
+    ASSERT_EQ(read_restart_file(seeds + "one_element.ers", task, back), IO_OK);
+    EXPECT_FALSE(back.weld_record);
+    EXPECT_EQ(back.weld, 1);
+    ASSERT_EQ(read_restart_file(seeds + "one_element_weld2.ers", task, back), IO_OK);
+    EXPECT_TRUE(back.weld_record);
+    EXPECT_EQ(back.weld, 2);
 }
 
 } // namespace

@@ -28,10 +28,11 @@ struct ReuseSetting {
     ~ReuseSetting() { SpdSystem::set_factorisation_reuse(true); }
 };
 
-// The saved steps of every step file there is (times and values; .frm by frame, time 0), the process
-// values, the results list, the peak temperatures and the metallurgy node fields.
+// The saved steps of every step file there is (times, weld numbers and values; .frm by frame, time 0
+// weld 0), the process values, the results list, the peak temperatures and the metallurgy node fields.
 struct RunFiles {
     std::map<std::string, std::vector<double>> times, values;
+    std::map<std::string, std::vector<int>> welds;
     std::vector<double> process;
     ResultsList list;
     std::map<std::string, std::vector<double>> fields;
@@ -60,6 +61,7 @@ inline RunFiles read_run_files() {
         std::vector<double>& values = f.values[step_extension(q)];
         while (next() == READ_DONE) {
             f.times[step_extension(q)].push_back(time.time);
+            f.welds[step_extension(q)].push_back(time.weld_number);
             values.insert(values.end(), v.begin(), v.end());
         }
     }
@@ -110,6 +112,7 @@ struct RunTolerance {
 // values within the tolerance (the computation-time items of the list aside).
 inline void expect_same_run(const RunFiles& got, const RunFiles& want, const RunTolerance& tol) {
     EXPECT_EQ(got.times, want.times);
+    EXPECT_EQ(got.welds, want.welds);
     for (const auto& [ext, values] : want.values) {
         const bool temperature = ext == "tem";
         if (!temperature && !tol.every_value) {
@@ -126,6 +129,7 @@ inline void expect_same_run(const RunFiles& got, const RunFiles& want, const Run
             expect_near(got.fields.at(ext), values, tol.relative, ext == "tpk" ? tol.step_kelvin : 1e-300,
                         ext);
     EXPECT_EQ(got.list.final_time(), want.list.final_time());
+    EXPECT_EQ(got.list.weld_number, want.list.weld_number);
     EXPECT_NEAR(got.list.nugget_size(), want.list.nugget_size(), tol.nugget);
     if (tol.same_zone) {
         EXPECT_EQ(got.list.side_codes, want.list.side_codes);
