@@ -239,10 +239,14 @@ TEST_P(StoppedSearchContinue, EndsAsTheUnbrokenSearch) {
     EXPECT_EQ(t[SEARCH_ROUND_RUNS].state, EntryState::Complete);
     EXPECT_EQ(t[SEARCH_ROUND_RUNS + 1].state, EntryState::Pending);
     EXPECT_EQ(job_dat(), dat);
-    const fs::path first = dir_ / (entry(1) + ".lst");
-    const auto stamp = fs::last_write_time(first);
+    // An entry the table has at another value, by one bit, runs again.
+    t[SEARCH_ROUND_RUNS].value = std::nextafter(t[SEARCH_ROUND_RUNS].value, 1e9);
+    ASSERT_EQ(write_series_table(table_path().string(), t), IO_OK);
+    const fs::path first = dir_ / (entry(1) + ".lst"), moved = dir_ / (entry(SEARCH_ROUND_RUNS + 1) + ".lst");
+    const auto stamp = fs::last_write_time(first), moved_stamp = fs::last_write_time(moved);
     EXPECT_EQ(run(1, c.scope, c.job_entry > 0 ? entry(c.job_entry) : JOB), 1);
     EXPECT_EQ(fs::last_write_time(first), stamp);
+    EXPECT_NE(fs::last_write_time(moved), moved_stamp);
     EXPECT_EQ(files(), unbroken);
 }
 
