@@ -131,7 +131,9 @@ int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double targ
         const double first_lo = resume->table.front().value;
         const double first_hi = resume->table[SEARCH_ROUND_RUNS - 1].value;
         const std::vector<double> xs = search_round_currents(first_lo, first_hi, true);
-        if (std::equal(xs.begin(), xs.end(), resume->table.begin(),
+        // A table without values (of an earlier version) gives no bracket.
+        if (first_lo >= 0.0 && first_lo < first_hi && std::isfinite(first_hi) &&
+            std::equal(xs.begin(), xs.end(), resume->table.begin(),
                        [](double x, const EntryOutcome& o) { return x == o.value; })) {
             lo = first_lo;
             hi = first_hi;

@@ -207,7 +207,8 @@ struct StoppedSearch {
     const char* what;
     bool verification;
     int scope;
-    int job_entry; // the entry the continue names; 0 the job
+    int job_entry;       // the entry the continue names; 0 the job
+    bool without_values; // the table as an earlier version wrote it: every entry runs again
 };
 
 void PrintTo(const StoppedSearch& c, std::ostream* os) {
@@ -219,7 +220,8 @@ class StoppedSearchContinue : public SearchContinue, public ::testing::WithParam
 // Stopped in its second round (entry 10 hanging, the others of the round complete), the search goes on
 // from the table: the first round and the complete entries of the second stay as they are, and it ends
 // with the value of the unbroken search, the same series files and table and the same job's data file
-// (the current the job was simulated at, or the factor written).
+// (the current the job was simulated at, or the factor written). A table of an earlier version, without
+// the entries' values, keeps none of them and still ends so.
 TEST_P(StoppedSearchContinue, EndsAsTheUnbrokenSearch) {
     const StoppedSearch& c = GetParam();
     if (c.verification)
@@ -241,20 +243,25 @@ TEST_P(StoppedSearchContinue, EndsAsTheUnbrokenSearch) {
     EXPECT_EQ(job_dat(), dat);
     // An entry the table has at another value, by one bit, runs again.
     t[SEARCH_ROUND_RUNS].value = std::nextafter(t[SEARCH_ROUND_RUNS].value, 1e9);
+    if (c.without_values)
+        for (EntryOutcome& o : t)
+            o.value = 0.0;
     ASSERT_EQ(write_series_table(table_path().string(), t), IO_OK);
     const fs::path first = dir_ / (entry(1) + ".lst"), moved = dir_ / (entry(SEARCH_ROUND_RUNS + 1) + ".lst");
     const auto stamp = fs::last_write_time(first), moved_stamp = fs::last_write_time(moved);
     EXPECT_EQ(run(1, c.scope, c.job_entry > 0 ? entry(c.job_entry) : JOB), 1);
-    EXPECT_EQ(fs::last_write_time(first), stamp);
+    EXPECT_EQ(fs::last_write_time(first) == stamp, !c.without_values);
     EXPECT_NE(fs::last_write_time(moved), moved_stamp);
     EXPECT_EQ(files(), unbroken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Searches, StoppedSearchContinue,
-                         ::testing::Values(StoppedSearch{"target current, scope 2", false, 2, 0},
+                         ::testing::Values(StoppedSearch{"target current, scope 2", false, 2, 0, false},
                                            StoppedSearch{"target current, scope 1 from entry 10", false, 1,
-                                                         SEARCH_ROUND_RUNS + 2},
-                                           StoppedSearch{"verification, scope 2", true, 2, 0}),
+                                                         SEARCH_ROUND_RUNS + 2, false},
+                                           StoppedSearch{"target current, a table without values", false, 2,
+                                                         0, true},
+                                           StoppedSearch{"verification, scope 2", true, 2, 0, false}),
                          [](const auto& info) {
                              std::string name = info.param.what;
                              for (char& ch : name)
