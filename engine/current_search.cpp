@@ -5,6 +5,7 @@
 #include "model/program_words/status_codes.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
+#include "platform/records/paths.h"
 #include "results/results_list.h"
 #include "results/weld_nugget.h"
 #include "wizard/series_schedule.h"
@@ -21,7 +22,8 @@ std::vector<double> search_round_currents(double lo, double hi, bool first_round
     std::vector<double> currents;
     const int n = SEARCH_ROUND_RUNS;
     for (int i = 0; i < n; ++i)
-        currents.push_back(first_round ? lo + i * (hi - lo) / (n - 1) : lo + (i + 1) * (hi - lo) / (n + 1));
+        currents.push_back(first_round ? (i == n - 1 ? hi : lo + i * (hi - lo) / (n - 1))
+                                       : lo + (i + 1) * (hi - lo) / (n + 1));
     return currents;
 }
 
@@ -104,8 +106,19 @@ int current_search_axis(SearchAxis& axis) {
     return 0;
 }
 
+bool search_keeps_entry(const SeriesPlan& plan, const SearchResume& resume, int k) {
+    if (k < 1 || k > plan.count() || static_cast<std::size_t>(k) > resume.table.size() ||
+        static_cast<std::size_t>(k) > plan.entry_values.size())
+        return false;
+    const EntryOutcome& o = resume.table[static_cast<std::size_t>(k - 1)];
+    if (o.value != plan.entry_values[static_cast<std::size_t>(k - 1)]) return false;
+    if (o.state == EntryState::Complete) return file_exists(plan.entry_base(k) + ".lst");
+    return k < resume.from && o.known();
+}
+
 int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double target, const SearchAxis& axis,
-                  const std::function<int(const std::vector<SearchPoint>&)>& first_check, double& found) {
+                  const std::function<int(const std::vector<SearchPoint>&)>& first_check, double& found,
+                  const SearchResume* resume) {
     std::string mesh_file;
     if (!existing_job_file("msh", mesh_file)) return STATUS_INVALID_INPUT;
     SeriesRunOptions search = options;
@@ -114,6 +127,18 @@ int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double targ
     SearchPoint low, high; // the known ends of the bracket after the first round
     SearchDecision d;
     double lo = axis.lo, hi = axis.hi;
+    if (resume && !axis.logarithmic && resume->table.size() >= static_cast<std::size_t>(SEARCH_ROUND_RUNS)) {
+        const double first_lo = resume->table.front().value;
+        const double first_hi = resume->table[SEARCH_ROUND_RUNS - 1].value;
+        const std::vector<double> xs = search_round_currents(first_lo, first_hi, true);
+        // A table without values (of an earlier version) gives no bracket.
+        if (first_lo >= 0.0 && first_lo < first_hi && std::isfinite(first_hi) &&
+            std::equal(xs.begin(), xs.end(), resume->table.begin(),
+                       [](double x, const EntryOutcome& o) { return x == o.value; })) {
+            lo = first_lo;
+            hi = first_hi;
+        }
+    }
     for (int round = 1; round <= SEARCH_ROUNDS; ++round) {
         const std::vector<double> xs = search_round_currents(lo, hi, round == 1);
         std::vector<double> values = xs;
@@ -123,7 +148,11 @@ int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double targ
         const int first = plan.count() + 1;
         if (!plan.add_entries(values)) break;
         outcomes.resize(static_cast<std::size_t>(plan.count()));
-        if (const int s = write_series_files(plan, mesh_file, first); s != 0) return s;
+        // A continued search keeps what the run it goes on from decided in this round.
+        for (int k = first; resume && k <= plan.count(); ++k)
+            if (search_keeps_entry(plan, *resume, k))
+                outcomes[static_cast<std::size_t>(k - 1)] = resume->table[static_cast<std::size_t>(k - 1)];
+        if (const int s = write_series_files(plan, mesh_file, first, &outcomes); s != 0) return s;
         if (const int s = run_series_entries(plan, search, outcomes); s != 1 && !melted_only(outcomes, axis))
             return s;
         std::vector<SearchPoint> points;
@@ -157,13 +186,13 @@ int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double targ
 }
 
 int run_current_search(const EngineRequest& request, SeriesPlan& plan, const SeriesRunOptions& options,
-                       RunOutput& output, const RunControl& extra) {
+                       RunOutput& output, const RunControl& extra, const SearchResume* resume) {
     const double target = SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size;
     SearchAxis axis;
     if (!(target > 0.0)) return STATUS_INVALID_INPUT;
     if (const int s = current_search_axis(axis); s != 0) return s;
     double current = 0.0;
-    if (const int s = search_rounds(plan, options, target, axis, nullptr, current); s != 1) return s;
+    if (const int s = search_rounds(plan, options, target, axis, nullptr, current, resume); s != 1) return s;
     announce(options, "current found (kA)", current);
     return simulate_job_at_current(request, output, extra, current);
 }
@@ -183,7 +212,7 @@ int simulate_job_at_current(const EngineRequest& request, RunOutput& output, con
     return run_locked_job(request, output, extra);
 }
 
-int run_factor_verification(SeriesPlan& plan, const SeriesRunOptions& options) {
+int run_factor_verification(SeriesPlan& plan, const SeriesRunOptions& options, const SearchResume* resume) {
     const double target = SIM_CONTROL.PROCEDURE_PARAMETERS.verification_size;
     if (!(target > 0.0)) return STATUS_INVALID_INPUT;
     SearchAxis axis;
@@ -203,7 +232,7 @@ int run_factor_verification(SeriesPlan& plan, const SeriesRunOptions& options) {
         return 0;
     };
     double factor = 0.0;
-    const int s = search_rounds(plan, options, target, axis, limits, factor);
+    const int s = search_rounds(plan, options, target, axis, limits, factor, resume);
     if (s == STATUS_OPT_CURRENT_NOT_FOUND) return STATUS_OPT_FACTOR_NOT_VERIFIED;
     if (s != 1) return s;
     announce(options, "surface factor found", factor);

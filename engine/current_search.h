@@ -42,7 +42,8 @@ struct SearchDecision {
     double current = 0.0;      // the current found (Found)
 };
 
-// The currents of a round over the bracket [lo, hi]: with its ends in the first round, inside it after.
+// The currents of a round over the bracket [lo, hi]: with its ends (exactly) in the first round, inside
+// it after.
 std::vector<double> search_round_currents(double lo, double hi, bool first_round);
 
 // The decision of a round on the points of the bracket in current order (a later round's with the
@@ -76,13 +77,34 @@ struct SearchAxis {
 // for a reference pulse outside 1 .. 100 or a bracket that is empty or not finite.
 int current_search_axis(SearchAxis& axis);
 
+// What a continued search (kind 8, continue 1) keeps of the run it goes on from: the series table as
+// that run left it, and the entry of scope 1.
+struct SearchResume {
+    std::vector<EntryOutcome> table; // B.runs/series.txt, entry order, with each entry's value
+    int from = 1;                    // scope 1: the entry of the job's name; scope 2: 1
+};
+
+// Whether a continued search keeps entry k of `plan` (whose value its round has just planned) as the
+// table of `resume` has it, not running it again: an entry planned at that same value, to every bit,
+// that is complete with its results list in the series folder, or lies before the entry of scope 1
+// and is known (a failed entry stays failed).
+bool search_keeps_entry(const SeriesPlan& plan, const SearchResume& resume, int k);
+
 // The rounds of a search of `plan` for `target` on `axis`, its entries written and run with `options`
 // (the nugget measured by NUGGET_TARGET). `first_check` may refuse the points of the first round
 // (status < 0). 1 with the value found in `found` (the entry value: a current, or the factor of a
 // logarithmic axis); -612 not found; the series' status when it did not end positive (an entry
 // whose electrodes melted aside, when splash counts); a writing refusal.
+//
+// With `resume`, the search is replayed from the table: each round plans its values from the outcomes of
+// the rounds before, as the unbroken search did, keeps the entries search_keeps_entry keeps (their
+// files as they are) and writes and runs the others, so it ends as the unbroken search would have. On a
+// linear axis the first bracket is that of the table's first round when its entries stand at the
+// values of a round over their ends: the search continued is the one that was stopped, whatever the
+// job's data file holds since (the current a search found, from which its first bracket may follow).
 int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double target, const SearchAxis& axis,
-                  const std::function<int(const std::vector<SearchPoint>&)>& first_check, double& found);
+                  const std::function<int(const std::vector<SearchPoint>&)>& first_check, double& found,
+                  const SearchResume* resume = nullptr);
 
 // The nugget size of the job of base name `base` by NUGGET_TARGET, from its results list, on the model
 // and mesh in memory (the job's, which every entry of a series shares), and in `height` the molten
@@ -102,8 +124,10 @@ int simulate_job_at_current(const EngineRequest& request, RunOutput& output, con
 // job's data file is left as it was. -100 before anything is written for a verification size that is
 // not positive, a bracket that is empty or a reference pulse outside 1 .. 100; the status of the series
 // when an entry failed or the series was stopped; -106 when the job's data file cannot be written.
+// With `resume`, the search is continued (search_rounds) and the job is simulated again at the current
+// found, its data file written again with it.
 int run_current_search(const EngineRequest& request, SeriesPlan& plan, const SeriesRunOptions& options,
-                       RunOutput& output, const RunControl& extra);
+                       RunOutput& output, const RunControl& extra, const SearchResume* resume = nullptr);
 
 // The verification of the contact resistance (PROCEDURE_TYPE 2; B = the job's name + "_VCR"): the
 // surface factor f of the interfaces (OBJECT_SURFACE) at which the nugget of the task's own
@@ -113,7 +137,8 @@ int run_current_search(const EngineRequest& request, SeriesPlan& plan, const Ser
 // a nugget that can be matched (no nugget at 10, or a nugget that does not grow with f); -622 when the
 // target lies beyond 0.1 or 10 (the nugget at 10 below it, or at 0.1 above it); -100 before anything
 // is written for a verification size that is not positive; the series' status when an entry failed or
-// the series was stopped.
-int run_factor_verification(SeriesPlan& plan, const SeriesRunOptions& options);
+// the series was stopped. With `resume`, the search is continued (search_rounds).
+int run_factor_verification(SeriesPlan& plan, const SeriesRunOptions& options,
+                            const SearchResume* resume = nullptr);
 
 } // namespace kv

@@ -64,11 +64,11 @@ using OutputFactory = RunOutput& (*)();
 // gives no mesh), and refuse welds they do not model with -104 (multiple_welds_status). A single
 // run then removes the results of the job's earlier run (-110 when one cannot
 // be removed), builds the task (run_task.h) and runs it (weld_run.h), polling the stop file before every
-// step. A procedure run of a growth curve or a weldability lobe writes and runs its series
-// (series_procedure.h) and returns the series' status; the other procedures are refused with -104 before
-// anything is written. The databases and preferences of the program folder are read and never written.
-// Returns the run's status. The run replaces the model, the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in
-// memory: the program starts the engine as a process of its own, and tests call this in theirs.
+// step. A procedure run writes and runs its series (series_procedure.h), a continued one goes on with
+// the series it stopped in (series_continue.h), each returning the procedure's status. The databases and
+// preferences of the program folder are read and never written. Returns the run's status. The run replaces
+// the model, the mesh and PROGRAM_FOLDER / JOB_BASE_NAME in memory: the program starts the engine as a
+// process of its own, and tests call this in theirs.
 int run_engine(const EngineRequest& request, RunOutput& output, const RunControl& extra = {});
 
 } // namespace kv

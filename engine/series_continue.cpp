@@ -1,5 +1,6 @@
 #include "engine/series_continue.h"
 
+#include "engine/current_search.h"
 #include "engine/job_lock.h"
 #include "engine/series_files.h"
 #include "engine/series_procedure.h"
@@ -47,43 +48,45 @@ std::string series_job(const std::string& job, int& entry) {
 } // namespace
 
 int run_series_continue(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
-    // Continue Weld Planning names no scope: the planning goes on from the stage its chart reached.
+    int start = 0;
+    const std::string job = series_job(request.job, start);
+    // The series belongs to D: an entry's continue locks D too, as D's own runs do, and goes on with
+    // D's series, planned from D's data file.
+    JobLock lock;
+    EngineRequest of_job = request;
+    if (job != request.job) {
+        if (const int s = lock.acquire(job); s != 0) return s;
+        JOB_BASE_NAME = of_job.job = job;
+    }
     if (const int s = load_engine_job(); s != 0) return s;
-    if (SIM_CONTROL.PROCEDURE_TYPE == 4) return run_procedure_series(request, output, extra);
+    // Continue Weld Planning names no scope: the planning goes on from the stage its chart reached.
+    if (SIM_CONTROL.PROCEDURE_TYPE == 4) return run_procedure_series(of_job, output, extra);
     if (request.batch_scope != 1 && request.batch_scope != 2) {
         std::fprintf(stderr, "Continuing a procedure for BATCH_SCOPE %d does not run in this version\n",
                      request.batch_scope);
         return STATUS_NOT_AVAILABLE;
     }
-    int start = 0;
-    const std::string job = series_job(request.job, start);
-    // The series belongs to D: an entry's continue locks D too, as D's own runs do.
-    // The job's own data file is loaded already; an entry's series is D's.
-    JobLock lock;
-    if (job != request.job) {
-        if (const int s = lock.acquire(job); s != 0) return s;
-        JOB_BASE_NAME = job;
-        if (const int s = load_engine_job(); s != 0) return s;
-    }
     if (const int s = multiple_welds_status(); s != 0) return s;
     SeriesPlan plan;
     if (const int s = plan_series(JOB_BASE_NAME, plan); s != 0) return s;
-    if (plan.kind != SeriesKind::Growth && plan.kind != SeriesKind::Lobe) {
-        const char* what = plan.kind == SeriesKind::TargetCurrent  ? "a search of the weld current"
-                           : plan.kind == SeriesKind::Verification ? "a search of the surface factor"
-                                                                   : "weld planning from one of its entries";
-        std::fprintf(stderr, "Continuing %s does not run in this version\n", what);
-        return STATUS_NOT_AVAILABLE;
+    const std::string table = (fs::path(plan.runs_folder()) / "series.txt").string();
+    // Scope 2 goes on from the first entry that is not complete; scope 1 from entry k, the outcomes
+    // before it standing as they are.
+    const int from = request.batch_scope == 1 ? std::max(start, 1) : 1;
+    if (plan.kind == SeriesKind::TargetCurrent || plan.kind == SeriesKind::Verification) {
+        // A search is replayed round by round from its table (current_search.h).
+        SearchResume resume;
+        resume.from = from;
+        if (read_series_table(table, SEARCH_CAPACITY, resume.table) != IO_OK ||
+            start > static_cast<int>(resume.table.size()))
+            return STATUS_RESULTS_TOO_OLD;
+        return run_procedure_series(of_job, output, extra, &resume);
     }
     const int n = plan.count();
     if (start > n) return STATUS_RESULTS_TOO_OLD;
     std::vector<EntryOutcome> outcomes;
-    if (read_series_table((fs::path(plan.runs_folder()) / "series.txt").string(), n, outcomes) != IO_OK ||
-        static_cast<int>(outcomes.size()) != n)
+    if (read_series_table(table, n, outcomes) != IO_OK || static_cast<int>(outcomes.size()) != n)
         return STATUS_RESULTS_TOO_OLD;
-    // Scope 2 goes on from the first entry that is not complete; scope 1 from entry k, the outcomes
-    // before it standing as they are.
-    const int from = request.batch_scope == 1 ? std::max(start, 1) : 1;
     for (int k = 1; k <= n; ++k) {
         EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
         // An entry counts as complete only with its results.

@@ -2,6 +2,7 @@
 
 #include "engine/job_results.h"
 #include "engine/run_schedule.h"
+#include "engine/series_table.h"
 #include "model/batch_file.h"
 #include "model/force_loading.h"
 #include "model/program_state.h"
@@ -202,7 +203,8 @@ int plan_series(const std::string& job_base, SeriesPlan& plan) {
     return 0;
 }
 
-int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int first) {
+int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int first,
+                       const std::vector<EntryOutcome>* kept) {
     std::vector<std::string> listed = plan.listed_before;
     listed.insert(listed.end(), plan.entries.begin(), plan.entries.end());
     if (write_batch_file(plan.batch_path(), listed) != IO_OK) return STATUS_RESULT_FILES_WRITE;
@@ -210,6 +212,9 @@ int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int
     const auto saved = std::make_unique<WeldTaskModel>(WELD_TASK_MODEL);
     int status = 0;
     for (int k = std::max(first, 1); k <= plan.count() && status == 0; ++k) {
+        if (kept && static_cast<std::size_t>(k) <= kept->size() &&
+            (*kept)[static_cast<std::size_t>(k - 1)].known())
+            continue;
         WELD_TASK_MODEL = *saved;
         apply_series_entry(plan, k, MACHINE_MODEL);
         if (plan.kind == SeriesKind::Verification) set_surface_factor(plan.surface_factor(k));

@@ -90,9 +90,12 @@ int plan_series(const std::string& job_base, SeriesPlan& plan);
 // and the weld time or the force of a lobe's level: the reference force
 // step takes the force, the other steps of the force row keep their ratio and the electrode profiles
 // follow, SET_RANGE_FORCE) and a copy of the job's mesh file
-// `mesh_file`. The model in memory is put back as it was. status 0, -106 a data file that cannot be
-// written, -110 a batch or mesh file that cannot be written.
-int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int first = 1);
+// `mesh_file`. Entries whose outcome in `kept` (entry order) is known are left as they are, with their
+// files (a continued search keeps them). The model in memory is put back as it was. status 0, -106 a
+// data file that cannot be written, -110 a batch or mesh file that cannot be written.
+struct EntryOutcome;
+int write_series_files(const SeriesPlan& plan, const std::string& mesh_file, int first = 1,
+                       const std::vector<EntryOutcome>* kept = nullptr);
 
 // The surface factor f of every interface of the model in memory (OBJECT_SURFACE; the object analysis
 // of loading sets that of every other object to 1).

@@ -36,7 +36,8 @@ SeriesRunOptions series_run_options(const EngineRequest& request, const RunContr
     return options;
 }
 
-int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra) {
+int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra,
+                         const SearchResume* resume) {
     // The job's own run at the end carries the time of the whole procedure.
     if (auto* job = dynamic_cast<JobOutput*>(&output))
         job->set_procedure_start(std::chrono::steady_clock::now());
@@ -48,8 +49,11 @@ int run_procedure_series(const EngineRequest& request, RunOutput& output, const 
         std::fabs(VERSION_TABLE(VERSION_OPEN_FILE) - PROGRAM_VERSION) > 1e-6)
         return STATUS_DATA_FILE_TOO_OLD;
     const bool planning = SIM_CONTROL.PROCEDURE_TYPE == 4;
-    // Of the continued procedures only weld planning runs here, from the stage its chart reached.
-    if (request.resume != 0 && !planning) return STATUS_NOT_AVAILABLE;
+    // Of the continued procedures weld planning runs here from the stage its chart reached, the
+    // searches from the table they left.
+    const bool search = SIM_CONTROL.PROCEDURE_TYPE == 2 ||
+                        (SIM_CONTROL.PROCEDURE_TYPE == 1 && SIM_CONTROL.PROCEDURE_PARAMETERS.words(1) == 2);
+    if (request.resume != 0 && !planning && !(search && resume)) return STATUS_NOT_AVAILABLE;
     // The entries of weld planning start from the start weld schedule.
     if (planning)
         if (const int s = apply_planning_start(); s != 0) return s;
@@ -57,8 +61,8 @@ int run_procedure_series(const EngineRequest& request, RunOutput& output, const 
     if (const int s = plan_series(JOB_BASE_NAME, plan); s != 0) return s;
     const SeriesRunOptions options = series_run_options(request, extra);
     if (plan.kind == SeriesKind::TargetCurrent)
-        return run_current_search(request, plan, options, output, extra);
-    if (plan.kind == SeriesKind::Verification) return run_factor_verification(plan, options);
+        return run_current_search(request, plan, options, output, extra, resume);
+    if (plan.kind == SeriesKind::Verification) return run_factor_verification(plan, options, resume);
     if (plan.kind == SeriesKind::Planning) return run_weld_planning(request, plan, options, output, extra);
     std::string mesh_file;
     if (!existing_job_file("msh", mesh_file)) return STATUS_INVALID_INPUT;

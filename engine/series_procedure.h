@@ -14,10 +14,13 @@ bool procedure_writes_job_data(int procedure_type, int optimisation_word);
 // its entries (run_series_entries) with extra.series_program, or KavronEngine of the program folder, up
 // to extra.series_pool at a time or the processor count; the target current runs its search
 // (current_search.h), the job's own run at the current found going to `output`; weld planning
-// (weld_planning.h) applies the start weld schedule before it plans the series, and is the one
-// procedure that continues (request.resume 1; any other gives -104). The series lines go to
-// extra.on_line. Returns the first refusal or the series' status.
-int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra);
+// (weld_planning.h) applies the start weld schedule before it plans the series, and continues with
+// request.resume 1. The two searches continue with `resume` (search_rounds of current_search.h); any
+// other procedure with request.resume 1 gives -104. The series lines go to extra.on_line. Returns the
+// first refusal or the series' status.
+struct SearchResume;
+int run_procedure_series(const EngineRequest& request, RunOutput& output, const RunControl& extra,
+                         const SearchResume* resume = nullptr);
 
 // How the entries of a series of `request` run: extra.series_program or KavronEngine of the program
 // folder, extra.series_pool runs at a time or the processor count, the lines to extra.on_line.

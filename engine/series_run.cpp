@@ -142,9 +142,18 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
         if (!o.known()) o = EntryOutcome{};
     const fs::path runs(plan.runs_folder());
     const fs::path table = runs / "series.txt";
+    // The table keeps the value a search ran each entry at, which its continue checks.
+    auto write_table = [&] {
+        for (int k = 1; k <= n; ++k)
+            outcomes[static_cast<std::size_t>(k - 1)].value =
+                static_cast<std::size_t>(k) <= plan.entry_values.size()
+                    ? plan.entry_values[static_cast<std::size_t>(k - 1)]
+                    : 0.0;
+        return write_series_table(table.string(), outcomes);
+    };
     std::error_code ec;
     fs::create_directories(runs, ec);
-    if (ec || write_series_table(table.string(), outcomes) != IO_OK) return STATUS_RESULT_FILES_WRITE;
+    if (ec || write_table() != IO_OK) return STATUS_RESULT_FILES_WRITE;
     const ListShape shape = current_list_shape();
     const std::string program_folder = fs::absolute(options.program_folder, ec).string();
     const int pool = std::max(1, options.pool);
@@ -164,7 +173,7 @@ int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
         if (options.on_line) options.on_line(series_line(plan, outcomes, running, last_nugget));
     };
     auto record = [&] {
-        if (write_series_table(table.string(), outcomes) != IO_OK) table_failed = true;
+        if (write_table() != IO_OK) table_failed = true;
     };
 
     auto start = [&](int k) {

@@ -3,7 +3,8 @@
 // never by the order in which runs finished, so that every decision of the series reads it in entry
 // order and a series run gives the same table whatever the order its runs end in. Text, written whole:
 //   "series <n>" CR LF, then one line per entry
-//   "<k> <state> <status> <nugget mm> <splash kind> <splash time ms>" CR LF.
+//   "<k> <state> <status> <nugget mm> <splash kind> <splash time ms> <value>" CR LF
+// (a table without the value column reads with values 0).
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct EntryOutcome {
     double nugget = 0.0;      // final nugget size, mm
     int splash_kind = 0;      // the splash evaluation's kind: 0 none, 1 electrode, 2 weld
     double splash_time = 0.0; // ms, 0 none
+    // The value a search ran the entry at (its current in kA, or its surface factor), to every bit; 0
+    // for a series whose entries stand at their positions.
+    double value = 0.0;
 
     bool known() const { return state != EntryState::Pending; }
     bool splashed() const { return state == EntryState::Complete && splash_kind > 0; }

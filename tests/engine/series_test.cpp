@@ -408,23 +408,33 @@ TEST_F(Series, TheEvaluatedSplashDecidesTheSkipRule) {
         EXPECT_EQ(t[static_cast<std::size_t>(k - 1)].state, EntryState::Skipped) << k;
 }
 
-// The table as it stands on disk, and read back; a count beyond the capacity is refused.
+// The table as it stands on disk, and read back with a search's values to every bit; a table without
+// the value column reads with values 0; a count beyond the capacity, entries out of order or a record
+// of another length are refused.
 TEST(SeriesTable, WritesEveryEntryInEntryOrder) {
     const fs::path path =
         fs::temp_directory_path() / ("kv_series_table_" + std::to_string(::getpid()) + ".txt");
-    const std::vector<EntryOutcome> entries = {{EntryState::Complete, 1, 4.5, 1, 50.0},
-                                               {EntryState::Failed, -89, 0.0, 0, 0.0},
+    const std::vector<EntryOutcome> entries = {{EntryState::Complete, 1, 4.5, 1, 50.0, 4.0 + 5 * 12.0 / 7},
+                                               {EntryState::Failed, -89, 0.0, 0, 0.0, 0.1},
                                                {EntryState::Skipped, 0, 0.0, 0, 0.0}};
     ASSERT_EQ(write_series_table(path.string(), entries), IO_OK);
     std::string text;
     ASSERT_EQ(read_whole_file(path.string(), text), IO_OK);
-    EXPECT_EQ(text, "series 3\r\n1 1 1 4.5 1 50\r\n2 2 -89 0 0 0\r\n3 3 0 0 0 0\r\n");
+    EXPECT_EQ(text, "series 3\r\n1 1 1 4.5 1 50 12.571428571428571\r\n2 2 -89 0 0 0 0.10000000000000001\r\n"
+                    "3 3 0 0 0 0 0\r\n");
     std::vector<EntryOutcome> back;
     ASSERT_EQ(read_series_table(path.string(), 3, back), IO_OK);
     EXPECT_EQ(back, entries);
     EXPECT_EQ(read_series_table(path.string(), 2, back), IO_CAPACITY);
-    std::ofstream(path) << "series 2\n1 1 1 4.5 1 50\n3 1 1 4.5 1 50\n";
-    EXPECT_EQ(read_series_table(path.string(), 10, back), IO_BAD);
+    std::ofstream(path) << "series 2\n1 1 1 4.5 1 50\n2 3 0 0 0 0\n";
+    ASSERT_EQ(read_series_table(path.string(), 10, back), IO_OK);
+    EXPECT_EQ(back,
+              (std::vector<EntryOutcome>{{EntryState::Complete, 1, 4.5, 1, 50.0}, {EntryState::Skipped}}));
+    for (const char* bad : {"series 2\n1 1 1 4.5 1 50\n3 1 1 4.5 1 50\n", "series 1\n1 1 1 4.5 1\n",
+                            "series 1\n1 1 1 4.5 1 50 7 8\n", "series 2\n1 1 1 4.5 1 50 7\n"}) {
+        std::ofstream(path) << bad;
+        EXPECT_EQ(read_series_table(path.string(), 10, back), IO_BAD) << bad;
+    }
     fs::remove(path);
 }
 
@@ -721,8 +731,9 @@ class WeldPlanning : public Series {
         EXPECT_EQ(read_whole_file((dir_ / (std::string(JOB) + ext)).string(), b), IO_OK) << ext;
         return b;
     }
-    int continue_planning() {
-        EngineRequest r{JOB_BASE_NAME, PROGRAM_FOLDER, 8, 1, 0, "", false};
+    // Continue Weld Planning on the job, or on the entry `job` of its series.
+    int continue_planning(const std::string& job = JOB) {
+        EngineRequest r{(dir_ / job).string(), PROGRAM_FOLDER, 8, 1, 0, "", false};
         RunControl control;
         control.series_program = KV_STAND_IN;
         control.series_pool = 8;
@@ -736,7 +747,8 @@ class WeldPlanning : public Series {
 // file keeps and whose run the job's files hold. Every record of the chart carries the progress, in
 // the layout of the chart and the menus. Then stopped in stage 2: the chart and the job's files stay
 // at stage 1; Continue Weld Planning resumes at stage 2 without running stage 1 again and leaves the
-// chart and data file of the uninterrupted run, byte for byte.
+// chart and data file of the uninterrupted run, byte for byte, whether it names the job or an entry
+// of its series.
 TEST_F(WeldPlanning, FindsTheProcessWindowAndContinuesFromTheStageItReached) {
     minimum(4.0);
     script("splash_above 12\nmelt_above 12.3\n");
@@ -781,23 +793,31 @@ TEST_F(WeldPlanning, FindsTheProcessWindowAndContinuesFromTheStageItReached) {
         EXPECT_TRUE(has(e + ".dat")) << e;
 
     const std::string whole = bytes(".wss"), dat = bytes(".dat");
-    on_line_ = [this](const std::string& line) {
-        if (line.starts_with("series") && read_planning_progress(wss()) == 1) request_stop(dir_.string());
-    };
-    EXPECT_EQ(run_series(8), STATUS_STOPPED_BY_USER);
-    on_line_ = nullptr;
-    EXPECT_EQ(read_planning_progress(wss()), 1);
-    ASSERT_EQ(read_planning_chart(wss(), c), READ_DONE);
-    ASSERT_EQ(c.points, 1);
-    EXPECT_NEAR(job_current(), c.point[0].current, 1e-4);
-    EXPECT_EQ(c.point[0].size, job_nugget());
-    // Stage 1's entries are not run again: their results stay as they are.
-    const fs::path first = dir_ / (std::string(JOB) + "_WSS_001.lst");
-    const auto stamp = fs::last_write_time(first);
-    ASSERT_EQ(continue_planning(), 1);
-    EXPECT_EQ(fs::last_write_time(first), stamp);
-    EXPECT_EQ(bytes(".wss"), whole);
-    EXPECT_EQ(bytes(".dat"), dat);
+    for (const std::string& named : {std::string(JOB), std::string(JOB) + "_WSS_002"}) {
+        SCOPED_TRACE(named);
+        reload();
+        on_line_ = [this](const std::string& line) {
+            if (line.starts_with("series") && read_planning_progress(wss()) == 1) request_stop(dir_.string());
+        };
+        EXPECT_EQ(run_series(8), STATUS_STOPPED_BY_USER);
+        on_line_ = nullptr;
+        EXPECT_EQ(read_planning_progress(wss()), 1);
+        ASSERT_EQ(read_planning_chart(wss(), c), READ_DONE);
+        ASSERT_EQ(c.points, 1);
+        EXPECT_NEAR(job_current(), c.point[0].current, 1e-4);
+        EXPECT_EQ(c.point[0].size, job_nugget());
+        // Stage 1's entries are not run again: their results stay as they are.
+        const fs::path first = dir_ / (std::string(JOB) + "_WSS_001.lst");
+        const auto stamp = fs::last_write_time(first);
+        const std::string entry = bytes("_WSS_002.dat");
+        ASSERT_EQ(continue_planning(named), 1);
+        EXPECT_EQ(fs::last_write_time(first), stamp);
+        EXPECT_EQ(bytes(".wss"), whole);
+        EXPECT_EQ(bytes(".dat"), dat);
+        // The entry named is not planned as a job of its own.
+        EXPECT_EQ(bytes("_WSS_002.dat"), entry);
+        EXPECT_FALSE(has(std::string(JOB) + "_WSS_002_WSS.fil"));
+    }
     // Done: a further Continue changes nothing.
     ASSERT_EQ(continue_planning(), 1);
     EXPECT_EQ(bytes(".wss"), whole);
