@@ -111,9 +111,8 @@ bool search_keeps_entry(const SeriesPlan& plan, const SearchResume& resume, int 
         static_cast<std::size_t>(k) > plan.entry_values.size())
         return false;
     const EntryOutcome& o = resume.table[static_cast<std::size_t>(k - 1)];
-    if (o.value != plan.entry_values[static_cast<std::size_t>(k - 1)]) return false;
-    if (o.state == EntryState::Complete) return file_exists(plan.entry_base(k) + ".lst");
-    return k < resume.from && o.known();
+    return o.value == plan.entry_values[static_cast<std::size_t>(k - 1)] &&
+           continue_keeps_entry(plan, o, k, resume.from);
 }
 
 int search_rounds(SeriesPlan& plan, const SeriesRunOptions& options, double target, const SearchAxis& axis,

@@ -89,9 +89,7 @@ int run_series_continue(const EngineRequest& request, RunOutput& output, const R
         return STATUS_RESULTS_TOO_OLD;
     for (int k = 1; k <= n; ++k) {
         EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
-        // An entry counts as complete only with its results.
-        if (o.state == EntryState::Complete && !file_exists(plan.entry_base(k) + ".lst")) o = EntryOutcome{};
-        if (k >= from && o.state != EntryState::Complete) o = EntryOutcome{};
+        if (!continue_keeps_entry(plan, o, k, from)) o = EntryOutcome{};
         if (!o.known())
             for (const char* ext : {".dat", ".msh"})
                 if (!file_exists(plan.entry_base(k) + ext)) return STATUS_RESULTS_TOO_OLD;

@@ -4,6 +4,7 @@
 #include "model/program_state.h"
 #include "model/program_words/engine_progress.h"
 #include "model/program_words/status_codes.h"
+#include "platform/records/paths.h"
 #include "platform/records/stop_file.h"
 #include "platform/records/text_io.h"
 #include "platform/system/run_program.h"
@@ -130,6 +131,11 @@ int series_decision(const SeriesPlan& plan, const std::vector<EntryOutcome>& out
         if (o.splashed() && ++splashes == 2) return 0;
     }
     return 1;
+}
+
+bool continue_keeps_entry(const SeriesPlan& plan, const EntryOutcome& o, int k, int from) {
+    if (o.state == EntryState::Complete) return file_exists(plan.entry_base(k) + ".lst");
+    return k < from && o.known();
 }
 
 int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,

@@ -48,6 +48,11 @@ struct SeriesRunOptions {
 int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
                        std::vector<EntryOutcome>& outcomes);
 
+// Whether a continued series keeps outcome `o` of entry k (1-based) from its table, not running the
+// entry again: a complete entry with its results list in the series folder, or an entry before `from`
+// (the entry a scope-1 continue starts at) whose outcome is known (a failed entry stays failed).
+bool continue_keeps_entry(const SeriesPlan& plan, const EntryOutcome& o, int k, int from);
+
 // Whether entry k (1-based) runs by the rules of the series, from the outcomes of the entries before
 // it: 1 runs, 0 skipped, -1 not yet known.
 int series_decision(const SeriesPlan& plan, const std::vector<EntryOutcome>& outcomes, int k);
