@@ -273,6 +273,26 @@ void update_layer_areas(const FeMesh& mesh, ContactState& state) {
     }
 }
 
+void extend_layers_to_axis(const FeMesh& mesh, const std::vector<int>& object_kind,
+                           const std::vector<double>& pressure, ContactState& state) {
+    if (!mesh.axisymmetric) return;
+    constexpr double ON_AXIS = 1e-9; // m
+    for (int e = 0; e < mesh.element_count() && static_cast<std::size_t>(e) < pressure.size(); ++e) {
+        const std::size_t o = static_cast<std::size_t>(mesh.object[e]);
+        if (o >= object_kind.size() || object_kind[o] >= 0 || o >= state.layer_start.size() ||
+            o >= state.layer_reach.size() || o >= state.layer_area.size() || o >= state.layer_width.size() ||
+            !(pressure[e] > 0.0))
+            continue;
+        double a = INFINITY, b = -INFINITY;
+        for (int n : mesh.corners[e])
+            widen(a, b, mesh.x[n]);
+        const double lo = state.layer_start[o], hi = state.layer_reach[o];
+        if (std::fabs(a) > ON_AXIS || !(hi > lo) || !(lo > 0.0) || lo > b) continue;
+        state.layer_start[o] = 0.0;
+        state.layer_area[o] = extent_area(mesh, 0.0, hi, state.layer_width[o]);
+    }
+}
+
 std::vector<double> layer_press_shares(const FeMesh& mesh, const std::vector<int>& object_kind,
                                        const ContactState& state) {
     std::vector<double> share(static_cast<std::size_t>(mesh.element_count()), 1.0);

@@ -88,6 +88,14 @@ std::vector<char> closed_contact_nodes(const FeMesh& mesh, const ContactState& s
 // The pressed areas of the layers from the closed links.
 void update_layer_areas(const FeMesh& mesh, ContactState& state);
 
+// With the deformation solver stepped, the pressed contacts of the layers as the state presses them
+// about the axis: the solver codes no node on the axis as in contact, so a contact pressed around the
+// axis would start at the first node off it and leave the layer's element on the axis conducting next
+// to nothing. In an axisymmetric mesh, a layer whose pressed contact starts within its element on the
+// axis presses from the axis where the state presses that element (`pressure` per element, Pa, > 0).
+void extend_layers_to_axis(const FeMesh& mesh, const std::vector<int>& object_kind,
+                           const std::vector<double>& pressure, ContactState& state);
+
 // The share of a layer element that conducts where nothing presses it: none to speak of, but enough to
 // keep the element in the system.
 inline constexpr double UNPRESSED_LAYER_SHARE = 1e-6;

@@ -486,6 +486,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         // The layers' contact pressure: from the stresses of the state, else the nominal pressure.
         const std::vector<double> pressure =
             deforming ? layer_pressures(task, deformation.state) : nominal_pressures(task, contact, s.force);
+        if (deforming) extend_layers_to_axis(task.mesh, task.object_kind, pressure, contact);
         std::fill(q.begin(), q.end(), 0.0);
         std::fill(s.potential.begin(), s.potential.end(), 0.0);
         std::fill(s.current_density.begin(), s.current_density.end(), 0.0);

@@ -199,5 +199,46 @@ TEST(LayerPressShares, ALayerConductsOverItsPressedAreaOnEveryMesh) {
         EXPECT_EQ(f, 1.0);
 }
 
+// The deformation solver codes no node on the axis as in contact: a contact it presses about the
+// axis starts at the axis wherever the state presses the layer's element there, and only there.
+TEST(LayerPressShares, AContactPressedAboutTheAxisStartsAtTheAxis) {
+    const double length = 2e-3, thickness = 0.01e-3, reach = 1.3e-3, width = 1e-3;
+    const int columns = 8;
+    const double first = length / columns; // the outer x of the element on the axis
+    struct Case {
+        const char* what;
+        bool axisymmetric;
+        double start, axis_pressure;
+        bool extended;
+    };
+    for (const Case& c : {Case{"pressed about the axis", true, first, 4e8, true},
+                          Case{"the element on the axis unpressed", true, first, 0.0, false},
+                          Case{"a ring beyond the element on the axis", true, 2.0 * first, 4e8, false},
+                          Case{"a plane strip", false, first, 4e8, false}}) {
+        SCOPED_TRACE(c.what);
+        const FeMesh mesh = structured_mesh(0.0, 0.0, length, thickness, columns, 1, width, c.axisymmetric);
+        ContactState state;
+        state.layer_start = {c.start};
+        state.layer_reach = {reach};
+        state.layer_width = {width};
+        state.layer_area = {0.0};
+        std::vector<double> pressure(static_cast<std::size_t>(mesh.element_count()), 4e8);
+        for (int e = 0; e < mesh.element_count(); ++e) {
+            double a = INFINITY;
+            for (int n : mesh.corners[e])
+                a = std::min(a, mesh.x[n]);
+            if (a == 0.0) pressure[static_cast<std::size_t>(e)] = c.axis_pressure;
+        }
+        extend_layers_to_axis(mesh, {-1}, pressure, state);
+        EXPECT_EQ(state.layer_start[0], c.extended ? 0.0 : c.start);
+        EXPECT_EQ(state.layer_reach[0], reach);
+        if (c.extended) {
+            EXPECT_NEAR(state.layer_area[0], std::numbers::pi * reach * reach, 1e-15);
+            // Then the element on the axis conducts whole.
+            EXPECT_DOUBLE_EQ(layer_press_shares(mesh, {-1}, state).front(), 1.0);
+        }
+    }
+}
+
 } // namespace
 } // namespace kv
