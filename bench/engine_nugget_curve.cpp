@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
         const bool read = kv::evaluate_entry_splash(evaluated) == 0;
         std::printf("%.2f %.3f %.1f %d %.3f %d %.0f %.1f %.1f %.0f %.0f %d %d\n", ka, last.nugget,
                     last.splash.time, last.splash.flag, last.splash.value, status, peak,
-                    melted > 0 ? melted_martensite / melted : 0.0, largest(f.mar), largest(f.hdv),
-                    f.cr7.empty() ? 0.0 : std::pow(10.0, largest(f.cr7)), read ? evaluated.kind : -1,
-                    read ? evaluated.grade : -1);
+                    melted > 0 ? 100.0 * melted_martensite / melted : 0.0, 100.0 * largest(f.mar),
+                    largest(f.hdv), f.cr7.empty() ? 0.0 : std::pow(10.0, largest(f.cr7)),
+                    read ? evaluated.kind : -1, read ? evaluated.grade : -1);
         std::fflush(stdout);
         std::error_code ec;
         std::filesystem::remove_all(r.program_folder, ec);

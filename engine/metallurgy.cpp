@@ -38,7 +38,7 @@ void NodeMetallurgy::start_node(std::size_t i, double t) {
     const MetallurgyData* m = material_[i];
     if (!m) return;
     f_.hdv[i] = m->initial_hardness;
-    if (m->transforms()) f_.mar[i] = m->initial_martensite;
+    if (m->transforms()) f_.mar[i] = m->initial_martensite / 100.0;
 }
 
 void NodeMetallurgy::step(double t0, double t1, const std::vector<double>& before,
@@ -53,7 +53,7 @@ void NodeMetallurgy::step(double t0, double t1, const std::vector<double>& befor
             f_.t85[i] = (t5 - t800_[i]) * 1e-3;
         if (!m || !m->transforms()) continue;
         const double share = std::clamp((peak_[i] - m->ac1) / (m->ac3 - m->ac1), 0.0, 1.0);
-        f_.aus[i] = std::max(f_.aus[i], 100.0 * share);
+        f_.aus[i] = std::max(f_.aus[i], share);
         if (passing_down(t0, t1, a, b, 700.0) < 0.0) continue;
         const double rate = (a - b) / ((t1 - t0) * 1e-3); // °C/s over the step
         f_.cr7[i] = std::log10(rate);
@@ -68,9 +68,9 @@ void NodeMetallurgy::step(double t0, double t1, const std::vector<double>& befor
         }
         const double pearlite = 1.0 - martensite - bainite;
         const double kept = 1.0 - share; // the part that did not re-austenitise keeps its phases
-        f_.mar[i] = kept * m->initial_martensite + 100.0 * share * martensite;
-        f_.bai[i] = 100.0 * share * bainite;
-        f_.pel[i] = 100.0 * share * pearlite;
+        f_.mar[i] = kept * m->initial_martensite / 100.0 + share * martensite;
+        f_.bai[i] = share * bainite;
+        f_.pel[i] = share * pearlite;
         // The untransformed part keeps the initial hardness; the new martensite takes that of the rate.
         const double hv_martensite = m->h0 + m->h1 * m->ce + m->h2 * std::log10(rate * 3600.0);
         f_.hdv[i] = (1.0 - share * martensite) * m->initial_hardness + share * martensite * hv_martensite;

@@ -25,8 +25,10 @@ struct MetallurgyData {
     bool transforms() const { return ac3 > ac1 && rate_martensite >= rate_pearlite && rate_pearlite > 0.0; }
 };
 
-// The node fields in the units of their files. Shares in %, cooling rate log10(°C/s) (0 until the
-// node cools through 700 °C), t8/5 in s (0 until it cools through 500 °C after 800 °C), hardness HV.
+// The node fields in the units of their files. Shares as fractions 0 to 1 (the result views and the
+// residual-stress solver take them so; the material's initial martensite, kept in %, is divided by
+// 100), cooling rate log10(°C/s) (0 until the node cools through 700 °C), t8/5 in s (0 until it cools
+// through 500 °C after 800 °C), hardness HV.
 struct MetallurgyFields {
     std::vector<double> cr7, t85, aus, mar, bai, pel, hdv;
 };

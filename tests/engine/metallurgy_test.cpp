@@ -52,10 +52,10 @@ TEST(Metallurgy, PhasesAndHardnessFollowThePeakAndTheCoolingRate) {
         double peak, rate;
         double aus, mar, bai, pel, hdv;
     } cases[] = {
-        {"fully austenitised, quenched", 1400.0, 1000.0, 100.0, 100.0, 0.0, 0.0, hv_m},
-        {"fully austenitised, slow", 1400.0, 5.0, 100.0, 0.0, 0.0, 100.0, 150.0},
-        {"half austenitised, quenched", 790.0, 1000.0, 50.0, 10.0 + 50.0, 0.0, 0.0, 0.5 * 150.0 + 0.5 * hv_m},
-        {"below Ac1", 700.0, 1000.0, 0.0, 20.0, 0.0, 0.0, 150.0},
+        {"fully austenitised, quenched", 1400.0, 1000.0, 1.0, 1.0, 0.0, 0.0, hv_m},
+        {"fully austenitised, slow", 1400.0, 5.0, 1.0, 0.0, 0.0, 1.0, 150.0},
+        {"half austenitised, quenched", 790.0, 1000.0, 0.5, 0.1 + 0.5, 0.0, 0.0, 0.5 * 150.0 + 0.5 * hv_m},
+        {"below Ac1", 700.0, 1000.0, 0.0, 0.2, 0.0, 0.0, 150.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,8 +74,8 @@ TEST(Metallurgy, PhasesAndHardnessFollowThePeakAndTheCoolingRate) {
     // half the decade), the rest bainite.
     const MetallurgyFields f = run(&m, 1400.0, 31.6);
     const double share = std::log10(31.6 / 10.0);
-    EXPECT_NEAR(f.mar[0], 100.0 * share, 1e-6);
-    EXPECT_NEAR(f.bai[0], 100.0 * (1.0 - share), 1e-6);
+    EXPECT_NEAR(f.mar[0], share, 1e-8);
+    EXPECT_NEAR(f.bai[0], 1.0 - share, 1e-8);
     EXPECT_NEAR(f.pel[0], 0.0, 1e-9);
     EXPECT_NEAR(f.hdv[0],
                 (1.0 - share) * 150.0 + share * (127.0 + 949.0 * 0.3 + 21.0 * std::log10(31.6 * 3600.0)),
@@ -87,7 +87,7 @@ TEST(Metallurgy, EqualCriticalRatesPartMartensiteFromPearliteWithoutBainite) {
     m.rate_martensite = m.rate_pearlite = 50.0;
     const struct {
         double rate, mar, pel;
-    } cases[] = {{51.0, 100.0, 0.0}, {49.0, 0.0, 100.0}, {1000.0, 100.0, 0.0}, {5.0, 0.0, 100.0}};
+    } cases[] = {{51.0, 1.0, 0.0}, {49.0, 0.0, 1.0}, {1000.0, 1.0, 0.0}, {5.0, 0.0, 1.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         const MetallurgyFields f = run(&m, 1400.0, c.rate);

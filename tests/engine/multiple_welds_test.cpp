@@ -134,6 +134,7 @@ TEST_F(MultipleWeldsRun, NewSheetsStartEveryWeldAfreshAndNumberItsSteps) {
     }
     ASSERT_GT(hottest, 800.0);
     ASSERT_GT(austenite, 0.0);
+    EXPECT_LE(austenite, 1.0); // a fraction, as the residual-stress solver reads it
 
     std::map<int, RunState> welds = run_welds(3, 1);
     ASSERT_EQ(welds.size(), 3u);
@@ -172,8 +173,8 @@ TEST_F(MultipleWeldsRun, NewSheetsStartEveryWeldAfreshAndNumberItsSteps) {
     EXPECT_DOUBLE_EQ(list.final_time(), SCHEDULE);
     EXPECT_NEAR(list.nugget_size(), one_list.nugget_size(), 1e-9);
     expect_near_all(node_field("tpk"), one_peak, TEMPERATURE_TOLERANCE, "peak");
-    expect_near_all(node_field("mar"), one_mar, 0.01, "martensite");
-    expect_near_all(node_field("aus"), one_aus, 0.01, "austenite");
+    expect_near_all(node_field("mar"), one_mar, 1e-4, "martensite");
+    expect_near_all(node_field("aus"), one_aus, 1e-4, "austenite");
 }
 
 // Two welds on the same sheets: the second starts from the state the first ended in, gets hotter, and

@@ -169,7 +169,8 @@ TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
     }
     EXPECT_DOUBLE_EQ(par.at(SAVED_STEPS, p + 1), hottest_peak);
 
-    // The metallurgy node fields, one number per node each, shares within 0 .. 100 %.
+    // The metallurgy node fields, one number per node each, shares as fractions within 0 .. 1 (the
+    // result views and the residual-stress solver read them so).
     for (const char* ext : {"cr7", "t85", "aus", "mar", "bai", "pel", "hdv"}) {
         SCOPED_TRACE(ext);
         ResultFile f;
@@ -179,7 +180,7 @@ TEST_F(EngineRun, TwoSheetBlockTaskRunsItsScheduleAndLeavesItsFiles) {
         for (double x : v)
             EXPECT_TRUE(std::string(ext) == "cr7" || std::string(ext) == "hdv" || std::string(ext) == "t85"
                             ? std::isfinite(x)
-                            : x >= 0.0 && x <= 100.0);
+                            : x >= 0.0 && x <= 1.0);
     }
 }
 

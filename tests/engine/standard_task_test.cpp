@@ -698,6 +698,75 @@ TEST_F(StandardTasks, CoupledRunWithResidualStressesLeavesTheResidualResults) {
     }
 }
 
+// With "Thermal Stresses" on, the positions the engine takes from the state file after each increment
+// carry the thermal displacement that the residual-stress solver computes for the temperatures of the
+// increment, and it does not accumulate from increment to increment: it is of the order of the strains
+// over the hot zone (1.4e-5/K x 1500 K x 2 mm = 0.04 mm, and the transformation strains of the
+// austenite and martensite shares, below 0.7 % each, over the same zone). Through 20 ms of current at
+// 8.5 kA on the weld's own steps the run completes, every node stays within 0.12 mm of where the
+// mechanical model alone puts it (the hot zone moves by 0.08 mm), and the cold outer edge of the
+// sheets, 12 mm out, within 0.1 mm (the sheets bend about the hot zone and lift it by 0.05 mm).
+TEST_F(StandardTasks, CoupledRunWithThermalStressesMovesTheNodesByTheThermalStrains) {
+    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+    folders_.push_back(job.program_folder);
+    ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
+    ASSERT_TRUE(bench::edit_job(job, [] { // the coarse time line with 20 ms of current on its own steps
+        SinglePulseSchedule s = standard_task_schedule(1);
+        s.current = 8.5;
+        s.squeeze = 20.0;
+        s.weld = 20.0;
+        s.hold = 20.0;
+        set_single_pulse_schedule(s);
+        SIM_CONTROL.SIM_TIME_STEPS(3) = 0.2; // the weld step of the standard task
+    }));
+    struct Track {
+        std::vector<double> times;
+        std::vector<std::vector<double>> x, y;
+        RunState last;
+    };
+    std::map<bool, Track> runs;
+    for (const bool thermal : {false, true}) {
+        SCOPED_TRACE(thermal ? "thermal stresses" : "mechanical model alone");
+        ASSERT_TRUE(bench::edit_job(job, [&] { SIM_CONTROL.SIM_MODELS.thermal_stresses = thermal ? 1 : 0; }));
+        Track& t = runs[thermal];
+        JobOutput output;
+        RunControl control;
+        control.step_deformation = true;
+        control.on_step = [&t](const RunState& s) {
+            t.times.push_back(s.time);
+            t.x.push_back(s.x);
+            t.y.push_back(s.y);
+            t.last = s;
+        };
+        ASSERT_EQ(run_engine(job, output, control), 1);
+    }
+    const Track &mechanical = runs[false], &thermal = runs[true];
+    ASSERT_EQ(thermal.times, mechanical.times);
+    ASSERT_FALSE(thermal.times.empty());
+    // The weld heated the stack well past Ac1 (the transformation strains are in), and the lowest node
+    // of the sheets' outer edge, 12 mm out, stayed cold.
+    const std::vector<double>& peak = thermal.last.peak;
+    EXPECT_GT(*std::max_element(peak.begin(), peak.end()), 900.0);
+    const std::vector<double>&x0 = thermal.x.front(), &y0 = thermal.y.front();
+    std::size_t cold = 0;
+    for (std::size_t n = 1; n < x0.size(); ++n)
+        if (x0[n] > x0[cold] + 1e-6 || (x0[n] > x0[cold] - 1e-6 && y0[n] < y0[cold])) cold = n;
+    ASSERT_GT(x0[cold], 10.0);
+    ASSERT_LT(peak[cold], 100.0);
+    double largest = 0.0, largest_cold = 0.0;
+    for (std::size_t k = 0; k < thermal.times.size(); ++k)
+        for (std::size_t n = 0; n < x0.size(); ++n) {
+            const double d =
+                std::hypot(thermal.x[k][n] - mechanical.x[k][n], thermal.y[k][n] - mechanical.y[k][n]);
+            largest = std::max(largest, d);
+            if (n == cold) largest_cold = std::max(largest_cold, d);
+        }
+    // Shares of the metallurgy fields taken 100 times too large moved nodes by 0.7 to 2.9 mm.
+    EXPECT_GT(largest, 0.005); // the thermal strains are in
+    EXPECT_LT(largest, 0.12);
+    EXPECT_LT(largest_cold, 0.1);
+}
+
 // With an off time of 5 ms after the hold the solver's end processing runs at every step of the off
 // phase (no closing call): the electrodes pressed onto the stack through the schedule are drawn back
 // from it, and the frames of the off phase show them open.
