@@ -7,6 +7,7 @@
 // Usage: kv_bench_skyline [WORK_FOLDER]  (the folder with Task1_Steel_2x1.0mm.dat and .msh; default
 // the build's program folder's Work).
 #include "forming/skyline_gauss_omp.h"
+#include "forming/sparse_system_solve.h"
 #include "geometry/skyline_solve.h"
 #include "skyline_peer.h"
 #include "skyline_systems.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,22 @@ bool report(const SkylineSystem& s, int reps) {
     std::printf("  %-28s %10.3f ms  factor %ld entries (skyline %.2f x), |x - serial| %.1e, residual %.1e\n",
                 "SimplicialLDLT natural order", 1e3 * t_natural, size_natural + s.n,
                 double(s.diag[s.n]) / double(size_natural + s.n), d_natural, relative_residual(s, x_natural));
+    // The deformation solver's own path: the pattern kept from the first run, the store gathered into
+    // the factor's order, factorised and solved. Its solution must be the peer's (AMD) to the bit.
+    kv::forming::forget_sparse_analysis();
+    bool taken = false;
+    const double t_kept = best_seconds(
+        reps, [&] { b = s.b; },
+        [&] { taken = kv::forming::solve_sparse_when_cheaper(s.a.data(), b.data(), s.diag.data(), s.n); });
+    if (taken) {
+        const bool bitwise = std::memcmp(b.data(), x_amd.data(), sizeof(double) * b.size()) == 0;
+        agree = agree && bitwise;
+        std::printf("  %-28s %10.3f ms  %6.2f x peer (AMD), bitwise equal to the peer: %s\n",
+                    "solve_sparse_when_cheaper", 1e3 * t_kept, t_kept / t_amd, bitwise ? "yes" : "NO");
+    } else {
+        std::printf("  %-28s %10.3f ms  (left to the skyline: the pattern check alone)\n",
+                    "solve_sparse_when_cheaper", 1e3 * t_kept);
+    }
     // The penalties (1e4 to 1e6 times the element stiffness) make the systems ill-conditioned: the
     // peer's solutions differ from the skyline's by the conditioning; the residuals show both are sound.
     std::printf("  parallel equal to serial: %s; peer within 1e-10 of serial: %s\n", agree ? "yes" : "NO",

@@ -17,7 +17,9 @@ namespace {
 
 using Sparse = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 
-// The factorisation with the column counts of its factor, known from the analysis.
+// The factorisation with the column counts of its factor, known from the analysis, and the numeric
+// factorisation of a matrix already in the factor's order: Eigen's `factorize` permutes its input into
+// that order (a new matrix on every call) and then does exactly this.
 class Factor : public Eigen::SimplicialLDLT<Sparse, Eigen::Upper, Eigen::AMDOrdering<int>> {
   public:
     std::int64_t operations() const {
@@ -28,6 +30,7 @@ class Factor : public Eigen::SimplicialLDLT<Sparse, Eigen::Upper, Eigen::AMDOrde
         }
         return sum;
     }
+    void factorize_ordered(const Sparse& upper) { factorize_preordered<true>(upper); }
 };
 
 // Multiply-adds of the skyline factorisation: each column is reduced against the rows above it.
@@ -40,9 +43,13 @@ std::int64_t skyline_operations(const int* diag, int n) {
     return sum;
 }
 
+// A kept pattern: the store positions of its entries and of the zeros between them, and the upper
+// triangle of the system in the factor's order that the values are gathered into.
 struct Kept {
-    std::vector<int> diag; // the skyline profile the pattern was taken from, 0 .. n
-    Sparse matrix;         // upper triangle, columns in equation order
+    std::vector<int> diag;   // the skyline profile the pattern was taken from, 0 .. n
+    Sparse ordered;          // upper triangle, rows and columns in the factor's order
+    std::vector<int> source; // per entry of `ordered`, its position in the store
+    std::vector<int> zeros;  // ranges [begin, end) of store positions outside the pattern
     std::unique_ptr<Factor> factor;
     bool sparse = false; // the choice for this pattern
 };
@@ -59,26 +66,28 @@ bool in_pattern(double v, int i, int j) {
     return v != 0.0 || i == j;
 }
 
-// Copies the values of the store into the kept pattern; false when the store's pattern is another.
+// Copies the values of the store into the kept pattern; false when the store's pattern is another:
+// a non-zero outside it, or a zero where it holds an entry for being non-zero (off the diagonal).
 bool gather(const double* a, const int* diag, int n) {
     if (!kept.factor || !same_profile(diag, n)) return false;
-    const int* outer = kept.matrix.outerIndexPtr();
-    const int* row = kept.matrix.innerIndexPtr();
-    double* value = kept.matrix.valuePtr();
-    for (int j = 1; j <= n; ++j) {
-        const int h = skyline_height(diag, j);
-        const int top = j - h + 1;
-        const double* col = a + (diag[j] - h); // col[i - top] is entry (i, j)
-        int p = outer[j - 1];
-        const int end = outer[j];
-        for (int i = top; i <= j; ++i) {
-            const double v = col[i - top];
-            const bool kept_entry = p < end && row[p] == i - 1;
-            if (kept_entry != in_pattern(v, i, j)) return false;
-            if (kept_entry) value[p++] = v;
-        }
+    bool outside = false;
+    for (std::size_t r = 0; r < kept.zeros.size(); r += 2) {
+        for (int p = kept.zeros[r]; p < kept.zeros[r + 1]; ++p)
+            outside |= a[p] != 0.0;
+        if (outside) return false;
     }
-    return true;
+    const int* outer = kept.ordered.outerIndexPtr();
+    const int* row = kept.ordered.innerIndexPtr();
+    double* value = kept.ordered.valuePtr();
+    const int* source = kept.source.data();
+    bool lost = false;
+    for (int j = 0; j < n; ++j)
+        for (int p = outer[j]; p < outer[j + 1]; ++p) {
+            const double v = a[source[p]];
+            lost |= v == 0.0 && row[p] != j;
+            value[p] = v;
+        }
+    return !lost;
 }
 
 // Takes the store's pattern and values, analyses the pattern and chooses the factorisation.
@@ -86,27 +95,51 @@ void analyse(const double* a, const int* diag, int n) {
     forget_sparse_analysis();
     Sparse m(n, n);
     m.reserve(static_cast<Eigen::Index>(diag[n]));
+    std::vector<int> position; // per entry of m, its position in the store
+    position.reserve(static_cast<std::size_t>(diag[n]));
+    std::vector<int> zeros;
     for (int j = 1; j <= n; ++j) {
         const int h = skyline_height(diag, j);
         const int top = j - h + 1;
-        const double* col = a + (diag[j] - h);
+        const int first = diag[j] - h; // position of entry (top, j)
         m.startVec(j - 1);
         for (int i = top; i <= j; ++i) {
-            const double v = col[i - top];
-            if (in_pattern(v, i, j)) m.insertBack(i - 1, j - 1) = v;
+            const int at = first + (i - top);
+            if (in_pattern(a[at], i, j)) {
+                m.insertBack(i - 1, j - 1) = a[at];
+                position.push_back(at);
+            } else if (!zeros.empty() && zeros.back() == at) {
+                zeros.back() = at + 1;
+            } else {
+                zeros.push_back(at);
+                zeros.push_back(at + 1);
+            }
         }
     }
     m.finalize();
     auto factor = std::make_unique<Factor>();
     factor->analyzePattern(m);
+    // The order the factorisation takes, as its own permutation builds it, with the store positions
+    // in place of the values (exact as doubles).
+    for (std::size_t p = 0; p < position.size(); ++p)
+        m.valuePtr()[p] = position[p];
+    Sparse ordered(n, n);
+    ordered.selfadjointView<Eigen::Upper>() =
+        m.selfadjointView<Eigen::Upper>().twistedBy(factor->permutationP());
+    std::vector<int> source(static_cast<std::size_t>(ordered.nonZeros()));
+    for (std::size_t p = 0; p < source.size(); ++p)
+        source[p] = static_cast<int>(ordered.valuePtr()[p]);
     counts.sparse_operations = factor->operations();
     counts.skyline_operations = skyline_operations(diag, n);
     ++counts.analyses;
-    kept.matrix = std::move(m);
+    kept.ordered = std::move(ordered);
+    kept.source = std::move(source);
+    kept.zeros = std::move(zeros);
     kept.diag.assign(diag, diag + n + 1);
     kept.factor = std::move(factor);
     kept.sparse = SPARSE_OPERATION_COST * static_cast<double>(counts.sparse_operations) <
                   static_cast<double>(counts.skyline_operations);
+    gather(a, diag, n); // the values into the order (the pattern is the one just taken)
 }
 
 } // namespace
@@ -120,7 +153,7 @@ bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int 
             return false;
         }
         Factor& f = *kept.factor;
-        f.factorize(kept.matrix);
+        f.factorize_ordered(kept.ordered);
         Eigen::Map<Eigen::VectorXd> x(b, n);
         if (f.info() != Eigen::Success)
             x.setConstant(std::numeric_limits<double>::quiet_NaN()); // a zero pivot, as the skyline's

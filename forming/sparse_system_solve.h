@@ -7,7 +7,10 @@
 // system is taken from the skyline store (storage as in geometry/skyline_solve.h): its pattern is its
 // non-zero entries with the diagonal. A pattern is analysed once and kept with its analysis and its
 // choice of factorisation while the systems keep it, also over calls; the order and the choice depend
-// on the pattern alone, so a system is solved the same way whatever was solved before it. Neither
+// on the pattern alone, so a system is solved the same way whatever was solved before it. The analysis
+// keeps the store positions of the pattern's entries in the factor's order and the ranges of zeros
+// between them, so a kept pattern is checked and gathered without walking the store entry by entry and
+// factorised without a permutation per system, to the same bits as a fresh factorisation. Neither
 // factorisation tests a pivot: a zero pivot gives non-finite values in the solution.
 
 #include <cstdint>

@@ -1,13 +1,17 @@
-// The sparse factorisation of the velocity system against a dense solution, its choice against the
-// skyline's, the kept analysis and a zero pivot.
+// The sparse factorisation of the velocity system against a dense solution and a fresh factorisation,
+// its choice against the skyline's, the kept analysis and a zero pivot.
 #include "forming/sparse_system_solve.h"
 #include "geometry/skyline_solve.h"
 #include "skyline_store.h"
 
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -179,6 +183,68 @@ TEST(SparseSystemSolve, TiedStripsAreSolvedInAFillReducingOrderAndTheirAnalysisI
         EXPECT_LT(largest_difference(x, dense_solve(s)), 1e-12);
     }
     EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 3);
+}
+
+// The solution of a fresh factorisation of s by Eigen, analysed and factorised in one go.
+std::vector<double> fresh_solution(const System& s) {
+    using Sparse = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
+    std::vector<Eigen::Triplet<double, int>> entries;
+    for (int j = 1; j <= s.n; ++j)
+        for (int i = 1; i <= j; ++i) {
+            const double v = s.full[static_cast<std::size_t>((i - 1) * s.n + (j - 1))];
+            if (s.in_profile(i, j) && (v != 0.0 || i == j)) entries.emplace_back(i - 1, j - 1, v);
+        }
+    Sparse m(s.n, s.n);
+    m.setFromTriplets(entries.begin(), entries.end());
+    Eigen::SimplicialLDLT<Sparse, Eigen::Upper, Eigen::AMDOrdering<int>> f(m);
+    const Eigen::Map<const Eigen::VectorXd> b(s.b.data(), s.n);
+    const Eigen::VectorXd x = f.solve(b);
+    return {x.data(), x.data() + x.size()};
+}
+
+bool bitwise_equal(const std::vector<double>& x, const std::vector<double>& y) {
+    return x.size() == y.size() && std::memcmp(x.data(), y.data(), sizeof(double) * x.size()) == 0;
+}
+
+TEST(SparseSystemSolve, AKeptPatternSolvesToTheBitAsAFreshFactorisation) {
+    // The kept analysis gathers the store straight into the factor's order: every system, whether
+    // its pattern was kept, new or met again, must be solved exactly as a fresh factorisation does.
+    kv::forming::forget_sparse_analysis();
+    System s = tied_strips(30, 7);
+    const auto start = sparse_solve_counts();
+    bool sparse = false;
+    ASSERT_TRUE(bitwise_equal(solve(s, sparse), fresh_solution(s)));
+    ASSERT_TRUE(sparse);
+
+    const System other = tied_strips(30, 8); // new values of the same pattern
+    s.a = other.a;
+    s.full = other.full;
+    EXPECT_TRUE(bitwise_equal(solve(s, sparse), fresh_solution(s)));
+    EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 1);
+
+    // The first and the last zero of a column's profile above the diagonal, each in turn, becomes
+    // non-zero (a new pattern) and zero again (the first pattern, analysed again).
+    int column = 0, first = 0, last = 0;
+    for (int j = s.n; j >= 1 && column == 0; --j) {
+        int lo = 0, hi = 0;
+        for (int i = 1; i < j; ++i)
+            if (s.in_profile(i, j) && s.entry(i, j) == 0.0) {
+                if (lo == 0) lo = i;
+                hi = i;
+            }
+        if (lo != 0 && hi > lo) column = j, first = lo, last = hi;
+    }
+    ASSERT_NE(column, 0);
+    for (const int i : {first, last})
+        for (const double v : {-0.5, 0.0}) {
+            SCOPED_TRACE(testing::Message() << "entry " << i << ", " << column << " = " << v);
+            s.set(i, column, v);
+            const std::vector<double> x = solve(s, sparse);
+            ASSERT_TRUE(sparse);
+            EXPECT_TRUE(bitwise_equal(x, fresh_solution(s)));
+            EXPECT_LT(largest_difference(x, dense_solve(s)), 1e-12);
+        }
+    EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 5);
 }
 
 TEST(SparseSystemSolve, ABandedProfileIsLeftToTheSkyline) {
