@@ -1,6 +1,8 @@
 #include "forming/iterate_deformation.h"
 
 #include "forming/assembly.h"
+#include "forming/element.h"
+#include "forming/flow_stress.h"
 #include "forming/forming.h"
 #include "forming/skyline_gauss_omp.h"
 #include "forming/solver_state.h"
@@ -40,6 +42,21 @@ struct NodeIncidence {
     NodeIncidence& operator=(const NodeIncidence&) = delete;
 };
 
+// What the elements derive from their corners and their temperatures, kept for one pass: the nodes,
+// the temperatures and the material tables stay as they are until it returns.
+struct PassElementValues {
+    PassElementValues() {
+        keep_element_geometry(st.ELEMENT_COUNT);
+        keep_flow_laws(st.ELEMENT_COUNT);
+    }
+    ~PassElementValues() {
+        drop_flow_laws();
+        drop_element_geometry();
+    }
+    PassElementValues(const PassElementValues&) = delete;
+    PassElementValues& operator=(const PassElementValues&) = delete;
+};
+
 double weight_of(int k) {
     return st.CONTACT_CODES.data()[k] == 2 ? HELD_WEIGHT : 1.0;
 }
@@ -69,7 +86,9 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
         return;
     }
     const NodeIncidence incidence;
+    const PassElementValues element_values;
     const std::string stop_folder = kv::native_path(program_folder_field(folder));
+    bool store_zero = true;
     status = 1;
     double relaxation = 1.0;
     double e1 = 0.0, e2 = 0.0;
@@ -88,8 +107,12 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             status = FORMING_STOPPED;
             return;
         }
-        std::fill(a.begin(), a.end(), 0.0);
-        std::fill(rhs.begin(), rhs.end(), 0.0);
+        // The store is zero as allocated; a later iteration clears the system before it.
+        if (!store_zero) {
+            std::fill(a.begin(), a.end(), 0.0);
+            std::fill(rhs.begin(), rhs.end(), 0.0);
+        }
+        store_zero = false;
         st.NODE_FORCE.fill(0.0);
         ASSEMBLE_STIFFNESS(rhs.data(), a.data(), status, long_limit);
         if (status < 0) return;
