@@ -1,6 +1,7 @@
 #include "forming/iterate_deformation.h"
 
 #include "forming/assembly.h"
+#include "forming/call_profile.h"
 #include "forming/element.h"
 #include "forming/flow_stress.h"
 #include "forming/forming.h"
@@ -107,17 +108,22 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             status = FORMING_STOPPED;
             return;
         }
-        // The store is zero as allocated; a later iteration clears the system before it.
-        if (!store_zero) {
-            std::fill(a.begin(), a.end(), 0.0);
-            std::fill(rhs.begin(), rhs.end(), 0.0);
+        count_iteration();
+        {
+            const PartTimer timer(CallPart::Assembly);
+            // The store is zero as allocated; a later iteration clears the system before it.
+            if (!store_zero) {
+                std::fill(a.begin(), a.end(), 0.0);
+                std::fill(rhs.begin(), rhs.end(), 0.0);
+            }
+            store_zero = false;
+            st.NODE_FORCE.fill(0.0);
+            ASSEMBLE_STIFFNESS(rhs.data(), a.data(), status, long_limit);
+            if (status < 0) return;
+            IMPOSE_VELOCITY_CONDITIONS();
+            APPLY_TOOL_CONTACT(v, codes, rhs.data(), a.data(), n, diag, st.SKYLINE_LENGTH,
+                               st.ITERATION_METHOD);
         }
-        store_zero = false;
-        st.NODE_FORCE.fill(0.0);
-        ASSEMBLE_STIFFNESS(rhs.data(), a.data(), status, long_limit);
-        if (status < 0) return;
-        IMPOSE_VELOCITY_CONDITIONS();
-        APPLY_TOOL_CONTACT(v, codes, rhs.data(), a.data(), n, diag, st.SKYLINE_LENGTH, st.ITERATION_METHOD);
 
         double f = 0.0;
         if (newton) {
@@ -131,13 +137,16 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             f = std::sqrt(residual) / std::max(1e-9, std::sqrt(force));
         }
         if (system_hook != nullptr) system_hook(a.data(), rhs.data(), n, diag, system_hook_context);
-        if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n)) {
-            // Solved in a fill-reducing order.
-        } else if (st.SOLVER_THREAD_COUNT < 1) {
-            SOLVE_SKYLINE(a.data(), rhs.data(), diag, n);
-        } else {
-            int threads = st.SOLVER_THREAD_COUNT;
-            SKYLINE_GAUSS_OMP(a.data(), rhs.data(), diag, threads, n, 1);
+        {
+            const PartTimer timer(CallPart::Solves);
+            if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n)) {
+                // Solved in a fill-reducing order.
+            } else if (st.SOLVER_THREAD_COUNT < 1) {
+                SOLVE_SKYLINE(a.data(), rhs.data(), diag, n);
+            } else {
+                int threads = st.SOLVER_THREAD_COUNT;
+                SKYLINE_GAUSS_OMP(a.data(), rhs.data(), diag, threads, n, 1);
+            }
         }
         const double* s = rhs.data();
         // A zero pivot gives infinite as well as not-a-number values: either ends the pass.

@@ -1,4 +1,5 @@
 #include "forming/solver_state.h"
+#include "forming/call_profile.h"
 
 #include <memory>
 #include <type_traits>
@@ -16,6 +17,7 @@ CarriedState SOLVER_CARRIED;
 static_assert(std::is_trivially_destructible_v<SolverState>);
 
 void clear_solver_state() {
+    const PartTimer timer(CallPart::Clearing);
     SOLVER_STATE.MODULUS_CURVES.clear();
     SOLVER_STATE.POISSON_CURVES.clear();
     SOLVER_STATE.FLOW_CURVES.clear();
