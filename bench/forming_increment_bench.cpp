@@ -4,6 +4,7 @@
 // every measured call starts from the same restart file.
 #include <benchmark/benchmark.h>
 
+#include "forming/call_profile.h"
 #include "forming/forming.h"
 #include "forming/solver_state.h"
 #include "forming/sparse_system_solve.h"
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,17 +104,43 @@ void BM_FormingIncrementCall(benchmark::State& state) {
     const Point point = points(job)[static_cast<int>(state.range(0))];
     int32_t status = 0;
     kv::forming::SparseSolveCounts before{};
+    kv::forming::CallProfile parts;
     for (auto _ : state) {
         state.PauseTiming();
         before = kv::forming::sparse_solve_counts();
         put(job.dir / "job.rsg", point.rsg);
         put(job.dir / "job.lsg", point.lsg);
         job.list(point.time, point.temperature);
+        kv::forming::reset_call_profile();
         state.ResumeTiming();
         status = job.call(1);
+        state.PauseTiming();
+        const kv::forming::CallProfile p = kv::forming::call_profile();
+        for (int k = 0; k < kv::forming::CALL_PART_COUNT; ++k)
+            parts.seconds[k] += p.seconds[k];
+        parts.total += p.total;
+        parts.calls += p.calls;
+        parts.iterations += p.iterations;
+        state.ResumeTiming();
     }
     state.counters["status"] = status;
     state.counters["time_ms"] = point.time * 1000.0;
+    // The split of the calls' time by part (shares of the whole call), and the iterations per call.
+    using kv::forming::CallPart;
+    const auto share = [&](double seconds) { return parts.total > 0.0 ? seconds / parts.total : 0.0; };
+    double parted = 0.0;
+    for (const auto& [name, part] : {std::pair{"clearing", CallPart::Clearing},
+                                     {"reading", CallPart::Reading},
+                                     {"contact", CallPart::Contact},
+                                     {"assembly", CallPart::Assembly},
+                                     {"solves", CallPart::Solves},
+                                     {"writing", CallPart::Writing}}) {
+        state.counters[name] = share(parts.part(part));
+        parted += parts.part(part);
+    }
+    state.counters["other"] = share(parts.total - parted);
+    state.counters["iterations_per_call"] =
+        parts.calls > 0 ? double(parts.iterations) / double(parts.calls) : 0.0;
     state.counters["last_iterations"] = kv::forming::SOLVER_STATE.ITERATION_NUMBER; // of the last pass
     // Of the last call: systems solved in the fill-reducing order, left to the skyline, and the
     // factorisations' multiply-adds of its last pattern.

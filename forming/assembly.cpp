@@ -13,10 +13,12 @@ SolverState& st = SOLVER_STATE;
 } // namespace
 
 void ROTATE_ELEMENT_SYSTEM(ElementVector& r, ElementMatrix& K, const double angles[4]) {
+    // cos(+-0) is 1 and sin(+-0) is +-0 exactly: a node off the tools needs neither.
     double c[4], s[4];
     for (int a = 0; a < 4; ++a) {
-        c[a] = std::cos(angles[a]);
-        s[a] = std::sin(angles[a]);
+        const bool straight = angles[a] == 0.0;
+        c[a] = straight ? 1.0 : std::cos(angles[a]);
+        s[a] = straight ? angles[a] : std::sin(angles[a]);
     }
     // r := T^T r.
     for (int a = 0; a < 4; ++a) {

@@ -1,5 +1,6 @@
 // The contact driver: symmetry codes, the order of the contact steps and the skyline profile of the
 // contacts found.
+#include "forming/call_profile.h"
 #include "forming/contact.h"
 #include "forming/contact_chain.h"
 #include "forming/solver_state.h"
@@ -58,6 +59,7 @@ void UPDATE_SKYLINE_HEIGHTS() {
 }
 
 void UPDATE_CONTACT(int /*mode*/) {
+    const PartTimer timer(CallPart::Contact);
     SolverState& s = SOLVER_STATE;
     SET_SYMMETRY_CODES();
     s.CONTACT_TOLERANCE = CONTACT_TOLERANCE_MM;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace kv::forming {
 namespace {
@@ -30,7 +32,154 @@ void multiply(const StrainRateMatrix& B, const double v[8], double out[4]) {
     }
 }
 
+// Weights of the rows of B in the effective strain rate.
+constexpr double RATE_WEIGHTS[4] = {D_NORMAL, D_NORMAL, D_NORMAL, D_SHEAR};
+
+// The pairs i <= j of the eight degrees of freedom, row by row.
+constexpr int PAIR_COUNT = 36;
+
+// B := its deviatoric form (the mean of the three normal rows taken from each of them).
+void make_deviatoric(StrainRateMatrix& B) {
+    for (int j = 0; j < 8; ++j) {
+        const double mean = (B[0][j] + B[1][j] + B[2][j]) / 3.0;
+        for (int i = 0; i < 3; ++i)
+            B[i][j] -= mean;
+    }
+}
+
+// B_i^T W B_j of the deviatoric B for every pair i <= j, row by row.
+void rate_products(const StrainRateMatrix& B, double products[PAIR_COUNT]) {
+    int p = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int j = i; j < 8; ++j) {
+            double btdb = 0.0;
+            for (int k = 0; k < 4; ++k)
+                btdb += B[k][i] * RATE_WEIGHTS[k] * B[k][j];
+            products[p++] = btdb;
+        }
+}
+
+// The factors of the flow term of one Gauss point: K gains a B_i^T W B_j + c h_i h_j.
+struct FlowTerm {
+    double a = 0.0;
+    double c = 0.0; // 0 under direct iteration
+    double h[8] = {};
+};
+
+// The flow term of one Gauss point for the deviatoric B, its residual added into r.
+FlowTerm flow_term(int e, ElementVector& r, const StrainRateMatrix& B, const double v[8], double& strain,
+                   double weight, double temperature) {
+    double d[4];
+    multiply(B, v, d);
+    double q = effective_rate_squared(d);
+    const double f = SOLVER_CARRIED.STRAIN_RATE_FLOOR;
+    if (st.ITERATION_METHOD == 0 && st.INCREMENT_NUMBER == 1 && st.ITERATION_NUMBER == 1)
+        q = (100.0 * f) * (100.0 * f);
+    q = std::max(f * f, q);
+    double s = std::sqrt(q);
+    double S = 0.0, dS = 0.0;
+    GET_FLOW_STRESS(st.CURRENT_MATERIAL, S, dS, strain, s, temperature, 1, e, 1);
+
+    // h = B'^T D d, the gradient of s^2 / 2 with respect to v.
+    FlowTerm t;
+    const double Dd[4] = {D_NORMAL * d[0], D_NORMAL * d[1], D_NORMAL * d[2], D_SHEAR * d[3]};
+    for (int j = 0; j < 8; ++j)
+        t.h[j] = B[0][j] * Dd[0] + B[1][j] * Dd[1] + B[2][j] * Dd[2] + B[3][j] * Dd[3];
+    t.a = S / s * weight;
+    const bool newton = st.ITERATION_METHOD != 0;
+    t.c = newton ? (dS * weight - t.a) / q : 0.0;
+    if (newton)
+        for (int j = 0; j < 8; ++j)
+            r[j] -= t.a * t.h[j];
+    return t;
+}
+
+// K gains the flow terms of `Count` Gauss points, each entry the points in their order (as if K took
+// one point after the other), with one read and one write of each entry.
+template <int Count>
+void add_flow_terms(ElementMatrix& K, const double* const (&products)[Count],
+                    const FlowTerm (&terms)[Count]) {
+    const bool newton = st.ITERATION_METHOD != 0;
+    int p = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int j = i; j < 8; ++j, ++p) {
+            double upper = K[i][j], lower = K[j][i];
+            for (int g = 0; g < Count; ++g) {
+                const FlowTerm& t = terms[g];
+                double add = t.a * products[g][p];
+                if (newton) add += t.c * t.h[i] * t.h[j];
+                upper += add;
+                lower += add;
+            }
+            K[i][j] = upper;
+            if (j != i) K[j][i] = lower;
+        }
+}
+
+// What element_contribution derives from the corner coordinates alone.
+struct ElementGeometry {
+    double xy[8];               // the corner coordinates it was derived from
+    StrainRateMatrix centre;    // B at the centre
+    double volume_sum[8];       // the sums of the three normal rows of the centre B
+    double penalty;             // the penalty factor times the centre rule's weight
+    ElementMatrix penalty_term; // K of the penalty term alone
+    struct GaussPoint {
+        StrainRateMatrix B; // deviatoric
+        double weight;
+        double products[PAIR_COUNT];
+    } points[4];
+};
+
+void derive_geometry(const double xy[8], ElementGeometry& g) {
+    std::copy(xy, xy + 8, g.xy);
+    double w0 = 0.0;
+    int status = 1;
+    FORM_STRAIN_RATE_MATRIX(xy, 0.0, 0.0, g.centre, w0, status);
+    const double W0 = 4.0 * w0;
+    for (int j = 0; j < 8; ++j)
+        g.volume_sum[j] = g.centre[0][j] + g.centre[1][j] + g.centre[2][j];
+    g.penalty = VOLUME_PENALTY * W0;
+    const double* c = g.volume_sum;
+    for (auto& row : g.penalty_term)
+        std::fill(row, row + 8, 0.0);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            g.penalty_term[i][j] += g.penalty * c[i] * c[j];
+    int p = 0;
+    for (double xi : {-GAUSS_POINT, GAUSS_POINT})
+        for (double eta : {-GAUSS_POINT, GAUSS_POINT}) {
+            ElementGeometry::GaussPoint& point = g.points[p++];
+            double w = 0.0;
+            FORM_STRAIN_RATE_MATRIX(xy, xi, eta, point.B, w, status);
+            point.weight = w * 1.0 * 1.0;
+            make_deviatoric(point.B);
+            rate_products(point.B, point.products);
+        }
+}
+
+// The geometry kept for the elements of one pass, and whether each entry holds one.
+std::unique_ptr<ElementGeometry[]> kept_geometry;
+int kept_geometry_room = 0;
+std::unique_ptr<bool[]> geometry_kept;
+int kept_geometry_count = 0;
+
 } // namespace
+
+void keep_element_geometry(int element_count) {
+    const int n = std::clamp(element_count, 0, ELEMENT_CAPACITY);
+    if (n > kept_geometry_room) {
+        // Default-initialised: an entry is read only after derive_geometry has written it.
+        kept_geometry.reset(new ElementGeometry[static_cast<std::size_t>(n)]);
+        geometry_kept.reset(new bool[static_cast<std::size_t>(n)]);
+        kept_geometry_room = n;
+    }
+    std::fill(geometry_kept.get(), geometry_kept.get() + n, false);
+    kept_geometry_count = n;
+}
+
+void drop_element_geometry() {
+    kept_geometry_count = 0;
+}
 
 void FORM_STRAIN_RATE_MATRIX(const double xy[8], double xi, double eta, StrainRateMatrix& B, double& weight,
                              int& status) {
@@ -88,86 +237,58 @@ double element_temperature(int e) {
 
 void FORM_ELEMENT_MATRIX(int e, ElementVector& r, ElementMatrix& K, StrainRateMatrix& B, const double v[8],
                          double& strain, double weight, double temperature) {
-    for (int j = 0; j < 8; ++j) {
-        const double mean = (B[0][j] + B[1][j] + B[2][j]) / 3.0;
-        for (int i = 0; i < 3; ++i)
-            B[i][j] -= mean;
-    }
-    double d[4];
-    multiply(B, v, d);
-    double q = effective_rate_squared(d);
-    const double f = SOLVER_CARRIED.STRAIN_RATE_FLOOR;
-    if (st.ITERATION_METHOD == 0 && st.INCREMENT_NUMBER == 1 && st.ITERATION_NUMBER == 1)
-        q = (100.0 * f) * (100.0 * f);
-    q = std::max(f * f, q);
-    double s = std::sqrt(q);
-    double S = 0.0, dS = 0.0;
-    GET_FLOW_STRESS(st.CURRENT_MATERIAL, S, dS, strain, s, temperature, 1, e, 1);
-
-    // h = B'^T D d, the gradient of s^2 / 2 with respect to v.
-    const double Dd[4] = {D_NORMAL * d[0], D_NORMAL * d[1], D_NORMAL * d[2], D_SHEAR * d[3]};
-    double h[8];
-    for (int j = 0; j < 8; ++j)
-        h[j] = B[0][j] * Dd[0] + B[1][j] * Dd[1] + B[2][j] * Dd[2] + B[3][j] * Dd[3];
-    const double a = S / s * weight;
-    const bool newton = st.ITERATION_METHOD != 0;
-    const double c = newton ? (dS * weight - a) / q : 0.0;
-    if (newton)
-        for (int j = 0; j < 8; ++j)
-            r[j] -= a * h[j];
-    const double Dw[4] = {D_NORMAL, D_NORMAL, D_NORMAL, D_SHEAR};
-    for (int i = 0; i < 8; ++i)
-        for (int j = i; j < 8; ++j) {
-            double btdb = 0.0;
-            for (int k = 0; k < 4; ++k)
-                btdb += B[k][i] * Dw[k] * B[k][j];
-            double add = a * btdb;
-            if (newton) add += c * h[i] * h[j];
-            K[i][j] += add;
-            if (j != i) K[j][i] += add;
-        }
+    make_deviatoric(B);
+    double products[PAIR_COUNT];
+    rate_products(B, products);
+    const double* const point_products[1] = {products};
+    const FlowTerm terms[1] = {flow_term(e, r, B, v, strain, weight, temperature)};
+    add_flow_terms(K, point_products, terms);
 }
 
 void element_contribution(int e, const double xy[8], const double v[8], double temperature, ElementMatrix& K,
                           ElementVector& r, int& long_limit) {
-    for (auto& row : K)
-        std::fill(row, row + 8, 0.0);
+    // The geometry kept for the element while its corners stay where they were, else derived afresh.
+    ElementGeometry fresh;
+    const ElementGeometry* g = &fresh;
+    if (e >= 1 && e <= kept_geometry_count) {
+        const std::size_t k = static_cast<std::size_t>(e - 1);
+        ElementGeometry& kept = kept_geometry[k];
+        if (!geometry_kept[k] || std::memcmp(kept.xy, xy, sizeof kept.xy) != 0) {
+            derive_geometry(xy, kept);
+            geometry_kept[k] = true;
+        }
+        g = &kept;
+    } else {
+        derive_geometry(xy, fresh);
+    }
+
+    std::memcpy(K, g->penalty_term, sizeof(ElementMatrix));
     std::fill(r, r + 8, 0.0);
-    StrainRateMatrix B;
-    double w0 = 0.0;
-    int status = 1;
-    FORM_STRAIN_RATE_MATRIX(xy, 0.0, 0.0, B, w0, status);
-    const double W0 = 4.0 * w0;
-    double c[8];
-    for (int j = 0; j < 8; ++j)
-        c[j] = B[0][j] + B[1][j] + B[2][j];
     double rate[4];
-    multiply(B, v, rate);
+    multiply(g->centre, v, rate);
     const double effective = std::sqrt(std::fabs(effective_rate_squared(rate)));
     for (int k = 0; k < 4; ++k)
         st.ELEMENT_STRAIN_RATE(k + 1, e) = rate[k];
     st.ELEMENT_STRAIN_RATE(5, e) = effective;
     if (std::fabs(effective) > 1e6) long_limit = 1;
 
-    const double k = VOLUME_PENALTY * W0;
+    const double* c = g->volume_sum;
+    const double k = g->penalty;
     double ev = 0.0;
     for (int j = 0; j < 8; ++j)
         ev += c[j] * v[j];
     if (st.ITERATION_METHOD != 0)
         for (int j = 0; j < 8; ++j)
             r[j] -= c[j] * k * ev;
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j)
-            K[i][j] += k * c[i] * c[j];
 
     double& strain = st.ELEMENT_STRAIN(e, 1);
-    for (double xi : {-GAUSS_POINT, GAUSS_POINT})
-        for (double eta : {-GAUSS_POINT, GAUSS_POINT}) {
-            double w = 0.0;
-            FORM_STRAIN_RATE_MATRIX(xy, xi, eta, B, w, status);
-            w = w * 1.0 * 1.0;
-            FORM_ELEMENT_MATRIX(e, r, K, B, v, strain, w, temperature);
-        }
+    const ElementGeometry::GaussPoint* p = g->points;
+    const FlowTerm terms[4] = {flow_term(e, r, p[0].B, v, strain, p[0].weight, temperature),
+                               flow_term(e, r, p[1].B, v, strain, p[1].weight, temperature),
+                               flow_term(e, r, p[2].B, v, strain, p[2].weight, temperature),
+                               flow_term(e, r, p[3].B, v, strain, p[3].weight, temperature)};
+    const double* const products[4] = {p[0].products, p[1].products, p[2].products, p[3].products};
+    add_flow_terms(K, products, terms);
 }
 
 void renew_element_stress(int e) {

@@ -29,6 +29,15 @@ void FORM_ELEMENT_MATRIX(int e, ElementVector& r, ElementMatrix& K, StrainRateMa
 void element_contribution(int e, const double xy[8], const double v[8], double temperature, ElementMatrix& K,
                           ElementVector& r, int& long_limit);
 
+// From `keep_element_geometry` until `drop_element_geometry`, element_contribution keeps for each
+// element 1 .. element_count what it derives from the corner coordinates alone (the strain-rate
+// matrices and weights of the centre and the Gauss points, the penalty matrix, the products of the
+// deviatoric rows) and takes them again while the element's coordinates are bit for bit the same:
+// within one pass of the iteration the nodes do not move. PROBLEM_TYPE must stay as it is meanwhile;
+// the results are those computed afresh.
+void keep_element_geometry(int element_count);
+void drop_element_geometry();
+
 // The material number of element e as the element routines set CURRENT_MATERIAL.
 int element_material(int e);
 // The mean of the four node temperatures of element e.

@@ -6,7 +6,11 @@
 #include "platform/records/f32.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace kv::forming {
 
@@ -56,6 +60,54 @@ int interface_side_material(int object, int side) {
     return material_of(s);
 }
 
+// The table values of one (material, temperature) of an element, and the strain term at one strain.
+struct KeptLaw {
+    int material = 0; // 0: the slot holds nothing
+    std::uint64_t temperature = 0;
+    FlowLaw law;
+    bool has_modulus = false;
+    double modulus = 0.0;
+    bool has_power = false;
+    std::uint64_t strain = 0;
+    double power = 0.0; // (strain + B)^n
+};
+
+// Four slots per element: an interface element asks for two materials at two temperatures.
+struct ElementLaws {
+    std::array<KeptLaw, 4> slot;
+    int next = 0; // the slot a new key takes
+};
+
+std::vector<ElementLaws> kept_laws;
+bool keeping_laws = false;
+
+// The slot of (m, T) of the element, emptied for it when the element keeps no such slot; nullptr when
+// nothing is kept for the element.
+KeptLaw* kept_law(int element, int m, double T) {
+    if (!keeping_laws || element < 1 || element > static_cast<int>(kept_laws.size())) return nullptr;
+    ElementLaws& laws = kept_laws[static_cast<std::size_t>(element - 1)];
+    const std::uint64_t t = std::bit_cast<std::uint64_t>(T);
+    for (KeptLaw& k : laws.slot)
+        if (k.material == m && k.temperature == t) return &k;
+    KeptLaw& k = laws.slot[static_cast<std::size_t>(laws.next)];
+    laws.next = (laws.next + 1) % static_cast<int>(laws.slot.size());
+    k = KeptLaw{};
+    k.temperature = t;
+    return &k;
+}
+
+// S and D of the law for the strain term H = (e + B)^n.
+void law_stress(const FlowLaw& law, double H, double M, double r, double F, double& S, double& D) {
+    if (r > F) {
+        S = law.C * H * std::pow(r, M);
+        D = law.C * M * H * std::pow(r, M - 1.0);
+    } else {
+        const double FM = std::pow(F, M);
+        S = law.C * H * FM * r / F;
+        D = law.C * H * FM / F;
+    }
+}
+
 bool held_on_symmetry_line(int element) {
     for (int c = 1; c <= 4; ++c) {
         const int n = st.ELEMENT_NODES(c, element);
@@ -74,33 +126,65 @@ double flow_rate_exponent(double h, double table_mu, double press_load) {
 }
 
 void flow_law_stress(const FlowLaw& law, double M, double e, double r, double F, double& S, double& D) {
-    const double H = std::pow(e + law.B, law.n);
-    if (r > F) {
-        S = law.C * H * std::pow(r, M);
-        D = law.C * M * H * std::pow(r, M - 1.0);
-    } else {
-        const double FM = std::pow(F, M);
-        S = law.C * H * FM * r / F;
-        D = law.C * H * FM / F;
-    }
+    law_stress(law, std::pow(e + law.B, law.n), M, r, F, S, D);
 }
 
-void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double T, double h, int) {
+void keep_flow_laws(int element_count) {
+    kept_laws.assign(static_cast<std::size_t>(std::clamp(element_count, 0, ELEMENT_CAPACITY)), ElementLaws{});
+    keeping_laws = true;
+}
+
+void drop_flow_laws() {
+    keeping_laws = false;
+    kept_laws.clear();
+}
+
+void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double T, double h, int element) {
     st.CURRENT_MATERIAL = m;
     S = 0.0;
     D = 0.0;
     if (!st.FLOW_CURVE_COUNT.in_range(m)) return;
-    const int k = std::min(st.FLOW_CURVE_COUNT(m), CURVE_POINT_CAPACITY);
+    KeptLaw* kept = kept_law(element, m, T);
     FlowLaw law;
-    law.C = table_value_at(st.FLOW_CURVES, m, k, 2, T);
-    law.B = table_value_at(st.FLOW_CURVES, m, k, 3, T);
-    law.n = table_value_at(st.FLOW_CURVES, m, k, 4, T);
-    law.mu = table_value_at(st.FLOW_CURVES, m, k, 5, T);
+    if (kept != nullptr && kept->material == m) {
+        law = kept->law;
+    } else {
+        const int k = std::min(st.FLOW_CURVE_COUNT(m), CURVE_POINT_CAPACITY);
+        law.C = table_value_at(st.FLOW_CURVES, m, k, 2, T);
+        law.B = table_value_at(st.FLOW_CURVES, m, k, 3, T);
+        law.n = table_value_at(st.FLOW_CURVES, m, k, 4, T);
+        law.mu = table_value_at(st.FLOW_CURVES, m, k, 5, T);
+        if (kept != nullptr) {
+            kept->material = m;
+            kept->law = law;
+        }
+    }
     const double M = flow_rate_exponent(h, law.mu, press_load());
-    flow_law_stress(law, M, e, r, carried.STRAIN_RATE_FLOOR, S, D);
+    const std::uint64_t strain = std::bit_cast<std::uint64_t>(e);
+    double H = 0.0;
+    if (kept != nullptr && kept->has_power && kept->strain == strain) {
+        H = kept->power;
+    } else {
+        H = std::pow(e + law.B, law.n);
+        if (kept != nullptr) {
+            kept->has_power = true;
+            kept->strain = strain;
+            kept->power = H;
+        }
+    }
+    law_stress(law, H, M, r, carried.STRAIN_RATE_FLOOR, S, D);
     if (st.SWITCH_ELASTIC_LOADING != 0) {
-        const int km = std::min(st.MODULUS_CURVE_COUNT(m), CURVE_POINT_CAPACITY);
-        const double E = table_value_at(st.MODULUS_CURVES, m, km, 2, T);
+        double E = 0.0;
+        if (kept != nullptr && kept->has_modulus) {
+            E = kept->modulus;
+        } else {
+            const int km = std::min(st.MODULUS_CURVE_COUNT(m), CURVE_POINT_CAPACITY);
+            E = table_value_at(st.MODULUS_CURVES, m, km, 2, T);
+            if (kept != nullptr) {
+                kept->has_modulus = true;
+                kept->modulus = E;
+            }
+        }
         const double Se = E * e * std::pow(r, M);
         if (S > Se) {
             S = Se;

@@ -44,8 +44,18 @@ double flow_rate_exponent(double h, double table_mu, double press_load);
 void flow_law_stress(const FlowLaw& law, double M, double e, double r, double F, double& S, double& D);
 
 // Flow stress S and its rate derivative D of material m (1 .. 30; any other gives 0) at strain e, rate r,
-// temperature T and homologous temperature h; sets CURRENT_MATERIAL to m. The element is not used.
+// temperature T and homologous temperature h; sets CURRENT_MATERIAL to m. The element only says where
+// the table values of its (material, temperature) are kept while `keep_flow_laws` holds.
 void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double T, double h, int element);
+
+// From `keep_flow_laws` until `drop_flow_laws`, EVALUATE_FLOW_CURVE keeps for each element 1 ..
+// element_count the table values it looked up per (material, temperature), bit for bit, and the strain
+// term (e + B)^n of the last strain, and takes them again in place of the lookup: within one pass of the
+// iteration the temperatures are those of the call, and every element asks the same of the tables at
+// every Gauss point of every iteration. While they are kept, the tables, their counts and the switch
+// of elastic loading must stay as they are; the results are those of the lookups.
+void keep_flow_laws(int element_count);
+void drop_flow_laws();
 
 // Flow stress S and dS/dr of the material that stands for element `element` (1 .. ELEMENT_COUNT; any
 // other gives 0) at strain e, rate r and temperature T. e and r are raised in place to the strain floor.

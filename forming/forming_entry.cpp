@@ -1,6 +1,7 @@
 // The FORMING entry point: the start of every call, the dispatch by mode, the time increment with its
 // writes and recovery, the end of the schedule, and the release of the call's work storage on every
 // return.
+#include "forming/call_profile.h"
 #include "forming/conduction_path.h"
 #include "forming/contact.h"
 #include "forming/element_stress_field.h"
@@ -169,6 +170,7 @@ int time_increment(const CallWords& w) {
 
 // One call; returns its status. The work storage is released when it returns, on every path.
 int run_call(const CallWords& w) {
+    const CallTimer timer;
     std::unique_ptr<CallWork> work(new (std::nothrow) CallWork());
     if (!work) return FORMING_OUT_OF_MEMORY;
 

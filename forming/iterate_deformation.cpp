@@ -1,6 +1,9 @@
 #include "forming/iterate_deformation.h"
 
 #include "forming/assembly.h"
+#include "forming/call_profile.h"
+#include "forming/element.h"
+#include "forming/flow_stress.h"
 #include "forming/forming.h"
 #include "forming/skyline_gauss_omp.h"
 #include "forming/solver_state.h"
@@ -40,6 +43,21 @@ struct NodeIncidence {
     NodeIncidence& operator=(const NodeIncidence&) = delete;
 };
 
+// What the elements derive from their corners and their temperatures, kept for one pass: the nodes,
+// the temperatures and the material tables stay as they are until it returns.
+struct PassElementValues {
+    PassElementValues() {
+        keep_element_geometry(st.ELEMENT_COUNT);
+        keep_flow_laws(st.ELEMENT_COUNT);
+    }
+    ~PassElementValues() {
+        drop_flow_laws();
+        drop_element_geometry();
+    }
+    PassElementValues(const PassElementValues&) = delete;
+    PassElementValues& operator=(const PassElementValues&) = delete;
+};
+
 double weight_of(int k) {
     return st.CONTACT_CODES.data()[k] == 2 ? HELD_WEIGHT : 1.0;
 }
@@ -69,7 +87,9 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
         return;
     }
     const NodeIncidence incidence;
+    const PassElementValues element_values;
     const std::string stop_folder = kv::native_path(program_folder_field(folder));
+    bool store_zero = true;
     status = 1;
     double relaxation = 1.0;
     double e1 = 0.0, e2 = 0.0;
@@ -88,13 +108,22 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             status = FORMING_STOPPED;
             return;
         }
-        std::fill(a.begin(), a.end(), 0.0);
-        std::fill(rhs.begin(), rhs.end(), 0.0);
-        st.NODE_FORCE.fill(0.0);
-        ASSEMBLE_STIFFNESS(rhs.data(), a.data(), status, long_limit);
-        if (status < 0) return;
-        IMPOSE_VELOCITY_CONDITIONS();
-        APPLY_TOOL_CONTACT(v, codes, rhs.data(), a.data(), n, diag, st.SKYLINE_LENGTH, st.ITERATION_METHOD);
+        count_iteration();
+        {
+            const PartTimer timer(CallPart::Assembly);
+            // The store is zero as allocated; a later iteration clears the system before it.
+            if (!store_zero) {
+                std::fill(a.begin(), a.end(), 0.0);
+                std::fill(rhs.begin(), rhs.end(), 0.0);
+            }
+            store_zero = false;
+            st.NODE_FORCE.fill(0.0);
+            ASSEMBLE_STIFFNESS(rhs.data(), a.data(), status, long_limit);
+            if (status < 0) return;
+            IMPOSE_VELOCITY_CONDITIONS();
+            APPLY_TOOL_CONTACT(v, codes, rhs.data(), a.data(), n, diag, st.SKYLINE_LENGTH,
+                               st.ITERATION_METHOD);
+        }
 
         double f = 0.0;
         if (newton) {
@@ -108,13 +137,16 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             f = std::sqrt(residual) / std::max(1e-9, std::sqrt(force));
         }
         if (system_hook != nullptr) system_hook(a.data(), rhs.data(), n, diag, system_hook_context);
-        if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n)) {
-            // Solved in a fill-reducing order.
-        } else if (st.SOLVER_THREAD_COUNT < 1) {
-            SOLVE_SKYLINE(a.data(), rhs.data(), diag, n);
-        } else {
-            int threads = st.SOLVER_THREAD_COUNT;
-            SKYLINE_GAUSS_OMP(a.data(), rhs.data(), diag, threads, n, 1);
+        {
+            const PartTimer timer(CallPart::Solves);
+            if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n)) {
+                // Solved in a fill-reducing order.
+            } else if (st.SOLVER_THREAD_COUNT < 1) {
+                SOLVE_SKYLINE(a.data(), rhs.data(), diag, n);
+            } else {
+                int threads = st.SOLVER_THREAD_COUNT;
+                SKYLINE_GAUSS_OMP(a.data(), rhs.data(), diag, threads, n, 1);
+            }
         }
         const double* s = rhs.data();
         // A zero pivot gives infinite as well as not-a-number values: either ends the pass.

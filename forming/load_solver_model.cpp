@@ -1,6 +1,7 @@
 // Loading the solver model from the job's files, and its set-up routines.
 #include "forming/load_solver_model.h"
 
+#include "forming/call_profile.h"
 #include "forming/forming.h"
 #include "forming/object_sides.h"
 #include "forming/press_tools.h"
@@ -29,6 +30,7 @@ void set_initial_contact_codes() {
 
 void LOAD_SOLVER_MODEL(const char* base, int32_t mode, int32_t& geometry_method, int32_t& status,
                        CallWork& work, double required_version) {
+    const PartTimer timer(CallPart::Reading);
     status = 1;
     st.NEWTON_FACTOR = 1.0;
     st.CONTACT_TOLERANCE = 0.0005;

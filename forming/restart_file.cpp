@@ -1,6 +1,7 @@
 // Writing and reading the restart file .rsg.
 #include "forming/restart_file.h"
 
+#include "forming/call_profile.h"
 #include "forming/forming.h"
 #include "forming/solver_state.h"
 #include "forming/state_file.h"
@@ -43,6 +44,7 @@ void restart_press_values(int mode, double& A, double& B) {
 } // namespace
 
 void WRITE_RSG_FILE(int32_t mode, const char* base, int32_t& status) {
+    const PartTimer timer(CallPart::Writing);
     double A = 0.0, B = 0.0;
     restart_press_values(mode, A, B);
     const std::vector<ElementValues> values = element_values(mode);
@@ -61,6 +63,7 @@ void WRITE_RSG_FILE(int32_t mode, const char* base, int32_t& status) {
 }
 
 int READ_RSG_FILE(const char* base) {
+    const PartTimer timer(CallPart::Reading);
     RecordReader r;
     if (r.open(job_path(base, "rsg"), STATE_REPLACE_WAIT_MS) != IO_OK) return FORMING_STATE_DAMAGED;
     PressValues press;

@@ -13,6 +13,7 @@
 // degrees Celsius, angles in radians. Counts say how many leading entries of an area are in use.
 #include "platform/records/fixed_array.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kv::forming {
@@ -35,6 +36,50 @@ inline constexpr int PHASE_COUNT = 5;             // squeeze, weld, hold, off, i
 using kv::Array1;
 using kv::Array2;
 using kv::Array3;
+
+// The storage of one table of material curves, (value, point, material), and per material the highest
+// point written since the table was last cleared.
+template <int Values> struct CurveStore {
+    explicit constexpr CurveStore(const char* name) : table(name) {}
+    Array3<double, Values, CURVE_POINT_CAPACITY, MATERIAL_CAPACITY> table;
+    int written[MATERIAL_CAPACITY] = {};
+};
+
+extern CurveStore<2> MODULUS_CURVE_STORE;
+extern CurveStore<2> POISSON_CURVE_STORE;
+extern CurveStore<5> FLOW_CURVE_STORE;
+
+// Access to a table of material curves by (value, point, material) as to the other areas. The tables
+// are the largest areas by far and a job fills a few points of a few materials, so their storage lives
+// beside SolverState and clearing it clears only the points written since: every write goes through
+// the non-const access, which notes the point (a copy of SolverState shares the tables).
+template <int Values> class CurveTable {
+  public:
+    explicit constexpr CurveTable(CurveStore<Values>* store) : store_(store) {}
+
+    static constexpr bool in_range(int i, int j, int k) {
+        return Array3<double, Values, CURVE_POINT_CAPACITY, MATERIAL_CAPACITY>::in_range(i, j, k);
+    }
+    double& operator()(int i, int j, int k) {
+        if (in_range(i, j, k) && j > store_->written[k - 1]) store_->written[k - 1] = j;
+        return store_->table(i, j, k);
+    }
+    const double& operator()(int i, int j, int k) const { return store_->table(i, j, k); }
+    int misses() const { return store_->table.misses(); }
+
+    // Zero at every point written since the last clear, and no misses.
+    void clear() {
+        for (int m = 0; m < MATERIAL_CAPACITY; ++m) {
+            double* points = &store_->table(1, 1, m + 1);
+            std::fill(points, points + Values * store_->written[m], 0.0);
+            store_->written[m] = 0;
+        }
+        store_->table.clear_misses();
+    }
+
+  private:
+    CurveStore<Values>* store_;
+};
 
 // The areas that FORMING clears at the start of every call.
 struct SolverState {
@@ -169,13 +214,9 @@ struct SolverState {
     Array1<int, MATERIAL_CAPACITY> MODULUS_CURVE_COUNT{"MODULUS_CURVE_COUNT"}; // points of each curve below
     Array1<int, MATERIAL_CAPACITY> POISSON_CURVE_COUNT{"POISSON_CURVE_COUNT"};
     Array1<int, MATERIAL_CAPACITY> FLOW_CURVE_COUNT{"FLOW_CURVE_COUNT"};
-    Array3<double, 2, CURVE_POINT_CAPACITY, MATERIAL_CAPACITY> MODULUS_CURVES{
-        "MODULUS_CURVES"}; // (temperature, MPa)
-    Array3<double, 2, CURVE_POINT_CAPACITY, MATERIAL_CAPACITY> POISSON_CURVES{
-        "POISSON_CURVES"}; // (temperature, ratio)
-    Array3<double, 5, CURVE_POINT_CAPACITY, MATERIAL_CAPACITY> FLOW_CURVES{
-        "FLOW_CURVES"}; // (T, C MPa, B, n, m) of
-                        // C (e + B)^n rate^m
+    CurveTable<2> MODULUS_CURVES{&MODULUS_CURVE_STORE}; // (temperature, MPa)
+    CurveTable<2> POISSON_CURVES{&POISSON_CURVE_STORE}; // (temperature, ratio)
+    CurveTable<5> FLOW_CURVES{&FLOW_CURVE_STORE};       // (T, C MPa, B, n, m) of C (e + B)^n rate^m
 
     // Time and schedule: phases squeeze, weld, hold, off, idle.
     Array1<double, PHASE_COUNT> PHASE_DURATIONS{"PHASE_DURATIONS"};   // s
@@ -246,7 +287,8 @@ struct CallWork {
 extern SolverState SOLVER_STATE;
 extern CarriedState SOLVER_CARRIED;
 
-// Sets every area of SOLVER_STATE to zero (SOLVER_CARRIED is left as it is).
+// Sets every area of SOLVER_STATE, the curve tables with them, to zero (SOLVER_CARRIED is left as it
+// is).
 void clear_solver_state();
 
 // Sets SOLVER_CARRIED to its state at load, for tests that must not depend on the ones before them

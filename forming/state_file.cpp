@@ -3,6 +3,7 @@
 
 #include "forming/state_records.h"
 
+#include "forming/call_profile.h"
 #include "forming/flow_stress.h"
 #include "forming/press_tools.h"
 #include "forming/solver_state.h"
@@ -306,6 +307,7 @@ bool read_state_records(RecordReader& r, bool strict, PressValues& press) {
 }
 
 void WRITE_LSG_FILE(int32_t mode, const char* base, int32_t& status) {
+    const PartTimer timer(CallPart::Writing);
     if (mode == 8) {
         status = write_contact_table(base);
         return;
@@ -321,6 +323,7 @@ void WRITE_LSG_FILE(int32_t mode, const char* base, int32_t& status) {
 void WRITE_STEP_HOOK(int32_t, const char*) {}
 
 void READ_LSG_FILE(const char* base) {
+    const PartTimer timer(CallPart::Reading);
     RecordReader r;
     if (r.open(job_path(base, "lsg"), REPLACE_WAIT_MS) != IO_OK) return;
     PressValues press;

@@ -1,6 +1,7 @@
 // Writing the frames of the saved-step field files.
 #include "forming/step_fields.h"
 
+#include "forming/call_profile.h"
 #include "forming/forming.h"
 #include "forming/solver_state.h"
 #include "forming/state_file.h"
@@ -72,6 +73,7 @@ void put_contacts(RecordWriter& w) {
 } // namespace
 
 int APPEND_STEP_FIELDS(const char* base) {
+    const PartTimer timer(CallPart::Writing);
     if (st.ENTRY_STATUS == FORMING_REQUEST_DAZ) return 1;
     const std::size_t N = static_cast<std::size_t>(std::clamp(st.NODE_COUNT, 0, NODE_CAPACITY));
     NodeTable rate(4 * N), strain(4 * N), stress(4 * N);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -108,6 +110,44 @@ TEST(Element, FirstDirectIterationOfTheFirstIncrementTakesAHundredTimesTheFloor)
     EXPECT_NEAR(first / second, 0.01 * std::pow(100.0, RATE_EXPONENT), 1e-9);
     s.INCREMENT_NUMBER = 2;
     EXPECT_NEAR(flow_term(1) / second, 1.0, 1e-12);
+}
+
+// The geometry kept for a pass gives the contribution derived afresh bit for bit, and a moved corner
+// is derived again.
+TEST(Element, KeptGeometryGivesTheFreshContribution) {
+    const double ring[8] = {1, 0, 3, 0, 3.2, 2, 1, 2.1};
+    double moved[8];
+    std::copy(ring, ring + 8, moved);
+    moved[4] = 3.4;
+    const double v[8] = {0.1, -0.3, 0.2, -0.1, 0.05, 0.4, -0.2, 0.3};
+    for (const int problem_type : {0, 1})
+        for (const int method : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "type " << problem_type << " method " << method);
+            one_element(problem_type, ring);
+            SOLVER_STATE.ITERATION_METHOD = method;
+            SOLVER_STATE.INCREMENT_NUMBER = 2;
+            struct Result {
+                ElementMatrix K;
+                ElementVector r;
+            };
+            const auto contribution = [&](const double xy[8]) {
+                Result c;
+                int long_limit = 0;
+                element_contribution(1, xy, v, 300.0, c.K, c.r, long_limit);
+                return c;
+            };
+            const auto same = [](const Result& a, const Result& b) {
+                return std::memcmp(a.K, b.K, sizeof a.K) == 0 && std::memcmp(a.r, b.r, sizeof a.r) == 0;
+            };
+            const Result fresh = contribution(ring), fresh_moved = contribution(moved);
+            keep_element_geometry(1);
+            EXPECT_TRUE(same(contribution(ring), fresh)); // derived and kept
+            EXPECT_TRUE(same(contribution(ring), fresh)); // taken from the kept
+            EXPECT_TRUE(same(contribution(moved), fresh_moved));
+            EXPECT_TRUE(same(contribution(ring), fresh));
+            drop_element_geometry();
+            EXPECT_FALSE(same(fresh, fresh_moved));
+        }
 }
 
 TEST(Element, StressesFromTheRateRecord) {

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -195,6 +197,65 @@ TEST_F(FlowStress, SqueezedOutCoatingStaysBlended) {
     s.ELEMENT_LOCAL_THICKNESS(3) = 0.1;
     flow(3, 400.0, S, D);
     EXPECT_NEAR(S, Sb, 1e-9);
+}
+
+// The table values and strain terms kept for a pass give the lookups' results bit for bit: the same
+// element at several temperatures and strains, two materials beside an interface at two temperatures
+// each, more keys than an element keeps, and the modulus of elastic loading.
+TEST_F(FlowStress, KeptTableValuesGiveTheLookupsResults) {
+    SolverState& s = SOLVER_STATE;
+    set_material(1, {{0, 100, 0.01, 0.2, 0.02}, {1000, 60, 0.03, 0.1, 0.05}}, 1000);
+    set_material(2, {{0, 200, 0.02, 0.3, 0.02}, {1000, 100, 0.05, 0.15, 0.04}}, 1500);
+    s.MODULUS_CURVE_COUNT(1) = 2;
+    s.MODULUS_CURVES(1, 1, 1) = 0.0;
+    s.MODULUS_CURVES(2, 1, 1) = 200000.0;
+    s.MODULUS_CURVES(1, 2, 1) = 1000.0;
+    s.MODULUS_CURVES(2, 2, 1) = 50000.0;
+    struct Ask {
+        int element;
+        double T, e, r;
+    };
+    // Element 8 lies between objects of materials 1 and 2; element 1 is of material 1.
+    const Ask asks[] = {{1, 250, 0.2, 1.0}, {1, 900, 0.2, 1.0},  {1, 250, 0.2, 3.0},  {1, 250, 0.5, 3.0},
+                        {8, 400, 0.2, 1.0}, {8, 700, 0.2, 2.0},  {8, 400, 0.2, 2.0},  {1, 100, 0.1, 1e-5},
+                        {1, 300, 0.1, 2.0}, {1, 500, 0.1, 2.0},  {1, 700, 0.1, 2.0},  {1, 900, 0.1, 2.0},
+                        {1, 100, 0.1, 2.0}, {2, 1200, 0.3, 0.5}, {1, 250, 0.5, 1e-3}, {8, 700, 0.2, 1.0}};
+    for (const int elastic : {0, 1}) {
+        SCOPED_TRACE(elastic == 1 ? "elastic loading" : "viscoplastic");
+        s.SWITCH_ELASTIC_LOADING = elastic;
+        const auto evaluate = [&](const Ask& a, double& S, double& D) {
+            int material = 0;
+            double e = a.e, r = a.r;
+            GET_FLOW_STRESS(material, S, D, e, r, a.T, 1, a.element, 1);
+        };
+        std::vector<std::array<double, 2>> looked_up;
+        for (const Ask& a : asks) {
+            double S = 0, D = 0;
+            evaluate(a, S, D);
+            looked_up.push_back({S, D});
+        }
+        keep_flow_laws(s.ELEMENT_COUNT);
+        for (int round = 0; round < 2; ++round)
+            for (std::size_t k = 0; k < std::size(asks); ++k) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " ask " << k);
+                double S = -1, D = -1;
+                evaluate(asks[k], S, D);
+                EXPECT_EQ(S, looked_up[k][0]);
+                EXPECT_EQ(D, looked_up[k][1]);
+            }
+        drop_flow_laws();
+    }
+    // Once dropped, a changed table is looked up again.
+    s.SWITCH_ELASTIC_LOADING = 0;
+    keep_flow_laws(s.ELEMENT_COUNT);
+    double S = 0, D = 0, before = 0;
+    int material = 0;
+    double e = 0.2, r = 1.0;
+    GET_FLOW_STRESS(material, before, D, e, r, 250.0, 1, 1, 1);
+    drop_flow_laws();
+    s.FLOW_CURVES(2, 1, 1) = 150.0;
+    GET_FLOW_STRESS(material, S, D, e, r, 250.0, 1, 1, 1);
+    EXPECT_GT(S, before);
 }
 
 TEST_F(FlowStress, ElementOutsideTheMeshGivesZero) {

@@ -1,6 +1,7 @@
 // FORMING's increment calls on standard task 1 as the engine makes them: the first call at time 0
 // writes the initial state and runs the first increment; every later call continues from the restart
 // file alone; the end of the schedule, a damaged restart state, short caller arrays and mode 9.
+#include "forming/call_profile.h"
 #include "forming/forming.h"
 #include "forming/restart_file.h"
 #include "forming/solver_state.h"
@@ -60,6 +61,37 @@ TEST_F(IncrementCalls, TheFirstCallWritesTheInitialStateThenTheFirstIncrement) {
         ASSERT_TRUE(std::isfinite(field_[static_cast<std::size_t>(e)])) << e;
         ASSERT_GE(field_[static_cast<std::size_t>(e)], 0.0) << e;
     }
+}
+
+// The parts of a call's time never overlap: a part nested in another (the contact of the loading, the
+// files read back at the end) counts once, so they add up to no more than the calls themselves.
+TEST_F(IncrementCalls, TheCallProfileSplitsTheCallsWithoutCountingTwice) {
+    write_list(dir_, 0.0, nodes, 20.0);
+    ASSERT_EQ(call(1), 1); // the initial state and the first increment
+    reset_call_profile();
+    step(dir_, SOLVER_STATE.NEW_TIME, 3);
+    const CallProfile p = call_profile();
+    EXPECT_EQ(p.calls, 3);
+    EXPECT_GE(p.iterations, 6); // a Newton-Raphson pass converges at its second iteration at the earliest
+    double parts = 0.0;
+    for (double s : p.seconds) {
+        EXPECT_GE(s, 0.0);
+        parts += s;
+    }
+    for (CallPart part : {CallPart::Clearing, CallPart::Reading, CallPart::Contact, CallPart::Assembly,
+                          CallPart::Solves, CallPart::Writing})
+        EXPECT_GT(p.part(part), 0.0) << static_cast<int>(part);
+    EXPECT_LE(parts, p.total);
+    // A part timed inside another adds nothing of its own.
+    reset_call_profile();
+    {
+        const PartTimer outer(CallPart::Reading);
+        const PartTimer inner(CallPart::Contact);
+        clear_solver_state(); // timed as clearing on its own, here inside the reading
+    }
+    EXPECT_GT(call_profile().part(CallPart::Reading), 0.0);
+    EXPECT_EQ(call_profile().part(CallPart::Contact), 0.0);
+    EXPECT_EQ(call_profile().part(CallPart::Clearing), 0.0);
 }
 
 TEST_F(IncrementCalls, ARestartReproducesTheUninterruptedRun) {

@@ -71,6 +71,39 @@ TEST_F(SolverStorage, ACallStartsFromClearedAreasAndKeepsWhatIsCarried) {
     EXPECT_EQ(SOLVER_CARRIED.STRAIN_RATE_FLOOR, 0.0001);
 }
 
+// The curve tables are cleared where they were written, not where the counts reach: a count lowered
+// after its points were read, the last point of the last material, a point beyond any count.
+TEST(CurveTables, ClearingEmptiesEveryPointWrittenWhateverTheCounts) {
+    clear_solver_state();
+    SolverState& s = SOLVER_STATE;
+    s.FLOW_CURVE_COUNT(7) = 40;
+    s.FLOW_CURVES(3, 40, 7) = 3.0;
+    s.FLOW_CURVE_COUNT(7) = 2;
+    s.FLOW_CURVES(5, CURVE_POINT_CAPACITY, MATERIAL_CAPACITY) = 1.0;
+    s.FLOW_CURVES(1, 1, 1) = 2.0;
+    s.MODULUS_CURVES(2, 17, MATERIAL_CAPACITY) = 4.0;
+    s.POISSON_CURVES(1, 5, 2) = 5.0;
+    {
+        const kv::CountFaultsInstead counted;
+        s.FLOW_CURVES(6, 1, 1) = 9.0; // outside the table: a miss, and nothing written
+    }
+    EXPECT_EQ(s.FLOW_CURVES.misses(), 1);
+    clear_solver_state();
+    const SolverState& c = SOLVER_STATE;
+    const auto non_zero = [](const auto& table, int values) {
+        int n = 0;
+        for (int m = 1; m <= MATERIAL_CAPACITY; ++m)
+            for (int k = 1; k <= CURVE_POINT_CAPACITY; ++k)
+                for (int i = 1; i <= values; ++i)
+                    n += table(i, k, m) != 0.0;
+        return n;
+    };
+    EXPECT_EQ(non_zero(c.FLOW_CURVES, 5), 0);
+    EXPECT_EQ(non_zero(c.MODULUS_CURVES, 2), 0);
+    EXPECT_EQ(non_zero(c.POISSON_CURVES, 2), 0);
+    EXPECT_EQ(c.FLOW_CURVES.misses(), 0);
+}
+
 TEST(SkylineProfile, RunningSumsOfTheColumnHeightsOfTheElements) {
     clear_solver_state();
     SolverState& s = SOLVER_STATE;

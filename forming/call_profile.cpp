@@ -1,0 +1,55 @@
+#include "forming/call_profile.h"
+
+#include <chrono>
+
+namespace kv::forming {
+namespace {
+
+CallProfile profile;
+bool part_running = false;
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double seconds_since(std::int64_t start) {
+    return 1e-9 * static_cast<double>(now_ns() - start);
+}
+
+} // namespace
+
+CallProfile call_profile() {
+    return profile;
+}
+
+void reset_call_profile() {
+    profile = CallProfile{};
+}
+
+void count_iteration() {
+    ++profile.iterations;
+}
+
+PartTimer::PartTimer(CallPart part) {
+    if (part_running) return;
+    part_running = true;
+    part_ = static_cast<int>(part);
+    start_ = now_ns();
+}
+
+PartTimer::~PartTimer() {
+    if (part_ < 0) return;
+    profile.seconds[part_] += seconds_since(start_);
+    part_running = false;
+}
+
+CallTimer::CallTimer() : start_(now_ns()) {}
+
+CallTimer::~CallTimer() {
+    profile.total += seconds_since(start_);
+    ++profile.calls;
+}
+
+} // namespace kv::forming
