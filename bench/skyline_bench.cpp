@@ -41,8 +41,8 @@ double relative_residual(const SkylineSystem& s, const std::vector<double>& x) {
 // The supernodal L D L^T against Eigen's numeric factorisation on one matrix, the system in Eigen's
 // approximate-minimum-degree order (Eigen's solver in natural order takes that matrix as it is, so
 // both time the numeric factorisation and the solves alone). Prints both times, their ratio, the
-// largest relative difference of the solutions and both residuals.
-void supernodal_against_peer(const SkylineSystem& s, const Sparse& m, int reps) {
+// largest relative difference of the solutions and both residuals; returns its time.
+double supernodal_against_peer(const SkylineSystem& s, const Sparse& m, int reps) {
     const Sparse full = m.selfadjointView<Eigen::Upper>();
     Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse;
     Eigen::AMDOrdering<int>()(full, inverse);
@@ -77,6 +77,7 @@ void supernodal_against_peer(const SkylineSystem& s, const Sparse& m, int reps) 
                 static_cast<long long>(f.factor_entries()), size_peer + s.n,
                 relative_difference(back, back_peer), relative_residual(s, back),
                 relative_residual(s, back_peer));
+    return t;
 }
 
 bool report(const SkylineSystem& s, int reps) {
@@ -124,7 +125,7 @@ bool report(const SkylineSystem& s, int reps) {
     std::printf("  %-28s %10.3f ms  factor %ld entries (skyline %.2f x), |x - serial| %.1e, residual %.1e\n",
                 "SimplicialLDLT natural order", 1e3 * t_natural, size_natural + s.n,
                 double(s.diag[s.n]) / double(size_natural + s.n), d_natural, relative_residual(s, x_natural));
-    supernodal_against_peer(s, m, reps);
+    const double t_supernodal = supernodal_against_peer(s, m, reps);
     // The deformation solver's own path: the pattern kept from the first run, the store gathered into
     // the factor's order, factorised by supernodes and solved. Its solution must agree with the
     // peer's (AMD) to the systems' conditioning: it may differ from the peer's by at most 10 times
@@ -146,6 +147,13 @@ bool report(const SkylineSystem& s, int reps) {
         std::printf("  %-28s %10.3f ms  (left to the skyline: the pattern check alone)\n",
                     "solve_sparse_when_cheaper", 1e3 * t_kept);
     }
+    // The cost of one multiply-add of the supernodal factorisation against one of the skyline's, as
+    // SPARSE_OPERATION_COST weighs them for the choice.
+    const auto solved = kv::forming::sparse_solve_counts();
+    std::printf(
+        "  multiply-adds: supernodal %lld, skyline %lld; cost of one against the skyline's %.2f\n",
+        static_cast<long long>(solved.sparse_operations), static_cast<long long>(solved.skyline_operations),
+        (t_supernodal / double(solved.sparse_operations)) / (t_serial / double(solved.skyline_operations)));
     // The penalties (1e4 to 1e6 times the element stiffness) make the systems ill-conditioned: the
     // peer's solutions differ from the skyline's by the conditioning; the residuals show both are sound.
     std::printf("  parallel equal to serial, sparse path agreeing with the peer: %s; peer within 1e-10 of "
@@ -166,7 +174,7 @@ int main(int argc, char** argv) {
     systems.push_back(skyline_bench::stacked_blocks_system("two stacked blocks 269 x 9 in contact", 269, 9));
     bool agree = true;
     for (const SkylineSystem& s : systems)
-        agree = report(s, 15) && agree;
+        agree = report(s, s.diag[s.n] > 1000000 ? 5 : 40) && agree;
     if (assembly > 0.0) {
         const SkylineSystem& late = systems[std::min<std::size_t>(2, systems.size() - 1)];
         std::vector<double> a, b;

@@ -29,12 +29,12 @@ void block(double* c, int ldc, const double* a, int lda, const double* b, int ld
     Pair sum[P][N] = {};
     for (int t = 0; t < depth; ++t) {
         const double* column = a + at(t, lda);
-        const double* bt = b + at(t, ldb);
+        const double* bt = b + 2 * at(t, ldb);
         Pair av[P];
         for (int p = 0; p < P; ++p)
             av[p] = load(column + 2 * p);
         for (int n = 0; n < N; ++n) {
-            const Pair bn = {bt[n], bt[n]};
+            const Pair bn = load(bt + 2 * n);
             for (int p = 0; p < P; ++p)
                 sum[p][n] += av[p] * bn;
         }
@@ -58,7 +58,7 @@ void columns(double* c, int ldc, const double* a, int lda, const double* b, int 
         for (int n = 0; n < N; ++n) {
             double sum = 0.0;
             for (int t = 0; t < depth; ++t)
-                sum += a[i + at(t, lda)] * b[n + at(t, ldb)];
+                sum += a[i + at(t, lda)] * b[2 * (n + at(t, ldb))];
             c[i + at(n, ldc)] = sum;
         }
 }
@@ -69,16 +69,16 @@ void multiply_transposed(double* c, int ldc, const double* a, int lda, const dou
                          int cols, int depth) {
     int j = 0;
     for (; j + 4 <= cols; j += 4)
-        columns<4>(c + at(j, ldc), ldc, a, lda, b + j, ldb, rows, depth);
+        columns<4>(c + at(j, ldc), ldc, a, lda, b + 2 * j, ldb, rows, depth);
     switch (cols - j) {
     case 3:
-        columns<3>(c + at(j, ldc), ldc, a, lda, b + j, ldb, rows, depth);
+        columns<3>(c + at(j, ldc), ldc, a, lda, b + 2 * j, ldb, rows, depth);
         break;
     case 2:
-        columns<2>(c + at(j, ldc), ldc, a, lda, b + j, ldb, rows, depth);
+        columns<2>(c + at(j, ldc), ldc, a, lda, b + 2 * j, ldb, rows, depth);
         break;
     case 1:
-        columns<1>(c + at(j, ldc), ldc, a, lda, b + j, ldb, rows, depth);
+        columns<1>(c + at(j, ldc), ldc, a, lda, b + 2 * j, ldb, rows, depth);
         break;
     default:
         break;

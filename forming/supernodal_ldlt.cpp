@@ -86,6 +86,10 @@ std::vector<int> postorder(const std::vector<int>& parent) {
     return order;
 }
 
+void twice(double* pair, double v) {
+    pair[0] = pair[1] = v;
+}
+
 } // namespace
 
 void SupernodalLdlt::analyse(int n, const int* outer, const int* inner) {
@@ -218,7 +222,7 @@ void SupernodalLdlt::analyse(int n, const int* outer, const int* inner) {
     update_at_.assign(1, 0);
     for (int d = 0; d < supernodes; ++d) {
         const int w = first_[at(d) + 1] - first_[at(d)], h = row_at_[at(d) + 1] - row_at_[at(d)];
-        work = std::max(work, 4 * (at(w) + at(h)));
+        work = std::max(work, 8 * at(w) + 4 * at(h));
         const int* rd = rows_.data() + row_at_[at(d)];
         for (int begin = w; begin < h;) {
             const int t = snode[at(rd[begin])];
@@ -239,7 +243,7 @@ void SupernodalLdlt::analyse(int n, const int* outer, const int* inner) {
                 u.map = base;
             }
             updates_.push_back(u);
-            work = std::max(work, at(end - begin) * (at(w) + at(h - begin)));
+            work = std::max(work, at(end - begin) * (2 * at(w) + at(h - begin)));
             begin = end;
         }
         update_at_.push_back(static_cast<int>(updates_.size()));
@@ -259,14 +263,15 @@ bool SupernodalLdlt::factorise_block(int s) {
     double* pivot = pivots_.data() + f;
     // By blocks of four columns: each takes the update of the columns before it, then is factorised
     // column by column.
-    double* scaled = work_.data();    // L[j][t] D[t] of the block's columns j, by t
-    double* product = scaled + 4 * w; // the update, the block's rows from its first column on
+    double* scaled = work_.data();    // L[j][t] D[t] of the block's columns j, by t, each twice
+    double* product = scaled + 8 * w; // the update, the block's rows from its first column on
     for (int j0 = 0; j0 < w; j0 += 4) {
         const int nb = std::min(4, w - j0), rows = h - j0;
         if (j0 > 0) {
             for (int t = 0; t < j0; ++t)
                 for (int jj = 0; jj < nb; ++jj)
-                    scaled[jj + t * nb] = block[j0 + jj + static_cast<std::ptrdiff_t>(t) * h] * pivot[t];
+                    twice(scaled + 2 * (jj + t * nb),
+                          block[j0 + jj + static_cast<std::ptrdiff_t>(t) * h] * pivot[t]);
             multiply_transposed(product, rows, block + j0, h, scaled, nb, rows, nb, j0);
             for (int jj = 0; jj < nb; ++jj) {
                 double* c = block + static_cast<std::ptrdiff_t>(j0 + jj) * h + j0;
@@ -286,8 +291,9 @@ bool SupernodalLdlt::factorise_block(int s) {
             const double d = c[j];
             if (d == 0.0 || !std::isfinite(d)) return false;
             pivot[j] = d;
+            const double inverse = 1.0 / d;
             for (int i = j + 1; i < h; ++i)
-                c[i] /= d;
+                c[i] *= inverse;
         }
     }
     return true;
@@ -301,14 +307,14 @@ void SupernodalLdlt::apply_update(int s, const Update& u) {
     const int m = u.end - u.begin, k = h - u.begin;
     // The rows in the target's columns scaled by the pivots (m x w by columns), and their product
     // with all the rows from there on (k x m by columns, from the diagonal down).
-    double* scaled = work_.data();
-    double* product = scaled + static_cast<std::ptrdiff_t>(m) * w;
+    double* scaled = work_.data(); // each value twice
+    double* product = scaled + 2 * static_cast<std::ptrdiff_t>(m) * w;
     for (int t = 0; t < w; ++t)
         for (int j = 0; j < m; ++j)
-            scaled[t * m + j] = block[static_cast<std::ptrdiff_t>(t) * h + j] * pivot[t];
+            twice(scaled + 2 * (t * m + j), block[static_cast<std::ptrdiff_t>(t) * h + j] * pivot[t]);
     for (int j0 = 0; j0 < m; j0 += 4)
-        multiply_transposed(product + j0 + static_cast<std::ptrdiff_t>(j0) * k, k, block + j0, h, scaled + j0,
-                            m, k - j0, std::min(4, m - j0), w);
+        multiply_transposed(product + j0 + static_cast<std::ptrdiff_t>(j0) * k, k, block + j0, h,
+                            scaled + 2 * j0, m, k - j0, std::min(4, m - j0), w);
     const int ft = first_[at(u.target)], ht = row_at_[at(u.target) + 1] - row_at_[at(u.target)];
     double* target = values_.data() + offset_[at(u.target)];
     const int* map = maps_.data() + u.map;

@@ -42,7 +42,6 @@ class SupernodalLdlt {
     // diagonal in its block.
     std::int64_t operations() const { return operations_; }
 
-
   private:
     // An update of one supernode by a later one: the rows [begin, end) of the source fall in the
     // columns of `target`; `map` is where in the target's rows the source's rows from `begin` on go.

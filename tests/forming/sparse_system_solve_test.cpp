@@ -254,7 +254,7 @@ TEST(SparseSystemSolve, ABandedProfileIsLeftToTheSkyline) {
     EXPECT_FALSE(sparse);
     EXPECT_EQ(x, s.b);
     const auto counts = sparse_solve_counts();
-    EXPECT_GT(3.0 * counts.sparse_operations, counts.skyline_operations);
+    EXPECT_GT(kv::forming::SPARSE_OPERATION_COST * counts.sparse_operations, counts.skyline_operations);
     // Solved again: still the skyline's, without a new analysis.
     EXPECT_EQ(solve(s, sparse), s.b);
     EXPECT_FALSE(sparse);
