@@ -209,17 +209,26 @@ void SupernodalLdlt::analyse(int n, const int* outer, const int* inner) {
         const auto begin = rows_.begin() + row_at_[at(s)], end = rows_.begin() + row_at_[at(s) + 1];
         return static_cast<int>(std::lower_bound(begin, end, r) - begin);
     };
-    entry_.resize(at(entries));
+    // The entries by the supernode of their column: input index and position in the blocks.
+    std::vector<int> entry_snode(at(entries)), input(at(entries));
     for (int p = 0; p < entries; ++p) {
-        const int s = snode[at(lo[at(p)])];
+        entry_snode[at(p)] = snode[at(lo[at(p)])];
+        input[at(p)] = p;
+    }
+    const Groups by_snode(supernodes, entry_snode, input);
+    entry_at_ = by_snode.start;
+    entry_input_ = by_snode.other;
+    entry_.resize(at(entries));
+    for (std::size_t q = 0; q < entry_input_.size(); ++q) {
+        const int p = entry_input_[q], s = entry_snode[at(p)];
         const int h = row_at_[at(s) + 1] - row_at_[at(s)];
-        entry_[at(p)] =
+        entry_[q] =
             static_cast<int>(offset_[at(s)]) + (lo[at(p)] - first_[at(s)]) * h + position(s, hi[at(p)]);
     }
 
     // The updates: each run of a supernode's rows below its columns that falls in one supernode.
     std::size_t work = 0;
-    update_at_.assign(1, 0);
+    std::vector<Update> outgoing;
     for (int d = 0; d < supernodes; ++d) {
         const int w = first_[at(d) + 1] - first_[at(d)], h = row_at_[at(d) + 1] - row_at_[at(d)];
         work = std::max(work, 8 * at(w) + 4 * at(h));
@@ -229,7 +238,7 @@ void SupernodalLdlt::analyse(int n, const int* outer, const int* inner) {
             int end = begin;
             while (end < h && snode[at(rd[end])] == t)
                 ++end;
-            Update u{t, begin, end, static_cast<int>(maps_.size()), true};
+            Update u{d, t, begin, end, static_cast<int>(maps_.size()), true};
             const int base = position(t, rd[begin]);
             const int* rt = rows_.data() + row_at_[at(t)];
             for (int i = begin, q = base; i < h; ++i, ++q) {
@@ -242,12 +251,21 @@ void SupernodalLdlt::analyse(int n, const int* outer, const int* inner) {
                 maps_.resize(at(u.map));
                 u.map = base;
             }
-            updates_.push_back(u);
+            outgoing.push_back(u);
             work = std::max(work, at(end - begin) * (2 * at(w) + at(h - begin)));
             begin = end;
         }
-        update_at_.push_back(static_cast<int>(updates_.size()));
     }
+    // Grouped by target, each target's in ascending order of source.
+    update_at_.assign(at(supernodes) + 1, 0);
+    for (const Update& u : outgoing)
+        ++update_at_[at(u.target) + 1];
+    for (int t = 0; t < supernodes; ++t)
+        update_at_[at(t) + 1] += update_at_[at(t)];
+    updates_.resize(outgoing.size());
+    std::vector<int> fill(update_at_.begin(), update_at_.end() - 1);
+    for (const Update& u : outgoing)
+        updates_[at(fill[at(u.target)]++)] = u;
     values_.assign(static_cast<std::size_t>(offset_.back()), 0.0);
     pivots_.assign(at(n), 0.0);
     work_.assign(work, 0.0);
@@ -299,7 +317,8 @@ bool SupernodalLdlt::factorise_block(int s) {
     return true;
 }
 
-void SupernodalLdlt::apply_update(int s, const Update& u) {
+void SupernodalLdlt::apply_update(const Update& u) {
+    const int s = u.source;
     const int f = first_[at(s)], w = first_[at(s) + 1] - f, h = row_at_[at(s) + 1] - row_at_[at(s)];
     const double* block = values_.data() + offset_[at(s)] + u.begin;
     const double* pivot = pivots_.data() + f;
@@ -333,14 +352,16 @@ void SupernodalLdlt::apply_update(int s, const Update& u) {
 }
 
 LdltOutcome SupernodalLdlt::factorise(const double* values) {
-    std::fill(values_.begin(), values_.end(), 0.0);
-    for (std::size_t p = 0; p < entry_.size(); ++p)
-        values_[at(entry_[p])] = values[p];
+    // Each block in turn, while the blocks it takes its updates from are still near in the caches:
+    // its entries of the matrix, the updates in ascending order of their sources, its factorisation.
     outcome_ = LdltOutcome::zero_pivot;
     for (int s = 0; s < supernodes(); ++s) {
-        if (!factorise_block(s)) return outcome_;
+        std::fill(values_.begin() + offset_[at(s)], values_.begin() + offset_[at(s) + 1], 0.0);
+        for (int q = entry_at_[at(s)]; q < entry_at_[at(s) + 1]; ++q)
+            values_[at(entry_[at(q)])] = values[entry_input_[at(q)]];
         for (int p = update_at_[at(s)]; p < update_at_[at(s) + 1]; ++p)
-            apply_update(s, updates_[at(p)]);
+            apply_update(updates_[at(p)]);
+        if (!factorise_block(s)) return outcome_;
     }
     outcome_ = LdltOutcome::factorised;
     return outcome_;

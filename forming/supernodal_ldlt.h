@@ -8,9 +8,10 @@
 // supernode into its parent where that adds few zeros. It keeps each supernode's rows, where every
 // entry of the matrix goes in the factor and, for each supernode, where its rows fall in the
 // supernodes it updates. The numeric factorisation then works on dense column blocks with no search
-// and no pivoting: each supernode is factorised in its block and subtracts its rank update from the
-// later supernodes its rows reach (a fixed order of summation, no threads, so one system always gives
-// the same bits). A zero or non-finite pivot stops it with `LdltOutcome::zero_pivot`.
+// and no pivoting, block by block (left-looking): each takes the rank updates of the earlier
+// supernodes whose rows reach its columns, in ascending order, and is then factorised (a fixed order
+// of summation, no threads, so one system always gives the same bits). A zero or non-finite pivot stops it
+// with `LdltOutcome::zero_pivot`.
 
 #include <cstdint>
 #include <vector>
@@ -43,24 +44,27 @@ class SupernodalLdlt {
     std::int64_t operations() const { return operations_; }
 
   private:
-    // An update of one supernode by a later one: the rows [begin, end) of the source fall in the
-    // columns of `target`; `map` is where in the target's rows the source's rows from `begin` on go.
+    // An update of a later supernode by an earlier one: the rows [begin, end) of the source fall in
+    // the columns of `target`; `map` is where in the target's rows the source's rows from `begin` on
+    // go.
     struct Update {
-        int target, begin, end, map;
+        int source, target, begin, end, map;
         bool contiguous; // map[k] = map[0] + k: the rows are consecutive in the target
     };
 
     bool factorise_block(int s);
-    void apply_update(int s, const Update& u);
+    void apply_update(const Update& u);
 
     int n_ = 0;
-    std::vector<int> order_;     // per column of the input, its column in the factor
-    std::vector<int> first_;     // supernode s holds the columns first_[s] .. first_[s + 1]
-    std::vector<int> row_at_;    // supernode s's rows row_at_[s] .. row_at_[s + 1] in rows_
-    std::vector<int> rows_;      // its columns first, then the rows below, ascending
-    std::vector<long> offset_;   // its block (rows x columns, by columns) from values_[offset_[s]]
-    std::vector<int> entry_;     // per entry of the input, its position in values_
-    std::vector<int> update_at_; // supernode s's updates update_at_[s] .. update_at_[s + 1]
+    std::vector<int> order_;       // per column of the input, its column in the factor
+    std::vector<int> first_;       // supernode s holds the columns first_[s] .. first_[s + 1]
+    std::vector<int> row_at_;      // supernode s's rows row_at_[s] .. row_at_[s + 1] in rows_
+    std::vector<int> rows_;        // its columns first, then the rows below, ascending
+    std::vector<long> offset_;     // its block (rows x columns, by columns) from values_[offset_[s]]
+    std::vector<int> entry_at_;    // supernode s's entries of the input entry_at_[s] .. entry_at_[s + 1]
+    std::vector<int> entry_input_; // their indices in the input
+    std::vector<int> entry_;       // their positions in values_
+    std::vector<int> update_at_;   // the updates supernode s takes, update_at_[s] .. update_at_[s + 1]
     std::vector<Update> updates_;
     std::vector<int> maps_;
     std::vector<double> values_, pivots_, work_;
