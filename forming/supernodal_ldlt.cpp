@@ -95,6 +95,8 @@ void twice(double* pair, double v) {
 void SupernodalLdlt::analyse(int n, const int* outer, const int* inner) {
     *this = SupernodalLdlt{};
     n_ = n;
+    first_.assign(1, 0);
+    if (n < 1) return; // no supernodes: every factorisation succeeds and a solve changes nothing
     const std::vector<int> tree = elimination_tree(n, outer, inner);
     order_ = postorder(tree);
     std::vector<int> parent(at(n), -1);

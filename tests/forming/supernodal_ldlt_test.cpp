@@ -220,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Systems, KnownSolution,
                                                        return m;
                                                    },
                                                    27, 3},
+                                         KnownCase{"no_equations", [] { return Matrix(0); }, 0, 0},
                                          KnownCase{"one_equation",
                                                    [] {
                                                        Matrix m(1);
