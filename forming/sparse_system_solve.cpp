@@ -1,14 +1,13 @@
 #include "forming/sparse_system_solve.h"
 
+#include "forming/supernodal_ldlt.h"
 #include "geometry/skyline_solve.h"
 
 #include <Eigen/OrderingMethods>
-#include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -17,21 +16,14 @@ namespace {
 
 using Sparse = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 
-// The factorisation with the column counts of its factor, known from the analysis, and the numeric
-// factorisation of a matrix already in the factor's order: Eigen's `factorize` permutes its input into
-// that order (a new matrix on every call) and then does exactly this.
-class Factor : public Eigen::SimplicialLDLT<Sparse, Eigen::Upper, Eigen::AMDOrdering<int>> {
-  public:
-    std::int64_t operations() const {
-        std::int64_t sum = 0;
-        for (Eigen::Index j = 0; j < m_nonZerosPerCol.size(); ++j) {
-            const std::int64_t c = m_nonZerosPerCol[j];
-            sum += c * (c + 1) / 2;
-        }
-        return sum;
-    }
-    void factorize_ordered(const Sparse& upper) { factorize_preordered<true>(upper); }
-};
+// The fill-reducing order of the pattern of an upper triangle: Eigen's approximate minimum degree
+// on the whole symmetric pattern, as its own L D L^T analysis takes it. Per column, its new column.
+Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> fill_reducing_order(const Sparse& upper) {
+    const Sparse full = upper.selfadjointView<Eigen::Upper>();
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> inverse;
+    Eigen::AMDOrdering<int>()(full, inverse);
+    return inverse.inverse();
+}
 
 // Multiply-adds of the skyline factorisation: each column is reduced against the rows above it.
 std::int64_t skyline_operations(const int* diag, int n) {
@@ -50,8 +42,10 @@ struct Kept {
     Sparse ordered;          // upper triangle, rows and columns in the factor's order
     std::vector<int> source; // per entry of `ordered`, its position in the store
     std::vector<int> zeros;  // ranges [begin, end) of store positions outside the pattern
-    std::unique_ptr<Factor> factor;
-    bool sparse = false; // the choice for this pattern
+    std::vector<int> order;  // per equation of the store (0-based), its equation in `ordered`
+    std::vector<double> rhs; // the right-hand side in that order
+    SupernodalLdlt factor;   // analysed for `ordered`
+    bool sparse = false;     // the choice for this pattern
 };
 
 Kept kept;
@@ -69,7 +63,7 @@ bool in_pattern(double v, int i, int j) {
 // Copies the values of the store into the kept pattern; false when the store's pattern is another:
 // a non-zero outside it, or a zero where it holds an entry for being non-zero (off the diagonal).
 bool gather(const double* a, const int* diag, int n) {
-    if (!kept.factor || !same_profile(diag, n)) return false;
+    if (!same_profile(diag, n)) return false;
     bool outside = false;
     for (std::size_t r = 0; r < kept.zeros.size(); r += 2) {
         for (int p = kept.zeros[r]; p < kept.zeros[r + 1]; ++p)
@@ -117,26 +111,26 @@ void analyse(const double* a, const int* diag, int n) {
         }
     }
     m.finalize();
-    auto factor = std::make_unique<Factor>();
-    factor->analyzePattern(m);
-    // The order the factorisation takes, as its own permutation builds it, with the store positions
-    // in place of the values (exact as doubles).
+    // The matrix in the factor's order, with the store positions in place of the values (exact as
+    // doubles).
     for (std::size_t p = 0; p < position.size(); ++p)
         m.valuePtr()[p] = position[p];
+    const auto order = fill_reducing_order(m);
     Sparse ordered(n, n);
-    ordered.selfadjointView<Eigen::Upper>() =
-        m.selfadjointView<Eigen::Upper>().twistedBy(factor->permutationP());
+    ordered.selfadjointView<Eigen::Upper>() = m.selfadjointView<Eigen::Upper>().twistedBy(order);
     std::vector<int> source(static_cast<std::size_t>(ordered.nonZeros()));
     for (std::size_t p = 0; p < source.size(); ++p)
         source[p] = static_cast<int>(ordered.valuePtr()[p]);
-    counts.sparse_operations = factor->operations();
+    kept.factor.analyse(n, ordered.outerIndexPtr(), ordered.innerIndexPtr());
+    counts.sparse_operations = kept.factor.operations();
     counts.skyline_operations = skyline_operations(diag, n);
     ++counts.analyses;
     kept.ordered = std::move(ordered);
     kept.source = std::move(source);
     kept.zeros = std::move(zeros);
-    kept.diag.assign(diag, diag + n + 1);
-    kept.factor = std::move(factor);
+    kept.order.assign(order.indices().data(), order.indices().data() + n);
+    kept.rhs.assign(static_cast<std::size_t>(n), 0.0);
+    kept.diag.assign(diag, diag + n + 1); // last: the pattern is kept once all of it is in place
     kept.sparse = SPARSE_OPERATION_COST * static_cast<double>(counts.sparse_operations) <
                   static_cast<double>(counts.skyline_operations);
     gather(a, diag, n); // the values into the order (the pattern is the one just taken)
@@ -152,13 +146,16 @@ bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int 
             ++counts.skyline;
             return false;
         }
-        Factor& f = *kept.factor;
-        f.factorize_ordered(kept.ordered);
-        Eigen::Map<Eigen::VectorXd> x(b, n);
-        if (f.info() != Eigen::Success)
-            x.setConstant(std::numeric_limits<double>::quiet_NaN()); // a zero pivot, as the skyline's
-        else
-            x = f.solve(x).eval();
+        if (kept.factor.factorise(kept.ordered.valuePtr()) == LdltOutcome::factorised) {
+            double* y = kept.rhs.data();
+            const int* order = kept.order.data();
+            for (int i = 0; i < n; ++i)
+                y[order[i]] = b[i];
+            kept.factor.solve(y);
+            for (int i = 0; i < n; ++i)
+                b[i] = y[order[i]];
+        } else
+            std::fill(b, b + n, std::numeric_limits<double>::quiet_NaN()); // a zero pivot, as the skyline's
         ++counts.sparse;
         return true;
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 #pragma once
 // The velocity system of an iteration solved by a sparse L D L^T factorisation in a fill-reducing
-// (approximate minimum degree) order, where that takes fewer operations than the skyline store's own.
+// (Eigen's approximate minimum degree) order, factorised by supernodes (forming/supernodal_ldlt.h),
+// where that takes fewer operations than the skyline store's own.
 //
 // Couplings between objects in contact (a node tied to an edge of another object, numbered far from
 // it) make the skyline columns tall, while the factor in a fill-reducing order stays small. The
@@ -11,16 +12,18 @@
 // keeps the store positions of the pattern's entries in the factor's order and the ranges of zeros
 // between them, so a kept pattern is checked and gathered without walking the store entry by entry and
 // factorised without a permutation per system, to the same bits as a fresh factorisation. Neither
-// factorisation tests a pivot: a zero pivot gives non-finite values in the solution.
+// factorisation pivots: a zero pivot gives non-finite values in the solution (the sparse one stops at
+// a zero or non-finite pivot and returns not-a-number throughout).
 
 #include <cstdint>
 
 namespace kv::forming {
 
-// The cost of one multiply-add of the sparse factorisation against one of the skyline's (the sparse
-// columns' indirection and scatter), from the times and factor sizes of bench/skyline_bench.cpp:
-// about 2.5 to 3 on blocks whose two factors are of one size.
-inline constexpr double SPARSE_OPERATION_COST = 3.0;
+// The cost of one multiply-add of the supernodal factorisation against one of the skyline's, from
+// the times and multiply-add counts of bench/skyline_bench.cpp: 0.55 to 0.85 on blocks whose two
+// factors are of one size, 0.8 to 1.4 on task 1's systems (the dense blocks' kernels against the
+// skyline's dot products, less the scatter of the updates and the zeros the merges add).
+inline constexpr double SPARSE_OPERATION_COST = 1.0;
 
 // Solves the system in place (b becomes the solution) when the sparse factorisation is the cheaper
 // one for its pattern and returns true; returns false, with a and b unchanged, when the skyline

@@ -4,9 +4,6 @@
 #include "geometry/skyline_solve.h"
 #include "skyline_store.h"
 
-#include <Eigen/OrderingMethods>
-#include <Eigen/SparseCholesky>
-#include <Eigen/SparseCore>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,21 +182,13 @@ TEST(SparseSystemSolve, TiedStripsAreSolvedInAFillReducingOrderAndTheirAnalysisI
     EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 3);
 }
 
-// The solution of a fresh factorisation of s by Eigen, analysed and factorised in one go.
+// The solution of s by a fresh analysis of its pattern (the kept one dropped).
 std::vector<double> fresh_solution(const System& s) {
-    using Sparse = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
-    std::vector<Eigen::Triplet<double, int>> entries;
-    for (int j = 1; j <= s.n; ++j)
-        for (int i = 1; i <= j; ++i) {
-            const double v = s.full[static_cast<std::size_t>((i - 1) * s.n + (j - 1))];
-            if (s.in_profile(i, j) && (v != 0.0 || i == j)) entries.emplace_back(i - 1, j - 1, v);
-        }
-    Sparse m(s.n, s.n);
-    m.setFromTriplets(entries.begin(), entries.end());
-    Eigen::SimplicialLDLT<Sparse, Eigen::Upper, Eigen::AMDOrdering<int>> f(m);
-    const Eigen::Map<const Eigen::VectorXd> b(s.b.data(), s.n);
-    const Eigen::VectorXd x = f.solve(b);
-    return {x.data(), x.data() + x.size()};
+    kv::forming::forget_sparse_analysis();
+    bool sparse = false;
+    std::vector<double> x = solve(s, sparse);
+    EXPECT_TRUE(sparse);
+    return x;
 }
 
 bool bitwise_equal(const std::vector<double>& x, const std::vector<double>& y) {
@@ -208,19 +197,21 @@ bool bitwise_equal(const std::vector<double>& x, const std::vector<double>& y) {
 
 TEST(SparseSystemSolve, AKeptPatternSolvesToTheBitAsAFreshFactorisation) {
     // The kept analysis gathers the store straight into the factor's order: every system, whether
-    // its pattern was kept, new or met again, must be solved exactly as a fresh factorisation does.
+    // its pattern was kept, new or met again, must be solved exactly as after a fresh analysis.
     kv::forming::forget_sparse_analysis();
     System s = tied_strips(30, 7);
-    const auto start = sparse_solve_counts();
     bool sparse = false;
-    ASSERT_TRUE(bitwise_equal(solve(s, sparse), fresh_solution(s)));
+    std::vector<double> x = solve(s, sparse);
     ASSERT_TRUE(sparse);
+    EXPECT_TRUE(bitwise_equal(x, fresh_solution(s)));
 
-    const System other = tied_strips(30, 8); // new values of the same pattern
+    const System other = tied_strips(30, 8); // new values of the same pattern: no new analysis
     s.a = other.a;
     s.full = other.full;
-    EXPECT_TRUE(bitwise_equal(solve(s, sparse), fresh_solution(s)));
-    EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 1);
+    const auto start = sparse_solve_counts();
+    x = solve(s, sparse);
+    EXPECT_EQ(sparse_solve_counts().analyses, start.analyses);
+    EXPECT_TRUE(bitwise_equal(x, fresh_solution(s)));
 
     // The first and the last zero of a column's profile above the diagonal, each in turn, becomes
     // non-zero (a new pattern) and zero again (the first pattern, analysed again).
@@ -239,12 +230,12 @@ TEST(SparseSystemSolve, AKeptPatternSolvesToTheBitAsAFreshFactorisation) {
         for (const double v : {-0.5, 0.0}) {
             SCOPED_TRACE(testing::Message() << "entry " << i << ", " << column << " = " << v);
             s.set(i, column, v);
-            const std::vector<double> x = solve(s, sparse);
+            x = solve(s, sparse);
             ASSERT_TRUE(sparse);
             EXPECT_TRUE(bitwise_equal(x, fresh_solution(s)));
             EXPECT_LT(largest_difference(x, dense_solve(s)), 1e-12);
         }
-    EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 5);
+    EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 9); // 4 new patterns, 5 fresh analyses
 }
 
 TEST(SparseSystemSolve, ABandedProfileIsLeftToTheSkyline) {
@@ -263,7 +254,7 @@ TEST(SparseSystemSolve, ABandedProfileIsLeftToTheSkyline) {
     EXPECT_FALSE(sparse);
     EXPECT_EQ(x, s.b);
     const auto counts = sparse_solve_counts();
-    EXPECT_GT(3.0 * counts.sparse_operations, counts.skyline_operations);
+    EXPECT_GT(kv::forming::SPARSE_OPERATION_COST * counts.sparse_operations, counts.skyline_operations);
     // Solved again: still the skyline's, without a new analysis.
     EXPECT_EQ(solve(s, sparse), s.b);
     EXPECT_FALSE(sparse);
