@@ -10,6 +10,12 @@ using ElementVector = double[8];
 // r := T^T r, K := T^T K T with T block-diagonal from the four nodal angles (global v = T v_local).
 void ROTATE_ELEMENT_SYSTEM(ElementVector& r, ElementMatrix& K, const double angles[4]);
 
+// From `keep_store_positions` until `drop_store_positions`, ASSEMBLE_STIFFNESS takes each element's
+// store positions from a table made for the current skyline profile and element nodes, which must stay
+// as they are until the drop (one pass of the iteration).
+void keep_store_positions();
+void drop_store_positions();
+
 // Adds every element of the current method into the zeroed store and right-hand side and the internal
 // nodal forces into the zeroed NODE_FORCE. status := 1; long_limit := 1 for an element rate beyond 1e6.
 void ASSEMBLE_STIFFNESS(double* rhs, double* a, int& status, int& long_limit);

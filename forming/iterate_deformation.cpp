@@ -43,14 +43,17 @@ struct NodeIncidence {
     NodeIncidence& operator=(const NodeIncidence&) = delete;
 };
 
-// What the elements derive from their corners and their temperatures, kept for one pass: the nodes,
-// the temperatures and the material tables stay as they are until it returns.
+// What the elements derive from their corners and their temperatures, and their store positions, kept
+// for one pass: the nodes, the temperatures, the material tables and the skyline profile stay as they
+// are until it returns.
 struct PassElementValues {
     PassElementValues() {
         keep_element_geometry(st.ELEMENT_COUNT);
         keep_flow_laws(st.ELEMENT_COUNT);
+        keep_store_positions();
     }
     ~PassElementValues() {
+        drop_store_positions();
         drop_flow_laws();
         drop_element_geometry();
     }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -43,6 +45,37 @@ std::vector<double> dense_of(const std::vector<double>& a) {
     return d;
 }
 
+// The system of element e as element_contribution gives it for the state's corners and for the
+// velocities in the frames of its nodes' angles, with its equation numbers.
+struct ElementSystem {
+    ElementMatrix K;
+    ElementVector r;
+    int eq[8];
+    double angles[4];
+};
+
+ElementSystem element_system(int e) {
+    const SolverState& s = SOLVER_STATE;
+    ElementSystem m;
+    double xy[8], v[8];
+    for (int k = 0; k < 4; ++k) {
+        const int node = s.ELEMENT_NODES(k + 1, e);
+        const double a = s.CONTACT_ANGLE(node);
+        const double f = s.NODE_VELOCITY(1, node), g = s.NODE_VELOCITY(2, node);
+        m.angles[k] = a;
+        v[2 * k] = a != 0.0 ? std::cos(a) * f - std::sin(a) * g : f;
+        v[2 * k + 1] = a != 0.0 ? std::sin(a) * f + std::cos(a) * g : g;
+        for (int c = 0; c < 2; ++c) {
+            xy[2 * k + c] = s.NODE_COORDS(c + 1, node);
+            m.eq[2 * k + c] = 2 * node - 1 + c;
+        }
+    }
+    int long_limit = 0;
+    SOLVER_STATE.CURRENT_MATERIAL = element_material(e);
+    element_contribution(e, xy, v, element_temperature(e), m.K, m.r, long_limit);
+    return m;
+}
+
 // A 3 x 3 block of 3 x 3 mm, plane or axisymmetric, with a velocity field of compression and shear
 // (not uniform, so every element has its own rate).
 Block block_with_flow(int problem_type) {
@@ -74,21 +107,10 @@ TEST(Assembly, SkylineOfABlockEqualsTheDenseSumOfItsElements) {
         std::vector<double> dense(static_cast<std::size_t>(n) * n, 0.0),
             rhs(static_cast<std::size_t>(n), 0.0);
         for (int e = 1; e <= s.ELEMENT_COUNT; ++e) {
-            double xy[8], v[8];
-            int eq[8];
-            for (int k = 0; k < 4; ++k) {
-                const int node = s.ELEMENT_NODES(k + 1, e);
-                for (int c = 0; c < 2; ++c) {
-                    xy[2 * k + c] = s.NODE_COORDS(c + 1, node);
-                    v[2 * k + c] = s.NODE_VELOCITY(c + 1, node);
-                    eq[2 * k + c] = 2 * node - 1 + c;
-                }
-            }
-            ElementMatrix K;
-            ElementVector r;
-            int long_limit = 0;
-            SOLVER_STATE.CURRENT_MATERIAL = element_material(e);
-            element_contribution(e, xy, v, element_temperature(e), K, r, long_limit);
+            const ElementSystem m = element_system(e);
+            const auto& K = m.K;
+            const auto& r = m.r;
+            const int* eq = m.eq;
             for (int i = 0; i < 8; ++i) {
                 rhs[static_cast<std::size_t>(eq[i] - 1)] += r[i];
                 for (int j = 0; j < 8; ++j)
@@ -165,6 +187,73 @@ TEST(Assembly, LocalFramesTurnTheSystem) {
     const Assembled zero = assemble();
     EXPECT_EQ(zero.a, plain.a);
     EXPECT_EQ(zero.rhs, plain.rhs);
+}
+
+// The bits of every entry: -0 and +0 differ.
+std::vector<std::uint64_t> bits_of(const std::vector<double>& x) {
+    std::vector<std::uint64_t> out(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k)
+        out[k] = std::bit_cast<std::uint64_t>(x[k]);
+    return out;
+}
+
+// The store and right-hand side with every element system turned, whatever its angles, and scattered
+// entry by entry by its equation numbers.
+Assembled assemble_every_element_turned() {
+    const SolverState& s = SOLVER_STATE;
+    Assembled out;
+    out.a.assign(static_cast<std::size_t>(s.SKYLINE_LENGTH), 0.0);
+    out.rhs.assign(static_cast<std::size_t>(s.EQUATION_COUNT), 0.0);
+    for (int e = 1; e <= s.ELEMENT_COUNT; ++e) {
+        ElementSystem m = element_system(e);
+        auto& K = m.K;
+        auto& r = m.r;
+        const int* eq = m.eq;
+        ROTATE_ELEMENT_SYSTEM(r, K, m.angles);
+        const double width = s.PROBLEM_TYPE == 0 ? std::fabs(s.ELEMENT_WIDTH(e)) : 1.0;
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j)
+                if (eq[j] <= eq[i])
+                    out.a[static_cast<std::size_t>(s.SKYLINE_DIAGONAL(eq[i]) - (eq[i] - eq[j]) - 1)] +=
+                        s.PROBLEM_TYPE == 0 ? K[j][i] * width : K[j][i];
+            out.rhs[static_cast<std::size_t>(eq[i] - 1)] += s.PROBLEM_TYPE == 0 ? r[i] * width : r[i];
+        }
+    }
+    return out;
+}
+
+TEST(Assembly, KeptPositionsAndUnturnedFramesGiveTheFullScatterBitForBit) {
+    // Nodes at angle +0 or -0 are not turned and a pass scatters by its kept store positions; the
+    // store and the right-hand side are those of turning every element and scattering entry by entry,
+    // down to the sign of every zero.
+    const struct Case {
+        const char* name;
+        double angles[4]; // by node number modulo 4
+    } cases[] = {
+        {"all at +0", {0.0, 0.0, 0.0, 0.0}},
+        {"+0 and -0 mixed", {-0.0, 0.0, -0.0, -0.0}},
+        {"some turned", {0.0, -0.0, 0.7, 0.0}},
+    };
+    for (const Case& c : cases)
+        for (int problem_type : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", problem type " << problem_type);
+            block_with_flow(problem_type);
+            SolverState& s = SOLVER_STATE;
+            for (int n = 1; n <= s.NODE_COUNT; ++n)
+                s.CONTACT_ANGLE(n) = c.angles[n % 4];
+            for (int e = 1; e <= s.ELEMENT_COUNT; ++e)
+                s.ELEMENT_WIDTH(e) = 1.5 + 0.25 * e;
+            const Assembled reference = assemble_every_element_turned();
+            const Assembled plain = assemble();
+            keep_store_positions();
+            const Assembled kept = assemble();
+            drop_store_positions();
+            EXPECT_EQ(bits_of(plain.a), bits_of(reference.a));
+            EXPECT_EQ(bits_of(plain.rhs), bits_of(reference.rhs));
+            EXPECT_EQ(bits_of(kept.a), bits_of(reference.a));
+            EXPECT_EQ(bits_of(kept.rhs), bits_of(reference.rhs));
+            EXPECT_EQ(bits_of(kept.force), bits_of(plain.force));
+        }
 }
 
 // The top side of the block slides on tool 1 (codes 3, contact tool 1) at 1 mm/s relative to it.
