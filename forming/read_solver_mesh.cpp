@@ -2,10 +2,12 @@
 #include "forming/solver_input.h"
 #include "forming/solver_state.h"
 #include "platform/records/dat_records.h"
+#include "platform/records/safe_file.h"
 #include "platform/records/text_io.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -163,16 +165,120 @@ void measure_object_heights() {
     }
 }
 
+// The mesh as the last call read it: the file's bytes and the values they gave, so that a call that
+// finds the same bytes again (every increment of a run) takes the values without parsing the text and
+// pairing the sides once more. Keyed by the whole content, compared byte for byte; only a mesh read
+// whole is kept. FORMING calls one at a time, so no lock is needed.
+struct ParsedMesh {
+    bool valid = false;
+    std::string bytes;
+    std::vector<double> coords;      // (x, y) of nodes 1..NODE_COUNT
+    std::vector<int> element_nodes;  // five words of elements 1..ELEMENT_COUNT
+    std::vector<double> widths;      // per element
+    std::vector<int> edges;          // three words of edges 1..BOUNDARY_EDGE_COUNT
+    std::vector<int> inner_elements; // EDGE_INNER_ELEMENT of those edges
+    std::vector<int> tool_points;    // TOOL_POINT_COUNT of tools 1..TOOL_COUNT
+    std::vector<double> contours;    // (x, y) of every tool's points, tool after tool
+    int nodes = 0, elements = 0, boundary_edges = 0, tools = 0;
+};
+
+ParsedMesh& parsed_mesh() {
+    static ParsedMesh mesh;
+    return mesh;
+}
+
+// Keeps what a whole read of `bytes` put into the areas.
+void keep_parsed_mesh(std::string bytes) {
+    ParsedMesh& c = parsed_mesh();
+    c.valid = false;
+    c.bytes = std::move(bytes);
+    c.nodes = st.NODE_COUNT;
+    c.elements = st.ELEMENT_COUNT;
+    c.boundary_edges = st.BOUNDARY_EDGE_COUNT;
+    c.tools = st.TOOL_COUNT;
+    c.coords.clear();
+    for (int n = 1; n <= c.nodes; ++n)
+        c.coords.insert(c.coords.end(), {st.NODE_COORDS(1, n), st.NODE_COORDS(2, n)});
+    c.element_nodes.clear();
+    c.widths.clear();
+    for (int k = 1; k <= c.elements; ++k) {
+        for (int j = 1; j <= 5; ++j)
+            c.element_nodes.push_back(st.ELEMENT_NODES(j, k));
+        c.widths.push_back(st.ELEMENT_WIDTH(k));
+    }
+    c.edges.clear();
+    c.inner_elements.clear();
+    for (int e = 1; e <= c.boundary_edges; ++e) {
+        for (int j = 1; j <= 3; ++j)
+            c.edges.push_back(st.BOUNDARY_EDGES(j, e));
+        c.inner_elements.push_back(st.EDGE_INNER_ELEMENT(e));
+    }
+    c.tool_points.clear();
+    c.contours.clear();
+    for (int t = 1; t <= c.tools; ++t) {
+        c.tool_points.push_back(st.TOOL_POINT_COUNT(t));
+        for (int j = 1; j <= st.TOOL_POINT_COUNT(t); ++j)
+            c.contours.insert(c.contours.end(), {st.TOOL_CONTOUR_X(j, t), st.TOOL_CONTOUR_Y(j, t)});
+    }
+    c.valid = true;
+}
+
+// Puts the kept values into the areas as a read of the same bytes would.
+void restore_parsed_mesh() {
+    const ParsedMesh& c = parsed_mesh();
+    st.NODE_COUNT = c.nodes;
+    for (int n = 1; n <= c.nodes; ++n) {
+        const std::size_t i = 2 * static_cast<std::size_t>(n - 1);
+        st.NODE_COORDS(1, n) = c.coords[i];
+        st.NODE_COORDS(2, n) = c.coords[i + 1];
+    }
+    st.ELEMENT_COUNT = c.elements;
+    for (int k = 1; k <= c.elements; ++k) {
+        for (int j = 1; j <= 5; ++j)
+            st.ELEMENT_NODES(j, k) = c.element_nodes[5 * static_cast<std::size_t>(k - 1) + (j - 1)];
+        st.ELEMENT_WIDTH(k) = c.widths[static_cast<std::size_t>(k - 1)];
+    }
+    st.BOUNDARY_EDGE_COUNT = c.boundary_edges;
+    st.EDGE_INNER_ELEMENT.fill(0);
+    for (int e = 1; e <= c.boundary_edges; ++e) {
+        for (int j = 1; j <= 3; ++j)
+            st.BOUNDARY_EDGES(j, e) = c.edges[3 * static_cast<std::size_t>(e - 1) + (j - 1)];
+        st.EDGE_INNER_ELEMENT(e) = c.inner_elements[static_cast<std::size_t>(e - 1)];
+    }
+    st.TOOL_COUNT = c.tools;
+    std::size_t p = 0;
+    for (int t = 1; t <= c.tools; ++t) {
+        st.TOOL_POINT_COUNT(t) = c.tool_points[static_cast<std::size_t>(t - 1)];
+        for (int j = 1; j <= st.TOOL_POINT_COUNT(t); ++j, p += 2) {
+            st.TOOL_CONTOUR_X(j, t) = c.contours[p];
+            st.TOOL_CONTOUR_Y(j, t) = c.contours[p + 1];
+        }
+    }
+}
+
 } // namespace
 
 void READ_SOLVER_MESH(const char* base, int& status) {
     status = 1;
-    TextReader in;
-    if (in.open(job_path(base, "msh")) != IO_OK || !read_sections(in)) {
+    std::string bytes;
+    if (read_whole_file(job_path(base, "msh"), bytes) != IO_OK) {
         status = MESH_BAD;
         return;
     }
-    find_inner_neighbours();
+    ParsedMesh& kept = parsed_mesh();
+    if (kept.valid && kept.bytes == bytes) {
+        restore_parsed_mesh();
+    } else {
+        kept.valid = false;
+        TextReader in;
+        in.assign(bytes);
+        if (!read_sections(in)) {
+            status = MESH_BAD;
+            return;
+        }
+        find_inner_neighbours();
+        keep_parsed_mesh(std::move(bytes));
+    }
     map_nodes_to_elements();
     measure_object_heights();
 }

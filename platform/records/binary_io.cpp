@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace kv {
@@ -174,34 +175,27 @@ int RecordReader::read(std::initializer_list<BinItem> items) {
 RecordWriter::RecordWriter(const std::string& path, int wait_ms, SafeOutputFile::Mode mode)
     : out_(path, wait_ms, mode) {}
 
-void RecordWriter::add(const void* bytes, std::size_t n) {
-    if (failed_) return;
-    try {
-        rec_.append(static_cast<const char*>(bytes), n);
-    } catch (const std::bad_alloc&) {
-        failed_ = true;
+char* RecordWriter::room(std::size_t n) {
+    if (failed_) return nullptr;
+    if (rec_.size() - used_ < n) {
+        try {
+            rec_.resize(std::max({2 * rec_.size(), used_ + n, std::size_t{256}}));
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+            return nullptr;
+        } catch (const std::length_error&) {
+            failed_ = true;
+            return nullptr;
+        }
     }
+    char* p = rec_.data() + used_;
+    used_ += n;
+    return p;
 }
 
-RecordWriter& RecordWriter::put(int32_t v) {
-    unsigned char b[4];
-    to_le<uint32_t>(static_cast<uint32_t>(v), b);
-    add(b, 4);
-    return *this;
-}
-
-RecordWriter& RecordWriter::put(double v) {
-    unsigned char b[8];
-    to_le<uint64_t>(std::bit_cast<uint64_t>(v), b);
-    add(b, 8);
-    return *this;
-}
-
-RecordWriter& RecordWriter::put(float v) {
-    unsigned char b[4];
-    to_le<uint32_t>(std::bit_cast<uint32_t>(v), b);
-    add(b, 4);
-    return *this;
+void RecordWriter::add(const void* bytes, std::size_t n) {
+    if (n == 0) return; // an empty span may carry a null pointer, which memcpy must not see
+    if (char* p = room(n)) std::memcpy(p, bytes, n);
 }
 
 RecordWriter& RecordWriter::put(std::span<const int32_t> v) {
@@ -230,28 +224,24 @@ RecordWriter& RecordWriter::put_text(std::string_view v, int len) {
     const std::size_t used = std::min(v.size(), n);
     add(v.data(), used);
     if (failed_ || used == n) return *this;
-    try {
-        rec_.append(n - used, ' ');
-    } catch (const std::bad_alloc&) {
-        failed_ = true;
-    }
+    if (char* p = room(n - used)) std::memset(p, ' ', n - used);
     return *this;
 }
 
 void RecordWriter::end_record() {
-    if (rec_.size() > static_cast<std::size_t>(INT32_MAX)) failed_ = true;
+    if (used_ > static_cast<std::size_t>(INT32_MAX)) failed_ = true;
     if (!failed_) {
         unsigned char frame[4];
-        to_le<uint32_t>(static_cast<uint32_t>(rec_.size()), frame);
+        to_le<uint32_t>(static_cast<uint32_t>(used_), frame);
         out_.append(frame, 4);
-        out_.append(rec_);
+        out_.append(rec_.data(), used_);
         out_.append(frame, 4);
     }
-    rec_.clear();
+    used_ = 0;
 }
 
 int RecordWriter::commit() {
-    if (!rec_.empty()) end_record(); // a record left open is written, not lost
+    if (used_ != 0) end_record(); // a record left open is written, not lost
     if (failed_) {
         out_.discard();
         return IO_WRITE;
@@ -260,7 +250,7 @@ int RecordWriter::commit() {
 }
 
 void RecordWriter::discard() {
-    rec_.clear();
+    used_ = 0;
     out_.discard();
 }
 

@@ -4,7 +4,9 @@
 #include "io_status.h"
 #include "safe_file.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -84,9 +86,9 @@ class RecordWriter {
                           SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace);
     bool ok() const { return out_.ok() && !failed_; }
 
-    RecordWriter& put(int32_t v);
-    RecordWriter& put(double v);
-    RecordWriter& put(float v);
+    RecordWriter& put(int32_t v) { return put_word(static_cast<uint32_t>(v)); }
+    RecordWriter& put(double v) { return put_word(std::bit_cast<uint64_t>(v)); }
+    RecordWriter& put(float v) { return put_word(std::bit_cast<uint32_t>(v)); }
     RecordWriter& put(std::span<const int32_t> v);
     RecordWriter& put(std::span<const double> v);
     RecordWriter& put_text(std::string_view v, int len); // blank-padded or cut to len bytes
@@ -98,10 +100,26 @@ class RecordWriter {
     void discard();
 
   private:
+    // One value's bytes in little-endian order. Writers put values one by one by the hundred thousand, so
+    // the common case, room left in the record's buffer, is a store without a call.
+    template <class U> RecordWriter& put_word(U bits) {
+        unsigned char b[sizeof(U)];
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            b[i] = static_cast<unsigned char>(bits >> (8 * i));
+        if (rec_.size() - used_ >= sizeof(U)) {
+            std::memcpy(rec_.data() + used_, b, sizeof(U));
+            used_ += sizeof(U);
+        } else {
+            add(b, sizeof(U));
+        }
+        return *this;
+    }
     void add(const void* bytes, std::size_t n);
+    char* room(std::size_t n); // n more bytes at the end of the record, or null (failed_ is set)
     SafeOutputFile out_;
-    std::string rec_;
-    bool failed_ = false; // a record too long for its frame, or out of memory
+    std::string rec_;      // the record being built: its first used_ bytes; the rest is room to grow
+    std::size_t used_ = 0; // always <= rec_.size()
+    bool failed_ = false;  // a record too long for its frame, or out of memory
 };
 
 } // namespace kv

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,10 @@ class SolverInput : public solver_files_test::JobFolder {
   protected:
     void SetUp() override {
         JobFolder::SetUp();
+        set_objects();
+    }
+    // The objects of the mesh above, as the data file gives them.
+    static void set_objects() {
         SolverState& s = SOLVER_STATE;
         s.OBJECT_COUNT = 3;
         const int kinds[] = {2, -1, 3}, materials[] = {1, -1, 2};
@@ -134,6 +141,78 @@ TEST_F(SolverInput, DamagedMeshesAreRefused) {
         EXPECT_EQ(SOLVER_STATE.NODE_COORDS.misses(), 0);
         EXPECT_EQ(SOLVER_STATE.ELEMENT_NODES.misses(), 0);
     }
+    std::filesystem::remove(file("msh"));
+    EXPECT_EQ(read_mesh(), -109);
+}
+
+// Every entry of the areas the mesh fills, and of those derived from it.
+struct MeshAreas {
+    std::vector<double> reals;
+    std::vector<int> words;
+    bool operator==(const MeshAreas&) const = default;
+};
+
+template <class T, class A> void take(std::vector<T>& to, const A& a, std::size_t n) {
+    to.insert(to.end(), a.data(), a.data() + n);
+}
+
+MeshAreas mesh_areas() {
+    const SolverState& s = SOLVER_STATE;
+    MeshAreas m;
+    m.words = {s.NODE_COUNT, s.ELEMENT_COUNT, s.BOUNDARY_EDGE_COUNT, s.TOOL_COUNT};
+    take(m.reals, s.NODE_COORDS, 2 * NODE_CAPACITY);
+    take(m.reals, s.ELEMENT_WIDTH, ELEMENT_CAPACITY);
+    take(m.reals, s.TOOL_CONTOUR_X, std::size_t{TOOL_POINT_CAPACITY} * TOOL_CAPACITY);
+    take(m.reals, s.TOOL_CONTOUR_Y, std::size_t{TOOL_POINT_CAPACITY} * TOOL_CAPACITY);
+    take(m.reals, s.OBJECT_HEIGHT, OBJECT_CAPACITY);
+    take(m.words, s.ELEMENT_NODES, 5 * std::size_t{ELEMENT_CAPACITY});
+    take(m.words, s.BOUNDARY_EDGES, 3 * std::size_t{BOUNDARY_EDGE_CAPACITY});
+    take(m.words, s.EDGE_INNER_ELEMENT, NODE_CAPACITY);
+    take(m.words, s.TOOL_POINT_COUNT, TOOL_CAPACITY);
+    take(m.words, s.NODE_ELEMENT, NODE_CAPACITY);
+    take(m.words, s.NODE_OBJECT, NODE_CAPACITY);
+    return m;
+}
+
+// A mesh read before is taken from its bytes without parsing again: the areas must come out as a first
+// read leaves them, and any change to the bytes, even one that keeps their length, is read afresh.
+TEST_F(SolverInput, MeshReadAgainGivesTheSameAreasAndChangedBytesAreReadAfresh) {
+    const std::string first = mesh_text();
+    // The same length and counts: node 5 moved, element 4 on the interface object, one tool point moved.
+    std::string moved = first;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"5 1 1\n", "5 1 7\n"},
+                                   {"4 5 6 9 8 3 2.5", "4 5 6 9 8 2 2.5"},
+                                   {"5 -4\n", "5 -6\n"}})
+        moved.replace(moved.find(from), from.size(), to);
+    ASSERT_EQ(moved.size(), first.size());
+
+    // Each mesh read on cleared areas, the first time by parsing.
+    const auto read_cleared = [this](const std::string& text) {
+        clear_solver_state();
+        set_objects();
+        put("msh", text);
+        EXPECT_EQ(read_mesh(), 1);
+        return mesh_areas();
+    };
+    const MeshAreas a = read_cleared(first), b = read_cleared(moved);
+    EXPECT_EQ(SOLVER_STATE.NODE_COORDS(2, 5), 7.0);
+    EXPECT_EQ(SOLVER_STATE.NODE_OBJECT(9), 2); // now an interface node
+    EXPECT_EQ(SOLVER_STATE.TOOL_CONTOUR_Y(3, 1), -6.0);
+    ASSERT_FALSE(a == b);
+
+    // Read again, on cleared areas and on areas that hold the other mesh.
+    EXPECT_TRUE(read_cleared(first) == a);
+    EXPECT_TRUE(read_cleared(first) == a);
+    put("msh", moved);
+    EXPECT_EQ(read_mesh(), 1);
+    EXPECT_TRUE(mesh_areas() == b);
+
+    // A damaged file after a good one is refused, and the good one is read whole again afterwards.
+    std::string damaged = first;
+    damaged.replace(damaged.find("9 2 2\n"), 6, "8 2 2\n");
+    put("msh", damaged);
+    EXPECT_EQ(read_mesh(), -109);
+    EXPECT_TRUE(read_cleared(first) == a);
     std::filesystem::remove(file("msh"));
     EXPECT_EQ(read_mesh(), -109);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -70,6 +72,41 @@ TEST(Unformatted, RecordWrittenAndReadBackByteForByte) {
     EXPECT_EQ(r.get(i), IO_SHORT);
     EXPECT_EQ(r.next(), IO_END);
     EXPECT_TRUE(r.at_end());
+}
+
+// The little-endian bytes of a value, as the file holds them.
+template <class T> std::string le_bytes(T v) {
+    unsigned char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) std::reverse(std::begin(b), std::end(b));
+    return std::string(reinterpret_cast<const char*>(b), sizeof(T));
+}
+
+// A record built value by value far past the writer's first room and its output buffer, then short
+// records in the room the long one left, the last one still open at commit: no byte of an earlier
+// record may stay in a later one.
+TEST(Unformatted, LongAndShortRecordsValueByValue) {
+    const std::string path = path_of("unformatted_long_records.bin");
+    RecordWriter w(path);
+    std::string long_body;
+    for (int k = 0; k < 20000; ++k) {
+        const double x = 0.1 * k - 7.0;
+        const float f = static_cast<float>(k) * 0.5f;
+        w.put(int32_t{k - 100}).put(x).put(f);
+        long_body += le_bytes(int32_t{k - 100}) + le_bytes(x) + le_bytes(f);
+    }
+    w.put_text("tail", 9);
+    long_body += "tail     ";
+    w.end_record();
+    w.put(int32_t{7}).put_text("", 3);
+    w.end_record();
+    w.put(2.5); // left open
+    ASSERT_EQ(w.commit(), IO_OK);
+
+    std::string bytes;
+    ASSERT_EQ(read_whole_file(path, bytes), IO_OK);
+    EXPECT_GT(long_body.size(), 64u * 1024u);
+    EXPECT_TRUE(bytes == frame(long_body) + frame(le_bytes(int32_t{7}) + "   ") + frame(le_bytes(2.5)));
 }
 
 TEST(Unformatted, ShortRecordLeavesTargetAndPosition) {
