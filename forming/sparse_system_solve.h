@@ -20,9 +20,10 @@
 namespace kv::forming {
 
 // The cost of one multiply-add of the supernodal factorisation against one of the skyline's, from
-// the times and multiply-add counts of bench/skyline_bench.cpp: 0.55 to 0.85 on blocks whose two
-// factors are of one size, 0.8 to 1.4 on task 1's systems (the dense blocks' kernels against the
-// skyline's dot products, less the scatter of the updates and the zeros the merges add).
+// the times and multiply-add counts of bench/skyline_bench.cpp: 0.43 and 0.44 on blocks whose two
+// factors are of one size, 0.6 to 1.9 on task 1's systems (the skyline's times vary most with the
+// machine's load there), 4.6 on stacked blocks whose skyline count overstates its work. At 1 task 1
+// is solved sparse and single blocks stay with the skyline.
 inline constexpr double SPARSE_OPERATION_COST = 1.0;
 
 // Solves the system in place (b becomes the solution) when the sparse factorisation is the cheaper

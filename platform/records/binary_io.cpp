@@ -21,11 +21,6 @@ template <class U> U from_le(const unsigned char* p) {
     return v;
 }
 
-template <class U> void to_le(U v, unsigned char* p) {
-    for (std::size_t i = 0; i < sizeof(U); ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 // Copies n values of 4 or 8 bytes between file order (little-endian) and memory order.
 template <class T> void copy_le(void* dst, const void* src, std::size_t n) {
     if (n == 0) return; // an empty span may carry a null pointer, which memcpy must not see
@@ -232,7 +227,7 @@ void RecordWriter::end_record() {
     if (used_ > static_cast<std::size_t>(INT32_MAX)) failed_ = true;
     if (!failed_) {
         unsigned char frame[4];
-        to_le<uint32_t>(static_cast<uint32_t>(used_), frame);
+        to_little_endian(static_cast<uint32_t>(used_), frame);
         out_.append(frame, 4);
         out_.append(rec_.data(), used_);
         out_.append(frame, 4);

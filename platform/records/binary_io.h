@@ -79,6 +79,12 @@ class RecordReader {
     int record_ = 0;
 };
 
+// The bytes of an unsigned value in little-endian order, the order of every number in the files.
+template <class U> void to_little_endian(U v, unsigned char* p) {
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
 // Writes an unformatted file by replace-and-rename.
 class RecordWriter {
   public:
@@ -104,8 +110,7 @@ class RecordWriter {
     // the common case, room left in the record's buffer, is a store without a call.
     template <class U> RecordWriter& put_word(U bits) {
         unsigned char b[sizeof(U)];
-        for (std::size_t i = 0; i < sizeof(U); ++i)
-            b[i] = static_cast<unsigned char>(bits >> (8 * i));
+        to_little_endian(bits, b);
         if (rec_.size() - used_ >= sizeof(U)) {
             std::memcpy(rec_.data() + used_, b, sizeof(U));
             used_ += sizeof(U);
