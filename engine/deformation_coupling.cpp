@@ -110,7 +110,9 @@ double press_force(const DeformedGeometry& g, double fallback) {
 
 namespace {
 
-// The size of the mean shift of the contour of tool `number` from `start` to `now`, mm; 0 for a tool
+// The size of the mean shift of the contour of tool `number` from `start` to `now`, mm, positive as
+// the tool closes on the work (the shift points towards the centre of the mesh from the contour's),
+// negative once it stands back from where it started (a swelling stack pushes it back). 0 for a tool
 // that either state lacks or whose point counts differ.
 double tool_travel(const DeformedGeometry& start, const DeformedGeometry& now, int32_t number) {
     if (number <= 0) return 0.0;
@@ -121,13 +123,25 @@ double tool_travel(const DeformedGeometry& start, const DeformedGeometry& now, i
     };
     const DeformedTool *a = find(start), *b = find(now);
     if (!a || !b || a->xy.size() != b->xy.size() || a->xy.size() < 2) return 0.0;
-    double dx = 0.0, dy = 0.0;
+    double dx = 0.0, dy = 0.0, cx = 0.0, cy = 0.0;
     const std::size_t points = a->xy.size() / 2;
     for (std::size_t j = 0; j < points; ++j) {
         dx += b->xy[2 * j] - a->xy[2 * j];
         dy += b->xy[2 * j + 1] - a->xy[2 * j + 1];
+        cx += a->xy[2 * j];
+        cy += a->xy[2 * j + 1];
     }
-    return std::hypot(dx, dy) / static_cast<double>(points);
+    const double n = static_cast<double>(points);
+    const std::size_t nodes = start.xy.size() / 2;
+    double mx = 0.0, my = 0.0;
+    for (std::size_t k = 0; k < nodes; ++k) {
+        mx += start.xy[2 * k];
+        my += start.xy[2 * k + 1];
+    }
+    const double ux = nodes ? mx / static_cast<double>(nodes) - cx / n : 0.0;
+    const double uy = nodes ? my / static_cast<double>(nodes) - cy / n : 0.0;
+    const double size = std::hypot(dx, dy) / n;
+    return dx * ux + dy * uy < 0.0 ? -size : size;
 }
 
 } // namespace

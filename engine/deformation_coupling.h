@@ -65,8 +65,9 @@ std::vector<double> layer_pressures(const RunTask& task, const DeformedGeometry&
 // file holds no press values.
 double press_force(const DeformedGeometry& g, double fallback);
 
-// The forces on the two electrodes (N) and the travel of the two press tools since `start` (the size of
-// the mean shift of each one's contour points, mm) from the state `g`. With one press tool the other
+// The forces on the two electrodes (N) and the travel of the two press tools since `start` (the mean
+// shift of each one's contour points towards the work, mm, negative once it stands back from its
+// start) from the state `g`. With one press tool the other
 // electrode stands on a fixed tool: it carries the same force and does not travel.
 struct PressState {
     double force[2] = {0.0, 0.0};

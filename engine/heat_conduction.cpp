@@ -54,21 +54,31 @@ void HeatSolver::update_geometry() {
     t_end_.clear(); // the heat of each node is summed again from its new volumes
 }
 
+void HeatSolver::set_heat_volumes(std::vector<double> volumes) {
+    heat_volume_ = std::move(volumes);
+    take_geometry();
+    t_end_.clear();
+}
+
 void HeatSolver::take_geometry() {
     const FeMesh& mesh = *mesh_;
     const std::vector<ElementGeometry>& geometry = *geometry_;
     const int nn = mesh.node_count();
     // The objects around each node with their lumped volumes, one entry per object.
     std::vector<std::vector<std::pair<int, double>>> shares(static_cast<std::size_t>(nn));
+    const bool kept = heat_volume_.size() == static_cast<std::size_t>(mesh.element_count());
     for (int e = 0; e < mesh.element_count(); ++e) {
+        const double v = geometry[e].volume;
+        const double scale = kept && v > 0.0 ? heat_volume_[static_cast<std::size_t>(e)] / v : 1.0;
         for (int a = 0; a < 4; ++a) {
             auto& s = shares[mesh.corners[e][a]];
             auto it =
                 std::find_if(s.begin(), s.end(), [&](const auto& p) { return p.first == mesh.object[e]; });
+            const double share = scale * geometry[e].node_volume[a];
             if (it == s.end())
-                s.emplace_back(mesh.object[e], geometry[e].node_volume[a]);
+                s.emplace_back(mesh.object[e], share);
             else
-                it->second += geometry[e].node_volume[a];
+                it->second += share;
         }
     }
     share_start_.assign(1, 0);

@@ -83,6 +83,13 @@ class HeatSolver {
     // Takes the geometry handed to setup() again after its elements moved (the same mesh and links):
     // the nodes' volumes, with which the heat each node holds is summed again, and the conduction.
     void update_geometry();
+    // The volumes of the elements that their heat capacity keeps while they move (m^3, per element;
+    // empty: their volume where they stand), spread over their corners by their lumped volumes where
+    // they stand. The heat of a node is its volume times the volumetric enthalpy of its material,
+    // the integral of rho(T) c(T): summed again over an element that swells as it heats, it would gain
+    // the enthalpy times the growth, which no source gives. With the volumes of the mesh the moving
+    // mesh holds the heat a run without the mechanical model holds at the same temperatures.
+    void set_heat_volumes(std::vector<double> volumes);
 
     // The heat held by the mesh at temperatures t relative to 0 °C, J.
     double stored_heat(const std::vector<double>& t) const;
@@ -125,6 +132,7 @@ class HeatSolver {
     std::vector<int> share_start_;
     std::vector<int> share_object_;
     std::vector<double> share_volume_; // m^3
+    std::vector<double> heat_volume_;  // per element, m^3; empty: the volume where it stands
     SpdSystem system_;
     // The work arrays of a step, kept so that the steps of a run allocate nothing; t_pass_ the
     // temperatures a pass started from, t_layer_ those the interface layers conduct at.

@@ -225,6 +225,13 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     };
     HeatSolver heat;
     heat.setup(task.mesh, task.geometry, task.props);
+    // The moving mesh keeps the heat capacity of the elements of the task's mesh.
+    if (deforming) {
+        std::vector<double> volumes(given.geometry.size());
+        for (std::size_t e = 0; e < volumes.size(); ++e)
+            volumes[e] = given.geometry[e].volume;
+        heat.set_heat_volumes(std::move(volumes));
+    }
     if (resume) heat.restore_end(resume->temperature, resume->heat, resume->capacity);
     heat.set_films(surface_films(task, contact));
     heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));

@@ -157,11 +157,9 @@ void ASSEMBLE_STIFFNESS(double* rhs, double* a, int& status, int& long_limit) {
         // Newton-Raphson, the secant matrix times the velocities under direct iteration.
         for (int i = 0; i < 8; ++i) {
             double force = -r[i];
-            if (!newton) {
-                force = 0.0;
+            if (!newton)
                 for (int j = 0; j < 8; ++j)
                     force += K[i][j] * v[j];
-            }
             st.NODE_FORCE(i % 2 + 1, nodes[i / 2]) += force;
         }
 

@@ -121,6 +121,7 @@ struct ElementGeometry {
     double xy[8];               // the corner coordinates it was derived from
     StrainRateMatrix centre;    // B at the centre
     double volume_sum[8];       // the sums of the three normal rows of the centre B
+    double volume;              // the centre rule's weight: the element's volume on that rule
     double penalty;             // the penalty factor times the centre rule's weight
     ElementMatrix penalty_term; // K of the penalty term alone
     struct GaussPoint {
@@ -138,6 +139,7 @@ void derive_geometry(const double xy[8], ElementGeometry& g) {
     const double W0 = 4.0 * w0;
     for (int j = 0; j < 8; ++j)
         g.volume_sum[j] = g.centre[0][j] + g.centre[1][j] + g.centre[2][j];
+    g.volume = W0;
     g.penalty = VOLUME_PENALTY * W0;
     const double* c = g.volume_sum;
     for (auto& row : g.penalty_term)
@@ -245,6 +247,42 @@ void FORM_ELEMENT_MATRIX(int e, ElementVector& r, ElementMatrix& K, StrainRateMa
     add_flow_terms(K, point_products, terms);
 }
 
+double start_volume(const double xy[8]) {
+    StrainRateMatrix B;
+    double w0 = 0.0;
+    int status = 1;
+    FORM_STRAIN_RATE_MATRIX(xy, 0.0, 0.0, B, w0, status);
+    return 4.0 * w0;
+}
+
+double thermal_volume_rate(int e, double volume, double temperature) {
+    const int m = st.CURRENT_MATERIAL;
+    // With "Thermal Stresses" the residual-stress solver gives the thermal strains of the increment.
+    if (st.SWITCH_THERMAL_STRESSES == 1 || m < 1 || m > MATERIAL_CAPACITY) return 0.0;
+    const int count = std::min(st.EXPANSION_CURVE_COUNT(m), CURVE_POINT_CAPACITY);
+    const double V0 = st.ELEMENT_START_VOLUME(e);
+    // The rest of the increment: its sub-steps share the change, whatever the step limit cuts.
+    const double rest = std::max(st.TIME_STEP, st.NEW_TIME - st.SUBSTEP_TIME);
+    if (count <= 0 || !(V0 > 0.0) || !(volume > 0.0) || !(rest > 0.0)) return 0.0;
+    const auto elongation = [&](double T) {
+        return 1.0 + 1e-6 * table_value_at(st.EXPANSION_CURVES, m, count, 2, T) * (T - 20.0);
+    };
+    if (temperature == st.AMBIENT_TEMPERATURE) return 0.0;
+    const double ratio = elongation(temperature) / elongation(st.AMBIENT_TEMPERATURE);
+    return std::log(V0 * ratio * ratio * ratio / volume) / rest;
+}
+
+bool thermal_dilatation_present() {
+    if (st.SWITCH_THERMAL_STRESSES == 1) return false;
+    for (int e = 1; e <= std::min(st.ELEMENT_COUNT, ELEMENT_CAPACITY); ++e) {
+        const int m = element_material(e);
+        if (m >= 1 && m <= MATERIAL_CAPACITY && st.EXPANSION_CURVE_COUNT(m) > 0 &&
+            element_temperature(e) != st.AMBIENT_TEMPERATURE)
+            return true;
+    }
+    return false;
+}
+
 void element_contribution(int e, const double xy[8], const double v[8], double temperature, ElementMatrix& K,
                           ElementVector& r, int& long_limit) {
     // The geometry kept for the element while its corners stay where they were, else derived afresh.
@@ -266,6 +304,10 @@ void element_contribution(int e, const double xy[8], const double v[8], double t
     std::fill(r, r + 8, 0.0);
     double rate[4];
     multiply(g->centre, v, rate);
+    // The record holds the mechanical rates: the thermal dilatation taken from the normal ones.
+    const double thermal = thermal_volume_rate(e, g->volume, temperature);
+    for (int k = 0; k < 3; ++k)
+        rate[k] -= thermal / 3.0;
     const double effective = std::sqrt(std::fabs(effective_rate_squared(rate)));
     for (int k = 0; k < 4; ++k)
         st.ELEMENT_STRAIN_RATE(k + 1, e) = rate[k];
@@ -280,6 +322,9 @@ void element_contribution(int e, const double xy[8], const double v[8], double t
     if (st.ITERATION_METHOD != 0)
         for (int j = 0; j < 8; ++j)
             r[j] -= c[j] * k * ev;
+    if (thermal != 0.0)
+        for (int j = 0; j < 8; ++j)
+            r[j] += c[j] * k * thermal;
 
     double& strain = st.ELEMENT_STRAIN(e, 1);
     const ElementGeometry::GaussPoint* p = g->points;

@@ -38,6 +38,17 @@ void element_contribution(int e, const double xy[8], const double v[8], double t
 void keep_element_geometry(int element_count);
 void drop_element_geometry();
 
+// The volume of an element with corners xy on the one-point rule (per radian when axisymmetric).
+double start_volume(const double xy[8]);
+// The volumetric strain rate (1/s) that brings element e, of volume `volume` now, to its start volume
+// swollen by the thermal elongation of its material from the ambient temperature to `temperature`
+// within the time step; 0 for a material without an expansion curve. CURRENT_MATERIAL is e's.
+double thermal_volume_rate(int e, double volume, double temperature);
+
+// Whether an element of a material with an expansion curve lies away from the ambient temperature, so
+// that its thermal dilatation moves the work.
+bool thermal_dilatation_present();
+
 // The material number of element e as the element routines set CURRENT_MATERIAL.
 int element_material(int e);
 // The mean of the four node temperatures of element e.

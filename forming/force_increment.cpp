@@ -3,6 +3,7 @@
 #include "forming/contact.h"
 #include "forming/element.h"
 #include "forming/increment.h"
+#include "forming/iterate_deformation.h"
 #include "forming/solver_state.h"
 #include "forming/step_limit.h"
 #include "platform/records/f32.h"
@@ -115,6 +116,68 @@ bool within(const Press& P, double c) {
     return std::fabs(P.r) < c;
 }
 
+// The search on the signed press speed, for a work that swells as it heats. A swelling stack can carry
+// the target force with the press standing or backing off, which the power law above, a factor on a
+// speed towards the work, never reaches. The speed u is taken positive towards the work; the reaction
+// grows with it. The search steps outwards from the starting speed until the target is bracketed,
+// then closes in by regula falsi (the Illinois form, which halves the weight of an end kept twice).
+struct SignedSearch {
+    bool below = false, above = false; // a pass with the reaction under / over the target
+    double u_below = 0.0, f_below = 0.0, u_above = 0.0, f_above = 0.0;
+    int kept = 0;      // +1 / -1: the end below / above was kept by the last step
+    double step = 0.0; // the outward step while the target is not bracketed
+};
+
+// The reaction of P's last pass, signed positive while it presses, into H and r as read_force does.
+double read_signed_force(Press& P) {
+    P.p = P.H;
+    const double f = st.PRESS_LOAD(P.tool);
+    P.H = std::fabs(f) * P.g;
+    P.r = (f - std::fabs(P.T)) / std::fabs(P.T);
+    return f;
+}
+
+void adjust_signed(Press& P, SignedSearch& S, double f, int d, const Limits& L) {
+    if (!P.tool) return;
+    const double T = std::fabs(P.T);
+    const double u = P.V(d) * P.g;
+    if (f > T) {
+        if (S.above && S.kept == -1) S.f_below = T + (S.f_below - T) / 2.0;
+        S.above = true;
+        S.u_above = u;
+        S.f_above = f;
+        S.kept = S.below ? 1 : 0;
+    } else {
+        if (S.below && S.kept == 1) S.f_above = T + (S.f_above - T) / 2.0;
+        S.below = true;
+        S.u_below = u;
+        S.f_below = f;
+        S.kept = S.above ? -1 : 0;
+    }
+    double next = u;
+    if (S.below && S.above) {
+        const double span = S.f_above - S.f_below;
+        next = span > 0.0 ? S.u_below + (T - S.f_below) * (S.u_above - S.u_below) / span
+                          : (S.u_below + S.u_above) / 2.0;
+    } else {
+        if (S.step == 0.0) S.step = std::max(0.5 * std::fabs(u), 1e-3 * std::fabs(L.vmax));
+        next = f > T ? u - S.step : u + S.step;
+        S.step *= 2.0;
+    }
+    const double vmax = std::fabs(L.vmax);
+    next = std::clamp(next, -vmax, vmax);
+    if (std::fabs(next) > L.vn) P.b = std::max(0.01 * L.B, std::max(0.01, L.vn / std::fabs(next)) * L.a);
+    st.TOOL_VELOCITY(d, P.tool) = next * P.g;
+}
+
+// The forced press of the iteration for the time of one force-controlled increment.
+struct ForcedPressScope {
+    explicit ForcedPressScope(const ForcedPress* press) { set_forced_press(press); }
+    ~ForcedPressScope() { set_forced_press(nullptr); }
+    ForcedPressScope(const ForcedPressScope&) = delete;
+    ForcedPressScope& operator=(const ForcedPressScope&) = delete;
+};
+
 } // namespace
 
 void RUN_FORCE_INCREMENT(const char* folder, int& status) {
@@ -132,10 +195,20 @@ void RUN_FORCE_INCREMENT(const char* folder, int& status) {
         P1.T *= C115;
         P2.T *= C115;
     }
+    // A heated stack swells. Its press speed is searched with its sign from the start when the press
+    // stands or backs off, and from the pass at which the power law has failed to bring an excess
+    // force down twice.
+    const bool swelling = thermal_dilatation_present();
+    bool backing = false;
     for (Press* P : {&P1, &P2}) {
         if (!P->tool) continue;
         P->H = std::fabs(st.TOOL_REACTION_FORCE(d, P->tool)) * P->g;
-        P->u = std::fabs(P->V(d)) * P->g;
+        backing = backing || P->V(d) * P->g <= 0.0;
+    }
+    bool signed_search = swelling && backing;
+    for (Press* P : {&P1, &P2}) {
+        if (!P->tool) continue;
+        P->u = signed_search ? P->V(d) : std::fabs(P->V(d)) * P->g;
     }
     // Two opposed presses of one target start from one speed.
     if (P2.tool && P1.T * P2.T < -1e-6 && std::fabs(std::fabs(P1.T) - std::fabs(P2.T)) < 1e-4) {
@@ -156,6 +229,18 @@ void RUN_FORCE_INCREMENT(const char* folder, int& status) {
     st.SUBSTEP_TIME = st.CURRENT_TIME;
     st.NEW_TIME = st.CURRENT_TIME + B;
     if (st.NEW_TIME - 1e-9 <= st.CURRENT_TIME) return;
+    // A swelling stack under one press: its speed is solved with the velocities, the force being its
+    // equation; the signed search remains for the passes that do not meet it.
+    ForcedPress forced;
+    if (swelling && !P2.tool && P1.tool) {
+        forced.tool = P1.tool;
+        forced.direction = d;
+        forced.target = std::fabs(P1.T);
+        forced.sign = P1.g;
+        forced.speed_limit = std::fabs(L.vmax);
+        signed_search = true;
+    }
+    const ForcedPressScope forced_scope(forced.tool ? &forced : nullptr);
 
     for (;;) { // sub-steps; the step limit keeps each at 1 % of B at least
         UPDATE_CONTACT(0);
@@ -168,6 +253,7 @@ void RUN_FORCE_INCREMENT(const char* folder, int& status) {
             P->f = 1.0;
         }
         IterationControl control;
+        SignedSearch S1, S2;
         bool fallback = false;
         bool keep = false;
         for (int k = 1;;) { // passes
@@ -178,8 +264,14 @@ void RUN_FORCE_INCREMENT(const char* folder, int& status) {
             const bool direct = control.long_limit == 1 || (st.INCREMENT_NUMBER <= 1 && k == 1);
             ITERATE_INCREMENT(folder, direct, true, control, status);
             if (status < 0) return;
-            read_force(P1, d);
-            read_force(P2, d);
+            double f1 = 0.0, f2 = 0.0;
+            if (signed_search) {
+                if (P1.tool) f1 = read_signed_force(P1);
+                if (P2.tool) f2 = read_signed_force(P2);
+            } else {
+                read_force(P1, d);
+                read_force(P2, d);
+            }
             if (control.long_limit == 1 && control.long_passes > LONG_PASS_LIMIT) {
                 fallback = true;
                 break;
@@ -199,9 +291,28 @@ void RUN_FORCE_INCREMENT(const char* folder, int& status) {
                          (within(P1, C002) && std::fabs(P2.V(d)) < C005) ||
                          (within(P2, C002) && std::fabs(P1.V(d)) < C005);
             }
+            // The pass solved the speed with the velocities: its force is met, or the press stands at
+            // its speed limit as the power law's would.
+            if (const ForcedOutcome o = forced.tool ? forced_press_outcome() : ForcedOutcome::none;
+                o != ForcedOutcome::none) {
+                if (o == ForcedOutcome::at_limit) st.PRESS_FORCE_REACHED = 1;
+                const double u = std::fabs(P1.V(d));
+                if (u > L.vn) P1.b = std::max(0.01 * L.B, std::max(0.01, L.vn / u) * L.a);
+                accept = true;
+            }
             if (accept) break;
-            adjust(P1, d, k, L);
-            adjust(P2, d, k, L);
+            if (swelling && !signed_search && k >= 3 && (P1.r > C01 || (P2.tool && P2.r > C01))) {
+                signed_search = true;
+                if (P1.tool) f1 = read_signed_force(P1);
+                if (P2.tool) f2 = read_signed_force(P2);
+            }
+            if (signed_search) {
+                adjust_signed(P1, S1, f1, d, L);
+                adjust_signed(P2, S2, f2, d, L);
+            } else {
+                adjust(P1, d, k, L);
+                adjust(P2, d, k, L);
+            }
             if (++k > PASS_LIMIT) {
                 fallback = true;
                 break;

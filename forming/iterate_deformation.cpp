@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,59 @@ const double SMALLEST_RELAXATION = f32(0.1);
 
 SystemHook system_hook = nullptr;
 void* system_hook_context = nullptr;
+
+ForcedPress forced;
+ForcedOutcome forced_outcome = ForcedOutcome::none;
+
+// A degree of freedom held to the forced press's speed: its equation (0-based) and its rate per unit of
+// press speed in its node's frame, which is also the share of its force in the press direction.
+struct PressDof {
+    int equation;
+    double rate;
+};
+
+// The prescribed degrees of freedom of the nodes touching the forced press, as
+// IMPOSE_VELOCITY_CONDITIONS set them: along = t_x cos a + t_y sin a, across = t_y cos a - t_x sin a.
+void forced_press_dofs(std::vector<PressDof>& out) {
+    out.clear();
+    const int t = forced.tool, d = forced.direction;
+    if (t < 1 || t > st.TOOL_COUNT) return;
+    const int kind = st.TOOL_LOADING(t);
+    if (kind == 6 || kind == 8 || kind == 9 || kind == 10) return;
+    for (int n = 1; n <= st.NODE_COUNT; ++n) {
+        if (st.CONTACT_TOOL(n) != t) continue;
+        const double a = st.CONTACT_ANGLE(n), c = std::cos(a), s = std::sin(a);
+        if (st.CONTACT_CODES(1, n) == 3) out.push_back({2 * n - 2, d == 1 ? c : s});
+        if (st.CONTACT_CODES(2, n) == 3) out.push_back({2 * n - 1, d == 1 ? -s : c});
+    }
+}
+
+// y = K x for the symmetric skyline store.
+void skyline_product(const double* a, const int* diag, int n, const double* x, double* y) {
+    std::fill(y, y + n, 0.0);
+    for (int j = 1; j <= n; ++j) {
+        const int h = kv::skyline_height(diag, j), top = j - h + 1;
+        const double* column = a + diag[j] - h; // entry (top, j)
+        double sum = 0.0;
+        for (int i = top; i < j; ++i) {
+            const double k = column[i - top];
+            y[i - 1] += k * x[j - 1];
+            sum += k * x[i - 1];
+        }
+        y[j - 1] += sum + column[h - 1] * x[j - 1];
+    }
+}
+
+// The forced press's reaction, signed positive while it presses, from the nodal forces -rhs of the
+// held degrees of freedom and their change K dv. The element systems of an axisymmetric model hold
+// the forces of one radian, those of a plane model the forces over its width.
+double press_reaction(const std::vector<PressDof>& dofs, const std::vector<double>& held_rhs,
+                      const double* Kdv) {
+    double sum = 0.0;
+    for (std::size_t q = 0; q < dofs.size(); ++q)
+        sum += dofs[q].rate * (-held_rhs[q] + (Kdv ? Kdv[dofs[q].equation] : 0.0));
+    return forced.sign * sum * (st.PROBLEM_TYPE == 0 ? 1.0 : 2.0 * std::numbers::pi);
+}
 
 struct NodeIncidence {
     NodeIncidence() { build_node_elements(); }
@@ -72,6 +126,15 @@ std::string_view program_folder_field(const char* folder) {
     return kv::trim_blanks(std::string_view(folder, ::strnlen(folder, 256)));
 }
 
+void set_forced_press(const ForcedPress* press) {
+    forced = press ? *press : ForcedPress{};
+    forced_outcome = ForcedOutcome::none;
+}
+
+ForcedOutcome forced_press_outcome() {
+    return forced_outcome;
+}
+
 void set_system_hook(SystemHook hook, void* context) {
     system_hook = hook;
     system_hook_context = context;
@@ -80,11 +143,20 @@ void set_system_hook(SystemHook hook, void* context) {
 void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status, int& long_limit) {
     ensure_skyline_profile();
     const int n = st.EQUATION_COUNT;
-    std::vector<double> a, rhs, next;
+    const bool newton = st.ITERATION_METHOD != 0;
+    // The forced press's speed is an unknown of Newton-Raphson iterations only.
+    const bool bordered = newton && forced.tool != 0;
+    forced_outcome = ForcedOutcome::none;
+    std::vector<double> a, rhs, next, held_a, unit, product, held_rhs;
+    std::vector<PressDof> dofs;
     try {
         a.assign(static_cast<std::size_t>(std::max(st.SKYLINE_LENGTH, 1)), 0.0);
         rhs.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
         next.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
+        if (bordered) {
+            unit.assign(rhs.size(), 0.0);
+            product.assign(rhs.size(), 0.0);
+        }
     } catch (const std::bad_alloc&) {
         status = FORMING_OUT_OF_MEMORY;
         return;
@@ -97,7 +169,6 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
     double relaxation = 1.0;
     double e1 = 0.0, e2 = 0.0;
     int passes = 0;
-    const bool newton = st.ITERATION_METHOD != 0;
     st.NEWTON_FACTOR = std::clamp(st.NEWTON_FACTOR, 0.1, 1.0);
     const int limit = newton ? 60 : (long_limit == 1 ? 500 : 200);
     const double tolerance = newton ? st.MECH_ACCURACY : st.MECH_ACCURACY / 20.0;
@@ -124,9 +195,25 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             ASSEMBLE_STIFFNESS(rhs.data(), a.data(), status, long_limit);
             if (status < 0) return;
             IMPOSE_VELOCITY_CONDITIONS();
+            if (bordered) {
+                // The rows of the held degrees of freedom before the conditions replace them.
+                forced_press_dofs(dofs);
+                held_rhs.resize(dofs.size());
+                for (std::size_t q = 0; q < dofs.size(); ++q)
+                    held_rhs[q] = rhs[static_cast<std::size_t>(dofs[q].equation)];
+                if (!dofs.empty()) held_a.assign(a.begin(), a.begin() + std::max(st.SKYLINE_LENGTH, 1));
+            }
             APPLY_TOOL_CONTACT(v, codes, rhs.data(), a.data(), n, diag, st.SKYLINE_LENGTH,
                                st.ITERATION_METHOD);
+            if (bordered) {
+                // The right-hand side that moves the held degrees of freedom by a unit of press speed.
+                std::fill(unit.begin(), unit.end(), 0.0);
+                for (const PressDof& q : dofs)
+                    unit[static_cast<std::size_t>(q.equation)] = a[diag[q.equation + 1] - 1] * q.rate;
+            }
         }
+        const bool unknown_speed = bordered && !dofs.empty();
+        const double reaction = unknown_speed ? press_reaction(dofs, held_rhs, nullptr) : 0.0;
 
         double f = 0.0;
         if (newton) {
@@ -142,13 +229,41 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
         if (system_hook != nullptr) system_hook(a.data(), rhs.data(), n, diag, system_hook_context);
         {
             const PartTimer timer(CallPart::Solves);
-            if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n)) {
+            if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n,
+                                          unknown_speed ? unit.data() : nullptr)) {
                 // Solved in a fill-reducing order.
-            } else if (st.SOLVER_THREAD_COUNT < 1) {
-                SOLVE_SKYLINE(a.data(), rhs.data(), diag, n);
             } else {
-                int threads = st.SOLVER_THREAD_COUNT;
-                SKYLINE_GAUSS_OMP(a.data(), rhs.data(), diag, threads, n, 1);
+                // The skyline factorises in place: the second right-hand side takes a copy.
+                std::vector<double> copy;
+                if (unknown_speed) copy.assign(a.begin(), a.end());
+                for (int pass = 0; pass < (unknown_speed ? 2 : 1); ++pass) {
+                    double* m = pass == 0 ? a.data() : copy.data();
+                    double* b = pass == 0 ? rhs.data() : unit.data();
+                    if (st.SOLVER_THREAD_COUNT < 1) {
+                        SOLVE_SKYLINE(m, b, diag, n);
+                    } else {
+                        int threads = st.SOLVER_THREAD_COUNT;
+                        SKYLINE_GAUSS_OMP(m, b, diag, threads, n, 1);
+                    }
+                }
+            }
+        }
+        double speed_change = 0.0;
+        bool at_limit = false; // the target asks for a speed beyond the limit, which the press stands at
+        if (unknown_speed) {
+            // The linearised reaction P0 + S du of the speed change du meets the target.
+            skyline_product(held_a.data(), diag, n, rhs.data(), product.data());
+            const double P0 = press_reaction(dofs, held_rhs, product.data());
+            skyline_product(held_a.data(), diag, n, unit.data(), product.data());
+            const double S = press_reaction(dofs, std::vector<double>(dofs.size(), 0.0), product.data());
+            if (std::isfinite(P0) && std::isfinite(S) && S * forced.sign > 0.0) {
+                const double u = st.TOOL_VELOCITY(forced.direction, forced.tool);
+                const double limit = std::fabs(forced.speed_limit);
+                const double wanted = u + (forced.target - P0) / S;
+                speed_change = std::clamp(wanted, -limit, limit) - u;
+                at_limit = std::fabs(wanted) > limit && std::fabs(u) >= limit * (1.0 - 1e-12);
+                for (int k = 0; k < n; ++k)
+                    rhs[static_cast<std::size_t>(k)] += speed_change * unit[static_cast<std::size_t>(k)];
             }
         }
         const double* s = rhs.data();
@@ -164,8 +279,11 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             D += (newton ? weight_of(k) : 1.0) * change * change;
         }
         const double e = std::sqrt(D) / std::max(1e-9, std::sqrt(V));
-        if (i > 1 && e < tolerance && f < FORCE_LIMIT) {
+        const bool force_met = unknown_speed && std::fabs(reaction - forced.target) <=
+                                                    FORCED_PRESS_LIMIT * std::fabs(forced.target);
+        if (i > 1 && e < tolerance && f < FORCE_LIMIT && (!unknown_speed || force_met || at_limit)) {
             st.ITERATION_CONVERGED = 1;
+            if (unknown_speed) forced_outcome = force_met ? ForcedOutcome::met : ForcedOutcome::at_limit;
             return;
         }
         double& b = st.NEWTON_FACTOR;
@@ -199,6 +317,7 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             return;
         }
         std::copy(next.begin(), next.begin() + n, v);
+        if (speed_change != 0.0) st.TOOL_VELOCITY(forced.direction, forced.tool) += b * speed_change;
         if (i < limit) {
             e2 = e1;
             e1 = e;

@@ -13,6 +13,30 @@ namespace kv::forming {
 // a pass instead of 200; the assembly sets it to 1 for an element rate beyond 1e6.
 void ITERATE_DEFORMATION(const char* folder, int folder_length, int& status, int& long_limit);
 
+// A press tool whose speed is an unknown of the Newton-Raphson iteration, with its reaction force as
+// the added equation: force control in one pass, for a work whose own swelling can carry the force.
+// Each iteration solves the velocity system twice with one factor, once with the press speed held and
+// once for the velocities a unit of press speed gives, and takes the speed change that brings the
+// linearised reaction of the nodes touching the press to the target, within the speed limit. A
+// converged iterate meets the target within FORCED_PRESS_LIMIT besides the usual measures, or stands
+// at the speed limit while the target asks for more.
+struct ForcedPress {
+    int tool = 0;             // the press tool; 0: none
+    int direction = 2;        // the press direction, 1 or 2
+    double target = 0.0;      // the reaction to reach, N, positive while pressing
+    double sign = 1.0;        // the sign of a speed towards the work
+    double speed_limit = 0.0; // the largest press speed in size, mm/s
+};
+inline constexpr double FORCED_PRESS_LIMIT = 0.02;
+
+// Sets the forced press of the following iterations; null for none.
+void set_forced_press(const ForcedPress* press);
+
+// How the last pass of the forced press ended: not converged under it (or no press touched), converged
+// with its reaction at the target, or converged with the press at its speed limit short of the target.
+enum class ForcedOutcome { none, met, at_limit };
+ForcedOutcome forced_press_outcome();
+
 // The program folder of a 256-character field: blanks cut at both ends, separators made native.
 std::string_view program_folder_field(const char* folder);
 

@@ -2,6 +2,7 @@
 #include "forming/load_solver_model.h"
 
 #include "forming/call_profile.h"
+#include "forming/element.h"
 #include "forming/forming.h"
 #include "forming/object_sides.h"
 #include "forming/press_tools.h"
@@ -48,6 +49,15 @@ void LOAD_SOLVER_MODEL(const char* base, int32_t mode, int32_t& geometry_method,
     work.START_CONTOUR_X = st.TOOL_CONTOUR_X;
     work.START_CONTOUR_Y = st.TOOL_CONTOUR_Y;
     work.START_NODE_COORDS = st.NODE_COORDS;
+    for (int e = 1; e <= st.ELEMENT_COUNT; ++e) {
+        double xy[8];
+        for (int k = 0; k < 4; ++k) {
+            const int n = st.ELEMENT_NODES(k + 1, e);
+            xy[2 * k] = st.NODE_COORDS(1, n);
+            xy[2 * k + 1] = st.NODE_COORDS(2, n);
+        }
+        st.ELEMENT_START_VOLUME(e) = start_volume(xy);
+    }
     // A further weld restores the press values of its restart state along the press direction.
     if (mode == FORMING_FURTHER_WELD) SELECT_PRESS_TOOLS();
     if (mode == FORMING_CONTACT_TABLE || mode == FORMING_FURTHER_WELD) return;

@@ -234,9 +234,9 @@ bool DatWalk::materials() {
 bool DatWalk::material(int m) {
     if (!read({I(int_drop_)})) return false; // the material id; its name follows in the record
     if (!read({R(real_drop_), R(s_.SOLIDUS_TEMPERATURE(m)), R(real_drop_), R(real_drop_)})) return false;
-    // Thermal conductivity, heat capacity, mass density, emissivity, Seebeck coefficient, resistivity,
-    // contact resistivity and thermal expansion: not used by the solver.
-    for (int curve = 1; curve <= 8; ++curve)
+    // Thermal conductivity, heat capacity, mass density, emissivity, Seebeck coefficient, resistivity and
+    // contact resistivity: not used by the solver.
+    for (int curve = 1; curve <= 7; ++curve)
         if (!dropped_curve()) return false;
 
     // A (temperature, value) curve kept in `curves`, its point count in `count`.
@@ -250,6 +250,7 @@ bool DatWalk::material(int m) {
         }
         return read_list();
     };
+    if (!kept_curve(s_.EXPANSION_CURVE_COUNT(m), s_.EXPANSION_CURVES)) return false;
     if (!kept_curve(s_.MODULUS_CURVE_COUNT(m), s_.MODULUS_CURVES)) return false;
     for (int k = 1; k <= s_.MODULUS_CURVE_COUNT(m); ++k)
         s_.MODULUS_CURVES(2, k, m) *= 1000.0; // GPa to MPa

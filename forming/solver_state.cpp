@@ -11,6 +11,7 @@ namespace kv::forming {
 CurveStore<2> MODULUS_CURVE_STORE{"MODULUS_CURVES"};
 CurveStore<2> POISSON_CURVE_STORE{"POISSON_CURVES"};
 CurveStore<5> FLOW_CURVE_STORE{"FLOW_CURVES"};
+CurveStore<2> EXPANSION_CURVE_STORE{"EXPANSION_CURVES"};
 SolverState SOLVER_STATE;
 CarriedState SOLVER_CARRIED;
 
@@ -21,6 +22,7 @@ void clear_solver_state() {
     SOLVER_STATE.MODULUS_CURVES.clear();
     SOLVER_STATE.POISSON_CURVES.clear();
     SOLVER_STATE.FLOW_CURVES.clear();
+    SOLVER_STATE.EXPANSION_CURVES.clear();
     // Constructed again in place: every area takes its initial zero without a copy of the whole
     // storage on the stack, and an area added to SolverState is cleared without being listed here.
     std::destroy_at(&SOLVER_STATE);

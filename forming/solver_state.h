@@ -48,6 +48,7 @@ template <int Values> struct CurveStore {
 extern CurveStore<2> MODULUS_CURVE_STORE;
 extern CurveStore<2> POISSON_CURVE_STORE;
 extern CurveStore<5> FLOW_CURVE_STORE;
+extern CurveStore<2> EXPANSION_CURVE_STORE;
 
 // Access to a table of material curves by (value, point, material) as to the other areas. The tables
 // are the largest areas by far and a job fills a few points of a few materials, so their storage lives
@@ -155,6 +156,9 @@ struct SolverState {
         "TOOL_TARGET_FORCE"}; // scheduled (x, y) force of a force-loaded tool
     Array2<double, 2, TOOL_CAPACITY> TOOL_REACTION_FORCE{
         "TOOL_REACTION_FORCE"}; // (x, y) reaction of each tool
+    // A press tool's reaction in the press direction with its sign: positive while it presses the work,
+    // negative while the work pulls it (TOOL_REACTION_FORCE keeps the magnitude only).
+    Array1<double, TOOL_CAPACITY> PRESS_LOAD{"PRESS_LOAD"};
     Array1<double, 2> MACHINE_LIMITS{
         "MACHINE_LIMITS"};       // the machine's largest tool velocity (mm/s) and acceleration
     int PRESS_TOOL = 0;          // the pressing tool, 0 for none
@@ -217,6 +221,12 @@ struct SolverState {
     CurveTable<2> MODULUS_CURVES{&MODULUS_CURVE_STORE}; // (temperature, MPa)
     CurveTable<2> POISSON_CURVES{&POISSON_CURVE_STORE}; // (temperature, ratio)
     CurveTable<5> FLOW_CURVES{&FLOW_CURVE_STORE};       // (T, C MPa, B, n, m) of C (e + B)^n rate^m
+    Array1<int, MATERIAL_CAPACITY> EXPANSION_CURVE_COUNT{"EXPANSION_CURVE_COUNT"};
+    CurveTable<2> EXPANSION_CURVES{
+        &EXPANSION_CURVE_STORE}; // (temperature, mean coefficient from 20 °C, 1e-6/K)
+    // Volume per radian (per unit width when plane) of each element on the one-point rule, as the mesh
+    // gave its corners: the cold volume the thermal dilatation is measured from.
+    Array1<double, ELEMENT_CAPACITY> ELEMENT_START_VOLUME{"ELEMENT_START_VOLUME"};
 
     // Time and schedule: phases squeeze, weld, hold, off, idle.
     Array1<double, PHASE_COUNT> PHASE_DURATIONS{"PHASE_DURATIONS"};   // s

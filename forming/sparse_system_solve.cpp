@@ -138,7 +138,7 @@ void analyse(const double* a, const int* diag, int n) {
 
 } // namespace
 
-bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int n) {
+bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int n, double* b2) {
     if (n < 1) return false;
     try {
         if (!gather(a, diag, n)) analyse(a, diag, n);
@@ -149,13 +149,18 @@ bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int 
         if (kept.factor.factorise(kept.ordered.valuePtr()) == LdltOutcome::factorised) {
             double* y = kept.rhs.data();
             const int* order = kept.order.data();
-            for (int i = 0; i < n; ++i)
-                y[order[i]] = b[i];
-            kept.factor.solve(y);
-            for (int i = 0; i < n; ++i)
-                b[i] = y[order[i]];
-        } else
-            std::fill(b, b + n, std::numeric_limits<double>::quiet_NaN()); // a zero pivot, as the skyline's
+            for (double* x : {b, b2}) {
+                if (x == nullptr) continue;
+                for (int i = 0; i < n; ++i)
+                    y[order[i]] = x[i];
+                kept.factor.solve(y);
+                for (int i = 0; i < n; ++i)
+                    x[i] = y[order[i]];
+            }
+        } else {
+            for (double* x : {b, b2}) // a zero pivot, as the skyline's
+                if (x != nullptr) std::fill(x, x + n, std::numeric_limits<double>::quiet_NaN());
+        }
         ++counts.sparse;
         return true;
     } catch (const std::bad_alloc&) {

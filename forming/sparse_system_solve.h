@@ -28,8 +28,8 @@ inline constexpr double SPARSE_OPERATION_COST = 1.0;
 
 // Solves the system in place (b becomes the solution) when the sparse factorisation is the cheaper
 // one for its pattern and returns true; returns false, with a and b unchanged, when the skyline
-// should solve it.
-bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int n);
+// should solve it. A second right-hand side `b2`, when given, is solved by the same factor.
+bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int n, double* b2 = nullptr);
 
 // Drops the kept pattern and analysis.
 void forget_sparse_analysis();

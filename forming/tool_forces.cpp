@@ -24,6 +24,7 @@ double triangle_area(int p, int q, int r) {
 void sign_press_reaction(int tool, int d) {
     if (tool < 1 || tool > TOOL_CAPACITY || d < 1 || d > 2) return;
     double& force = st.TOOL_REACTION_FORCE(d, tool);
+    st.PRESS_LOAD(tool) = st.TOOL_PROFILE_MEAN(d, tool) < 0.0 ? -force : force;
     const double magnitude = std::fmax(std::fabs(force), 1e-6);
     force = st.TOOL_PROFILE_MEAN(d, tool) < 0.0 ? -magnitude : magnitude;
 }

@@ -43,13 +43,23 @@ TEST(StateCoupling, ElectrodeForcesFromThePressValues) {
     }
 }
 
+// The travel is signed towards the work (the mesh between the tools): a swelling stack pushes the press
+// back past its start.
 TEST(StateCoupling, PressToolTravelsByTheMeanShiftOfItsContour) {
     DeformedGeometry start = state(1, 0, 0.0, -2500.0), now = start;
+    start.xy = {0.0, 1.0, 3.0, 1.0, 0.0, -1.0, 3.0, -1.0};
     start.tools = {{1, {0.0, 10.0, 3.0, 10.0}}, {2, {0.0, -10.0, 3.0, -10.0}}};
     now.tools = {{1, {0.0, 9.9, 3.0, 9.88}}, {2, {0.0, -10.0, 3.0, -10.0}}};
     PressState p = press_state(start, now, 0.0);
     EXPECT_NEAR(p.travel[0], 0.11, 1e-12);
     EXPECT_EQ(p.travel[1], 0.0); // no second press tool: the lower electrode stands still
+    now.tools[0].xy = {0.0, 10.05, 3.0, 10.05};
+    EXPECT_NEAR(press_state(start, now, 0.0).travel[0], -0.05, 1e-12);
+    // A press from below closes upwards.
+    DeformedGeometry below = start, moved = start;
+    below.tools = moved.tools = {{1, {0.0, -10.0, 3.0, -10.0}}};
+    moved.tools[0].xy = {0.0, -9.8, 3.0, -9.8};
+    EXPECT_NEAR(press_state(below, moved, 0.0).travel[0], 0.2, 1e-12);
     // A contour whose point count changed has no travel to compare.
     now.tools[0].xy.resize(2);
     p = press_state(start, now, 0.0);

@@ -11,6 +11,7 @@
 #include "engine/entry_splash.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
+#include "engine/run_task.h"
 #include "engine/series_files.h"
 #include "engine/series_table.h"
 #include "model/batch_file.h"
@@ -168,7 +169,12 @@ struct StackFrames {
     // The contact radius of frame k, mm: the largest x of a node in contact with another object (kind
     // 2), at the upper (side +1) or lower (-1) electrode when `electrode`, else between the work pieces.
     double contact_radius(std::size_t k, bool electrode, int side = 1) const {
-        double reach = 0.0;
+        const std::vector<double> xs = contact_nodes(k, electrode, side);
+        return xs.empty() ? 0.0 : xs.back();
+    }
+    // The radii of the nodes of that contact at frame k, ascending, mm.
+    std::vector<double> contact_nodes(std::size_t k, bool electrode, int side = 1) const {
+        std::vector<double> xs;
         for (std::size_t n = 0; n < kinds.size(); ++n) {
             if (contacts[k][n] != 2) continue;
             int bits = kinds[n];
@@ -177,9 +183,10 @@ struct StackFrames {
                     bits |= kinds[static_cast<std::size_t>(p - 1)];
             if (((bits & ELECTRODE) != 0) != electrode) continue;
             if (electrode && (y(k, n) - middle) * side < 0.0) continue;
-            reach = std::max(reach, x(k, n));
+            xs.push_back(x(k, n));
         }
-        return reach;
+        std::sort(xs.begin(), xs.end());
+        return xs;
     }
     // The outer surface of the work pieces at frame k at radius r, mm: the highest node of the upper
     // sheet (side +1) or the lowest of the lower one (-1) within half a millimetre of r at the start;
@@ -195,28 +202,52 @@ struct StackFrames {
     // times the path of its centroid).
     double volume(std::size_t k, int o) const {
         double v = 0.0;
-        for (int e = 1; e <= MESH_COUNTS(MESH_ELEMENT_COUNT); ++e) {
-            if (MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e) != o) continue;
-            std::size_t c[4];
-            for (int a = 0; a < 4; ++a)
-                c[a] = static_cast<std::size_t>(MESH_ELEMENTS(a + 1, e) - 1);
-            for (const auto& t : {std::array<std::size_t, 3>{c[0], c[1], c[2]}, {c[0], c[2], c[3]}}) {
-                const double area = 0.5 * ((x(k, t[1]) - x(k, t[0])) * (y(k, t[2]) - y(k, t[0])) -
-                                           (x(k, t[2]) - x(k, t[0])) * (y(k, t[1]) - y(k, t[0])));
-                v += 2.0 * std::numbers::pi * (x(k, t[0]) + x(k, t[1]) + x(k, t[2])) / 3.0 * std::fabs(area);
-            }
+        for (int e = 1; e <= MESH_COUNTS(MESH_ELEMENT_COUNT); ++e)
+            if (MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e) == o) v += element_volume(k, e);
+        return v;
+    }
+    // The volume of element e (1-based) at frame k, mm^3.
+    double element_volume(std::size_t k, int e) const {
+        std::size_t c[4];
+        for (int a = 0; a < 4; ++a)
+            c[a] = static_cast<std::size_t>(MESH_ELEMENTS(a + 1, e) - 1);
+        double v = 0.0;
+        for (const auto& t : {std::array<std::size_t, 3>{c[0], c[1], c[2]}, {c[0], c[2], c[3]}}) {
+            const double area = 0.5 * ((x(k, t[1]) - x(k, t[0])) * (y(k, t[2]) - y(k, t[0])) -
+                                       (x(k, t[2]) - x(k, t[0])) * (y(k, t[1]) - y(k, t[0])));
+            v += 2.0 * std::numbers::pi * (x(k, t[0]) + x(k, t[1]) + x(k, t[2])) / 3.0 * std::fabs(area);
         }
         return v;
     }
-    // The height of the column between the two tools at the axis at frame k, mm.
-    double column(std::size_t k) const {
-        double top = -INFINITY, bottom = INFINITY;
-        for (std::size_t n = 0; n < kinds.size(); ++n)
-            if (x(0, n) < 1e-6) {
-                top = std::max(top, y(k, n));
-                bottom = std::min(bottom, y(k, n));
+    // The height of the column between the two tools next to the axis at frame k, mm: between the
+    // nodes of the top and bottom faces nearest the axis off it, which the tools hold (the node on the
+    // axis is never coded as in contact); with `axis` the span of the nodes on the axis.
+    double column(std::size_t k, bool axis = false) const {
+        if (axis) {
+            double top = -INFINITY, bottom = INFINITY;
+            for (std::size_t n = 0; n < kinds.size(); ++n)
+                if (x(0, n) < 1e-6) {
+                    top = std::max(top, y(k, n));
+                    bottom = std::min(bottom, y(k, n));
+                }
+            return top - bottom;
+        }
+        auto end = [&](int side) {
+            double level = -INFINITY;
+            for (std::size_t n = 0; n < kinds.size(); ++n)
+                level = std::max(level, side * y(0, n));
+            std::size_t nearest = 0;
+            double reach = INFINITY;
+            for (std::size_t n = 0; n < kinds.size(); ++n) {
+                const double r = x(0, n);
+                if (std::fabs(side * y(0, n) - level) < 1e-6 && r > 1e-6 && r < reach) {
+                    reach = r;
+                    nearest = n;
+                }
             }
-        return top - bottom;
+            return y(k, nearest);
+        };
+        return end(1) - end(-1);
     }
 };
 
@@ -427,8 +458,9 @@ TEST_F(StandardTasks, DeformationSolverSteppedWithEveryIncrementMovesTheNodes) {
 // steps (the coupling is staggered: on the 2 ms weld steps of the coarse time line the first cycle
 // heats the cold, small electrode contacts before the sheet can spread them) with a squeeze and hold
 // cut to the force ramp and 40 ms: the press holds its force, the electrodes stay solid, the nugget
-// reaches its recommended size, the upper press tool travels by the indentation while the fixed lower
-// one stands, and every joule of Joule and plastic heat is accounted for.
+// reaches its recommended size, the upper press tool travels by the indentation less the thermal
+// swelling of the stack while the fixed lower one stands, and every joule of Joule and plastic heat is
+// accounted for.
 TEST_F(StandardTasks, CoupledWeldHoldsTheForceAndFormsTheNugget) {
     EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
     folders_.push_back(job.program_folder);
@@ -460,18 +492,23 @@ TEST_F(StandardTasks, CoupledWeldHoldsTheForceAndFormsTheNugget) {
     ASSERT_EQ(read_job_process_values(par), READ_DONE);
     const int p = par.process_values;
     ASSERT_GT(par.rows(), 10);
-    double travel = 0.0;
+    // The press closes through the squeeze; through the weld the stack swells as it heats and pushes
+    // the upper electrode back, by more than 5 µm, while the force holds.
+    double travel = 0.0, squeezed_travel = 0.0, least_welding = 1.0;
     for (int row = 1; row <= par.rows(); ++row) {
-        // The indentation never recedes while the press holds.
-        EXPECT_GE(par.at(row, p - 1), travel - 1e-9) << "row " << row;
+        const double t = par.at(row, 1);
+        if (t <= 20.0 + 1e-9) EXPECT_GE(par.at(row, p - 1), travel - 1e-9) << "row " << row;
         travel = par.at(row, p - 1);
+        if (t <= 20.0 + 1e-9) squeezed_travel = travel;
+        if (t > 20.0 + 1e-9 && t <= 220.0 + 1e-9) least_welding = std::min(least_welding, travel);
         EXPECT_EQ(par.at(row, p), 0.0) << "row " << row;
-        if (par.at(row, 1) < 20.0 - 1e-9) continue;
+        if (t < 20.0 - 1e-9) continue;
         EXPECT_NEAR(par.at(row, p - 3), 2500.0, 250.0) << "row " << row;
         EXPECT_NEAR(par.at(row, p - 2), 2500.0, 250.0) << "row " << row;
     }
-    EXPECT_GT(travel, 0.02);
-    EXPECT_LT(travel, 0.5);
+    EXPECT_GT(squeezed_travel, 0.02);
+    EXPECT_LT(least_welding, squeezed_travel - 0.005);
+    EXPECT_LT(std::fabs(travel), 0.5);
 
     // The stack as the files hold it. Squeeze 20 ms, weld to 220 ms, hold to 260 ms.
     const StackFrames f;
@@ -506,35 +543,48 @@ TEST_F(StandardTasks, CoupledWeldHoldsTheForceAndFormsTheNugget) {
         const double hot = f.contact_radius(welded, true, side);
         EXPECT_GE(hot, 1.5 * cold);
         EXPECT_LE(hot, 3.5);
-        // Indentation: the sheet surface at the axis against its level at 8 mm, never receding
-        // while the electrodes press and heat it.
+        // Indentation: the sheet surface at the axis against its level at 8 mm, never receding while
+        // the cold electrodes press it (by 1 µm at most). Through the weld the hot sheet under the face
+        // swells against it while the cold sheet at 8 mm does not: the surface at the axis rises by at
+        // most the thermal elongation of a 1 mm sheet at a mean 1 400 °C above the ambient (15e-6/K,
+        // 21 µm). The hot sheet flows out from under the face through the weld: at most a third of
+        // its thickness.
         auto indentation = [&](std::size_t k) {
             return side * (f.surface(k, 8.0, side) - f.surface(k, 0.0, side));
         };
+        const double swelling = 1.0 * 15e-6 * 1400.0;
         double deepest = 0.0;
         for (std::size_t k = 0; k <= welded; ++k) {
-            EXPECT_GE(indentation(k), deepest - 1e-6) << f.times[k] << " ms";
+            EXPECT_GE(indentation(k), deepest - (k <= squeezed ? 1e-3 : swelling)) << f.times[k] << " ms";
             deepest = std::max(deepest, indentation(k));
         }
         EXPECT_GT(indentation(held), 0.02);
-        EXPECT_LT(indentation(held), 0.25);
+        EXPECT_LT(indentation(held), 0.33);
     }
-    // Incompressibility: each sheet keeps its volume within 0.5 %.
-    for (int o = 1; o <= OBJECT_MODEL.OBJECT_COUNT; ++o)
-        if (OBJECT_MODEL.OBJECT_KIND(o) == 2) {
-            EXPECT_NEAR(f.volume(held, o) / f.volume(0, o), 1.0, 0.005) << o;
-        }
-    // Travel: the upper tool moves by what the column between the tools shortens at the axis.
+    // Travel: the upper tool moves by what the column between the tools shortens next to the axis,
+    // where the tools hold the electrodes' back faces. On the axis the back faces are free (the node
+    // there is never coded as in contact): as the electrode tips swell they sink off the tools there,
+    // by 8 µm each at the end of the hold.
     EXPECT_NEAR(f.column(0) - f.column(held), par.at(par.rows(), p - 1), 0.01);
-    // Separation: at 1.5 times the faying contact radius the sheets neither open by more than 0.1 mm
-    // nor run into each other.
+    EXPECT_NEAR(f.column(held, true) - f.column(0, true), f.column(held) - f.column(0), 0.025);
+    // Separation: at 1.5 times the faying contact radius the sheets neither open by more than 0.2 mm
+    // nor run into each other. The hot zone between the electrodes is thickened by its thermal
+    // elongation (40 µm for the 2 mm stack at a mean 1 300 °C) and the electrodes press its rim
+    // into the sheets: the cold sheets beyond it bend apart about it, by 0.12 mm at the end of the hold.
     const double beyond = 1.5 * f.contact_radius(held, false);
     auto between = [&](std::size_t k) {
         return f.surface(k, beyond, -1, f.upper_sheet) - f.surface(k, beyond, 1, f.lower_sheet);
     };
     EXPECT_GE(between(held) - between(0), -1e-3);
-    EXPECT_LE(between(held) - between(0), 0.1);
-    // The pressed faying contact stays wider than the molten zone through the weld.
+    EXPECT_LE(between(held) - between(0), 0.2);
+    // The pressed faying contact stays wider than the molten zone through the weld, to within the
+    // spacing of its nodes (the contact reaches from node to node, the molten zone is interpolated):
+    // at the end of the weld the nugget of 8.5 kA comes within 0.06 mm of the contact's rim.
+    double faying_spacing = 0.0;
+    const std::vector<double> faying = f.contact_nodes(welded, false);
+    for (std::size_t j = 1; j < faying.size(); ++j)
+        faying_spacing = std::max(faying_spacing, faying[j] - faying[j - 1]);
+    EXPECT_LT(faying_spacing, 0.3);
     const double version = VERSION_TABLE(VERSION_OPEN_FILE);
     ResultFile tem;
     ASSERT_EQ(open_step_file(tem, StepQuantity::Temperature, version), IO_OK);
@@ -545,10 +595,32 @@ TEST_F(StandardTasks, CoupledWeldHoldsTheForceAndFormsTheNugget) {
                             values),
                   READ_DONE);
         if (k > squeezed && k <= welded) {
-            EXPECT_GT(f.contact_radius(k, false), 0.5 * time.largest) << f.times[k] << " ms";
+            EXPECT_GT(f.contact_radius(k, false) + faying_spacing, 0.5 * time.largest) << f.times[k] << " ms";
         }
     }
     EXPECT_GT(time.largest, 4.5); // the nugget was there to compare
+    // Mass: the sheets swell as they heat while their plastic flow keeps the volume, so each keeps its
+    // mass, the sum of its elements' volumes times the density of DC04 at their temperatures (whose
+    // curve falls with the thermal elongation that the deformation solver swells them by), within
+    // 0.5 %. `values` holds the temperatures of the last frame, the end of the hold.
+    RunTask task;
+    ASSERT_EQ(build_run_task(task), 0);
+    for (int o = 1; o <= OBJECT_MODEL.OBJECT_COUNT; ++o) {
+        if (OBJECT_MODEL.OBJECT_KIND(o) != 2) continue;
+        const Material& m =
+            task.props.materials.at(static_cast<std::size_t>(task.props.objects.at(o - 1).side_a));
+        double cold = 0.0, hot = 0.0;
+        for (int e = 1; e <= MESH_COUNTS(MESH_ELEMENT_COUNT); ++e) {
+            if (MESH_ELEMENTS(ELEMENT_OBJECT_WORD, e) != o) continue;
+            double t = 0.0;
+            for (int a = 1; a <= 4; ++a)
+                t += values[static_cast<std::size_t>(MESH_ELEMENTS(a, e) - 1)] / 4.0;
+            cold += f.element_volume(0, e) * m.density.at(20.0);
+            hot += f.element_volume(held, e) * m.density.at(t);
+        }
+        EXPECT_NEAR(hot / cold, 1.0, 0.005) << o;
+        EXPECT_GT(f.volume(held, o) / f.volume(0, o), 1.001) << o; // the stack is still hot
+    }
     // Resistance: the contacts soften in the first cycles (the first half-waves conduct over their end
     // only, so the first row that carries current is the start).
     int first = 1;

@@ -31,19 +31,8 @@ Block pressed_cylinder(int loading, double mu, double speed, double target) {
     s.FLOW_CURVES(5, 1, 1) = mu;
     s.SYMMETRY_LINES = 3;
     SET_SYMMETRY_CODES();
-    contact_fixture::add_tool(loading, {{0.0, 1.0}, {3.0, 1.0}, {3.0, 2.0}, {0.0, 2.0}});
-    s.PRESS_TOOL = 1;
-    s.PRESS_DIRECTION = 2;
-    s.PRESS_CONTROL = loading == 1 ? 1 : 0;
-    s.TOOL_PROFILE_MEAN(2, 1) = -target;
-    s.TOOL_TARGET_FORCE(2, 1) = -target;
-    s.TOOL_VELOCITY(2, 1) = -speed;
-    s.MACHINE_LIMITS(2) = 10000.0; // mm/s²: the search may raise the speed by 10 mm/s a step
-    s.PHASE_DURATIONS(1) = 0.04;
     s.TIME_STEP = s.BASE_TIME_STEP = 0.001;
-    s.CURRENT_TIME = 0.01;
-    initial_skyline_profile();
-    UPDATE_CONTACT(0);
+    add_flat_press(loading, speed, target);
     return b;
 }
 

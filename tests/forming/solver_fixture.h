@@ -124,4 +124,23 @@ inline bool run_step(int step, bool with_contact) {
     return converged;
 }
 
+// The flat press tool 1 over a block whose top lies at y = 1 mm (loading 1 by force, 2 by velocity),
+// frictionless, moving down at `speed` towards the force `target`, the search allowed to raise the speed
+// by 10 mm/s a step; the squeeze of 0.04 s at 0.01 s, the skyline and the contacts set up.
+inline void add_flat_press(int loading, double speed, double target) {
+    SolverState& s = SOLVER_STATE;
+    contact_fixture::add_tool(loading, {{0.0, 1.0}, {3.0, 1.0}, {3.0, 2.0}, {0.0, 2.0}});
+    s.PRESS_TOOL = 1;
+    s.PRESS_DIRECTION = 2;
+    s.PRESS_CONTROL = loading == 1 ? 1 : 0;
+    s.TOOL_PROFILE_MEAN(2, 1) = -target;
+    s.TOOL_TARGET_FORCE(2, 1) = -target;
+    s.TOOL_VELOCITY(2, 1) = -speed;
+    s.MACHINE_LIMITS(2) = 10000.0; // mm/s²
+    s.PHASE_DURATIONS(1) = 0.04;
+    s.CURRENT_TIME = 0.01;
+    initial_skyline_profile();
+    UPDATE_CONTACT(0);
+}
+
 } // namespace solver_fixture
