@@ -1,7 +1,8 @@
 // One FORMING increment call on standard task 1 as the engine makes it, from the job's files: at the
-// start of the squeeze, in the middle of the weld (hot: the stack at 900 °C) and in the hold. The
-// states are reached by stepping the schedule once from time 0 (at 20 °C, the weld state at 900 °C);
-// every measured call starts from the same restart file.
+// start of the squeeze, in the weld (the stack heating through 460 °C, and swelling as it heats) and in
+// the hold (cooled back to 20 °C). The states are reached by stepping the schedule once from time 0:
+// the stack at 20 °C heats evenly to 900 °C over the first half of the weld and cools back over the
+// first tenth of the hold. Every measured call starts from the same restart file.
 #include <benchmark/benchmark.h>
 
 #include "forming/call_profile.h"
@@ -9,6 +10,7 @@
 #include "forming/solver_state.h"
 #include "forming/sparse_system_solve.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,11 +85,16 @@ std::map<int, Point>& points(Job& job) {
     bool have[3] = {false, false, false};
     for (int k = 0; k < 100000 && !have[2]; ++k) {
         const double d1 = s.PHASE_DURATIONS(1), d2 = s.PHASE_DURATIONS(2);
-        const int which = k == 1                                                  ? 0
-                          : (!have[1] && d1 > 0 && t > d1 + d2 / 2)               ? 1
-                          : (have[1] && t > d1 + d2 + 0.1 * s.PHASE_DURATIONS(3)) ? 2
-                                                                                  : -1;
-        const double temperature = t > d1 && t <= d1 + d2 ? 900.0 : 20.0;
+        const int which = k == 1                                                   ? 0
+                          : (!have[1] && d1 > 0 && t > d1 + d2 / 4)                ? 1
+                          : (have[1] && t > d1 + d2 + 0.15 * s.PHASE_DURATIONS(3)) ? 2
+                                                                                   : -1;
+        const double d3 = s.PHASE_DURATIONS(3);
+        const double heated = d2 > 0 ? std::clamp((t - d1) / (0.5 * d2), 0.0, 1.0) : 0.0;
+        const double cooled = d3 > 0 ? std::clamp((t - d1 - d2) / (0.1 * d3), 0.0, 1.0) : 1.0;
+        const double temperature = t <= d1        ? 20.0
+                                   : t <= d1 + d2 ? 20.0 + 880.0 * heated
+                                                  : 900.0 - 880.0 * cooled;
         if (which >= 0) {
             p[which] = {t, temperature, slurp(job.dir / "job.rsg"), slurp(job.dir / "job.lsg")};
             have[which] = true;

@@ -63,30 +63,42 @@ void forced_press_dofs(std::vector<PressDof>& out) {
     }
 }
 
-// y = K x for the symmetric skyline store.
-void skyline_product(const double* a, const int* diag, int n, const double* x, double* y) {
-    std::fill(y, y + n, 0.0);
-    for (int j = 1; j <= n; ++j) {
-        const int h = kv::skyline_height(diag, j), top = j - h + 1;
-        const double* column = a + diag[j] - h; // entry (top, j)
-        double sum = 0.0;
-        for (int i = top; i < j; ++i) {
-            const double k = column[i - top];
-            y[i - 1] += k * x[j - 1];
-            sum += k * x[i - 1];
-        }
-        y[j - 1] += sum + column[h - 1] * x[j - 1];
+// The row of equation i (1-based) of the symmetric skyline store: its non-zero entries and their
+// equations (0-based), from column i and from the later columns that reach up to row i.
+struct StoreRow {
+    std::vector<int> equation;
+    std::vector<double> value;
+    void take(const double* a, const int* diag, int n, int i) {
+        equation.clear();
+        value.clear();
+        auto add = [&](int j, double v) {
+            if (v == 0.0) return;
+            equation.push_back(j - 1);
+            value.push_back(v);
+        };
+        const int h = kv::skyline_height(diag, i), top = i - h + 1;
+        for (int j = top; j <= i; ++j)
+            add(j, a[diag[i] - (i - j) - 1]);
+        for (int j = i + 1; j <= n; ++j)
+            if (j - kv::skyline_height(diag, j) + 1 <= i) add(j, a[diag[j] - (j - i) - 1]);
     }
-}
+    double times(const double* x) const {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < value.size(); ++k)
+            sum += value[k] * x[equation[k]];
+        return sum;
+    }
+};
 
 // The forced press's reaction, signed positive while it presses, from the nodal forces -rhs of the
-// held degrees of freedom and their change K dv. The element systems of an axisymmetric model hold
-// the forces of one radian, those of a plane model the forces over its width.
-double press_reaction(const std::vector<PressDof>& dofs, const std::vector<double>& held_rhs,
-                      const double* Kdv) {
+// held degrees of freedom and, with `dv`, their change K dv by the rows of the assembled system. The
+// element systems of an axisymmetric model hold the forces of one radian, those of a plane model the
+// forces over its width.
+double press_reaction(const std::vector<PressDof>& dofs, const std::vector<double>* held_rhs,
+                      const std::vector<StoreRow>& rows, const double* dv) {
     double sum = 0.0;
     for (std::size_t q = 0; q < dofs.size(); ++q)
-        sum += dofs[q].rate * (-held_rhs[q] + (Kdv ? Kdv[dofs[q].equation] : 0.0));
+        sum += dofs[q].rate * ((held_rhs ? -(*held_rhs)[q] : 0.0) + (dv ? rows[q].times(dv) : 0.0));
     return forced.sign * sum * (st.PROBLEM_TYPE == 0 ? 1.0 : 2.0 * std::numbers::pi);
 }
 
@@ -147,16 +159,14 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
     // The forced press's speed is an unknown of Newton-Raphson iterations only.
     const bool bordered = newton && forced.tool != 0;
     forced_outcome = ForcedOutcome::none;
-    std::vector<double> a, rhs, next, held_a, unit, product, held_rhs;
+    std::vector<double> a, rhs, next, unit, held_rhs;
     std::vector<PressDof> dofs;
+    std::vector<StoreRow> rows; // of the held degrees of freedom, as assembled
     try {
         a.assign(static_cast<std::size_t>(std::max(st.SKYLINE_LENGTH, 1)), 0.0);
         rhs.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
         next.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0);
-        if (bordered) {
-            unit.assign(rhs.size(), 0.0);
-            product.assign(rhs.size(), 0.0);
-        }
+        if (bordered) unit.assign(rhs.size(), 0.0);
     } catch (const std::bad_alloc&) {
         status = FORMING_OUT_OF_MEMORY;
         return;
@@ -199,9 +209,11 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
                 // The rows of the held degrees of freedom before the conditions replace them.
                 forced_press_dofs(dofs);
                 held_rhs.resize(dofs.size());
-                for (std::size_t q = 0; q < dofs.size(); ++q)
+                rows.resize(dofs.size());
+                for (std::size_t q = 0; q < dofs.size(); ++q) {
                     held_rhs[q] = rhs[static_cast<std::size_t>(dofs[q].equation)];
-                if (!dofs.empty()) held_a.assign(a.begin(), a.begin() + std::max(st.SKYLINE_LENGTH, 1));
+                    rows[q].take(a.data(), diag, n, dofs[q].equation + 1);
+                }
             }
             APPLY_TOOL_CONTACT(v, codes, rhs.data(), a.data(), n, diag, st.SKYLINE_LENGTH,
                                st.ITERATION_METHOD);
@@ -213,7 +225,7 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             }
         }
         const bool unknown_speed = bordered && !dofs.empty();
-        const double reaction = unknown_speed ? press_reaction(dofs, held_rhs, nullptr) : 0.0;
+        const double reaction = unknown_speed ? press_reaction(dofs, &held_rhs, rows, nullptr) : 0.0;
 
         double f = 0.0;
         if (newton) {
@@ -252,10 +264,8 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
         bool at_limit = false; // the target asks for a speed beyond the limit, which the press stands at
         if (unknown_speed) {
             // The linearised reaction P0 + S du of the speed change du meets the target.
-            skyline_product(held_a.data(), diag, n, rhs.data(), product.data());
-            const double P0 = press_reaction(dofs, held_rhs, product.data());
-            skyline_product(held_a.data(), diag, n, unit.data(), product.data());
-            const double S = press_reaction(dofs, std::vector<double>(dofs.size(), 0.0), product.data());
+            const double P0 = press_reaction(dofs, &held_rhs, rows, rhs.data());
+            const double S = press_reaction(dofs, nullptr, rows, unit.data());
             if (std::isfinite(P0) && std::isfinite(S) && S * forced.sign > 0.0) {
                 const double u = st.TOOL_VELOCITY(forced.direction, forced.tool);
                 const double limit = std::fabs(forced.speed_limit);
