@@ -247,12 +247,20 @@ void FORM_ELEMENT_MATRIX(int e, ElementVector& r, ElementMatrix& K, StrainRateMa
     add_flow_terms(K, point_products, terms);
 }
 
-double start_volume(const double xy[8]) {
-    StrainRateMatrix B;
-    double w0 = 0.0;
-    int status = 1;
-    FORM_STRAIN_RATE_MATRIX(xy, 0.0, 0.0, B, w0, status);
-    return 4.0 * w0;
+void set_start_volumes() {
+    for (int e = 1; e <= std::min(st.ELEMENT_COUNT, ELEMENT_CAPACITY); ++e) {
+        double xy[8];
+        for (int k = 0; k < 4; ++k) {
+            const int n = st.ELEMENT_NODES(k + 1, e);
+            xy[2 * k] = st.NODE_COORDS(1, n);
+            xy[2 * k + 1] = st.NODE_COORDS(2, n);
+        }
+        StrainRateMatrix B;
+        double w0 = 0.0;
+        int status = 1;
+        FORM_STRAIN_RATE_MATRIX(xy, 0.0, 0.0, B, w0, status);
+        st.ELEMENT_START_VOLUME(e) = 4.0 * w0;
+    }
 }
 
 double thermal_volume_rate(int e, double volume, double temperature) {

@@ -38,11 +38,13 @@ void element_contribution(int e, const double xy[8], const double v[8], double t
 void keep_element_geometry(int element_count);
 void drop_element_geometry();
 
-// The volume of an element with corners xy on the one-point rule (per radian when axisymmetric).
-double start_volume(const double xy[8]);
+// ELEMENT_START_VOLUME of every element from its corners in NODE_COORDS, on the one-point rule (per
+// radian when axisymmetric): the cold volume its thermal dilatation is measured from.
+void set_start_volumes();
 // The volumetric strain rate (1/s) that brings element e, of volume `volume` now, to its start volume
 // swollen by the thermal elongation of its material from the ambient temperature to `temperature`
-// within the time step; 0 for a material without an expansion curve. CURRENT_MATERIAL is e's.
+// within the rest of the increment; 0 for a material without an expansion curve. CURRENT_MATERIAL is
+// e's.
 double thermal_volume_rate(int e, double volume, double temperature);
 
 // Whether an element of a material with an expansion curve lies away from the ambient temperature, so

@@ -49,15 +49,7 @@ void LOAD_SOLVER_MODEL(const char* base, int32_t mode, int32_t& geometry_method,
     work.START_CONTOUR_X = st.TOOL_CONTOUR_X;
     work.START_CONTOUR_Y = st.TOOL_CONTOUR_Y;
     work.START_NODE_COORDS = st.NODE_COORDS;
-    for (int e = 1; e <= st.ELEMENT_COUNT; ++e) {
-        double xy[8];
-        for (int k = 0; k < 4; ++k) {
-            const int n = st.ELEMENT_NODES(k + 1, e);
-            xy[2 * k] = st.NODE_COORDS(1, n);
-            xy[2 * k + 1] = st.NODE_COORDS(2, n);
-        }
-        st.ELEMENT_START_VOLUME(e) = start_volume(xy);
-    }
+    set_start_volumes();
     // A further weld restores the press values of its restart state along the press direction.
     if (mode == FORMING_FURTHER_WELD) SELECT_PRESS_TOOLS();
     if (mode == FORMING_CONTACT_TABLE || mode == FORMING_FURTHER_WELD) return;

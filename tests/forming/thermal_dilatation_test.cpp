@@ -30,14 +30,7 @@ void give_expansion() {
     s.EXPANSION_CURVE_COUNT(1) = 1;
     s.EXPANSION_CURVES(1, 1, 1) = 20.0;
     s.EXPANSION_CURVES(2, 1, 1) = EXPANSION;
-    for (int e = 1; e <= s.ELEMENT_COUNT; ++e) {
-        double xy[8];
-        for (int k = 0; k < 4; ++k) {
-            xy[2 * k] = s.NODE_COORDS(1, s.ELEMENT_NODES(k + 1, e));
-            xy[2 * k + 1] = s.NODE_COORDS(2, s.ELEMENT_NODES(k + 1, e));
-        }
-        s.ELEMENT_START_VOLUME(e) = start_volume(xy);
-    }
+    set_start_volumes();
 }
 
 void heat_to(double T) {
