@@ -43,6 +43,13 @@ struct HeatStepReport {
 // The Picard passes of a heat step at most, and the largest change of a node (K) that ends them.
 inline constexpr int HEAT_PASS_LIMIT = 8;
 inline constexpr double HEAT_PASS_TOLERANCE = 0.01;
+// A step of the weld that heats a node by more than this (K) is taken again in equal parts, each with
+// the conductivities at its own start, in at most HEAT_STEP_PARTS_LIMIT parts. On task 1 with the
+// deformation solver stepped, parts of 25, 50 and 100 K give the nuggets of 9.5 and 11 kA of weld
+// steps of 0.05 ms to 0.5 % from steps of 0.2 ms, which without them melt the electrodes in the
+// first conduction.
+inline constexpr double HEAT_STEP_RISE_LIMIT = 50.0;
+inline constexpr int HEAT_STEP_PARTS_LIMIT = 64;
 // From this pass on, the interface layers take their conductivity at the mean of the temperatures
 // the pass and the one before it started from. A layer's conductance rises steeply with its
 // temperature (its contact resistivity falls with the softer side's yield stress), and taken at the

@@ -13,6 +13,7 @@
 #include "model/program_words/status_codes.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -284,6 +285,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     const bool stop_at_melting = SIM_CONTROL.NUGGET_TARGET.stop_at_melting == 1;
     const int nodes = task.mesh.node_count();
     std::vector<double> sigma, q(static_cast<std::size_t>(nodes)), old;
+    std::vector<double> heat_of_work(static_cast<std::size_t>(nodes), 0.0); // W per node
     DeformationStep deformation;
     DeformedGeometry start; // the state at time 0, from which the press tools travel
     if (resume)
@@ -505,31 +507,9 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
             heat.set_films(surface_films(task, contact));
             if ((status = close_ties()) != 0) break;
         }
-        if (supply.active(step.t0, step.t1)) {
-            if ((status = conduction) != 0) break;
-            conductivities(task, contact, s.temperature, pressure, sigma);
-            if ((status = electric.solve(sigma, field)) != 0) break;
-            const double g = field.conductance;
-            const double i2 = supply.mean_square_current(step.t0, step.t1, 1.0 / g);
-            const double v = std::sqrt(i2) / g;
-            for (int n = 0; n < nodes; ++n) {
-                q[n] = field.joule[n] * i2 / (g * g);
-                s.joule_energy += q[n] * dt;
-                s.potential[n] = field.phi[n] * v;
-            }
-            const std::vector<double> j = current_density(task.mesh, task.geometry, sigma, field.phi);
-            for (int n = 0; n < nodes; ++n)
-                s.current_density[n] = j[n] * v * 1e-6;
-            for (int e = 0; e < task.mesh.element_count(); ++e)
-                if (task.object_kind[task.mesh.object[e]] < 0)
-                    s.contact_resistance[task.mesh.object[e]] += field.element_heat[e] / (g * g);
-            s.current = std::sqrt(i2);
-            s.voltage = v;
-            s.power = i2 / g;
-            s.resistance = 1.0 / g;
-        }
         // The plastic work of the increment heats where it was done: each element's rate over its
         // corners by their lumped volumes.
+        std::fill(heat_of_work.begin(), heat_of_work.end(), 0.0);
         if (deforming) {
             double plastic = 0.0;
             for (int e = 0; e < task.mesh.element_count(); ++e) {
@@ -538,12 +518,48 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
                                      : 0.0;
                 if (!(w > 0.0) || !std::isfinite(w)) continue;
                 for (int c = 0; c < 4; ++c)
-                    q[task.mesh.corners[e][c]] += w * task.geometry[e].node_volume[c];
+                    heat_of_work[task.mesh.corners[e][c]] += w * task.geometry[e].node_volume[c];
                 plastic += w * task.geometry[e].volume;
             }
             s.plastic_energy += plastic * dt;
         }
-        interval.add(step.t0, step.t1, s.current * s.current, s.voltage * s.voltage, s.power);
+        const bool flowing = supply.active(step.t0, step.t1);
+        if (flowing && (status = conduction) != 0) break;
+        // The current over [a, b] (ms) with the conductivities at the temperatures the mesh holds: the
+        // node heat sources q of that part of the step (the plastic heat included) and the electrical
+        // values of the state; returns the mean square current, with the square of the voltage and
+        // the power through the last two arguments.
+        const auto conduct = [&](double a, double b, double& v2, double& power) -> double {
+            q = heat_of_work;
+            if (!flowing) return v2 = power = 0.0;
+            conductivities(task, contact, s.temperature, pressure, sigma);
+            if ((status = electric.solve(sigma, field)) != 0) return 0.0;
+            const double g = field.conductance;
+            const double i2 = supply.mean_square_current(a, b, 1.0 / g);
+            const double v = std::sqrt(i2) / g;
+            for (int n = 0; n < nodes; ++n) {
+                const double joule = field.joule[n] * i2 / (g * g);
+                q[n] += joule;
+                s.joule_energy += joule * (b - a) * 1e-3;
+                s.potential[n] = field.phi[n] * v;
+            }
+            const std::vector<double> j = current_density(task.mesh, task.geometry, sigma, field.phi);
+            for (int n = 0; n < nodes; ++n)
+                s.current_density[n] = j[n] * v * 1e-6;
+            std::fill(s.contact_resistance.begin(), s.contact_resistance.end(), 0.0);
+            for (int e = 0; e < task.mesh.element_count(); ++e)
+                if (task.object_kind[task.mesh.object[e]] < 0)
+                    s.contact_resistance[task.mesh.object[e]] += field.element_heat[e] / (g * g);
+            s.resistance = 1.0 / g;
+            v2 = v * v;
+            power = i2 / g;
+            return i2;
+        };
+        const double joule_before = s.joule_energy;
+        const std::array<double, 2> circuit_before = supply.circuit_state();
+        double i2 = 0.0, v2 = 0.0, power = 0.0;
+        i2 = conduct(step.t0, step.t1, v2, power);
+        if (status != 0) break;
         s.seconds_electric += seconds_since(clock);
         old = s.temperature;
         // The passes start from the temperatures the heating rate leads to when the current is on or
@@ -551,7 +567,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         // the same kind too, that rate carried on as it changed over the last step (task 1: 3 302
         // passes in 1 600 steps for 3 589 on the last rate alone, and about 4 600 from the start
         // temperatures). The passes converge to the same balance from any start.
-        const bool heated = s.current > 0.0;
+        const bool heated = i2 > 0.0;
         if (heated == was_heated) {
             const bool trend = rate_before.size() == s.heating_rate.size() && dt_before > 0.0;
             for (int n = 0; n < nodes; ++n) {
@@ -571,9 +587,50 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         heat.set_layer_pressure(pressure);
         HeatStepReport report;
         if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
-        if (report.passes >= HEAT_PASS_LIMIT && report.last_change > HEAT_PASS_TOLERANCE)
-            ++s.steps_at_pass_limit;
-        s.heat_loss += report.surface_loss;
+        bool at_pass_limit = report.passes >= HEAT_PASS_LIMIT && report.last_change > HEAT_PASS_TOLERANCE;
+        double surface_loss = report.surface_loss;
+        // A step that heats a node by more than HEAT_STEP_RISE_LIMIT is taken again in equal parts,
+        // each heated with the conductivities at its own start: a cold contact film that the first
+        // conduction passes loses most of its resistance within a step.
+        double rise = 0.0;
+        for (int n = 0; n < nodes; ++n)
+            rise = std::max(rise, std::fabs(s.temperature[n] - old[n]));
+        if (heated && rise > HEAT_STEP_RISE_LIMIT) {
+            const int parts =
+                std::min(HEAT_STEP_PARTS_LIMIT, static_cast<int>(std::ceil(rise / HEAT_STEP_RISE_LIMIT)));
+            const std::vector<double> whole = s.temperature;
+            s.temperature = old;
+            s.joule_energy = joule_before;
+            supply.restore_circuit(circuit_before);
+            i2 = v2 = power = 0.0;
+            surface_loss = 0.0;
+            at_pass_limit = false;
+            const double part_ms = (step.t1 - step.t0) / parts;
+            std::vector<double> from;
+            for (int part = 0; part < parts && status == 0; ++part) {
+                const double a = step.t0 + part * part_ms, b = part + 1 == parts ? step.t1 : a + part_ms;
+                double part_v2 = 0.0, part_power = 0.0;
+                i2 += conduct(a, b, part_v2, part_power) / parts;
+                if (status != 0) break;
+                v2 += part_v2 / parts;
+                power += part_power / parts;
+                from = s.temperature;
+                // The whole step's change, shared out, is the first guess of the part.
+                for (int n = 0; n < nodes; ++n)
+                    s.temperature[n] = old[n] + (whole[n] - old[n]) * (part + 1) / parts;
+                status = heat.step(from, q, dt / parts, s.temperature, report);
+                at_pass_limit = at_pass_limit || (report.passes >= HEAT_PASS_LIMIT &&
+                                                  report.last_change > HEAT_PASS_TOLERANCE);
+                surface_loss += report.surface_loss;
+            }
+            if (status != 0) break;
+        }
+        s.current = std::sqrt(i2);
+        s.voltage = std::sqrt(v2);
+        s.power = power;
+        interval.add(step.t0, step.t1, i2, v2, power);
+        if (at_pass_limit) ++s.steps_at_pass_limit;
+        s.heat_loss += surface_loss;
         for (int n = 0; n < nodes; ++n) {
             if (std::fabs(s.temperature[n]) > 1e6) status = STATUS_TEMPERATURE_UNREALISTIC;
             s.heating_rate[n] = (s.temperature[n] - old[n]) / dt;

@@ -1,6 +1,7 @@
 // Whole runs of a small job through the engine's entry, its files read back by the result readers,
 // and the statuses of the runs that cannot go through.
 #include "engine/engine_run.h"
+#include "engine/heat_conduction.h"
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
 #include "job_fixture.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -202,18 +204,46 @@ TEST_F(EngineRun, JouleEnergyOfTheWholeWeldIsTheHeatStoredAndLost) {
     }
 }
 
+TEST_F(EngineRun, LongWeldStepsHeatLikeShortOnes) {
+    // The weld of 10 ms in one step and in twenty: the cold film of the layer loses most of its
+    // resistance early in the first step, which the long step takes again in parts.
+    auto weld = [&](double step) {
+        build_model();
+        SIM_CONTROL.SIM_TIME_STEPS(3) = step;
+        SIM_CONTROL.SIM_SAVE_STEPS(2) = 1;
+        RunState last;
+        EXPECT_EQ(run_saved_job(last), 1);
+        return last;
+    };
+    const RunState fine = weld(0.5), coarse = weld(10.0);
+    ASSERT_GT(fine.joule_energy, 10.0);
+    EXPECT_NEAR(coarse.joule_energy / fine.joule_energy, 1.0, 0.02);
+    const double fine_peak = *std::max_element(fine.peak.begin(), fine.peak.end());
+    const double coarse_peak = *std::max_element(coarse.peak.begin(), coarse.peak.end());
+    EXPECT_NEAR(coarse_peak, fine_peak, 0.05 * (fine_peak - 20.0)) << fine_peak;
+    EXPECT_NEAR((coarse.heat_gain + coarse.heat_loss) / coarse.joule_energy, 1.0, 1e-3);
+}
+
 TEST_F(EngineRun, AcOverWholeHalfWavesHeatsLikeDcOfTheSameRms) {
     // Weld steps of one half-wave at 50 Hz: each step carries the same mean of i^2 under both supplies.
-    SIM_CONTROL.SIM_TIME_STEPS(3) = 10.0;
+    // At 1.5 kA no step heats a node by more than HEAT_STEP_RISE_LIMIT, so each is taken whole.
+    const auto weld_model = [this] {
+        build_model();
+        set_single_pulse_schedule({1.5, 20.0, 10.0, 10.0, 2.5});
+        SIM_CONTROL.SIM_TIME_STEPS(3) = 10.0;
+    };
+    weld_model();
     PREFERENCES.PREF_MAINS_FREQUENCY = 50.0;
+    double rise = 0.0;
     auto joule = [&] {
         RunState last;
         EXPECT_EQ(run_saved_job(last), 1);
+        for (double t : last.peak)
+            rise = std::max(rise, t - 20.0);
         return last.joule_energy;
     };
     const double dc = joule();
-    build_model();
-    SIM_CONTROL.SIM_TIME_STEPS(3) = 10.0;
+    weld_model();
     WeldSchedule& s = MACHINE_MODEL;
     const double set = effective_pulse_value(s, 1);
     s.POWER_SUPPLY(PS_CURRENT_KIND) = SOURCE_AC;
@@ -224,7 +254,8 @@ TEST_F(EngineRun, AcOverWholeHalfWavesHeatsLikeDcOfTheSameRms) {
         s.PULSE_CURVES(1)(p).y *= scale;
     ASSERT_GT(scale, 2.0);
     const double ac = joule();
-    EXPECT_GT(dc, 10.0);
+    EXPECT_GT(dc, 1.0);
+    EXPECT_LT(rise, HEAT_STEP_RISE_LIMIT);
     EXPECT_NEAR(ac / dc, 1.0, 1e-5);
 }
 
