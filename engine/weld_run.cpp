@@ -526,39 +526,31 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         const bool flowing = supply.active(step.t0, step.t1);
         if (flowing && (status = conduction) != 0) break;
         // The current over [a, b] (ms) with the conductivities at the temperatures the mesh holds: the
-        // node heat sources q of that part of the step (the plastic heat included) and the electrical
-        // values of the state; returns the mean square current, with the square of the voltage and
-        // the power through the last two arguments.
-        const auto conduct = [&](double a, double b, double& v2, double& power) -> double {
+        // node heat sources q of that part of the step (the plastic heat included) and its Joule heat;
+        // returns the means of the square current, the square voltage and the power. `field` and
+        // `sigma` keep the solution, from which the state's fields are taken once the step is done.
+        struct Conducted {
+            double i2 = 0.0, v2 = 0.0, power = 0.0;
+        };
+        double field_voltage = 0.0;
+        const auto conduct = [&](double a, double b) -> Conducted {
             q = heat_of_work;
-            if (!flowing) return v2 = power = 0.0;
+            if (!flowing) return {};
             conductivities(task, contact, s.temperature, pressure, sigma);
-            if ((status = electric.solve(sigma, field)) != 0) return 0.0;
+            if ((status = electric.solve(sigma, field)) != 0) return {};
             const double g = field.conductance;
             const double i2 = supply.mean_square_current(a, b, 1.0 / g);
-            const double v = std::sqrt(i2) / g;
             for (int n = 0; n < nodes; ++n) {
                 const double joule = field.joule[n] * i2 / (g * g);
                 q[n] += joule;
                 s.joule_energy += joule * (b - a) * 1e-3;
-                s.potential[n] = field.phi[n] * v;
             }
-            const std::vector<double> j = current_density(task.mesh, task.geometry, sigma, field.phi);
-            for (int n = 0; n < nodes; ++n)
-                s.current_density[n] = j[n] * v * 1e-6;
-            std::fill(s.contact_resistance.begin(), s.contact_resistance.end(), 0.0);
-            for (int e = 0; e < task.mesh.element_count(); ++e)
-                if (task.object_kind[task.mesh.object[e]] < 0)
-                    s.contact_resistance[task.mesh.object[e]] += field.element_heat[e] / (g * g);
-            s.resistance = 1.0 / g;
-            v2 = v * v;
-            power = i2 / g;
-            return i2;
+            field_voltage = std::sqrt(i2) / g;
+            return {i2, i2 / (g * g), i2 / g};
         };
         const double joule_before = s.joule_energy;
         const std::array<double, 2> circuit_before = supply.circuit_state();
-        double i2 = 0.0, v2 = 0.0, power = 0.0;
-        i2 = conduct(step.t0, step.t1, v2, power);
+        Conducted means = conduct(step.t0, step.t1);
         if (status != 0) break;
         s.seconds_electric += seconds_since(clock);
         old = s.temperature;
@@ -567,7 +559,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         // the same kind too, that rate carried on as it changed over the last step (task 1: 3 302
         // passes in 1 600 steps for 3 589 on the last rate alone, and about 4 600 from the start
         // temperatures). The passes converge to the same balance from any start.
-        const bool heated = i2 > 0.0;
+        const bool heated = means.i2 > 0.0;
         if (heated == was_heated) {
             const bool trend = rate_before.size() == s.heating_rate.size() && dt_before > 0.0;
             for (int n = 0; n < nodes; ++n) {
@@ -586,8 +578,11 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         was_heated = heated;
         heat.set_layer_pressure(pressure);
         HeatStepReport report;
+        const auto ended_at_limit = [&report] {
+            return report.passes >= HEAT_PASS_LIMIT && report.last_change > HEAT_PASS_TOLERANCE;
+        };
         if ((status = heat.step(old, q, dt, s.temperature, report)) != 0) break;
-        bool at_pass_limit = report.passes >= HEAT_PASS_LIMIT && report.last_change > HEAT_PASS_TOLERANCE;
+        bool at_pass_limit = ended_at_limit();
         double surface_loss = report.surface_loss;
         // A step that heats a node by more than HEAT_STEP_RISE_LIMIT is taken again in equal parts,
         // each heated with the conductivities at its own start: a cold contact film that the first
@@ -602,33 +597,45 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
             s.temperature = old;
             s.joule_energy = joule_before;
             supply.restore_circuit(circuit_before);
-            i2 = v2 = power = 0.0;
+            means = {};
             surface_loss = 0.0;
             at_pass_limit = false;
             const double part_ms = (step.t1 - step.t0) / parts;
             std::vector<double> from;
             for (int part = 0; part < parts && status == 0; ++part) {
                 const double a = step.t0 + part * part_ms, b = part + 1 == parts ? step.t1 : a + part_ms;
-                double part_v2 = 0.0, part_power = 0.0;
-                i2 += conduct(a, b, part_v2, part_power) / parts;
+                const Conducted c = conduct(a, b);
                 if (status != 0) break;
-                v2 += part_v2 / parts;
-                power += part_power / parts;
+                means.i2 += c.i2 / parts;
+                means.v2 += c.v2 / parts;
+                means.power += c.power / parts;
                 from = s.temperature;
                 // The whole step's change, shared out, is the first guess of the part.
                 for (int n = 0; n < nodes; ++n)
                     s.temperature[n] = old[n] + (whole[n] - old[n]) * (part + 1) / parts;
                 status = heat.step(from, q, dt / parts, s.temperature, report);
-                at_pass_limit = at_pass_limit || (report.passes >= HEAT_PASS_LIMIT &&
-                                                  report.last_change > HEAT_PASS_TOLERANCE);
+                at_pass_limit = at_pass_limit || ended_at_limit();
                 surface_loss += report.surface_loss;
             }
             if (status != 0) break;
         }
-        s.current = std::sqrt(i2);
-        s.voltage = std::sqrt(v2);
-        s.power = power;
-        interval.add(step.t0, step.t1, i2, v2, power);
+        // The state's fields: the solution of the step's last part.
+        if (flowing) {
+            const double g = field.conductance;
+            for (int n = 0; n < nodes; ++n)
+                s.potential[n] = field.phi[n] * field_voltage;
+            const std::vector<double> j = current_density(task.mesh, task.geometry, sigma, field.phi);
+            for (int n = 0; n < nodes; ++n)
+                s.current_density[n] = j[n] * field_voltage * 1e-6;
+            for (int e = 0; e < task.mesh.element_count(); ++e)
+                if (task.object_kind[task.mesh.object[e]] < 0)
+                    s.contact_resistance[task.mesh.object[e]] += field.element_heat[e] / (g * g);
+            s.resistance = 1.0 / g;
+        }
+        s.current = std::sqrt(means.i2);
+        s.voltage = std::sqrt(means.v2);
+        s.power = means.power;
+        interval.add(step.t0, step.t1, means.i2, means.v2, means.power);
         if (at_pass_limit) ++s.steps_at_pass_limit;
         s.heat_loss += surface_loss;
         for (int n = 0; n < nodes; ++n) {
