@@ -1,9 +1,9 @@
 #include "app/about_command.h"
 
 #include "app/start_program.h"
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/dialogs/dialog.h"
+#include "words/view_state.h"
 
 namespace kv {
 

@@ -9,11 +9,9 @@
 #include "curves/curve_state.h"
 #include "curves/growth_dialog.h"
 #include "curves/lobe_dialog.h"
+#include "loader/datafile_loader.h"
 #include "model/batch_file.h"
-#include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
@@ -21,6 +19,8 @@
 #include "platform/frame/frame.h"
 #include "platform/records/io_status.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,15 +2,15 @@
 #include "app/batch_commands.h"
 
 #include "model/batch_file.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/frame/file_name_prompts.h"
 #include "platform/records/io_status.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,10 +3,10 @@
 #include "app/data_file_commands.h"
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/paths.h"
+#include "words/view_state.h"
 
 #include <filesystem>
 #include <string>

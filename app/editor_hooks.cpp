@@ -3,10 +3,10 @@
 #include "app/frame_layout.h"
 #include "app/menu_enabling.h"
 #include "app/view_fit.h"
-#include "equipment/editors/shape_editor_shell.h"
 #include "materials/tools/stress_strain_dialog.h"
-#include "model/program_words/shell_state.h"
-#include "workspace/dialogs/inserting.h"
+#include "ui/equipment/shape_editor_shell.h"
+#include "ui/workspace/inserting.h"
+#include "words/shell_state.h"
 #include "workspace/geometry_edit_state.h"
 
 #include <algorithm>

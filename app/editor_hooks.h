@@ -1,8 +1,8 @@
 #pragma once
 // The editors and drawings that the shell's commands open but that belong to the material and
 // equipment dialogs, and the routines of the shell that those editors call back.
-#include "equipment/editors/shape_editor.h"
-#include "equipment/editors/shape_view.h"
+#include "ui/equipment/shape_editor.h"
+#include "ui/equipment/shape_view.h"
 
 // The stress-strain curve calculation of the material database (materials/tools).
 void OPEN_STRESS_STRAIN();

@@ -1,11 +1,11 @@
 #include "app/event_log.h"
 
-#include "model/program_words/shell_state.h"
 #include "platform/records/format.h"
 #include "platform/records/io_status.h"
 #include "platform/records/paths.h"
 #include "platform/records/safe_file.h"
 #include "platform/system/date_time.h"
+#include "words/shell_state.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,13 +3,13 @@
 #include "app/menu_enabling.h"
 #include "app/view_fit.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/version_text.h"
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/frame/frame.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/version_text.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cstdint>

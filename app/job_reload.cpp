@@ -5,13 +5,13 @@
 #include "app/frame_layout.h"
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
+#include "loader/datafile_loader.h"
 #include "materials/import/import_dialog.h"
-#include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 
 #include <filesystem>

@@ -22,10 +22,10 @@
 #include "curves/growth_series.h"
 #include "curves/lobe_dialog.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "platform/frame/frame.h"
 #include "platform/records/paths.h"
 #include "view/mesh_view.h"
+#include "words/shell_state.h"
 
 #include <array>
 

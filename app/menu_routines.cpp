@@ -1,6 +1,6 @@
 #include "app/menu_routines.h"
 
-#include "model/program_words/status_messages.h"
+#include "words/status_messages.h"
 
 #include <map>
 #include <mutex>

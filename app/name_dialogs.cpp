@@ -1,10 +1,10 @@
 #include "app/name_dialogs.h"
 
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <filesystem>

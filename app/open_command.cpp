@@ -4,16 +4,16 @@
 #include "app/frame_layout.h"
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/frame/file_name_prompts.h"
 #include "platform/records/paths.h"
+#include "words/preferences.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <cmath>
 #include <filesystem>

@@ -6,12 +6,12 @@
 #include "materials/import/import_loads.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/control_number.h"
+#include "words/preferences.h"
+#include "words/shell_state.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <algorithm>

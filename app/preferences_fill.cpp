@@ -4,13 +4,13 @@
 #include "materials/import/import_loads.h"
 #include "materials/material_db.h"
 #include "materials/material_files.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
+#include "words/preferences.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,14 +10,14 @@
 #include "datafile_versions/v8_8/datafile_v9_71.h"
 #include "datafile_versions/v9_87/datafile_v10_6.h"
 #include "datafile_versions/v9_87/datafile_v9_89.h"
-#include "model/loader/datafile_printout.h"
+#include "loader/datafile_printout.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 
 #include <filesystem>
 #include <string>

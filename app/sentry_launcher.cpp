@@ -1,8 +1,8 @@
 #include "app/event_log.h"
 
-#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
 #include "platform/system/run_program.h"
+#include "words/shell_state.h"
 
 #include <chrono>
 #include <thread>

@@ -2,8 +2,8 @@
 
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
+#include "words/view_state.h"
 
 namespace kv {
 

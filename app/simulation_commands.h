@@ -3,7 +3,7 @@
 // folder with a modal progress window and a Stop button, and the menu routines that call it with their
 // mode pairs (kind 0 single run, 1 batch, 2 batch that continues, 8 automated procedure; the continue
 // flag 0 from the start, 1 continue).
-#include "model/program_words/engine_progress.h"
+#include "words/engine_progress.h"
 
 #include <string>
 #include <vector>

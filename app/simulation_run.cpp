@@ -7,8 +7,6 @@
 #include "app/menu_enabling.h"
 #include "app/run_exit_guard.h"
 #include "equipment/equipment_db.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/dialogs/dialog.h"
@@ -18,6 +16,8 @@
 #include "platform/system/run_program.h"
 #include "platform/system/threads.h"
 #include "wizard/pulse_profiles.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <atomic>

@@ -14,10 +14,6 @@
 #include "datafile_versions/v9_87/datafile_v9_89.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/version_text.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
@@ -31,6 +27,10 @@
 #include "platform/system/platform_info.h"
 #include "results/result_areas.h"
 #include "view/result_view_hooks.h"
+#include "words/preferences.h"
+#include "words/shell_state.h"
+#include "words/version_text.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <QMainWindow>

@@ -8,9 +8,6 @@
 #include "app/menu_routines.h"
 #include "app/simulation_commands.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
@@ -20,8 +17,11 @@
 #include "platform/ask/ask.h"
 #include "platform/frame/file_name_prompts.h"
 #include "platform/records/paths.h"
-#include "wizard/dialogs/wizard_dialogs.h"
-#include "workspace/dialogs/workspace_dialog.h"
+#include "ui/wizard/wizard_dialogs.h"
+#include "ui/workspace/workspace_dialog.h"
+#include "words/shell_state.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 #include "workspace/sheet_stack.h"
 
 #include <filesystem>

@@ -7,7 +7,6 @@
 #include "app/menu_enabling.h"
 #include "app/name_dialogs.h"
 #include "app/view_fit.h"
-#include "model/program_words/shell_state.h"
 #include "planning/procedure_dialogs.h"
 #include "planning/weld_task_dialog.h"
 #include "platform/frame/frame.h"
@@ -15,10 +14,11 @@
 #include "report/block_model.h"
 #include "report/planned_profiles.h"
 #include "report/tool_drawing.h"
-#include "wizard/dialogs/wizard_dialogs.h"
-#include "workspace/dialogs/object_drawing.h"
-#include "workspace/dialogs/workspace_dialog.h"
-#include "workspace/dialogs/workspace_shell.h"
+#include "ui/wizard/wizard_dialogs.h"
+#include "ui/workspace/object_drawing.h"
+#include "ui/workspace/workspace_dialog.h"
+#include "ui/workspace/workspace_shell.h"
+#include "words/shell_state.h"
 
 #include <QMainWindow>
 

@@ -3,22 +3,22 @@
 // field (a drawn frame); the colour scale over a 1,000-step current-density file (its time per
 // megabyte); and one picture of an image series.
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"
-#include "results/display/animation_thread.h"
-#include "results/display/result_legend.h"
 #include "results/result_areas.h"
 #include "results/result_files.h"
 #include "results/step_files.h"
 #include "two_sheet_grid.h"
+#include "ui/results/animation_thread.h"
+#include "ui/results/result_legend.h"
 #include "view/result_field_view.h"
 #include "view/result_panel.h"
 #include "view/result_view_hooks.h"
 #include "view/view_lock.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <benchmark/benchmark.h>

@@ -8,13 +8,13 @@
 #include "curves/nodal_curves.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"
 #include "results/process_parameters.h"
 #include "results/step_files.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <benchmark/benchmark.h>

@@ -2,12 +2,12 @@
 // A standard task of the program's Work folder copied into a fresh folder with the databases, so that
 // the engine can run it there at another weld current without touching the build's own files.
 #include "engine/engine_run.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
 #include "model/save_data_file.h"
 #include "platform/ask/ask.h"
+#include "words/shell_state.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/mesh_model.h"
 #include "workspace/standard_tasks.h"

@@ -6,8 +6,6 @@
 // mirror images.
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
@@ -22,6 +20,8 @@
 #include "view/result_field_view.h"
 #include "view/result_mesh_view.h"
 #include "view/result_panel.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 

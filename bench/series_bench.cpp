@@ -10,11 +10,9 @@
 #include "curves/growth_state.h"
 #include "curves/lobe_series.h"
 #include "curves/lobe_state.h"
+#include "loader/datafile_loader.h"
 #include "materials/material_files.h"
-#include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/graphics_units.h"
@@ -23,6 +21,8 @@
 #include "results/results_list.h"
 #include "results/splash.h"
 #include "results/weld_nugget.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // the partial redraw (the rectangles around the cursor marks and the held object cleared, the entry
 // drawn again on top) on the largest starter cap and on a full entry of 100 objects of 50 arc points,
 // and the whole redraw of the same entries for comparison.
-#include "equipment/editors/shape_view.h"
 #include "equipment/equipment_db.h"
 #include "equipment/shape_db_file.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"
+#include "ui/equipment/shape_view.h"
+#include "words/view_state.h"
 #include "workspace/workspace_words.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,7 @@
 // partial redraw of each mouse movement (only the box around the cursor erased) against the whole
 // redraw of the geometry page. A mouse movement must be drawn well inside one frame of the screen.
 #include "equipment/machine_db_file.h"
-#include "model/loader/datafile_loader.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
+#include "loader/datafile_loader.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_template.h"
@@ -12,10 +10,12 @@
 #include "platform/graphics/graphics_units.h"
 #include "platform/graphics/mouse.h"
 #include "platform/qt/gui_thread.h"
-#include "workspace/dialogs/geometry_mouse.h"
-#include "workspace/dialogs/machine_page.h"
-#include "workspace/dialogs/object_drawing.h"
-#include "workspace/dialogs/workspace_dialog.h"
+#include "ui/workspace/geometry_mouse.h"
+#include "ui/workspace/machine_page.h"
+#include "ui/workspace/object_drawing.h"
+#include "ui/workspace/workspace_dialog.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/workspace_words.h"
 

@@ -6,10 +6,10 @@
 #include "curves/curve_state.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/paths.h"
 #include "results/result_files.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 
 #include <string>

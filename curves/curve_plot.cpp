@@ -7,8 +7,6 @@
 #include "curves/nodal_curves.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/graphics/drawing.h"
@@ -17,6 +15,8 @@
 #include "results/result_areas.h"
 #include "results/results_list.h"
 #include "results/splash.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cmath>

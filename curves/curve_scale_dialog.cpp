@@ -3,10 +3,10 @@
 #include "curves/curve_dialogs.h"
 #include "curves/curve_plot.h"
 #include "curves/curve_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 

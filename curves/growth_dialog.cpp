@@ -12,10 +12,8 @@
 #include "curves/lobe_dialog.h"
 #include "curves/lobe_series.h"
 #include "curves/lobe_table.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
@@ -26,6 +24,8 @@
 #include "results/splash.h"
 #include "results/weld_nugget.h"
 #include "wizard/pulse_profiles.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <algorithm>

@@ -3,13 +3,13 @@
 
 #include "curves/curve_state.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "results/joint_strength.h"
 #include "wizard/pulse_profiles.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <algorithm>

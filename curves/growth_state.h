@@ -3,8 +3,8 @@
 // of the growth dialog, the per-entry tables of the last evaluation and the ends of the weld window.
 // The per-entry tables hold one slot per batch entry and three beyond the last, so that the look-ahead
 // of the marker classes reads zeros past the series.
-#include "model/program_words/shell_state.h"
 #include "platform/records/fixed_array.h"
+#include "words/shell_state.h"
 
 #include <cstdint>
 

@@ -10,10 +10,8 @@
 #include "curves/lobe_series.h"
 #include "curves/lobe_state.h"
 #include "curves/lobe_table.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/f32.h"
@@ -24,6 +22,8 @@
 #include "results/splash.h"
 #include "results/weld_nugget.h"
 #include "wizard/pulse_profiles.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <algorithm>

@@ -5,8 +5,6 @@
 #include "curves/curve_state.h"
 #include "curves/growth_state.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"
@@ -14,6 +12,8 @@
 #include "platform/records/paths.h"
 #include "results/joint_strength.h"
 #include "wizard/pulse_profiles.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <algorithm>

@@ -8,16 +8,16 @@
 #include "curves/lobe_table.h"
 #include "curves/series_entry.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/paths.h"
 #include "results/joint_strength.h"
 #include "results/result_files.h"
 #include "results/splash.h"
 #include "results/weld_nugget.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,14 +3,14 @@
 
 #include "curves/process_curves.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "platform/records/safe_file.h"
 #include "results/step_files.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_model.h"
 

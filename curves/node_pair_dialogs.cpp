@@ -1,9 +1,9 @@
 // The node-pair dialogs: two node numbers of the mesh, and for the curve dialogs the export switch.
 #include "curves/curve_dialogs.h"
 #include "curves/curve_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

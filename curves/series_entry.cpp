@@ -2,10 +2,8 @@
 #include "curves/series_entry.h"
 
 #include "curves/growth_state.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/records/paths.h"
@@ -14,6 +12,8 @@
 #include "results/results_list.h"
 #include "results/splash.h"
 #include "results/weld_nugget.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 

@@ -1,14 +1,14 @@
 #include "engine/current_search.h"
 
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
 #include "platform/records/paths.h"
 #include "results/results_list.h"
 #include "results/weld_nugget.h"
 #include "wizard/series_schedule.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 
 #include <algorithm>

@@ -2,12 +2,12 @@
 
 #include "forming/forming.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "model/weld_task_model.h"
 #include "platform/records/stop_file.h"
 #include "results/result_areas.h"
 #include "results/result_files.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_model.h"
 

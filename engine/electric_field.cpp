@@ -1,7 +1,7 @@
 #include "engine/electric_field.h"
 
 #include "engine/step_profile.h"
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <cmath>
 #include <numeric>

@@ -7,8 +7,8 @@
 // ("Cannot write job.ers: No space left on device") before its status line.
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
-#include "model/program_words/engine_progress.h"
-#include "model/program_words/status_codes.h"
+#include "words/engine_progress.h"
+#include "words/status_codes.h"
 
 #include <cstdio>
 #include <string>

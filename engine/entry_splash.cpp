@@ -2,9 +2,9 @@
 
 #include "engine/engine_run.h"
 #include "model/program_state.h"
-#include "model/program_words/status_codes.h"
 #include "model/weld_task_model.h"
 #include "results/splash.h"
+#include "words/status_codes.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 // in a line before its status (engine_progress.h); the series' driver takes it for the entry's outcome,
 // so the entries a skip rule leaves out are the ones the plot draws above two splashes.
 #include "engine/weld_run.h"
-#include "model/program_words/engine_progress.h"
+#include "words/engine_progress.h"
 
 namespace kv {
 

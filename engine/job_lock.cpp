@@ -1,7 +1,7 @@
 #include "engine/job_lock.h"
 
-#include "model/program_words/status_table.h"
 #include "platform/records/safe_file.h"
+#include "words/status_table.h"
 
 #include <cerrno>
 

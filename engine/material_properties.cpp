@@ -1,6 +1,6 @@
 #include "engine/material_properties.h"
 
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/quad_geometry.h"
 
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "engine/run_task.h"
 
 #include "model/model_materials.h"
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

@@ -7,12 +7,12 @@
 #include "engine/series_run.h"
 #include "engine/series_table.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "platform/records/io_status.h"
 #include "platform/records/job_results.h"
 #include "platform/records/paths.h"
 #include "platform/records/stop_file.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 
 #include <cctype>
 #include <cstdio>

@@ -5,8 +5,6 @@
 #include "model/batch_file.h"
 #include "model/force_loading.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
 #include "platform/records/io_status.h"
@@ -14,6 +12,8 @@
 #include "platform/records/safe_file.h"
 #include "platform/records/stop_file.h"
 #include "wizard/series_schedule.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 
 #include <algorithm>

@@ -6,11 +6,11 @@
 #include "engine/series_run.h"
 #include "engine/weld_planning.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
-#include "model/program_words/view_state.h"
 #include "platform/records/stop_file.h"
 #include "platform/system/platform_info.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 
 #include <chrono>

@@ -1,8 +1,6 @@
 #include "engine/series_run.h"
 
 #include "model/program_state.h"
-#include "model/program_words/engine_progress.h"
-#include "model/program_words/status_codes.h"
 #include "platform/records/job_results.h"
 #include "platform/records/paths.h"
 #include "platform/records/stop_file.h"
@@ -10,6 +8,8 @@
 #include "platform/system/run_program.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
+#include "words/engine_progress.h"
+#include "words/status_codes.h"
 
 #include <algorithm>
 #include <cctype>

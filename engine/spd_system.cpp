@@ -1,7 +1,7 @@
 #include "engine/spd_system.h"
 
 #include "engine/step_profile.h"
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,14 +4,14 @@
 #include "model/batch_file.h"
 #include "model/force_loading.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "model/weld_task_model.h"
 #include "planning/procedure_setup.h"
 #include "planning/start_schedule.h"
 #include "platform/records/io_status.h"
 #include "results/planning_chart.h"
 #include "wizard/pulse_profiles.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 
 #include <algorithm>
 #include <cctype>

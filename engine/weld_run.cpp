@@ -10,8 +10,8 @@
 #include "engine/surface_losses.h"
 #include "engine/weld_nugget_tracking.h"
 #include "engine/weld_supply.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 
 #include <algorithm>
 #include <array>

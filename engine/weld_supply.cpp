@@ -1,6 +1,6 @@
 #include "engine/weld_supply.h"
 
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "model/batch_file.h"
 
-#include "model/program_words/shell_state.h"
 #include "platform/records/io_status.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
+#include "words/shell_state.h"
 
 #include <algorithm>
 

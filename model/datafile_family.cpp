@@ -2,8 +2,8 @@
 #include "model/datafile_family.h"
 
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
 
 namespace kv {
 

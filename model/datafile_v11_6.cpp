@@ -1,8 +1,8 @@
 #include "model/datafile_v11_6.h"
 
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
 
 #include <algorithm>
 #include <cmath>

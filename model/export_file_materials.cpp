@@ -3,8 +3,8 @@
 #include "materials/material_copy.h"
 #include "materials/tools/material_export.h"
 #include "model/model_materials.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
+#include "words/shell_state.h"
 
 #include <utility>
 

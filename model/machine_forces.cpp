@@ -1,7 +1,7 @@
 #include "model/machine_forces.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
+#include "words/shell_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include "equipment/shape_db_file.h"
 #include "materials/material_files.h"
 #include "model/program_state.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
+#include "words/preferences.h"
+#include "words/shell_state.h"
 
 namespace kv {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "model/datafile_v11_6.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // The weld-current optimisation set-up: a growth curve over a current series, or the search of the
 // current that gives a target nugget size, with the active pulses and the range of a good nugget.
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "planning/dialog_fields.h"
 #include "planning/procedure_dialogs.h"
 #include "planning/procedure_setup.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/decimals.h"
+#include "words/view_state.h"
 
 namespace kv {
 namespace {

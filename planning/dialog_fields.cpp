@@ -1,12 +1,12 @@
 #include "planning/dialog_fields.h"
 
-#include "model/program_words/view_state.h"
 #include "planning/procedure_dialogs.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/decimals.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
+#include "words/view_state.h"
 
 #include <cmath>
 

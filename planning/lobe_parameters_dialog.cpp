@@ -2,14 +2,14 @@
 // series of the active pulses or the force series of the active force steps, the skip after two
 // splash welds and the range of a good nugget.
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "planning/dialog_fields.h"
 #include "planning/procedure_dialogs.h"
 #include "planning/procedure_setup.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/decimals.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <cmath>
 #include <memory>

@@ -1,10 +1,8 @@
 // The weld planning report page and its menu command.
 #include "planning/planning_report.h"
 
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "planning/wss_chart.h"
 #include "platform/ask/ask.h"
@@ -16,6 +14,8 @@
 #include "report/report_panels.h"
 #include "report/report_parts.h"
 #include "results/result_files.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_model.h"
 

@@ -3,14 +3,14 @@
 #include "equipment/equipment_db.h"
 #include "model/machine_forces.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "planning/dialog_fields.h"
 #include "planning/procedure_setup.h"
 #include "planning/start_schedule.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/decimals.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 

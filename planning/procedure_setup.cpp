@@ -1,8 +1,8 @@
 #include "planning/procedure_setup.h"
 
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "results/splash.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,6 @@
 #include "model/force_loading.h"
 #include "model/machine_forces.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
 #include "planning/dialog_fields.h"
@@ -20,6 +17,9 @@
 #include "platform/records/f32.h"
 #include "platform/system/threads.h"
 #include "wizard/schedule_editing.h"
+#include "words/shell_state.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 #include "workspace/geometry_selection.h"
 
 #include <algorithm>

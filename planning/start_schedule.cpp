@@ -3,12 +3,12 @@
 
 #include "equipment/equipment_db.h"
 #include "model/force_loading.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/decimals.h"
 #include "platform/records/f32.h"
 #include "results/stack_numbers.h"
 #include "wizard/schedule_editing.h"
+#include "words/shell_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <algorithm>

@@ -1,8 +1,6 @@
 // The refresh of the weld task dialog: the task rebuilt, then every control that the model drives.
 #include "equipment/equipment_db.h"
 #include "materials/material_db.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "planning/weld_task_build.h"
 #include "planning/weld_task_controls.h"
@@ -10,6 +8,8 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/sheet_stack.h"
 

@@ -1,12 +1,12 @@
 // The block-model picture of the workspace pages.
 #include "report/block_model.h"
 
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "report/planned_profiles.h"
 #include "report/tool_drawing.h"
 #include "view/block_drawing.h"
+#include "words/view_state.h"
 #include "workspace/geometry_edit_state.h"
 #include "workspace/workspace_words.h"
 

@@ -2,13 +2,13 @@
 #include "report/planned_profiles.h"
 
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "results/colour_scale.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The Results command "Report of Simulation".
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/records/paths.h"
 #include "report/report_page.h"
 #include "report/report_parts.h"
 #include "results/result_files.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 
 void MENU_SIMULATION_REPORT(bool& done) {

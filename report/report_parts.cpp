@@ -1,7 +1,6 @@
 // The pieces the two report pages share.
 #include "report/report_parts.h"
 
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"
@@ -12,6 +11,7 @@
 #include "report/report_texts.h"
 #include "results/process_parameters.h"
 #include "results/result_files.h"
+#include "words/shell_state.h"
 #include "workspace/job_files.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // The scale dialog of the simulation report page.
 #include "report/report_scale_dialog.h"
 
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/records/control_number.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "report/planned_profiles.h"
 #include "report/report_page.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 #include "report/tool_drawing.h"
 
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "view/block_drawing.h"
+#include "words/view_state.h"
 #include "workspace/geometry_selection.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/format.h"
 #include "results/node_fields.h"
 #include "results/result_areas.h"
 #include "results/step_files.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_model.h"
 

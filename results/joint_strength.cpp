@@ -9,9 +9,9 @@
 
 #include "model/model_materials.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "results/result_areas.h"
 #include "results/weld_nugget.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 #include "results/splash.h"
 
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
 #include "results/deformed_geometry.h"
+#include "words/shell_state.h"
 #include "workspace/job_files.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "results/splash.h"
 
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "results/nugget_parts.h"
 #include "results/result_areas.h"
 #include "results/results_list.h"
@@ -12,6 +11,7 @@
 #include "results/splash_parts.h"
 #include "results/stack_numbers.h"
 #include "results/weld_nugget.h"
+#include "words/shell_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 

@@ -9,9 +9,9 @@
 // leaves its outcome in SPLASH_EVALUATION, SPLASH_KIND and SPLASH_LOCATION, so that the frames of an
 // animation do not depend on each other. Its only model word is the splash factor (display mode 10).
 // Not re-entrant: every caller holds the result view's lock; the work arrays of a call are its own.
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/fixed_array.h"
+#include "words/view_state.h"
 
 #include <cstdint>
 #include <string>

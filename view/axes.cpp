@@ -2,9 +2,9 @@
 #include "view/mesh_view.h"
 
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"
+#include "words/view_state.h"
 
 #include <array>
 

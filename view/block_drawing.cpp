@@ -1,9 +1,9 @@
 // The block pass and the block labels of the block-model drawing.
 #include "view/block_drawing.h"
 
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
+#include "words/view_state.h"
 #include "workspace/geometry_selection.h"
 #include "workspace/shape_areas.h"
 

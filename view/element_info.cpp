@@ -2,9 +2,9 @@
 #include "view/element_info.h"
 
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 

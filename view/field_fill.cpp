@@ -7,7 +7,6 @@
 
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "results/nugget_parts.h"
@@ -16,6 +15,7 @@
 #include "view/field_triangles.h"
 #include "view/mirror_pass.h"
 #include "view/palettes.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 // the four triangles of its sides with the element centre.
 #include "view/iso_lines.h"
 
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "results/nugget_parts.h"
@@ -10,6 +9,7 @@
 #include "view/element_info.h"
 #include "view/field_triangles.h"
 #include "view/mirror_pass.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

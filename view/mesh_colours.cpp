@@ -2,10 +2,10 @@
 #include "view/mesh_colours.h"
 
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
 #include "view/element_info.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <cmath>

@@ -2,7 +2,6 @@
 #include "view/mesh_view.h"
 
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"
@@ -12,6 +11,7 @@
 #include "view/mirror_pass.h"
 #include "view/part_areas.h"
 #include "view/view_words.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

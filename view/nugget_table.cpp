@@ -3,8 +3,6 @@
 #include "view/nugget_table.h"
 
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"
@@ -16,6 +14,8 @@
 #include "results/splash.h"
 #include "view/element_info.h"
 #include "wizard/pulse_profiles.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 

@@ -7,11 +7,11 @@
 
 #include "geometry/plane_geometry.h"
 #include "model/program_state.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "view/mirror_pass.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 #include "workspace/shape_areas.h"

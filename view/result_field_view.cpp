@@ -5,7 +5,6 @@
 
 #include "curves/curve_state.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"
@@ -23,6 +22,7 @@
 #include "view/nugget_table.h"
 #include "view/part_areas.h"
 #include "view/result_view_hooks.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 #include "view/result_mesh_view.h"
 
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/format.h"
 #include "view/mesh_parts.h"
@@ -10,6 +9,7 @@
 #include "view/mirror_pass.h"
 #include "view/part_areas.h"
 #include "view/tool_outlines.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

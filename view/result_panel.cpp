@@ -4,7 +4,6 @@
 
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/f32.h"
@@ -13,6 +12,7 @@
 #include "results/result_areas.h"
 #include "results/weld_nugget.h"
 #include "view/element_info.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // rebuilt after every join.
 #include "view/tool_outlines.h"
 
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "results/result_areas.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // The redraw of a display mode's picture.
 #include "view/view_redraw.h"
 
-#include "model/program_words/view_state.h"
 #include "results/result_files.h"
 #include "view/mesh_view.h"
 #include "view/result_mesh_view.h"
 #include "view/result_view_hooks.h"
 #include "view/view_lock.h"
+#include "words/view_state.h"
 
 namespace kv {
 

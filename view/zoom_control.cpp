@@ -3,8 +3,6 @@
 #include "view/zoom_control.h"
 
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/control_number.h"
@@ -15,6 +13,8 @@
 #include "view/view_redraw.h"
 #include "view/view_words.h"
 #include "view/zoom_geometry.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <cmath>
 #include <limits>

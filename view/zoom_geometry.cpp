@@ -1,7 +1,7 @@
 // The arithmetic of the zoom control.
 #include "view/zoom_geometry.h"
 
-#include "model/program_words/view_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cmath>

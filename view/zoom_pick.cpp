@@ -1,7 +1,6 @@
 // The two-point pick of the zoom control: the worker that waits for the two clicks, converts, fits,
 // applies and redraws, and the mouse callback that marks the first point while the pointer moves.
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/graphics/drawing.h"
@@ -11,6 +10,7 @@
 #include "view/view_words.h"
 #include "view/zoom_control.h"
 #include "view/zoom_geometry.h"
+#include "words/view_state.h"
 
 #include <atomic>
 #include <cmath>

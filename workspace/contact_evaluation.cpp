@@ -1,11 +1,11 @@
 // The initial contact state of the job's mesh, from the deformation solver's contact table.
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "model/weld_task_model.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/stop_file.h"
 #include "platform/records/text_io.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/mesh_model.h"

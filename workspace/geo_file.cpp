@@ -2,11 +2,11 @@
 // loading profiles and, after tool 1, the electrical settings and pulses.
 #include "model/datafile_layout.h"
 #include "model/program_state.h"
-#include "model/program_words/status_codes.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/internal_error.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"

@@ -1,7 +1,7 @@
 #include "workspace/job_files.h"
 
-#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
 
 namespace kv {
 

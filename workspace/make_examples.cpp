@@ -3,7 +3,7 @@
 // the built-in preferences, so the files do not depend on the preferences of the build's program
 // folder and nothing is written into it but the output.
 #include "materials/material_db.h"
-#include "model/program_words/shell_state.h"
+#include "words/shell_state.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/standard_tasks.h"
 

@@ -2,9 +2,9 @@
 // the material database.
 #include "materials/material_db.h"
 #include "model/model_materials.h"
-#include "model/program_words/shell_state.h"
 #include "platform/records/f32.h"
 #include "platform/records/format.h"
+#include "words/shell_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/object_relations.h"
 

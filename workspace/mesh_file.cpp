@@ -1,7 +1,7 @@
 // The program's writer of the mesh file: all four sections, the tool contours last.
-#include "model/program_words/status_codes.h"
 #include "platform/ask/internal_error.h"
 #include "platform/records/text_io.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"

@@ -1,10 +1,10 @@
 // The Calculate Residuals command: the residual-stress solver in its final mode on the current job.
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/mesh_model.h"

@@ -4,9 +4,9 @@
 
 #include "equipment/machine_db_file.h"
 #include "materials/material_db.h"
-#include "model/program_words/shell_state.h"
 #include "platform/ask/ask.h"
 #include "platform/records/f32.h"
+#include "words/shell_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/geometry_selection.h"
 #include "workspace/object_relations.h"

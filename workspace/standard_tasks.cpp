@@ -2,10 +2,10 @@
 
 #include "equipment/machine_db_file.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "wizard/schedule_editing.h"
+#include "words/shell_state.h"
 #include "workspace/sheet_stack.h"
 
 #include <cstdio>

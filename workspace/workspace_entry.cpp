@@ -1,7 +1,7 @@
 #include "workspace/workspace_entry.h"
 
-#include "model/program_words/status_messages.h"
-#include "model/program_words/status_table.h"
+#include "words/status_messages.h"
+#include "words/status_table.h"
 
 int32_t REPEAT_REQUEST = 0;
 int32_t WELD_PLANNING_REQUEST = 0;

@@ -6,9 +6,9 @@
 #include "datafile_versions/before_v6/old_profile.h"
 #include "datafile_versions/v6_0/datafile_v7_0.h"
 #include "datafile_versions/v6_0/old_layout_edits.h"
+#include "loader/datafile_loader.h"
 #include "materials/material_db.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "platform/records/f32.h"
 
 #include <utility>

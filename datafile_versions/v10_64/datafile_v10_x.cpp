@@ -2,8 +2,8 @@
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "platform/records/f32.h"
 
 #include <cstddef>

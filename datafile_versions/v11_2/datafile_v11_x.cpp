@@ -1,8 +1,8 @@
 // Versions 11.4, 11.3 and 11.2 as edits of their newer neighbour's layout, their readers and writers.
 #include "datafile_versions/v11_2/datafile_v11_x.h"
 
+#include "loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "platform/records/f32.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "datafile_versions/v6_0/old_layout_edits.h"
 #include "equipment/equipment_db.h"
 #include "equipment/machine_db_file.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "platform/records/f32.h"
 
 namespace kv {

@@ -3,8 +3,8 @@
 #include "datafile_versions/v6_0/datafile_v8_x.h"
 
 #include "datafile_versions/v8_8/datafile_v9_71.h"
+#include "loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "platform/records/f32.h"
 
 #include <algorithm>

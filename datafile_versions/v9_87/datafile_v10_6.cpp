@@ -2,9 +2,9 @@
 #include "datafile_versions/v9_87/datafile_v10_6.h"
 
 #include "datafile_versions/v10_64/datafile_v10_x.h"
+#include "loader/datafile_loader.h"
 #include "materials/material_db.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "platform/records/f32.h"
 
 #include <utility>

@@ -2,8 +2,8 @@
 #include "datafile_versions/v9_87/datafile_v9_89.h"
 
 #include "datafile_versions/v9_87/datafile_v10_6.h"
+#include "loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "platform/records/f32.h"
 
 namespace kv {

@@ -5,11 +5,11 @@
 #include "materials/import/import_loads.h"
 #include "materials/material_edit.h"
 #include "materials/material_files.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "platform/records/control_number.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <cmath>

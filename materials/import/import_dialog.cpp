@@ -3,11 +3,11 @@
 
 #include "materials/import/import_loads.h"
 #include "materials/import/other_material_db.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/ask/ask.h"
 #include "platform/frame/file_name_prompts.h"
 #include "platform/records/paths.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <filesystem>

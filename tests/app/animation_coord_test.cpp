@@ -6,10 +6,10 @@
 #include "platform/frame/test_driver.h"
 #include "platform/system/threads.h"
 #include "results/deformed_geometry.h"
-#include "results/display/animation_control.h"
-#include "results/display/animation_thread.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
+#include "ui/results/animation_control.h"
+#include "ui/results/animation_thread.h"
 #include "workspace/mesh_files.h"
 
 namespace kv::test {

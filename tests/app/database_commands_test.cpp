@@ -5,12 +5,12 @@
 #include "app/frame_layout.h"
 #include "app/menu_routines.h"
 #include "data_file_fixture.h"
-#include "equipment/editors/machine_editor.h"
-#include "equipment/editors/shape_editor.h"
 #include "equipment/equipment_db.h"
 #include "materials/editor/material_editor.h"
 #include "materials/material_db.h"
-#include "model/program_words/status_codes.h"
+#include "ui/equipment/machine_editor.h"
+#include "ui/equipment/shape_editor.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

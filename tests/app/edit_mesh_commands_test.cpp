@@ -4,11 +4,11 @@
 
 #include "app/menu_enabling.h"
 #include "equipment/equipment_db.h"
-#include "model/program_words/preferences.h"
 #include "model/save_data_file.h"
 #include "platform/frame/test_driver.h"
 #include "platform/records/f32.h"
 #include "wizard/pulse_profiles.h"
+#include "words/preferences.h"
 #include "workspace/standard_tasks.h"
 
 namespace kv::test {

@@ -1,9 +1,9 @@
 #include "app/frame_layout.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "shell_fixture.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <QImage>

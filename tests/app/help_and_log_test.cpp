@@ -3,10 +3,6 @@
 #include "app/event_log.h"
 #include "app/start_program.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/dialogs/qt_dialogs.h"
@@ -15,6 +11,10 @@
 #include "platform/records/safe_file.h"
 #include "platform/system/date_time.h"
 #include "shell_fixture.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 
 #include <gtest/gtest.h>
 

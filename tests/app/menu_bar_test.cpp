@@ -2,11 +2,11 @@
 #include "app/menu_enabling.h"
 #include "app/menu_routines.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/frame/test_driver.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
+#include "words/view_state.h"
 
 #include <gtest/gtest.h>
 

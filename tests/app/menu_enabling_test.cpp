@@ -1,12 +1,12 @@
 #include "app/menu_bar_table.h"
 #include "app/menu_enabling.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
 #include "shell_fixture.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/mesh_model.h"
 
 #include <gtest/gtest.h>

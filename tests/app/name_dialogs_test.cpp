@@ -1,12 +1,12 @@
 // The small name dialogs driven as a user would, and the refresh of the thin-layer ends.
 #include "app/name_dialogs.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "shell_fixture.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <gtest/gtest.h>
 

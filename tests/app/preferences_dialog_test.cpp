@@ -6,9 +6,9 @@
 #include "materials/import/import_loads.h"
 #include "materials/material_db.h"
 #include "materials/material_files.h"
-#include "model/program_words/preferences.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/records/paths.h"
+#include "words/preferences.h"
 
 #include <gtest/gtest.h>
 

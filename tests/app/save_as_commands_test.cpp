@@ -1,8 +1,8 @@
 // File > Save As and the version commands through the menus and by direct calls, on a started program.
 #include "app/save_as_commands.h"
 #include "data_file_fixture.h"
-#include "model/loader/datafile_loader.h"
-#include "model/loader/datafile_printout.h"
+#include "loader/datafile_loader.h"
+#include "loader/datafile_printout.h"
 #include "model/save_data_file.h"
 #include "platform/records/f32.h"
 

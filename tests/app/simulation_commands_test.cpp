@@ -6,10 +6,6 @@
 #include "app/simulation_commands.h"
 #include "equipment/equipment_db.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
-#include "model/program_words/status_messages.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
@@ -17,6 +13,10 @@
 #include "platform/dialogs/qt_dialogs.h"
 #include "shell_fixture.h"
 #include "wizard/pulse_profiles.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
+#include "words/status_messages.h"
+#include "words/view_state.h"
 
 #include <QAction>
 #include <QApplication>

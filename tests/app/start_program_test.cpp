@@ -2,12 +2,12 @@
 #include "app/menu_enabling.h"
 #include "app/start_program.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/records/f32.h"
 #include "shell_fixture.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <QAction>
 #include <QTimer>

@@ -5,10 +5,8 @@
 #include "app/menu_routines.h"
 #include "app/simulation_commands.h"
 #include "app/weld_task_command.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
@@ -20,6 +18,8 @@
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/records/paths.h"
 #include "shell_fixture.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/sheet_stack.h"
 
 #include <gtest/gtest.h>

@@ -16,8 +16,6 @@
 #include "curves/nodal_curves.h"
 #include "curves/process_curves.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_template.h"
@@ -29,6 +27,8 @@
 #include "results/process_parameters.h"
 #include "results/step_files.h"
 #include "series_files.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <cmath>
 #include <filesystem>

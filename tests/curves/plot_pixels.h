@@ -1,10 +1,10 @@
 #pragma once
 // Reading the pixels of a plot in the world coordinates it was drawn in.
 #include "curves/curve_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <QImage>
 

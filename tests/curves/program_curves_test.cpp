@@ -9,7 +9,6 @@
 #include "curves/curve_commands.h"
 #include "curves/curve_dialogs.h"
 #include "curves/curve_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/dialog_template.h"
@@ -18,6 +17,7 @@
 #include "platform/frame/test_driver.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"
+#include "words/view_state.h"
 
 #include <QAction>
 

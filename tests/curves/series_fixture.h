@@ -12,7 +12,6 @@
 #include "curves/growth_series.h"
 #include "curves/growth_state.h"
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/save_data_file.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
@@ -21,6 +20,7 @@
 #include "results/joint_strength.h"
 #include "results/results_list.h"
 #include "results/weld_nugget.h"
+#include "words/view_state.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,11 +2,11 @@
 // A loader test on hand-typed data files: the file put into the job in either form, read by one
 // reader alone (values in the units of the file) or through the loader, and the model in the form
 // the current layout writes it, to compare two models item by item.
+#include "loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "platform/records/text_io.h"
 #include "tests/datafile_versions/typed_file.h"
-#include "tests/model/loader/loader_fixture.h"
+#include "tests/loader/loader_fixture.h"
 
 #include <functional>
 #include <string>

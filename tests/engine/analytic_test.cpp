@@ -5,7 +5,7 @@
 #include "engine/quad_geometry.h"
 #include "engine_test_support.h"
 
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/surface_losses.h"
 #include "engine_test_support.h"
 #include "job_fixture.h"
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

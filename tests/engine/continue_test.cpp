@@ -6,8 +6,6 @@
 #include "engine/run_restart.h"
 #include "engine/spd_system.h"
 #include "job_fixture.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "platform/records/safe_file.h"
 #include "platform/records/stop_file.h"
 #include "platform/records/text_io.h"
@@ -16,6 +14,8 @@
 #include "results/results_list.h"
 #include "results/step_files.h"
 #include "run_files.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 
 #include <gtest/gtest.h>

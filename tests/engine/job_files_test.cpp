@@ -5,9 +5,7 @@
 #include "engine/job_lock.h"
 #include "engine/job_output.h"
 #include "job_fixture.h"
-#include "model/loader/datafile_loader.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_table.h"
+#include "loader/datafile_loader.h"
 #include "platform/records/job_results.h"
 #include "platform/records/safe_file.h"
 #include "platform/records/stop_file.h"
@@ -15,6 +13,8 @@
 #include "results/results_list.h"
 #include "results/step_files.h"
 #include "tests/support/file_bytes.h"
+#include "words/shell_state.h"
+#include "words/status_table.h"
 #include "workspace/job_files.h"
 
 #include <gtest/gtest.h>

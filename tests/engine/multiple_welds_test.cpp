@@ -5,12 +5,12 @@
 #include "engine/engine_run.h"
 #include "engine/job_output.h"
 #include "job_fixture.h"
-#include "model/program_words/status_codes.h"
 #include "platform/records/safe_file.h"
 #include "results/node_fields.h"
 #include "results/process_parameters.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

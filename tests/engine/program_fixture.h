@@ -4,7 +4,6 @@
 #include "app/menu_bar_table.h"
 #include "app/simulation_commands.h"
 #include "job_fixture.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/dialog_template.h"
@@ -12,6 +11,7 @@
 #include "platform/frame/frame.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "words/view_state.h"
 
 #include <chrono>
 #include <functional>

@@ -8,7 +8,7 @@
 #include "app/menu_enabling.h"
 #include "app/simulation_commands.h"
 #include "bench/engine_job.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "planning/quick_test_dialog.h"

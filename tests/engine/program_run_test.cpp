@@ -3,7 +3,7 @@
 #include "app/menu_bar_table.h"
 #include "app/menu_enabling.h"
 #include "app/simulation_commands.h"
-#include "model/program_words/view_state.h"
+#include "words/view_state.h"
 #ifdef KV_WHOLE_WELDS
 #include "bench/engine_job.h"
 #endif

@@ -7,11 +7,11 @@
 #ifdef KV_WHOLE_WELDS
 #include "app/menu_enabling.h"
 #include "app/simulation_commands.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/qt_dialogs.h"
-#include "wizard/dialogs/wizard_dialogs.h"
+#include "ui/wizard/wizard_dialogs.h"
 #include "workspace/mesh_model.h"
 
 #include <QAction>

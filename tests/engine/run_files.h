@@ -2,7 +2,6 @@
 // The files a run of the current job left, read back through the result readers, and the comparison
 // of two runs (a continued weld against the unbroken one) to a tolerance.
 #include "engine/spd_system.h"
-#include "model/program_words/shell_state.h"
 #include "platform/records/paths.h"
 #include "platform/records/text_io.h"
 #include "results/node_fields.h"
@@ -10,6 +9,7 @@
 #include "results/result_files.h"
 #include "results/results_list.h"
 #include "results/step_files.h"
+#include "words/shell_state.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_model.h"
 

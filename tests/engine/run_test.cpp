@@ -5,9 +5,6 @@
 #include "engine/job_output.h"
 #include "engine/run_schedule.h"
 #include "job_fixture.h"
-#include "model/program_words/engine_progress.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "platform/records/index_miss.h"
 #include "platform/records/stop_file.h"
 #include "results/node_fields.h"
@@ -16,6 +13,9 @@
 #include "results/step_files.h"
 #include "tests/support/faults_stop.h"
 #include "wizard/pulse_profiles.h"
+#include "words/engine_progress.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The time line of a run: steps, saves and the current of the pulses.
 #include "engine/run_schedule.h"
-#include "model/program_words/status_codes.h"
 #include "wizard/pulse_profiles.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include "engine/series_files.h"
 #include "engine/series_table.h"
 #include "job_fixture.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "platform/records/job_results.h"
 #include "platform/records/safe_file.h"
 #include "platform/records/stop_file.h"
 #include "results/result_files.h"
 #include "results/results_list.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -17,13 +17,13 @@
 // It polls the stop file of its job between steps (never clearing it) and ends with -88 on a stop.
 #include "engine/engine_run.h"
 #include "model/program_state.h"
-#include "model/program_words/engine_progress.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "platform/records/stop_file.h"
 #include "tests/curves/series_files.h"
+#include "words/engine_progress.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 
 #include <chrono>
 #include <cmath>

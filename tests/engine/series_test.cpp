@@ -12,14 +12,14 @@
 #include "engine/series_table.h"
 #include "engine/weld_planning.h"
 #include "job_fixture.h"
+#include "loader/datafile_loader.h"
 #include "model/batch_file.h"
-#include "model/loader/datafile_loader.h"
-#include "model/program_words/status_codes.h"
 #include "platform/records/safe_file.h"
 #include "platform/records/stop_file.h"
 #include "results/planning_chart.h"
 #include "results/results_list.h"
 #include "results/splash.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/latest_file_writer.h"
 #include "engine/quad_geometry.h"
 
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

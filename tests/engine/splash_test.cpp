@@ -5,7 +5,7 @@
 #include "engine/run_task.h"
 #include "engine/weld_nugget_tracking.h"
 #include "job_fixture.h"
-#include "model/program_words/shell_state.h"
+#include "words/shell_state.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // deformation solver stepped on the coarse time line, and so does a coupled sequence of two welds.
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
-#include "model/program_words/status_codes.h"
 #include "run_files.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

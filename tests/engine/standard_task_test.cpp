@@ -16,8 +16,6 @@
 #include "engine/series_table.h"
 #include "forming/forming.h"
 #include "model/batch_file.h"
-#include "model/program_words/status_codes.h"
-#include "model/program_words/view_state.h"
 #include "platform/records/stop_file.h"
 #include "results/deformed_geometry.h"
 #include "results/node_fields.h"
@@ -27,6 +25,8 @@
 #include "results/results_list.h"
 #include "results/step_files.h"
 #include "results/weld_nugget.h"
+#include "words/status_codes.h"
+#include "words/view_state.h"
 #include "workspace/job_files.h"
 
 #include <gtest/gtest.h>

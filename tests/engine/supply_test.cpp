@@ -1,7 +1,7 @@
 // The supply and its control: the capacitor discharge against the analytic R-L-C current, voltage and
 // power control against their set values, and the machine's maxima.
 #include "engine/weld_supply.h"
-#include "model/program_words/status_codes.h"
+#include "words/status_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The Machine Database editor driven as a user would, headless: the dialog answered by the scripted
 // responder, the store and Machine.dbs checked afterwards.
-#include "equipment/editors/machine_editor.h"
 #include "equipment/equipment_db.h"
 #include "equipment/machine_db_file.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "ui/equipment/machine_editor.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <gtest/gtest.h>
 

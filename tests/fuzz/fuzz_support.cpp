@@ -2,8 +2,8 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include "materials/material_db.h"
-#include "model/program_words/shell_state.h"
 #include "platform/ask/ask.h"
+#include "words/shell_state.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -11,8 +11,6 @@
 #include "materials/material_db.h"
 #include "materials/material_files.h"
 #include "model/program_state.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "results/deformed_geometry.h"
 #include "results/node_fields.h"
@@ -20,6 +18,8 @@
 #include "results/step_files.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/model_state.h"
+#include "words/preferences.h"
+#include "words/shell_state.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
 

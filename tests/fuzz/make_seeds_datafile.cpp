@@ -2,8 +2,7 @@
 #include "datafile_versions/v11_2/datafile_v11_x.h"
 #include "datafile_versions/v6_0/datafile_v7_0.h"
 #include "datafile_versions/v6_0/datafile_v8_x.h"
-#include "model/loader/datafile_loader.h"
-#include "model/program_words/shell_state.h"
+#include "loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
 #include "tests/datafile_versions/before_v6/old_files_before_v6.h"
@@ -11,6 +10,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/make_seeds.h"
 #include "tests/fuzz/model_state.h"
+#include "words/shell_state.h"
 
 #include <cstdio>
 #include <cstdlib>

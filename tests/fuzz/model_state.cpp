@@ -10,10 +10,10 @@
 #include "datafile_versions/v9_87/datafile_v10_6.h"
 #include "datafile_versions/v9_87/datafile_v9_89.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "words/shell_state.h"
 #include "workspace/mesh_model.h"
 
 #include <memory>

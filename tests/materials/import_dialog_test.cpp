@@ -4,12 +4,12 @@
 
 #include "materials/import/import_dialog.h"
 #include "materials/import/other_material_db.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <filesystem>
 #include <vector>

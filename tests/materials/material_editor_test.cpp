@@ -5,11 +5,11 @@
 #include "materials/editor/material_editor.h"
 #include "materials/import/import_dialog.h"
 #include "materials/material_edit.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "words/view_state.h"
 
 #include <filesystem>
 #include <functional>

@@ -5,8 +5,8 @@
 #include "meshing/mesh_pipeline.h"
 #include "meshing/mesher_status.h"
 #include "meshing/remesh.h"
-#include "model/program_words/shell_state.h"
 #include "platform/records/safe_file.h"
+#include "words/shell_state.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
 

@@ -1,9 +1,9 @@
 // The batch file: its records on disk, the limits of reading, the writes that never leave half a file,
 // and the names that stand for a file of the batch's folder.
 #include "model/batch_file.h"
-#include "model/program_words/shell_state.h"
 #include "platform/records/io_status.h"
 #include "platform/records/safe_file.h"
+#include "words/shell_state.h"
 
 #include <gtest/gtest.h>
 

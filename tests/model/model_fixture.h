@@ -3,11 +3,11 @@
 // the build laid them out), the model in its start-up state, and headless answers.
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "tests/support/file_bytes.h"
+#include "words/preferences.h"
+#include "words/shell_state.h"
 
 #include <gtest/gtest.h>
 

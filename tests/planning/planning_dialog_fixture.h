@@ -3,12 +3,12 @@
 // the source tree, English, the second layouts, the questions answered by a headless box, and a run
 // of one dialog that presses OK when its script leaves it open.
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
 #include "tests/workspace/sheet_stack_fixture.h"
+#include "words/view_state.h"
 
 #include <functional>
 #include <string>

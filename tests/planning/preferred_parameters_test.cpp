@@ -3,11 +3,11 @@
 // force unit with every force of the model, Cancel and OK; with screenshots of each layout.
 #include "model/machine_forces.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "planning/preferred_parameters_dialog.h"
 #include "planning/start_schedule.h"
 #include "tests/planning/planning_dialog_fixture.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <functional>
 

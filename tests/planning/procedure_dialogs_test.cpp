@@ -2,10 +2,10 @@
 // the series normalisation, the pulse selections, the time and force units, the high-value
 // questions, the nugget defaults from the outer sheets, and Cancel; with screenshots of each layout.
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "planning/procedure_dialogs.h"
 #include "planning/procedure_setup.h"
 #include "tests/planning/planning_dialog_fixture.h"
+#include "words/view_state.h"
 
 #include <functional>
 

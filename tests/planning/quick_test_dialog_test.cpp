@@ -4,11 +4,9 @@
 // the German labels, and screenshots of both layouts filled from standard task 2.
 #include "equipment/equipment_db.h"
 #include "equipment/machine_edit.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/machine_forces.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/reset_model.h"
 #include "model/save_data_file.h"
 #include "planning/dialog_fields.h"
@@ -17,6 +15,8 @@
 #include "platform/records/f32.h"
 #include "tests/planning/planning_dialog_fixture.h"
 #include "wizard/pulse_profiles.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/standard_tasks.h"
 
 #include <cmath>

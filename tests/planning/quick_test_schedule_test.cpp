@@ -7,9 +7,9 @@
 #include "equipment/machine_edit.h"
 #include "model/force_loading.h"
 #include "model/machine_forces.h"
-#include "model/program_words/shell_state.h"
 #include "tests/workspace/sheet_stack_fixture.h"
 #include "wizard/schedule_editing.h"
+#include "words/shell_state.h"
 
 #include <cmath>
 #include <vector>

@@ -2,9 +2,9 @@
 #include "planning/start_schedule.h"
 
 #include "equipment/equipment_db.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
+#include "words/shell_state.h"
 
 #include <gtest/gtest.h>
 

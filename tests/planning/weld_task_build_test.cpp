@@ -2,7 +2,7 @@
 // shunt, the cut of a stack too tall for the model, missing electrodes, the machine's frequency, and
 // the same objects and tools as the plain sheet-stack build where the description adds nothing.
 #include "equipment/equipment_db.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "planning/start_schedule.h"
 #include "planning/weld_task_build.h"

@@ -2,11 +2,9 @@
 // bars, the coating unit, the lists the model drives, the machine, Start with its write and mesh, and
 // Cancel; with screenshots of both layouts.
 #include "equipment/equipment_db.h"
+#include "loader/datafile_loader.h"
 #include "materials/material_db.h"
-#include "model/loader/datafile_loader.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/save_data_file.h"
 #include "planning/preferred_parameters_dialog.h"
 #include "planning/quick_test_dialog.h"
@@ -20,6 +18,8 @@
 #include "platform/qt/gui_thread.h"
 #include "tests/workspace/sheet_stack_fixture.h"
 #include "wizard/pulse_profiles.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 #include "workspace/standard_tasks.h"
 
 #include <filesystem>

@@ -4,14 +4,14 @@
 #include "../results/planning_chart_fixture.h"
 #include "curves/curve_state.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "planning/wss_chart.h"
 #include "platform/ask/ask.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <algorithm>
 #include <filesystem>

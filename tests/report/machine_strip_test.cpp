@@ -2,9 +2,9 @@
 // the database keeps it in, the fields of the planning report, and a machine that is not there.
 #include "../view/view_fixture.h"
 #include "equipment/equipment_db.h"
-#include "model/program_words/shell_state.h"
 #include "report/report_panels.h"
 #include "report/report_parts.h"
+#include "words/shell_state.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 // The size lines of the sheet table: widths and diameters at the faces of the top sheet by the data
 // version, the doubling at a symmetry line in the full view, and a weld without a nugget.
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "report/report_panels.h"
 #include "results/result_areas.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "results_fixture.h"
 
 #include "model/model_materials.h"
-#include "model/program_words/view_state.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <cmath>

@@ -2,11 +2,11 @@
 // A job in a folder of its own, a fresh model with empty result areas, and small structured meshes.
 #include "../workspace/workspace_test_support.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "results/result_areas.h"
 #include "results/result_files.h"
+#include "words/shell_state.h"
 #include "workspace/mesh_model.h"
 
 #include <gtest/gtest.h>

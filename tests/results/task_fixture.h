@@ -3,10 +3,10 @@
 // and the relations of its objects, in a job folder of its own with the program's databases.
 #include "results_fixture.h"
 
+#include "loader/datafile_loader.h"
 #include "materials/material_files.h"
-#include "model/loader/datafile_loader.h"
-#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
+#include "words/shell_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_files.h"
 

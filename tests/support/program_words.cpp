@@ -2,8 +2,8 @@
 
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/view_state.h"
+#include "words/shell_state.h"
+#include "words/view_state.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "view_fixture.h"
 
 #include "materials/material_db.h"
-#include "model/program_words/shell_state.h"
 #include "results/result_areas.h"
 #include "results/splash.h"
 #include "view/palettes.h"
+#include "words/shell_state.h"
 
 #include <functional>
 

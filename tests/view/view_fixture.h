@@ -2,12 +2,12 @@
 // A white graphics unit made active with a viewport and world window of 20 pixels per mm, and a small
 // mesh builder: rectangles of elements, each with its own counter-clockwise boundary loop.
 #include "model/program_state.h"
-#include "model/program_words/view_state.h"
 #include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/graphics/graphics_units.h"
 #include "platform/qt/gui_thread.h"
 #include "view/view_words.h"
+#include "words/view_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 

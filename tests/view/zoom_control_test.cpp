@@ -1,6 +1,5 @@
 // The zoom control driven through its dialog as a user would: the step buttons, the bars, Set Zoom,
 // the two-point pick with its mouse clicks, Reset, Measure and the choice of template.
-#include "model/program_words/shell_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/qt_dialogs.h"
@@ -12,6 +11,7 @@
 #include "view/zoom_control.h"
 #include "view/zoom_geometry.h"
 #include "view_fixture.h"
+#include "words/shell_state.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The initial contact codes of the mesh from the solver's contact table.
 #include "mesh_driver_fakes.h"
-#include "model/program_words/status_codes.h"
 #include "platform/records/stop_file.h"
+#include "words/status_codes.h"
 #include "workspace_test_support.h"
 
 #include <filesystem>

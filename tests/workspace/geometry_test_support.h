@@ -2,8 +2,8 @@
 // A fresh model, fresh derived relations and an empty material database for each geometry test, and
 // small builders for objects, tools and model materials.
 #include "materials/material_db.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
+#include "words/shell_state.h"
 #include "workspace/geometry_analysis.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Generating the mesh of a task: each way a run ends, its message, and what it leaves in the job.
 #include "block_task_fixture.h"
 #include "mesh_driver_fakes.h"
-#include "model/program_words/status_table.h"
-#include "model/program_words/view_state.h"
 #include "model/save_data_file.h"
 #include "sheet_stack_fixture.h"
+#include "words/status_table.h"
+#include "words/view_state.h"
 #include "workspace/block_outlines.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/mesh_model.h"

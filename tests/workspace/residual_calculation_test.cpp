@@ -1,7 +1,7 @@
 // The Calculate Residuals command: its question, the solver call and the status it shows.
 #include "model/program_state.h"
-#include "model/program_words/status_codes.h"
 #include "platform/ask/ask.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/mesh_model.h"

@@ -3,11 +3,11 @@
 // and the geometry checks of a built stack: objects that touch share their points and never overlap.
 #include "materials/material_db.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "model/reset_model.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "tests/model/model_fixture.h"
+#include "words/shell_state.h"
 #include "workspace/geometry_analysis.h"
 #include "workspace/sheet_stack.h"
 

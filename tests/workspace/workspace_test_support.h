@@ -1,8 +1,8 @@
 #pragma once
 // A fresh model, an empty mesh and a job in a folder of its own for each test.
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
 #include "model/weld_task_model.h"
+#include "words/shell_state.h"
 #include "workspace/mesh_model.h"
 
 #include <gtest/gtest.h>

@@ -3,14 +3,14 @@
 // writers of 11.0, 10.71, 10.7 and 10.69 produce, round trips and damaged files.
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "platform/records/text_io.h"
 #include "tests/datafile_versions/layout_shape.h"
 #include "tests/datafile_versions/task_files.h"
 #include "tests/datafile_versions/typed_file_test.h"
-#include "tests/model/loader/loader_fixture.h"
+#include "tests/loader/loader_fixture.h"
 #include "tests/model/populated_model.h"
 
 #include <cstring>

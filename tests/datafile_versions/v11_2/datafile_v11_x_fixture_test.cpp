@@ -3,13 +3,13 @@
 // loader into a reset model too; edited variants for the corrections while reading and for damage;
 // and the bytes the writers produce for the values whose file form differs from the model's.
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "platform/records/text_io.h"
 #include "tests/datafile_versions/task_files.h"
 #include "tests/datafile_versions/typed_file_test.h"
-#include "tests/model/loader/loader_fixture.h"
+#include "tests/loader/loader_fixture.h"
 
 #include <cstring>
 #include <functional>

@@ -1,8 +1,8 @@
 // The data files of versions 11.2 to 11.4: their layouts record by record, the bytes their writers
 // produce, round trips, the corrections while reading, damaged files and the overwrite question.
 #include "datafile_versions/v11_2/datafile_v11_x.h"
+#include "loader/datafile_loader.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "platform/records/safe_file.h"
 #include "tests/model/model_fixture.h"

@@ -2,7 +2,7 @@
 // through the loader, the edge cases of the shorter and longer lines, and the loader's repairs that
 // these versions depend on (force steps, the second range, the capacitor discharge).
 #include "datafile_versions/v6_0/datafile_v7_0.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "platform/records/f32.h"
 #include "tests/datafile_versions/typed_file_test.h"
 #include "tests/datafile_versions/v6_0/old_files.h"

@@ -2,7 +2,7 @@
 // second try of a file labelled 10.0, the values these layouts lack, and the bytes of the 9.71 and
 // 9.67 writers.
 #include "datafile_versions/v8_8/datafile_v9_71.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "platform/records/f32.h"
 #include "tests/datafile_versions/layout_shape.h"

@@ -6,9 +6,9 @@
 #include "datafile_versions/v10_64/datafile_v10_x.h"
 #include "datafile_versions/v11_2/datafile_v11_x.h"
 #include "datafile_versions/v9_87/datafile_v10_6.h"
+#include "loader/datafile_loader.h"
 #include "materials/material_db.h"
 #include "model/datafile_v11_6.h"
-#include "model/loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "platform/records/f32.h"
 #include "platform/records/safe_file.h"
@@ -17,7 +17,7 @@
 #include "tests/datafile_versions/task_files.h"
 #include "tests/datafile_versions/typed_file_test.h"
 #include "tests/datafile_versions/v9_87/text_file_test.h"
-#include "tests/model/loader/loader_fixture.h"
+#include "tests/loader/loader_fixture.h"
 #include "tests/model/populated_model.h"
 
 #include <functional>

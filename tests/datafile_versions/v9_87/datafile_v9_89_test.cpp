@@ -2,7 +2,7 @@
 // files of every layout through the loader, the lines these layouts lack or shorten, the versions
 // that reach no reader, and the bytes the writers of 10.0 and 9.89 produce.
 #include "datafile_versions/v9_87/datafile_v9_89.h"
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "model/save_data_file.h"
 #include "platform/records/f32.h"
 #include "platform/records/safe_file.h"

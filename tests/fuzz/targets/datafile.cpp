@@ -1,6 +1,6 @@
 // The data file <job>.dat as Open File reads it: LOAD_DATA_FILE, which takes the text and the binary form
 // and hands the file to every reader its version row names.
-#include "model/loader/datafile_loader.h"
+#include "loader/datafile_loader.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/model_state.h"
 

@@ -2,8 +2,8 @@
 // '\n' with a trailing '\r' dropped, every line that is not blank read as a progress line, the last one
 // as the run's status (exit code 0), the phase named as the progress window names it, and the series
 // lines of a procedure run and the splash lines of its entries read and written again.
-#include "model/program_words/engine_progress.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "words/engine_progress.h"
 
 #include <string>
 #include <string_view>

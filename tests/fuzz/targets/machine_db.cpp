@@ -4,7 +4,7 @@
 #include "equipment/machine_db_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
-#include "model/program_words/shell_state.h"
+#include "words/shell_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv_fuzz::quiet_message_boxes();

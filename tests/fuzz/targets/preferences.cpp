@@ -1,9 +1,9 @@
 // The preferences file Prefers.dbs of the program folder as start-up loads it: LOAD_PREFERENCES, from
 // the built-in preferences. A file of an unknown version is moved aside; the aside copies are removed
 // so that every input meets the same folder.
-#include "model/program_words/preferences.h"
-#include "model/program_words/shell_state.h"
+#include "words/preferences.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "words/shell_state.h"
 
 #include <filesystem>
 

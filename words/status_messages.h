@@ -1,0 +1,9 @@
+#pragma once
+// Turning a status code into the message the user sees (codes: status_codes.h, messages: status_table.h).
+#include "words/shell_state.h"
+#include "words/status_table.h"
+
+// Shows the message box of `status` and returns when it is closed; sets STATUS_TEXT to the short text
+// before the box shows. 0 and -333 show nothing and leave STATUS_TEXT as it was. The status is not
+// changed.
+void SHOW_STATUS(const int& status);
