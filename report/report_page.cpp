@@ -20,7 +20,7 @@
 #include "results/process_parameters.h"
 #include "results/result_files.h"
 #include "results/results_list.h"
-#include "ui/results/result_legend.h"
+#include "view/result_legend.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
 #include "workspace/job_files.h"

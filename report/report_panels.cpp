@@ -17,7 +17,7 @@
 #include "results/results_list.h"
 #include "results/splash.h"
 #include "results/weld_nugget.h"
-#include "ui/results/result_legend.h"
+#include "view/result_legend.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
 #include "workspace/geometry_analysis.h"

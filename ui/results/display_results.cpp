@@ -14,7 +14,7 @@
 #include "results/results_list.h"
 #include "ui/results/animation_thread.h"
 #include "ui/results/display_shell.h"
-#include "ui/results/result_legend.h"
+#include "view/result_legend.h"
 #include "view/view_lock.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"

@@ -11,7 +11,7 @@
 #include "results/result_areas.h"
 #include "results/result_files.h"
 #include "ui/results/animation_thread.h"
-#include "ui/results/result_legend.h"
+#include "view/result_legend.h"
 #include "view/view_lock.h"
 #include "words/view_state.h"
 

@@ -4,8 +4,8 @@
 #include "results/step_files.h"
 #include "ui/results/display_results.h"
 #include "ui/results/result_commands.h"
-#include "ui/results/result_legend.h"
 #include "view/palettes.h"
+#include "view/result_legend.h"
 #include "words/status_codes.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The colour scale of a field view and its legend strip.
-#include "ui/results/result_legend.h"
+#include "view/result_legend.h"
 
 #include "model/program_state.h"
 #include "platform/graphics/drawing.h"
