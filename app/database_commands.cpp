@@ -5,11 +5,11 @@
 #include "app/menu_routines.h"
 #include "equipment/machine_db_file.h"
 #include "equipment/shape_db_file.h"
-#include "materials/editor/material_editor.h"
 #include "materials/material_db.h"
 #include "model/program_state.h"
 #include "platform/frame/file_name_prompts.h"
 #include "ui/equipment/machine_editor.h"
+#include "ui/materials/material_editor.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
 

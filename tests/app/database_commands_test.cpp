@@ -6,10 +6,10 @@
 #include "app/menu_routines.h"
 #include "data_file_fixture.h"
 #include "equipment/equipment_db.h"
-#include "materials/editor/material_editor.h"
 #include "materials/material_db.h"
 #include "ui/equipment/machine_editor.h"
 #include "ui/equipment/shape_editor.h"
+#include "ui/materials/material_editor.h"
 #include "words/status_codes.h"
 
 #include <gtest/gtest.h>

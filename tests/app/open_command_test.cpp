@@ -2,7 +2,7 @@
 #include "data_file_fixture.h"
 
 #include "../platform/frame/modal_helper.h"
-#include "materials/import/import_dialog.h"
+#include "ui/materials/import_dialog.h"
 
 #include <QFileDialog>
 #include <QTimer>

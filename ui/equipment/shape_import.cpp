@@ -4,8 +4,8 @@
 #include "ui/equipment/shape_editor.h"
 
 #include "equipment/other_db_file.h"
-#include "materials/import/import_dialog.h"
 #include "platform/records/paths.h"
+#include "ui/materials/import_dialog.h"
 #include "words/view_state.h"
 
 #include <algorithm>

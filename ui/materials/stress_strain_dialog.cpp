@@ -1,4 +1,4 @@
-#include "materials/tools/stress_strain_dialog.h"
+#include "ui/materials/stress_strain_dialog.h"
 
 #include "materials/tools/stress_strain.h"
 

@@ -1,5 +1,5 @@
 // IMPORT_MATERIALS and its dialog "Load Material from Database File".
-#include "materials/import/import_dialog.h"
+#include "ui/materials/import_dialog.h"
 
 #include "materials/import/import_loads.h"
 #include "materials/import/other_material_db.h"

@@ -1,4 +1,4 @@
-#include "materials/tools/steel_properties_dialog.h"
+#include "ui/materials/steel_properties_dialog.h"
 
 #include "materials/material_db.h"
 #include "materials/tools/steel_values.h"

@@ -1,13 +1,13 @@
 // "Load Material from Database File" driven as a user would: the close question, the file prompt and the
 // dialog answered by the scripted responders, headless.
-#include "material_test_util.h"
+#include "../../materials/material_test_util.h"
 
-#include "materials/import/import_dialog.h"
 #include "materials/import/other_material_db.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "ui/materials/import_dialog.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
 

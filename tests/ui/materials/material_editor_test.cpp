@@ -1,14 +1,14 @@
 // The Material Database editor driven as a user would, headless: the dialog answered by the scripted
 // responder, the store and the file on disk checked afterwards.
-#include "material_test_util.h"
+#include "../../materials/material_test_util.h"
 
-#include "materials/editor/material_editor.h"
-#include "materials/import/import_dialog.h"
 #include "materials/material_edit.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "ui/materials/import_dialog.h"
+#include "ui/materials/material_editor.h"
 #include "words/view_state.h"
 
 #include <filesystem>

@@ -1,13 +1,13 @@
 // The Material Database editor: refresh, dispatch and the common tail after every event.
-#include "materials/editor/material_editor.h"
+#include "ui/materials/material_editor.h"
 
-#include "materials/import/import_dialog.h"
 #include "materials/import/import_loads.h"
 #include "materials/material_edit.h"
 #include "materials/material_files.h"
 #include "platform/records/control_number.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
+#include "ui/materials/import_dialog.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
 

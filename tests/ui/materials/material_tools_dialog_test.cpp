@@ -1,13 +1,13 @@
 // The steel metallurgy dialog and the stress-strain calculator driven as a user would, headless.
-#include "material_test_util.h"
+#include "../../materials/material_test_util.h"
 
-#include "materials/tools/steel_properties_dialog.h"
 #include "materials/tools/stress_strain.h"
-#include "materials/tools/stress_strain_dialog.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/dialogs/responder.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "ui/materials/steel_properties_dialog.h"
+#include "ui/materials/stress_strain_dialog.h"
 
 #include <array>
 #include <filesystem>
