@@ -71,14 +71,23 @@ function(kv_uninstrumented_tool target)
   endif()
 endfunction()
 
-# kv_folder_wanted(<folder> <out>): true when KV_ONLY is empty or names the folder.
-function(kv_folder_wanted folder out)
-  if(KV_ONLY STREQUAL "")
-    set(${out} TRUE PARENT_SCOPE)
-  elseif(folder IN_LIST KV_ONLY)
+# kv_folder_listed(<folder> <list> <out>): true when the list names the folder or its top folder.
+function(kv_folder_listed folder list out)
+  string(REGEX REPLACE "/.*" "" top "${folder}")
+  if(folder IN_LIST list OR top IN_LIST list)
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# kv_folder_wanted(<folder> <out>): true when KV_ONLY is empty or names the folder or its top folder.
+function(kv_folder_wanted folder out)
+  if(KV_ONLY STREQUAL "")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    kv_folder_listed(${folder} "${KV_ONLY}" listed)
+    set(${out} ${listed} PARENT_SCOPE)
   endif()
 endfunction()
 

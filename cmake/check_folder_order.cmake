@@ -1,25 +1,25 @@
-# Fails when a source includes a header of a folder that stands later in the folder order: the folders
-# are layered bottom-up, and an include may only reach down. Run by CTest:
-#   cmake -DSOURCE_DIR=<checkout> "-DFOLDERS=<KV_FOLDERS>" -P check_folder_order.cmake
-# A file belongs to the longest folder of the list that holds it; tests/ and bench/ are not layered.
+# Fails when a source includes a header that stands above it. The top folders are layered bottom-up in
+# FOLDERS, and an include may only reach down to a top folder that stands earlier in the list, or stay in
+# its own; within a top folder whose sub-folders LAYERS lists (as <top>/<sub>, bottom-up), an include
+# may only reach down to an earlier sub-folder, or stay in its own. Run by CTest:
+#   cmake -DSOURCE_DIR=<checkout> "-DFOLDERS=<KV_FOLDERS>" "-DLAYERS=<KV_LAYERS>" -P check_folder_order.cmake
+# tests/ and bench/ are not layered.
 if(NOT SOURCE_DIR OR NOT FOLDERS)
   message(FATAL_ERROR "check_folder_order: SOURCE_DIR and FOLDERS are required")
 endif()
 
-# The rank of a path: the position of the longest folder of FOLDERS that holds it, -1 for none.
-function(folder_rank path out)
+# The rank of a path in a list of folders: the position of the longest folder of the list that holds
+# it, -1 for none.
+function(folder_rank path folders out)
   set(best -1)
   set(best_length 0)
   set(index 0)
-  foreach(folder IN LISTS FOLDERS)
-    string(LENGTH "${folder}" length)
-    string(SUBSTRING "${path}/" 0 ${length} head)
-    if(head STREQUAL folder AND length GREATER best_length)
-      string(SUBSTRING "${path}/" ${length} 1 next)
-      if(next STREQUAL "/")
-        set(best ${index})
-        set(best_length ${length})
-      endif()
+  foreach(folder IN LISTS ${folders})
+    string(LENGTH "${folder}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${folder}/" AND length GREATER best_length)
+      set(best ${index})
+      set(best_length ${length})
     endif()
     math(EXPR index "${index} + 1")
   endforeach()
@@ -28,23 +28,31 @@ endfunction()
 
 set(upward 0)
 set(checked 0)
-foreach(folder IN LISTS FOLDERS)
-  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+foreach(top IN LISTS FOLDERS)
+  if(top MATCHES "/")
+    message(FATAL_ERROR "check_folder_order: FOLDERS lists top folders only, not ${top}")
+  endif()
+  list(FIND FOLDERS ${top} own)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${top}/*.cpp ${SOURCE_DIR}/${top}/*.h)
   foreach(source IN LISTS sources)
-    folder_rank(${source} own)
-    list(GET FOLDERS ${own} own_folder)
-    if(NOT own_folder STREQUAL folder)
-      continue() # a subfolder listed on its own is checked under its own name
-    endif()
     math(EXPR checked "${checked} + 1")
+    folder_rank(${source} LAYERS own_layer)
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
-      folder_rank(${header} target)
+      folder_rank(${header} FOLDERS target)
       if(target GREATER own)
-        list(GET FOLDERS ${target} target_folder)
-        message(SEND_ERROR "${source} includes ${header}: ${target_folder} stands above ${own_folder}")
+        list(GET FOLDERS ${target} target_top)
+        message(SEND_ERROR "${source} includes ${header}: ${target_top} stands above ${top}")
         math(EXPR upward "${upward} + 1")
+      elseif(target EQUAL own AND own_layer GREATER -1)
+        folder_rank(${header} LAYERS target_layer)
+        if(target_layer GREATER own_layer)
+          list(GET LAYERS ${own_layer} own_folder)
+          list(GET LAYERS ${target_layer} target_folder)
+          message(SEND_ERROR "${source} includes ${header}: ${target_folder} stands above ${own_folder}")
+          math(EXPR upward "${upward} + 1")
+        endif()
       endif()
     endforeach()
   endforeach()
