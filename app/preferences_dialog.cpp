@@ -12,7 +12,7 @@
 #include "words/shell_state.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/outline_cleaning.h"
 
 #include <algorithm>
 #include <optional>

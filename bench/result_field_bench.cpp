@@ -22,7 +22,7 @@
 #include "view/result_panel.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_model.h"
 
 #include <benchmark/benchmark.h>

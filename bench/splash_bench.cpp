@@ -13,7 +13,7 @@
 
 #include "model/model_materials.h"
 #include "model/program_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_model.h"
 
 #include <benchmark/benchmark.h>

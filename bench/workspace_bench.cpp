@@ -16,7 +16,7 @@
 #include "ui/workspace/workspace_dialog.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
 #include "workspace/workspace_words.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "results/joint_strength.h"
 #include "wizard/pulse_profiles.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <algorithm>
 #include <cmath>

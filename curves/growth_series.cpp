@@ -22,7 +22,6 @@
 #include "words/status_codes.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "results/weld_nugget.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_model.h"
 #include "workspace/sheet_stack.h"
 

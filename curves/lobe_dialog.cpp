@@ -24,7 +24,7 @@
 #include "wizard/pulse_profiles.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <algorithm>
 

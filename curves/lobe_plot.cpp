@@ -14,7 +14,8 @@
 #include "wizard/pulse_profiles.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
+#include "workspace/outline_cleaning.h"
 
 #include <algorithm>
 #include <cmath>

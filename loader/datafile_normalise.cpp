@@ -10,9 +10,11 @@
 #include "platform/records/paths.h"
 #include "wizard/pulse_profiles.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
 #include "workspace/job_files.h"
+#include "workspace/material_list.h"
 #include "workspace/mesh_files.h"
+#include "workspace/neighbours.h"
+#include "workspace/outline_cleaning.h"
 
 #include <algorithm>
 #include <cmath>

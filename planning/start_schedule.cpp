@@ -9,7 +9,7 @@
 #include "results/stack_numbers.h"
 #include "wizard/schedule_editing.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
 
 #include <algorithm>
 #include <cmath>

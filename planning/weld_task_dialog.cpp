@@ -19,10 +19,10 @@
 #include "words/status_codes.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
 #include "workspace/geometry_selection.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/sheet_stack.h"
+#include "workspace/sheet_stack_list.h"
 
 #include <algorithm>
 #include <cmath>

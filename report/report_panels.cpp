@@ -20,7 +20,7 @@
 #include "view/result_legend.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <algorithm>
 #include <vector>

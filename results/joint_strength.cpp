@@ -12,7 +12,7 @@
 #include "results/result_areas.h"
 #include "results/weld_nugget.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <algorithm>
 #include <cmath>

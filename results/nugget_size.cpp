@@ -4,7 +4,7 @@
 #include "results/weld_nugget.h"
 
 #include "model/program_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <algorithm>
 

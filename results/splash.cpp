@@ -12,7 +12,7 @@
 #include "results/stack_numbers.h"
 #include "results/weld_nugget.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_model.h"
 
 #include <algorithm>

@@ -12,8 +12,9 @@
 #include "view/mirror_pass.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_model.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/shape_areas.h"
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 // boundary of the union of that material's blocks, and one further object per further separate region.
 #include "workspace/block_outlines.h"
 #include "model/weld_task_model.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/density_points.h"
+#include "workspace/outline_cleaning.h"
 
 #include <algorithm>
 #include <array>

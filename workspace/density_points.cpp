@@ -1,9 +1,11 @@
 // Automatic mesh density control points placed from the welding stack: the weld zone between the
 // electrode faces, the faces themselves, the corners of the model and of the electrode groups, the
 // inner interfaces and a row along the middle of a wide model.
+#include "workspace/density_points.h"
 #include "platform/records/f32.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/object_relations.h"
+#include "workspace/outline_cleaning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,10 @@
 // and the lower side of the stack moved apart by small offsets so that the electrodes start free.
 #include "model/weld_task_model.h"
 #include "platform/records/f32.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/mesh_model.h"
+#include "workspace/outline_cleaning.h"
 
 #include <algorithm>
 #include <cmath>

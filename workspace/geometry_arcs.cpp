@@ -1,5 +1,5 @@
 // Arc centres, ray angles, direction angles and the signed area of an outline.
-#include "workspace/geometry_analysis.h"
+#include "workspace/geometry_arcs.h"
 #include "workspace/object_relations.h"
 
 #include <cmath>

@@ -1,7 +1,9 @@
 // The sheets on the two sides of every interface, and the order and letters of the faying interfaces
 // and of the sheets from the top of the stack down.
-#include "workspace/geometry_analysis.h"
+#include "workspace/interface_sheets.h"
+#include "workspace/derived_relations.h"
 #include "workspace/object_relations.h"
+#include "workspace/thin_layers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "workspace/machine_tools.h"
 
-#include "workspace/geometry_analysis.h"
+#include "model/weld_task_model.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/shape_areas.h"
 
 #include <algorithm>

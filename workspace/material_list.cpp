@@ -1,11 +1,12 @@
 // The model's list of distinct materials and interface ids, and the copy of the materials' data from
 // the material database.
+#include "workspace/material_list.h"
 #include "materials/material_db.h"
 #include "model/model_materials.h"
 #include "platform/records/f32.h"
 #include "platform/records/format.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/object_relations.h"
 
 #include <algorithm>

@@ -9,11 +9,14 @@
 #include "words/status_messages.h"
 #include "words/status_table.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/density_points.h"
 #include "workspace/job_files.h"
+#include "workspace/material_list.h"
 #include "workspace/mesh_check.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
+#include "workspace/neighbours.h"
+#include "workspace/outline_cleaning.h"
 
 #include <filesystem>
 

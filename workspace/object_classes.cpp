@@ -1,7 +1,9 @@
 // Object classes: which objects belong to an electrode (and on which side of the stack), which
 // interfaces touch an electrode, and which objects are parts of the workpiece stack.
-#include "workspace/geometry_analysis.h"
+#include "workspace/object_classes.h"
+#include "workspace/derived_relations.h"
 #include "workspace/object_relations.h"
+#include "workspace/thin_layers.h"
 
 #include <algorithm>
 #include <cmath>

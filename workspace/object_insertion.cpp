@@ -2,7 +2,7 @@
 
 #include "equipment/equipment_db.h"
 #include "model/weld_task_model.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/geometry_arcs.h"
 #include "workspace/geometry_edit_state.h"
 #include "workspace/object_relations.h"
 #include "workspace/sheet_stack.h"

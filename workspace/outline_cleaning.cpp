@@ -1,7 +1,9 @@
 // Rounding of values and coordinates, and the clean-up that makes touching outlines meet vertex to
 // vertex before the relation searches and the mesher.
+#include "workspace/outline_cleaning.h"
+#include "model/weld_task_model.h"
 #include "platform/records/decimals.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/geometry_arcs.h"
 #include "workspace/object_relations.h"
 
 #include <algorithm>

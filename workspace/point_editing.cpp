@@ -1,7 +1,8 @@
 #include "workspace/point_editing.h"
 
-#include "workspace/geometry_analysis.h"
+#include "model/weld_task_model.h"
 #include "workspace/object_relations.h"
+#include "workspace/outline_cleaning.h"
 
 #include <algorithm>
 

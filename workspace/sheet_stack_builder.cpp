@@ -7,9 +7,14 @@
 #include "platform/ask/ask.h"
 #include "platform/records/f32.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/density_points.h"
+#include "workspace/derived_relations.h"
 #include "workspace/geometry_selection.h"
+#include "workspace/material_list.h"
+#include "workspace/neighbours.h"
 #include "workspace/object_relations.h"
+#include "workspace/outline_cleaning.h"
+#include "workspace/sheet_stack_list.h"
 #include "workspace/stack_electrodes.h"
 
 #include <algorithm>

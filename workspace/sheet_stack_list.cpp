@@ -1,8 +1,9 @@
 // The sheet list of the weld-task input as the objects of the model describe it, with the extents of
 // every object, the top and bottom sheet and the sheet in which the nugget is measured.
+#include "workspace/sheet_stack_list.h"
 #include "materials/material_db.h"
 #include "platform/records/f32.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/object_relations.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "curves/growth_marks.h"
 #include "curves/growth_state.h"
 #include "results/joint_strength.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <gtest/gtest.h>
 

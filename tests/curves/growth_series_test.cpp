@@ -6,7 +6,7 @@
 #include "curves/growth_marks.h"
 #include "curves/growth_table.h"
 #include "model/save_data_file.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <sys/stat.h>
 

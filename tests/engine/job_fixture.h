@@ -11,7 +11,7 @@
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
 #include "workspace/mesh_files.h"
 #include "workspace/mesh_model.h"
 #include "workspace/standard_tasks.h"

@@ -2,8 +2,9 @@
 #include "equipment/equipment_db.h"
 #include "loader/database_check.h"
 #include "materials/material_db.h"
+#include "model/weld_task_model.h"
 #include "tests/model/model_fixture.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
 
 #include <functional>
 

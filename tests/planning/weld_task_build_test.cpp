@@ -4,12 +4,12 @@
 #include "equipment/equipment_db.h"
 #include "loader/datafile_loader.h"
 #include "model/save_data_file.h"
+#include "model/weld_task_model.h"
 #include "planning/start_schedule.h"
 #include "planning/weld_task_build.h"
 #include "platform/records/decimals.h"
 #include "platform/records/f32.h"
 #include "tests/workspace/sheet_stack_fixture.h"
-#include "workspace/geometry_analysis.h"
 
 #include <memory>
 

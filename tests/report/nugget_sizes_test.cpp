@@ -5,7 +5,7 @@
 #include "report/report_panels.h"
 #include "results/result_areas.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <gtest/gtest.h>
 

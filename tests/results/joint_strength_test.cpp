@@ -7,7 +7,7 @@
 
 #include "model/model_materials.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <cmath>
 #include <vector>

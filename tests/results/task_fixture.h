@@ -7,8 +7,9 @@
 #include "materials/material_files.h"
 #include "model/reset_model.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_files.h"
+#include "workspace/neighbours.h"
 
 #include <filesystem>
 

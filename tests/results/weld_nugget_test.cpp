@@ -5,7 +5,7 @@
 #include "results/weld_nugget.h"
 #include "results_fixture.h"
 
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <cmath>
 #include <numbers>

@@ -22,7 +22,7 @@
 #include "words/shell_state.h"
 #include "words/view_state.h"
 #include "workspace/block_outlines.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
 #include "workspace/mesh_driver.h"
 #include "workspace/mesh_model.h"
 #include "workspace/standard_tasks.h"

@@ -7,7 +7,7 @@
 #include "view/nugget_table.h"
 #include "view/result_field_view.h"
 #include "wizard/pulse_profiles.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 
 #include <fstream>
 

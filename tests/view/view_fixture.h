@@ -8,7 +8,7 @@
 #include "platform/qt/gui_thread.h"
 #include "view/view_words.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_model.h"
 
 #include <gtest/gtest.h>

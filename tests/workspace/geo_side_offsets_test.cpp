@@ -1,5 +1,5 @@
 // The heights of the geometry file: the model's own, or the two sides of the stack moved apart.
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/mesh_driver.h"
 #include "workspace_test_support.h"
 

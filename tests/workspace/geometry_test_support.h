@@ -4,7 +4,15 @@
 #include "materials/material_db.h"
 #include "model/weld_task_model.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/density_points.h"
+#include "workspace/derived_relations.h"
+#include "workspace/geometry_arcs.h"
+#include "workspace/material_list.h"
+#include "workspace/neighbours.h"
+#include "workspace/object_classes.h"
+#include "workspace/outline_cleaning.h"
+#include "workspace/sheet_stack_list.h"
+#include "workspace/thin_layers.h"
 
 #include <gtest/gtest.h>
 

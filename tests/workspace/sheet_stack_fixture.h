@@ -8,7 +8,6 @@
 #include "platform/ask/ask.h"
 #include "tests/model/model_fixture.h"
 #include "words/shell_state.h"
-#include "workspace/geometry_analysis.h"
 #include "workspace/sheet_stack.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "words/status_codes.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/shape_areas.h"
 #include "workspace/workspace_words.h"
 

@@ -12,7 +12,7 @@
 #include "view/mesh_view.h"
 #include "view/view_lock.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/geometry_arcs.h"
 #include "workspace/workspace_words.h"
 
 #include <algorithm>

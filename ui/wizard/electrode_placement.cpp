@@ -4,9 +4,13 @@
 #include "equipment/equipment_db.h"
 #include "model/weld_task_model.h"
 #include "platform/ask/ask.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/density_points.h"
 #include "workspace/geometry_selection.h"
+#include "workspace/material_list.h"
+#include "workspace/neighbours.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/sheet_stack.h"
+#include "workspace/sheet_stack_list.h"
 #include "workspace/stack_electrodes.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "ui/wizard/wizard_dialogs.h"
 #include "wizard/pulse_profiles.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
 
 #include <algorithm>
 #include <string>

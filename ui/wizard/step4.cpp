@@ -12,7 +12,7 @@
 #include "ui/wizard/step_protocol.h"
 #include "ui/wizard/wizard_dialogs.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
 #include "workspace/sheet_stack.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "wizard/schedule_controls.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/density_points.h"
 #include "workspace/geometry_selection.h"
 #include "workspace/mesh_driver.h"
 

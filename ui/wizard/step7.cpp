@@ -11,7 +11,7 @@
 #include "words/status_codes.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
 #include "workspace/mesh_driver.h"
 
 #include <algorithm>

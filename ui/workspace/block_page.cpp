@@ -11,8 +11,10 @@
 #include "words/view_state.h"
 #include "workspace/block_editing.h"
 #include "workspace/block_outlines.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/geometry_edit_state.h"
+#include "workspace/material_list.h"
+#include "workspace/neighbours.h"
 #include "workspace/number_fields.h"
 #include "workspace/selection_transforms.h"
 

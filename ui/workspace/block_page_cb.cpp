@@ -10,8 +10,8 @@
 #include "ui/workspace/sizing.h"
 #include "words/view_state.h"
 #include "workspace/block_editing.h"
-#include "workspace/geometry_analysis.h"
 #include "workspace/geometry_edit_state.h"
+#include "workspace/material_list.h"
 #include "workspace/number_fields.h"
 #include "workspace/workspace_words.h"
 

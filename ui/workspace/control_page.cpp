@@ -9,7 +9,9 @@
 #include "ui/workspace/workspace_shell.h"
 #include "words/status_messages.h"
 #include "words/status_table.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
+#include "workspace/material_list.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/workspace_entry.h"
 
 #include <algorithm>

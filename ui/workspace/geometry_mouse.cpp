@@ -12,9 +12,9 @@
 #include "ui/workspace/workspace_dialog.h"
 #include "ui/workspace/workspace_shell.h"
 #include "view/view_words.h"
-#include "workspace/geometry_analysis.h"
 #include "workspace/geometry_edit_state.h"
 #include "workspace/object_relations.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/workspace_words.h"
 
 #include <algorithm>

@@ -11,9 +11,11 @@
 #include "ui/workspace/workspace_shell.h"
 #include "words/shell_state.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
 #include "workspace/geometry_selection.h"
+#include "workspace/material_list.h"
+#include "workspace/neighbours.h"
 #include "workspace/object_relations.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/workspace_words.h"
 
 #include <algorithm>

@@ -14,9 +14,12 @@
 #include "words/status_codes.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/density_points.h"
+#include "workspace/material_list.h"
+#include "workspace/neighbours.h"
 #include "workspace/object_operations.h"
 #include "workspace/object_relations.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/point_editing.h"
 #include "workspace/workspace_words.h"
 

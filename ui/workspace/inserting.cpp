@@ -8,8 +8,8 @@
 #include "ui/workspace/workspace_dialog.h"
 #include "ui/workspace/workspace_shell.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
 #include "workspace/geometry_edit_state.h"
+#include "workspace/outline_cleaning.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "ui/workspace/object_drawing.h"
 
+#include "model/weld_task_model.h"
 #include "platform/graphics/drawing.h"
 #include "platform/records/format.h"
 #include "platform/records/paths.h"
@@ -7,7 +8,7 @@
 #include "view/mesh_colours.h"
 #include "view/mesh_view.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/geometry_arcs.h"
 #include "workspace/geometry_selection.h"
 #include "workspace/object_relations.h"
 #include "workspace/workspace_words.h"

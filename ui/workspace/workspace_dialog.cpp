@@ -27,7 +27,9 @@
 #include "words/status_table.h"
 #include "words/view_state.h"
 #include "workspace/block_outlines.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/material_list.h"
+#include "workspace/neighbours.h"
+#include "workspace/outline_cleaning.h"
 #include "workspace/workspace_entry.h"
 #include "workspace/workspace_words.h"
 

@@ -13,7 +13,7 @@
 #include "ui/workspace/sizing.h"
 #include "view/block_drawing.h"
 #include "workspace/block_editing.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/geometry_edit_state.h"
 #include "workspace/geometry_selection.h"
 #include "workspace/mesh_driver.h"

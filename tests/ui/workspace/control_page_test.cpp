@@ -3,7 +3,7 @@
 #include "workspace_fixture.h"
 
 #include "model/program_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/derived_relations.h"
 #include "workspace/standard_tasks.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "ui/workspace/geometry_mouse.h"
 #include "ui/workspace/object_drawing.h"
 #include "words/view_state.h"
-#include "workspace/geometry_analysis.h"
+#include "workspace/outline_cleaning.h"
 
 #include <cmath>
 
