@@ -502,6 +502,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
             deforming ? layer_pressures(task, deformation.state) : nominal_pressures(task, contact, s.force);
         if (deforming) {
             extend_layers_to_axis(task.mesh, task.object_kind, pressure, contact);
+            rims_between_nodes(task.mesh, task.object_kind, contact);
             // Beyond the pressed rims the elastic give of the electrode faces conducts.
             if (elastic_give(task.mesh, task.props, task.object_kind, s.temperature, s.force, contact)) {
                 heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
