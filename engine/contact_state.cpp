@@ -450,6 +450,32 @@ void rims_between_nodes(const FeMesh& mesh, const std::vector<int>& object_kind,
     }
 }
 
+std::vector<double> smooth_layer_pressures(const FeMesh& mesh, const std::vector<int>& object_kind,
+                                           const std::vector<double>& pressure) {
+    std::vector<double> out = pressure;
+    // The elements of each layer along it, by the x of their centres.
+    std::map<int, std::vector<std::pair<double, int>>> along;
+    for (int e = 0; e < mesh.element_count() && static_cast<std::size_t>(e) < pressure.size(); ++e) {
+        const int o = mesh.object[e];
+        if (o < 0 || static_cast<std::size_t>(o) >= object_kind.size() || object_kind[o] >= 0) continue;
+        double x = 0.0;
+        for (int n : mesh.corners[e])
+            x += 0.25 * mesh.x[n];
+        along[o].push_back({x, e});
+    }
+    for (auto& [o, elements] : along) {
+        std::sort(elements.begin(), elements.end());
+        const std::size_t n = elements.size();
+        for (std::size_t i = 0; i < n && n > 1; ++i) {
+            const double self = pressure[elements[i].second];
+            const double before = pressure[elements[i > 0 ? i - 1 : i + 1].second];
+            const double after = pressure[elements[i + 1 < n ? i + 1 : i - 1].second];
+            out[elements[i].second] = 0.5 * self + 0.25 * (before + after);
+        }
+    }
+    return out;
+}
+
 double hertz_surface_displacement(double r, double a, double force, double modulus) {
     if (!(a > 0.0) || !(modulus > 0.0)) return 0.0;
     const double p0 = 3.0 * force / (2.0 * std::numbers::pi * a * a);

@@ -142,6 +142,18 @@ double link_gap(const FeMesh& mesh, const MeshLink& l);
 // open outwards stays at its node. The layer's pressed area follows its rim.
 void rims_between_nodes(const FeMesh& mesh, const std::vector<int>& object_kind, ContactState& state);
 
+// The contact pressure that the layer law takes, per element (Pa), from the element stresses of the
+// state: each layer element's pressure as the mean of itself and its neighbours along the layer with
+// the weights 1/4, 1/2, 1/4 (at the ends of a layer the one neighbour stands for both). The
+// rigid-viscoplastic solver holds one pressure per bilinear element, and its layer elements carry a
+// checkerboard mode of it: in task 1's electrode layers neighbouring elements at 0 and 1 100 MPa,
+// turning over from one increment to the next, so that their pressure factor and with it the
+// contact's resistance swung by a factor of three from step to step. The weights remove that mode
+// exactly and leave a pressure that varies linearly along the layer as it is. Other elements keep
+// their values.
+std::vector<double> smooth_layer_pressures(const FeMesh& mesh, const std::vector<int>& object_kind,
+                                           const std::vector<double>& pressure);
+
 // The share of a layer element that conducts where nothing presses it: none to speak of, but enough to
 // keep the element in the system.
 inline constexpr double UNPRESSED_LAYER_SHARE = 1e-6;

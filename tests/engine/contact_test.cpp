@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -289,6 +290,44 @@ TEST(ElasticGive, TheGiveConductsBeyondThePressedRimByItsShare) {
 
 namespace kv {
 namespace {
+
+// The layer law's pressure: the checkerboard of one pressure per element (0 and p in turn) becomes
+// p / 2 everywhere, a pressure linear along the layer stays as it is, and elements of other objects
+// keep theirs.
+TEST(LayerPressures, TheCheckerboardOfTheElementPressuresIsRemoved) {
+    const int columns = 8;
+    FeMesh mesh = structured_mesh(0.0, 0.0, 2e-3, 0.01e-3, columns, 1, 1e-3, true);
+    // The elements in reverse x order, as a mesh may number them, and one of another object.
+    std::reverse(mesh.corners.begin(), mesh.corners.end());
+    mesh.object.assign(mesh.corners.size(), 0);
+    mesh.object.back() = 1;
+    const std::vector<int> kinds = {-1, 2};
+    auto centre = [&](int e) {
+        double x = 0.0;
+        for (int n : mesh.corners[e])
+            x += 0.25 * mesh.x[n];
+        return x;
+    };
+    std::vector<double> checkerboard(columns), linear(columns);
+    for (int e = 0; e < columns; ++e) {
+        const int column = static_cast<int>(centre(e) / (2e-3 / columns));
+        checkerboard[e] = column % 2 == 0 ? 0.0 : 8e8;
+        linear[e] = 1e8 + 1e11 * centre(e);
+    }
+    const std::vector<double> smooth = smooth_layer_pressures(mesh, kinds, checkerboard);
+    const std::vector<double> kept = smooth_layer_pressures(mesh, kinds, linear);
+    for (int e = 0; e < columns - 1; ++e) {
+        const double x = centre(e);
+        // Along the whole layer and at both its ends (elements 0 and columns - 2: the last element,
+        // on the axis, is the other object's).
+        EXPECT_NEAR(smooth[e], 4e8, 1e-3) << x;
+        if (e > 0 && e < columns - 2) {
+            EXPECT_NEAR(kept[e], linear[e], 1e-3) << x; // an end takes the mean with its neighbour
+        }
+    }
+    EXPECT_EQ(smooth.back(), checkerboard.back());
+    EXPECT_EQ(kept.back(), linear.back());
+}
 
 // The rim of a pressed contact lies between its last closed node and the first open one, where the
 // gap through the first two open nodes, (r^2 - a^2) / (2 R), closes: exactly the rim of a crowned face
