@@ -17,8 +17,11 @@
 // electrodes' pressed rims; `dc` welds with direct current of the same value; `par=FILE` writes the process
 // values of the (last) run to FILE: time ms, current A, resistance µΩ and the contact resistance of each
 // interface µΩ, one saved step a line; `trace=FILE` writes every step of the (last) run: time ms,
-// current A, resistance µΩ, and each interface layer's pressed and conducting radius mm.
-//   [mesh=F] [k=K] [stir=V] [nogive] [dc] [par=FILE] [trace=FILE]
+// current A, resistance µΩ, and each interface layer's pressed and conducting radius mm and its contact
+// resistance µΩ.
+// `surface=F` gives every interface layer the surface factor F (0.1 clean to 10 dirty; the film of
+// the material data times F); `weld=MS` welds for MS ms (the rest of the schedule as it is).
+//   [mesh=F] [k=K] [stir=V] [nogive] [dc] [par=FILE] [trace=FILE] [surface=F] [weld=MS]
 // Further columns: the hottest node before the first splash (°C), the Joule energy (J) and the energy
 // balance of the run.
 #include "bench/engine_job.h"
@@ -26,6 +29,7 @@
 #include "engine/entry_splash.h"
 #include "engine/job_output.h"
 #include "engine/material_properties.h"
+#include "engine/series_files.h"
 #include "results/process_parameters.h"
 
 #include <algorithm>
@@ -41,7 +45,7 @@ int main(int argc, char** argv) {
                  step = argc > 5 ? std::atof(argv[5]) : 1.0;
     bool rigid = false, coarse = false, dc = false;
     std::string par, trace;
-    double mesh = 1.0;
+    double mesh = 1.0, surface = 0.0, weld = 0.0;
     for (int a = 6; a < argc; ++a) {
         const std::string arg = argv[a];
         rigid = rigid || arg == "rigid";
@@ -51,6 +55,8 @@ int main(int argc, char** argv) {
         if (arg.rfind("par=", 0) == 0) par = arg.substr(4);
         if (arg.rfind("trace=", 0) == 0) trace = arg.substr(6);
         if (arg.rfind("mesh=", 0) == 0) mesh = std::atof(arg.c_str() + 5);
+        if (arg.rfind("surface=", 0) == 0) surface = std::atof(arg.c_str() + 8);
+        if (arg.rfind("weld=", 0) == 0) weld = std::atof(arg.c_str() + 5);
         if (arg.rfind("k=", 0) == 0) kv::model_settings().film_blend_exponent = std::atof(arg.c_str() + 2);
         if (arg.rfind("stir=", 0) == 0)
             kv::model_settings().stirred_melt_velocity = std::atof(arg.c_str() + 5);
@@ -69,7 +75,17 @@ int main(int argc, char** argv) {
                                             MACHINE_MODEL.SUPPLY_VALUES(kv::SV_FREQUENCY) = 0.0;
                                         })) ||
             !kv::bench::set_weld_current(r, task, ka, coarse) ||
-            (rigid && !kv::bench::set_mechanical(r, false)) || (mesh != 1.0 && !kv::bench::remesh(r, mesh))) {
+            (rigid && !kv::bench::set_mechanical(r, false)) ||
+            (surface > 0.0 && !kv::bench::edit_job(r, [surface] { kv::set_surface_factor(surface); })) ||
+            (weld > 0.0 && !kv::bench::edit_job(r,
+                                                [&] {
+                                                    kv::SinglePulseSchedule s =
+                                                        kv::standard_task_schedule(task);
+                                                    s.current = ka;
+                                                    s.weld = weld;
+                                                    kv::set_single_pulse_schedule(s);
+                                                })) ||
+            (mesh != 1.0 && !kv::bench::remesh(r, mesh))) {
             std::printf("%.2f - - - - load-failed -\n", ka);
             continue;
         }
@@ -87,8 +103,9 @@ int main(int argc, char** argv) {
                 std::fprintf(steps, "%.3f %.1f %.3f", s.time, s.current, s.resistance * 1e6);
                 for (std::size_t o = 0; o < s.pressed_reach.size() && o < s.conducting_reach.size(); ++o)
                     if (std::isfinite(s.pressed_reach[o]))
-                        std::fprintf(steps, " %.4f %.4f", 1e3 * s.pressed_reach[o],
-                                     1e3 * s.conducting_reach[o]);
+                        std::fprintf(steps, " %.4f %.4f %.3f", 1e3 * s.pressed_reach[o],
+                                     1e3 * s.conducting_reach[o],
+                                     o < s.contact_resistance.size() ? 1e6 * s.contact_resistance[o] : 0.0);
                 std::fprintf(steps, "\n");
             }
             for (double t : s.temperature) {

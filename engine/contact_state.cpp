@@ -404,6 +404,78 @@ std::vector<double> tie_conductances(const FeMesh& mesh, const ContactState& sta
     return g;
 }
 
+double link_gap(const FeMesh& mesh, const MeshLink& l) {
+    const double ex = mesh.x[l.b] - mesh.x[l.a], ey = mesh.y[l.b] - mesh.y[l.a], length = std::hypot(ex, ey);
+    if (!(length > 0.0)) return NAN;
+    return std::fabs(ex * (mesh.y[l.node] - mesh.y[l.a]) - ey * (mesh.x[l.node] - mesh.x[l.a])) / length;
+}
+
+void rims_between_nodes(const FeMesh& mesh, const std::vector<int>& object_kind, ContactState& state) {
+    for (std::size_t o = 0; o < state.layer_reach.size() && o < object_kind.size(); ++o) {
+        const double reach = state.layer_reach[o];
+        if (object_kind[o] >= 0 || !std::isfinite(reach) || o >= state.layer_start.size() ||
+            o >= state.layer_area.size() || o >= state.layer_width.size())
+            continue;
+        // The open links of the layer's contacts beyond its rim, by radius: the gap of each node.
+        std::vector<std::array<double, 2>> open;
+        for (std::size_t k = 0;
+             k < mesh.links.size() && k < state.closed.size() && k < state.link_pair.size(); ++k) {
+            const ContactPair& p = state.pairs[static_cast<std::size_t>(state.link_pair[k])];
+            if (state.closed[k] || (p.object_a != static_cast<int>(o) && p.object_b != static_cast<int>(o)))
+                continue;
+            const MeshLink& l = mesh.links[k];
+            const double gap = link_gap(mesh, l);
+            if (mesh.x[l.node] > reach + 1e-12 && std::isfinite(gap)) open.push_back({mesh.x[l.node], gap});
+        }
+        std::sort(open.begin(), open.end());
+        if (open.empty()) continue;
+        const auto [r1, g1] = open.front();
+        double rim = reach;
+        if (!(g1 > 0.0)) {
+            rim = r1; // touching: the rim has reached the node
+        } else {
+            // The second node, at least a micrometre farther out.
+            const auto next =
+                std::find_if(open.begin(), open.end(),
+                             [r1 = r1](const std::array<double, 2>& q) { return q[0] > r1 + 1e-6; });
+            if (next == open.end()) continue;
+            const double r2 = (*next)[0], g2 = (*next)[1];
+            if (!(g2 > g1)) continue; // the gap does not open outwards there: the rim stays at the node
+            // The gap (r^2 - a^2) / (2 R) through both nodes: zero at the rim a.
+            const double a2 = (g2 * r1 * r1 - g1 * r2 * r2) / (g2 - g1);
+            rim = std::clamp(std::sqrt(std::max(a2, 0.0)), reach, r1);
+        }
+        state.layer_reach[o] = rim;
+        state.layer_area[o] = extent_area(mesh, state.layer_start[o], rim, state.layer_width[o]);
+    }
+}
+
+std::vector<double> smooth_layer_pressures(const FeMesh& mesh, const std::vector<int>& object_kind,
+                                           const std::vector<double>& pressure) {
+    std::vector<double> out = pressure;
+    // The elements of each layer along it, by the x of their centres.
+    std::map<int, std::vector<std::pair<double, int>>> along;
+    for (int e = 0; e < mesh.element_count() && static_cast<std::size_t>(e) < pressure.size(); ++e) {
+        const int o = mesh.object[e];
+        if (o < 0 || static_cast<std::size_t>(o) >= object_kind.size() || object_kind[o] >= 0) continue;
+        double x = 0.0;
+        for (int n : mesh.corners[e])
+            x += 0.25 * mesh.x[n];
+        along[o].push_back({x, e});
+    }
+    for (auto& [o, elements] : along) {
+        std::sort(elements.begin(), elements.end());
+        const std::size_t n = elements.size();
+        for (std::size_t i = 0; i < n && n > 1; ++i) {
+            const double self = pressure[elements[i].second];
+            const double before = pressure[elements[i > 0 ? i - 1 : i + 1].second];
+            const double after = pressure[elements[i + 1 < n ? i + 1 : i - 1].second];
+            out[elements[i].second] = 0.5 * self + 0.25 * (before + after);
+        }
+    }
+    return out;
+}
+
 double hertz_surface_displacement(double r, double a, double force, double modulus) {
     if (!(a > 0.0) || !(modulus > 0.0)) return 0.0;
     const double p0 = 3.0 * force / (2.0 * std::numbers::pi * a * a);
@@ -451,11 +523,8 @@ bool elastic_give(const FeMesh& mesh, const PropertyTable& props, const std::vec
             const MeshLink& l = mesh.links[k];
             const double r = mesh.x[l.node];
             if (!(r > reach)) continue;
-            const double ex = mesh.x[l.b] - mesh.x[l.a], ey = mesh.y[l.b] - mesh.y[l.a],
-                         length = std::hypot(ex, ey);
-            if (!(length > 0.0)) continue;
-            const double gap =
-                std::fabs(ex * (mesh.y[l.node] - mesh.y[l.a]) - ey * (mesh.x[l.node] - mesh.x[l.a])) / length;
+            const double gap = link_gap(mesh, l);
+            if (!std::isfinite(gap)) continue;
             const double closes = hertz_surface_displacement(r, reach, force, contact_modulus);
             // Every open link beyond the rim is a point of the layer's give, its gap over the give q: the
             // layer's share (1 - q)^2 between them falls to zero where q reaches 1, and a link that the

@@ -127,6 +127,33 @@ void update_layer_areas(const FeMesh& mesh, ContactState& state);
 void extend_layers_to_axis(const FeMesh& mesh, const std::vector<int>& object_kind,
                            const std::vector<double>& pressure, ContactState& state);
 
+// The gap of a mesh link: the distance of its node from the line of its edge, m (NaN for an edge of no
+// length).
+double link_gap(const FeMesh& mesh, const MeshLink& l);
+
+// With the deformation solver stepped, the rim of each layer's pressed contact between nodes: the
+// solver codes whole nodes as in contact, so a contact's rim would stand at its last closed node and
+// jump to the next one as that closes, each jump widening an electrode contact by a quarter of its
+// area at once. Near the rim the two surfaces part as a crowned face from a flat one, their gap
+// growing as (r^2 - a^2) / (2 R) for a rim at a and a curvature 1 / R of the gap; the parabola through
+// the gaps of the first two open nodes beyond the rim puts the rim at its zero, between the last
+// closed node and the first open one (at that node once its gap is closed). The rim then moves with
+// the gaps, continuously, and reaches the next node as the solver closes it. A rim whose gap does not
+// open outwards stays at its node. The layer's pressed area follows its rim.
+void rims_between_nodes(const FeMesh& mesh, const std::vector<int>& object_kind, ContactState& state);
+
+// The contact pressure that the layer law takes, per element (Pa), from the element stresses of the
+// state: each layer element's pressure as the mean of itself and its neighbours along the layer with
+// the weights 1/4, 1/2, 1/4 (at the ends of a layer the one neighbour stands for both). The
+// rigid-viscoplastic solver holds one pressure per bilinear element, and its layer elements carry a
+// checkerboard mode of it: in task 1's electrode layers neighbouring elements at 0 and 1 100 MPa,
+// turning over from one increment to the next, so that their pressure factor and with it the
+// contact's resistance swung by a factor of three from step to step. The weights remove that mode
+// exactly and leave a pressure that varies linearly along the layer as it is. Other elements keep
+// their values.
+std::vector<double> smooth_layer_pressures(const FeMesh& mesh, const std::vector<int>& object_kind,
+                                           const std::vector<double>& pressure);
+
 // The share of a layer element that conducts where nothing presses it: none to speak of, but enough to
 // keep the element in the system.
 inline constexpr double UNPRESSED_LAYER_SHARE = 1e-6;

@@ -500,8 +500,12 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         // The layers' contact pressure: from the stresses of the state, else the nominal pressure.
         const std::vector<double> pressure =
             deforming ? layer_pressures(task, deformation.state) : nominal_pressures(task, contact, s.force);
+        // The layer law takes the state's pressures without their checkerboard mode.
+        const std::vector<double> law_pressure =
+            deforming ? smooth_layer_pressures(task.mesh, task.object_kind, pressure) : pressure;
         if (deforming) {
             extend_layers_to_axis(task.mesh, task.object_kind, pressure, contact);
+            rims_between_nodes(task.mesh, task.object_kind, contact);
             // Beyond the pressed rims the elastic give of the electrode faces conducts.
             if (elastic_give(task.mesh, task.props, task.object_kind, s.temperature, s.force, contact)) {
                 heat.set_link_conductance(tie_conductances(task.mesh, contact, TIE_THERMAL_CONDUCTANCE));
@@ -553,7 +557,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         const auto conduct = [&](double a, double b) -> Conducted {
             q = heat_of_work;
             if (!flowing) return {};
-            conductivities(task, contact, s.temperature, pressure, sigma);
+            conductivities(task, contact, s.temperature, law_pressure, sigma);
             if ((status = electric.solve(sigma, field)) != 0) return {};
             const double g = field.conductance;
             const double i2 = supply.mean_square_current(a, b, 1.0 / g);
@@ -593,7 +597,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
             rate_before.clear();
         }
         was_heated = heated;
-        heat.set_layer_pressure(pressure);
+        heat.set_layer_pressure(law_pressure);
         HeatStepReport report;
         const auto ended_at_limit = [&report] {
             return report.passes >= HEAT_PASS_LIMIT && report.last_change > HEAT_PASS_TOLERANCE;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -285,4 +286,103 @@ TEST(ElasticGive, TheGiveConductsBeyondThePressedRimByItsShare) {
     EXPECT_GT(below[3], 0.0);
 }
 
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// The layer law's pressure: the checkerboard of one pressure per element (0 and p in turn) becomes
+// p / 2 everywhere, a pressure linear along the layer stays as it is, and elements of other objects
+// keep theirs.
+TEST(LayerPressures, TheCheckerboardOfTheElementPressuresIsRemoved) {
+    const int columns = 8;
+    FeMesh mesh = structured_mesh(0.0, 0.0, 2e-3, 0.01e-3, columns, 1, 1e-3, true);
+    // The elements in reverse x order, as a mesh may number them, and one of another object.
+    std::reverse(mesh.corners.begin(), mesh.corners.end());
+    mesh.object.assign(mesh.corners.size(), 0);
+    mesh.object.back() = 1;
+    const std::vector<int> kinds = {-1, 2};
+    auto centre = [&](int e) {
+        double x = 0.0;
+        for (int n : mesh.corners[e])
+            x += 0.25 * mesh.x[n];
+        return x;
+    };
+    std::vector<double> checkerboard(columns), linear(columns);
+    for (int e = 0; e < columns; ++e) {
+        const int column = static_cast<int>(centre(e) / (2e-3 / columns));
+        checkerboard[e] = column % 2 == 0 ? 0.0 : 8e8;
+        linear[e] = 1e8 + 1e11 * centre(e);
+    }
+    const std::vector<double> smooth = smooth_layer_pressures(mesh, kinds, checkerboard);
+    const std::vector<double> kept = smooth_layer_pressures(mesh, kinds, linear);
+    for (int e = 0; e < columns - 1; ++e) {
+        const double x = centre(e);
+        // Along the whole layer and at both its ends (elements 0 and columns - 2: the last element,
+        // on the axis, is the other object's).
+        EXPECT_NEAR(smooth[e], 4e8, 1e-3) << x;
+        if (e > 0 && e < columns - 2) {
+            EXPECT_NEAR(kept[e], linear[e], 1e-3) << x; // an end takes the mean with its neighbour
+        }
+    }
+    EXPECT_EQ(smooth.back(), checkerboard.back());
+    EXPECT_EQ(kept.back(), linear.back());
+}
+
+// The rim of a pressed contact lies between its last closed node and the first open one, where the
+// gap through the first two open nodes, (r^2 - a^2) / (2 R), closes: exactly the rim of a crowned face
+// whose gap has that form, moving on to the node as its gap closes; a gap that does not open outwards
+// leaves the rim at its node.
+TEST(LayerRims, ThePressedRimLiesWhereTheGapOfTheOpenNodesCloses) {
+    const double crown = 40e-3, pitch = 0.25e-3;
+    const int nodes = 6;
+    // A flat layer surface (object 0) on y = 0 and a face (object 1) above it, node over node.
+    auto contact = [&](double rim, bool opening, ContactState& state) {
+        FeMesh mesh;
+        mesh.axisymmetric = true;
+        for (int i = 0; i < nodes; ++i) {
+            mesh.x.push_back(i * pitch);
+            mesh.y.push_back(0.0);
+        }
+        state = ContactState{};
+        state.pairs.resize(1);
+        state.pairs[0].object_a = 0;
+        state.pairs[0].object_b = 1;
+        double closed_reach = 0.0;
+        for (int i = 0; i < nodes; ++i) {
+            const double r = i * pitch;
+            double gap = std::max(0.0, (r * r - rim * rim) / (2.0 * crown));
+            if (!opening && gap > 0.0) gap = 5e-6 / i; // narrowing outwards
+            mesh.x.push_back(r);
+            mesh.y.push_back(gap);
+            const int a = std::min(i, nodes - 2);
+            mesh.links.push_back({nodes + i, a, a + 1, i < nodes - 1 ? 0.0 : 1.0, 1e-8});
+            const bool closed = gap == 0.0;
+            state.closed.push_back(closed);
+            state.link_pair.push_back(0);
+            if (closed) closed_reach = r;
+        }
+        state.layer_reach = {closed_reach, -INFINITY};
+        state.layer_start = {0.0, INFINITY};
+        state.layer_area = {std::numbers::pi * closed_reach * closed_reach, 0.0};
+        state.layer_width = {1e-3, 1e-3};
+        rims_between_nodes(mesh, {-1, 1}, state);
+    };
+    ContactState state;
+    for (const double rim : {0.6e-3, 0.55e-3, 0.74e-3}) {
+        contact(rim, true, state);
+        EXPECT_NEAR(state.layer_reach[0], rim, 1e-12) << rim;
+        EXPECT_NEAR(state.layer_area[0], std::numbers::pi * rim * rim, 1e-15) << rim;
+        EXPECT_EQ(state.layer_reach[1], -INFINITY); // no layer
+    }
+    // Just short of the node the rim stands next to it, as it does once the node closes.
+    contact(0.75e-3 - 1e-9, true, state);
+    EXPECT_NEAR(state.layer_reach[0], 0.75e-3, 1e-8);
+    contact(0.75e-3, true, state);
+    EXPECT_NEAR(state.layer_reach[0], 0.75e-3, 1e-15);
+    contact(0.6e-3, false, state);
+    EXPECT_EQ(state.layer_reach[0], 0.5e-3);
+}
+
+} // namespace
 } // namespace kv
