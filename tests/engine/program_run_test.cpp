@@ -16,11 +16,10 @@
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
 #include "program_fixture.h"
+#include "results/result_areas.h"
 #ifdef KV_WHOLE_WELDS
-#include "platform/records/text_io.h"
 #include "results/colour_scale.h"
 #include "results/display/selection_dialogs.h"
-#include "results/result_areas.h"
 #include "view/palettes.h"
 
 #include <algorithm>
@@ -48,11 +47,15 @@ TEST_F(ProgramRun, NewSimulationRunsTheEngineAndEnablesItsResults) {
         render_dialog_png(d, screenshots_folder() + "/simulation_progress_engine.png");
     });
     user->answer_box(BoxAnswer::Ok);
+    // The splash of a job shown before; the run's own results have none.
+    SPLASH_RESULT = {347.0, 1, 0.5};
     ASSERT_TRUE(press_menu(*frame, "Simulation > New Simulation"));
     EXPECT_NE(phase, "");
     ASSERT_EQ(user->boxes().size(), 1u);
     EXPECT_EQ(user->boxes()[0].text, "Simulation finished!");
     EXPECT_TRUE(fs::exists(JOB_BASE_NAME + ".tem"));
+    EXPECT_EQ(SPLASH_RESULT.time, 0.0);
+    EXPECT_EQ(SPLASH_RESULT.flag, 0);
     EXPECT_TRUE(menu_action(*frame, "Results > Nodal Temperature Curves")->isEnabled());
     EXPECT_TRUE(dialog_user->problems().empty()) << ::testing::PrintToString(dialog_user->problems());
 }
