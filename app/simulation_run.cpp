@@ -15,6 +15,7 @@
 #include "platform/records/stop_file.h"
 #include "platform/system/run_program.h"
 #include "platform/system/threads.h"
+#include "results/results_list.h"
 #include "wizard/pulse_profiles.h"
 #include "words/status_messages.h"
 #include "words/view_state.h"
@@ -372,5 +373,7 @@ void RUN_SIMULATION(int& kind, int& resume) {
         }
     }
     --BUSY_LEVEL;
+    // The splash of the results the run leaves (none when it leaves none): the process curves mark it.
+    take_list_splash();
     SHOW_STATUS(status);
 }

@@ -87,6 +87,17 @@ inline bool set_weld_current(const EngineRequest& r, int task, double ka, bool c
     });
 }
 
+// Gives the model task `task`'s schedule at `ka` (kA RMS) with 20 ms each of squeeze, current and hold:
+// a short weld that heats the stack past Ac1, for the coupled runs of the mechanical model.
+inline void set_short_weld_schedule(int task, double ka) {
+    SinglePulseSchedule s = standard_task_schedule(task);
+    s.current = ka;
+    s.squeeze = 20.0;
+    s.weld = 20.0;
+    s.hold = 20.0;
+    set_single_pulse_schedule(s);
+}
+
 // Divides every time step of the job of `r` by `factor` (the save intervals stay counts of steps, so
 // a run saves `factor` times as many steps) and saves its data file. False when it cannot be loaded
 // or saved.

@@ -147,6 +147,16 @@ void JobOutput::add_process_row(const RunTask& task, const RunState& s) {
     kv::add_process_row(process_, row, workpieces);
 }
 
+ResultsList JobOutput::timed_results_list() const {
+    ResultsList list = results_list_from_areas();
+    // Position 14 of the header: the seconds this run has taken so far; 12 the seconds of the earlier
+    // runs it carries on (a continue, or the runs of a procedure before the job's own).
+    list.middle[2] = earlier_seconds_;
+    list.middle[4] =
+        std::floor(std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
+    return list;
+}
+
 int JobOutput::save_step(const RunTask& task, const RunState& s) {
     ++saved_;
     add_process_row(task, s);
@@ -175,12 +185,7 @@ int JobOutput::save_step(const RunTask& task, const RunState& s) {
     // The initial state: the list, the peak temperatures and the deformation solver's state file,
     // which the result commands and the final results need; the solver reads the list, so it is
     // written here and now.
-    ResultsList list = results_list_from_areas();
-    // Position 14 of the header: the seconds this run has taken so far; 12 the seconds of the earlier
-    // runs it carries on (a continue, or the runs of a procedure before the job's own).
-    list.middle[2] = earlier_seconds_;
-    list.middle[4] =
-        std::floor(std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
+    ResultsList list = timed_results_list();
     if (saved_ == 1) {
         if (write_results_list(list_path_, version_, list) != IO_OK) return STATUS_RESULT_FILES_WRITE;
         if (const int st = write_peaks(task, s); st != 0) return st;
@@ -202,7 +207,7 @@ int JobOutput::write_solver_inputs(const RunTask& task, const RunState& s, bool 
     if (list_writer_.drop_waiting() != 0) return STATUS_RESULT_FILES_WRITE;
     // Rewritten at every increment: whole and renamed, not forced to disk.
     constexpr auto unsynced = SafeOutputFile::Mode::ReplaceUnsynced;
-    if (write_results_list(list_path_, version_, results_list_from_areas(), unsynced) != IO_OK)
+    if (write_results_list(list_path_, version_, timed_results_list(), unsynced) != IO_OK)
         return STATUS_RESULT_FILES_WRITE;
     if (const int st = write_peaks(task, s, unsynced); st != 0) return st;
     if (!metallurgy) return 0;

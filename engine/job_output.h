@@ -16,6 +16,7 @@
 #include "engine/latest_file_writer.h"
 #include "engine/run_output.h"
 #include "results/process_parameters.h"
+#include "results/results_list.h"
 #include "results/step_files.h"
 
 #include <chrono>
@@ -55,6 +56,10 @@ class JobOutput : public RunOutput {
     bool metallurgy_writes(const RunTask& task, const MetallurgyFields& m, SafeOutputFile::Mode mode,
                            std::vector<std::function<int()>>& writes) const;
     void add_process_row(const RunTask& task, const RunState& state);
+    // The results list of the model's areas with the computation time of the run so far in its
+    // header, as every write of the list carries it (the deformation solver's inputs too, which are
+    // the last list a coupled weld writes).
+    ResultsList timed_results_list() const;
     int discard_all();
     double version_ = 0.0;
     int saved_ = 0;

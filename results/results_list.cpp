@@ -360,6 +360,18 @@ void READ_LST_HEADER() {
     apply_results_list(list, version, false);
 }
 
+void take_list_splash() {
+    SPLASH_RESULT = SplashResult{};
+    std::string lst;
+    if (!existing_job_file("lst", lst) || !file_exists(lst)) return;
+    TextReader in;
+    if (in.open(lst, RESULT_LOCK_WAIT_MS) != IO_OK) return;
+    ResultsList list;
+    if (read_results_list(in, VERSION_TABLE(VERSION_OPEN_FILE), current_list_shape(), list) == READ_DAMAGED)
+        return;
+    if (list.body_items >= LIST_SPLASH) SPLASH_RESULT = list.splash;
+}
+
 int write_coordinate_file(const std::string& path, int nodes) {
     std::string out;
     for (int n = 1; n <= nodes; ++n)

@@ -119,6 +119,11 @@ void LOAD_FINAL_RESULTS(int& draw, int& status);
 // first. No message; a missing list leaves everything as it was.
 void READ_LST_HEADER();
 
+// Puts the splash record of the job's results list into SPLASH_RESULT: none when there is no list, or
+// a list without the record. The engine runs as a program of its own, so after a run this gives the
+// program the splash of the run's results, as it gives a later view of a loaded job. No message.
+void take_list_splash();
+
 // Writes the coordinate file: per node x and y of MESH_NODES, each D18.10 ("  0.1000000000D+01").
 int write_coordinate_file(const std::string& path, int nodes);
 // Writes <base>.lxy when <base>.lsg exists and is newer (to the second) than <base>.lxy or that is

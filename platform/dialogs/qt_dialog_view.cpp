@@ -444,7 +444,12 @@ void QtDialogView::sync(int id) {
     }
     case ControlKind::Edit:
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (e->text() != text) e->setText(text);
+            if (e->text() != text) {
+                e->setText(text);
+                // A text longer than the edit shows its start, not its end, unless the user is
+                // typing in it.
+                if (!e->hasFocus()) e->setCursorPosition(0);
+            }
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
             if (p->toPlainText() != text) p->setPlainText(text);
         }

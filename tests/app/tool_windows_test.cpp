@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -140,6 +141,29 @@ TEST(ToolWindows, SmallTextsFitOrEndWithAnEllipsis) {
     });
     d->close(0);
     process_events();
+}
+
+// The one-line labels of the Simulation Control pages, English and German, are as wide as their text:
+// a label wraps a longer text onto lines its height does not show, as the one in front of the
+// electrical model's accuracy did with "Converging accuracy: 1.0E", which showed "Converging" alone.
+TEST(ToolWindows, SimulationControlLabelsShowTheirWholeText) {
+    ensure_gui_application();
+    dialogs::install_qt_dialog_host();
+    dialogs::set_template_folder(std::filesystem::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
+    on_each_shown({125, 314}, [](int id, QWidget* root) {
+        int labels = 0;
+        for (const QLabel* l : root->findChildren<QLabel*>()) {
+            // The labels of one line; a taller one wraps as it is laid out to.
+            if (l->text().isEmpty() || !l->wordWrap() || l->height() >= 2 * l->fontMetrics().lineSpacing())
+                continue;
+            ++labels;
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+                << "cut: " << l->text().toStdString();
+        }
+        EXPECT_GE(labels, 10);
+        if (id == 125)
+            root->grab().save(QString::fromStdString(screenshots_folder() + "/simulation_control_page.png"));
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The two-sheet job in the program's frame with its menu bar, the dialog templates of the program
 // folder and the real engine program beside the job, the user answered by the scripted responders.
+#include "app/frame_layout.h"
 #include "app/menu_bar_table.h"
 #include "app/simulation_commands.h"
 #include "job_fixture.h"
@@ -11,6 +12,7 @@
 #include "platform/frame/frame.h"
 #include "platform/frame/test_driver.h"
 #include "platform/qt/gui_thread.h"
+#include "view/result_view_hooks.h"
 #include "words/view_state.h"
 
 #include <chrono>
@@ -44,6 +46,16 @@ class ProgramJob : public TwoSheetJob {
         process_events();
         Frame::set_screen_size_for_tests(QSize());
         TwoSheetJob::TearDown();
+    }
+    // The frame of the program's full size laid out for a job, with the result views' drawing hooks,
+    // as the result displays draw in it.
+    void show_results_frame() {
+        frame.reset();
+        frame = std::make_unique<Frame>(1280, 1024);
+        frame->set_exit_question(false);
+        ASSERT_TRUE(BUILD_MENU_BAR());
+        ASSERT_TRUE(lay_out_frame("job", false));
+        set_result_view_hooks();
     }
     // Answers the progress window of the next run: keeps in `phase` the first step it shows (the steps
     // are shown while the window is open, whichever comes first), then does `also` with the window.

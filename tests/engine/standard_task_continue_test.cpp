@@ -86,6 +86,24 @@ TEST_F(StandardTaskContinue, CoupledWeldStoppedInTheWeldEndsAsTheUnbrokenWeld) {
                                      {1e-9, 1e-6, 1e-6, 1e-6, true, true});
 }
 
+// The computation time of the runs before a continue goes on in the results list of a coupled weld,
+// whose last list is the one the engine writes for the deformation solver's closing call: the stopped
+// run's list says 7 s after 5 s of runs before it, and the continued run's says 12 s before it.
+TEST_F(StandardTaskContinue, CoupledWeldKeepsTheComputationTimeInItsResultsList) {
+    ASSERT_TRUE(bench::set_weld_current(job_, 1, 0.0, true));
+    ASSERT_EQ(run(0, MACHINE_MODEL.PROCESS_TIMES(1) + 20.0), STATUS_STOPPED_BY_USER);
+    test::RunFiles stopped = test::read_run_files();
+    stopped.list.middle[2] = 5.0;
+    stopped.list.middle[4] = 7.0;
+    std::string lst;
+    ASSERT_TRUE(existing_job_file("lst", lst));
+    ASSERT_EQ(write_results_list(lst, VERSION_TABLE(VERSION_OPEN_FILE), stopped.list), IO_OK);
+    ASSERT_EQ(run(1), 1);
+    const test::RunFiles after = test::read_run_files();
+    EXPECT_EQ(after.list.middle[2], 12.0);
+    EXPECT_GE(after.list.middle[4], 0.0);
+}
+
 // Two coupled welds of task 1 pressed without current, on new sheets and on the same sheets: stopped
 // inside the second weld, or after the first one before the second starts (its closing call and mode 9
 // then come in the continue), the sequence ends as the unbroken one.

@@ -829,12 +829,7 @@ TEST_F(StandardTasks, CoupledRunWithThermalStressesMovesTheNodesByTheThermalStra
     folders_.push_back(job.program_folder);
     ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
     ASSERT_TRUE(bench::edit_job(job, [] { // the coarse time line with 20 ms of current on its own steps
-        SinglePulseSchedule s = standard_task_schedule(1);
-        s.current = 8.5;
-        s.squeeze = 20.0;
-        s.weld = 20.0;
-        s.hold = 20.0;
-        set_single_pulse_schedule(s);
+        bench::set_short_weld_schedule(1, 8.5);
         SIM_CONTROL.SIM_TIME_STEPS(3) = 0.2; // the weld step of the standard task
     }));
     struct Track {

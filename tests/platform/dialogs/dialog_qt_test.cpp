@@ -364,6 +364,21 @@ TEST_F(QtDialogs, ControlsShowLatin1AndUtf8Texts) {
     d->close(0);
 }
 
+// An edit narrower than its text shows the text from its start, as a note set by the program reads.
+TEST_F(QtDialogs, AnEditNarrowerThanItsTextShowsItsStart) {
+    TemplateResult t = parse_template("dialog 6 100 40 \"Note\"\nedit 1105 \"\" 4 4 40 12\n", "note");
+    Dialog d(*t.dialog);
+    ASSERT_TRUE(d.show_modeless());
+    const std::string note = "8.5 kA, 200 ms, 2.5 kN; squeeze 200 ms, hold 200 ms";
+    d.set_text(1105, note);
+    auto* e = widget<QLineEdit>(d, 1105);
+    ASSERT_NE(e, nullptr);
+    ASSERT_GT(e->fontMetrics().horizontalAdvance(QString::fromStdString(note)), e->width());
+    EXPECT_EQ(e->text().toStdString(), note);
+    EXPECT_EQ(e->cursorPosition(), 0);
+    d.close(0);
+}
+
 // The frame's Exit ends the application loop; every dialog loop then ends as if cancelled, and one
 // that opens later returns at once instead of spinning.
 TEST_F(QtDialogs, QuittingEndsEveryDialogLoop) {

@@ -2,7 +2,6 @@
 // the run leaves shows its field with the legend, in English and German; the others name their missing
 // file. No entry shows the not-available notice.
 #include "../../engine/program_fixture.h"
-#include "app/frame_layout.h"
 #include "app/menu_bar_table.h"
 #include "app/menu_enabling.h"
 #include "app/simulation_commands.h"
@@ -15,7 +14,6 @@
 #include "ui/results/animation_thread.h"
 #include "ui/results/display_shell.h"
 #include "view/palettes.h"
-#include "view/result_view_hooks.h"
 
 #include <QAction>
 
@@ -26,12 +24,7 @@ class ProgramDisplay : public ProgramJob {
   protected:
     void SetUp() override {
         ProgramJob::SetUp();
-        frame.reset();
-        frame = std::make_unique<Frame>(1280, 1024);
-        frame->set_exit_question(false);
-        ASSERT_TRUE(BUILD_MENU_BAR());
-        ASSERT_TRUE(lay_out_frame("job", false));
-        set_result_view_hooks();
+        ASSERT_NO_FATAL_FAILURE(show_results_frame());
     }
     void TearDown() override {
         stop_animation();
