@@ -15,6 +15,7 @@
 // clock (`other`: the fields of the state, the metallurgy, the peaks).
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
+#include "engine/solver_hand_over.h"
 #include "engine/step_profile.h"
 #include "forming/forming.h"
 
@@ -148,11 +149,13 @@ BENCHMARK(BM_Task1FullSimulation)
 
 // Argument: 1 the deformation solver stepped with every increment (the task's mechanical model as
 // shipped) under its line search, 2 the same under the carried step factor (the rule whose results
-// the line search must keep), 0 the mechanical model off (the peer, run first, whose processor time
-// the coupled runs' is divided by).
+// the line search must keep), 3 the line search with every call on the solver's files (no in-process
+// hand-over), 0 the mechanical model off (the peer, run first, whose processor time the coupled runs'
+// is divided by).
 void BM_Task1CoupledSimulation(benchmark::State& state) {
     const bool mechanical = state.range(0) >= 1;
     FORMING_STEP_RULE(state.range(0) == 2 ? FORMING_STEP_CARRIED_FACTOR : FORMING_STEP_LINE_SEARCH);
+    kv::set_solver_hand_over(state.range(0) != 3);
     const kv::EngineRequest r = kv::bench::copy_standard_task(KV_PROGRAM_DIR, 1);
     if (!kv::bench::set_mechanical(r, mechanical)) state.SkipWithError("job not saved");
     kv::RunState last;
@@ -211,6 +214,7 @@ void BM_Task1CoupledSimulation(benchmark::State& state) {
         state.counters["solves_per_call"] = p[10] / calls;
     }
     FORMING_STEP_RULE(FORMING_STEP_LINE_SEARCH);
+    kv::set_solver_hand_over(true);
     std::error_code ec;
     std::filesystem::remove_all(r.program_folder, ec);
 }
@@ -218,6 +222,7 @@ BENCHMARK(BM_Task1CoupledSimulation)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -80,6 +80,26 @@ void FORMING_STEP_RULE(int32_t rule);
 // returns the whole length, 0 when no write failed. `reset` 1 forgets the record after reading it.
 int32_t FORMING_WRITE_FAILURE(char* text, int32_t capacity, int32_t reset);
 
+// The in-process hand-over, for a caller that steps the solver with every increment in its own
+// process (the engine's coupled weld). FORMING_HAND_OVER(base, 1) starts it for the job `base` (a
+// text field as for FORMING): the following calls on that job keep the state file .lsg and the
+// restart file .rsg in memory, the bytes the file road writes, and write them to the files at every
+// saved step; FORMING_HAND_OVER(base, 0) ends it (base is then not read) and writes what it holds.
+// Calls on another job, and every call while it is off, work on the files. Returns 1, or
+// FORMING_RESULTS_WRITE when a held file could not be written (it stays held for the next try).
+int32_t FORMING_HAND_OVER(const char* base, int32_t on);
+
+// The process list and peak temperatures of the next call on the hand-over's job, in place of its files
+// .lst and .tpk: the process time (ms, the list's first value), `count` node temperatures and peak
+// temperatures (degrees Celsius, one per node of the mesh, else that call fails with -120), and the
+// splash time (ms, the list's last value). Ignored while the hand-over is off; 1, or a negative status.
+int32_t FORMING_HAND_INPUTS(double time_ms, const double* temperature, const double* peak, int32_t count,
+                            double splash_ms);
+
+// The state file .lsg that the hand-over holds: at most `capacity` bytes are copied into `bytes`;
+// returns its whole length, 0 when it holds none (the file is then the state).
+int32_t FORMING_HANDED_STATE(char* bytes, int32_t capacity);
+
 } // extern "C"
 
 // Rules of FORMING_STEP_RULE.
