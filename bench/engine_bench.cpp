@@ -195,8 +195,8 @@ void BM_Task1CoupledSimulation(benchmark::State& state) {
     if (mechanical && rigid_seconds > 0.0) state.counters["cpu_over_rigid"] = seconds / rigid_seconds;
     // The deformation solver's calls: the share of each part of a call, the iterations, passes and
     // solves per call (one call an increment).
-    double p[11] = {};
-    FORMING_PROFILE(p, 11, 0);
+    double p[12] = {};
+    FORMING_PROFILE(p, 12, 0);
     const double calls = p[7], total = p[6];
     if (mechanical && calls > 0 && total > 0.0) {
         double parted = 0.0;
@@ -212,6 +212,7 @@ void BM_Task1CoupledSimulation(benchmark::State& state) {
         state.counters["iterations_per_call"] = p[8] / calls;
         state.counters["passes_per_call"] = p[9] / calls;
         state.counters["solves_per_call"] = p[10] / calls;
+        state.counters["analyses_per_call"] = p[11] / calls;
     }
     FORMING_STEP_RULE(FORMING_STEP_LINE_SEARCH);
     kv::set_solver_hand_over(true);

@@ -65,7 +65,8 @@ void FORMING(const char* base, int32_t base_length, const char* program_folder, 
 // benchmarks (not while a call runs): values[0..5] the seconds of the call's parts (clearing, reading,
 // contact, assembly, solves, writing), [6] the calls' whole seconds, [7] the calls, [8] the
 // iterations, Newton-Raphson and direct, each an assembly, [9] the passes of the iteration, [10] the
-// velocity systems solved, each factorised. At most `count` values are written; `reset` 1 starts the
+// velocity systems solved, each factorised, [11] the analyses of a new pattern of the system by the
+// sparse solver. At most `count` values are written; `reset` 1 starts the
 // profile again after reading it.
 void FORMING_PROFILE(double* values, int32_t count, int32_t reset);
 

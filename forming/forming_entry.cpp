@@ -281,7 +281,8 @@ extern "C" __attribute__((visibility("default"))) void FORMING_PROFILE(double* v
                           static_cast<double>(p.calls),
                           static_cast<double>(p.iterations),
                           static_cast<double>(p.passes),
-                          static_cast<double>(p.solves)};
+                          static_cast<double>(p.solves),
+                          static_cast<double>(p.analyses)};
     static_assert(kv::forming::CALL_PART_COUNT == 6);
     for (int32_t k = 0; values != nullptr && k < count && k < static_cast<int32_t>(std::size(all)); ++k)
         values[k] = all[k];
