@@ -352,10 +352,13 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         heat.update_geometry();
         return 0;
     };
-    // Between the saved steps the solver's files stay in memory, except for the runs whose calls run
-    // the residual-stress solver, which reads them.
+    // Between the saved steps the solver's files stay in memory, except for the runs whose increments
+    // run the residual-stress solver, which reads them: with the thermal stresses every increment, with
+    // the unloading the increments of the off and idle phases (a schedule ending with the hold leaves it
+    // to the closing call, which runs on the files).
     SolverHandOver hand_over;
-    const bool hand_over_road = deforming && !thermal_stresses && models.residuals != 1;
+    const bool hand_over_road =
+        deforming && !thermal_stresses && (models.residuals != 1 || steps.back().phase <= PHASE_OF_HOLD);
     auto deform = [&](int32_t request) {
         if (const int st = hand_over.give_inputs(output, task, s, thermal_stresses); st != 0) return st;
         if (const int st = step_deformation(task, request, deformation, s.weld); st != 0) return st;

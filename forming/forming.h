@@ -86,8 +86,10 @@ int32_t FORMING_WRITE_FAILURE(char* text, int32_t capacity, int32_t reset);
 // text field as for FORMING): the following calls on that job keep the state file .lsg and the
 // restart file .rsg in memory, the bytes the file road writes, and write them to the files at every
 // saved step; FORMING_HAND_OVER(base, 0) ends it (base is then not read) and writes what it holds.
-// Calls on another job, and every call while it is off, work on the files. Returns 1, or
-// FORMING_RESULTS_WRITE when a held file could not be written (it stays held for the next try).
+// Calls on another job, and every call while it is off, work on the files. Returns 1;
+// FORMING_NOT_AVAILABLE for a start while it is on for another job (that one goes on, the caller's
+// calls stay on the files); FORMING_RESULTS_WRITE when a held file could not be written at the end (it
+// stays held for the next try).
 int32_t FORMING_HAND_OVER(const char* base, int32_t on);
 
 // The process list and peak temperatures of the next call on the hand-over's job, in place of its files

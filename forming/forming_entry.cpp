@@ -307,8 +307,9 @@ extern "C" __attribute__((visibility("default"))) int32_t FORMING_WRITE_FAILURE(
 extern "C" __attribute__((visibility("default"))) int32_t FORMING_HAND_OVER(const char* base, int32_t on) {
     const std::lock_guard<std::mutex> lock(kv::forming::one_call_at_a_time());
     try {
-        return kv::forming::set_hand_over(base, on == 1 && base != nullptr) < 0 ? FORMING_RESULTS_WRITE
-                                                                                : FORMING_DONE;
+        const int status = kv::forming::set_hand_over(base, on == 1 && base != nullptr);
+        if (status == kv::forming::STATUS_HAND_OVER_TAKEN) return FORMING_NOT_AVAILABLE;
+        return status < 0 ? FORMING_RESULTS_WRITE : FORMING_DONE;
     } catch (const std::bad_alloc&) {
         return FORMING_OUT_OF_MEMORY;
     }

@@ -73,6 +73,8 @@ int write_handed_files() {
 
 int set_hand_over(const char* base, bool on) {
     HandOver& h = hand_over();
+    // One job at a time: a second caller's calls stay on their files.
+    if (on && h.on) return job_path(base, "lsg") == h.state.path ? 1 : STATUS_HAND_OVER_TAKEN;
     const int written = write_handed_files();
     if (written < 0) return written; // the bytes stay held for a later end
     h = HandOver{};

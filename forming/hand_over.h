@@ -15,7 +15,10 @@
 namespace kv::forming {
 
 // Starts the hand-over for the job of base name `base`, or (false) ends it; ending writes the files it
-// holds: 1, or STATUS_STATE_FILE_WRITE with the bytes kept (a later end tries them again).
+// holds: 1, or STATUS_STATE_FILE_WRITE with the bytes kept (a later end tries them again). A start
+// while the hand-over is on for another job is refused with STATUS_HAND_OVER_TAKEN, one for the same
+// job changes nothing.
+inline constexpr int STATUS_HAND_OVER_TAKEN = -104;
 int set_hand_over(const char* base, bool on);
 
 // The values of the next call's process list and peak temperatures, in place of the files .lst and .tpk

@@ -73,7 +73,11 @@ TEST_F(FormingHandOver, KeepsTheFilesBytesInMemoryBetweenSavedSteps) {
     }
     EXPECT_FALSE(fs::exists(handed / "job.lst"));
 
-    // Another job's call meanwhile works on its own files, and takes no handed values.
+    // Another job's call meanwhile works on its own files, and takes no handed values; the hand-over
+    // is refused to it while this job holds it.
+    EXPECT_EQ(FORMING_HAND_OVER(forming_test::field((road / "job").string()).data(), 1),
+              FORMING_NOT_AVAILABLE);
+    EXPECT_TRUE(held_state_bytes() == states.back());
     fs::remove(road / "job.tmp");
     ASSERT_EQ(call(FORMING_CONTACT_TABLE, 1, road), 1);
     EXPECT_TRUE(fs::exists(road / "job.tmp"));
