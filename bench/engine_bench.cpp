@@ -15,6 +15,7 @@
 // clock (`other`: the fields of the state, the metallurgy, the peaks).
 #include "bench/engine_job.h"
 #include "engine/job_output.h"
+#include "engine/solver_hand_over.h"
 #include "engine/step_profile.h"
 #include "forming/forming.h"
 
@@ -148,11 +149,13 @@ BENCHMARK(BM_Task1FullSimulation)
 
 // Argument: 1 the deformation solver stepped with every increment (the task's mechanical model as
 // shipped) under its line search, 2 the same under the carried step factor (the rule whose results
-// the line search must keep), 0 the mechanical model off (the peer, run first, whose processor time
-// the coupled runs' is divided by).
+// the line search must keep), 3 the line search with every call on the solver's files (no in-process
+// hand-over), 0 the mechanical model off (the peer, run first, whose processor time the coupled runs'
+// is divided by).
 void BM_Task1CoupledSimulation(benchmark::State& state) {
     const bool mechanical = state.range(0) >= 1;
     FORMING_STEP_RULE(state.range(0) == 2 ? FORMING_STEP_CARRIED_FACTOR : FORMING_STEP_LINE_SEARCH);
+    kv::set_solver_hand_over(state.range(0) != 3);
     const kv::EngineRequest r = kv::bench::copy_standard_task(KV_PROGRAM_DIR, 1);
     if (!kv::bench::set_mechanical(r, mechanical)) state.SkipWithError("job not saved");
     kv::RunState last;
@@ -192,8 +195,8 @@ void BM_Task1CoupledSimulation(benchmark::State& state) {
     if (mechanical && rigid_seconds > 0.0) state.counters["cpu_over_rigid"] = seconds / rigid_seconds;
     // The deformation solver's calls: the share of each part of a call, the iterations, passes and
     // solves per call (one call an increment).
-    double p[11] = {};
-    FORMING_PROFILE(p, 11, 0);
+    double p[12] = {};
+    FORMING_PROFILE(p, 12, 0);
     const double calls = p[7], total = p[6];
     if (mechanical && calls > 0 && total > 0.0) {
         double parted = 0.0;
@@ -209,8 +212,10 @@ void BM_Task1CoupledSimulation(benchmark::State& state) {
         state.counters["iterations_per_call"] = p[8] / calls;
         state.counters["passes_per_call"] = p[9] / calls;
         state.counters["solves_per_call"] = p[10] / calls;
+        state.counters["analyses_per_call"] = p[11] / calls;
     }
     FORMING_STEP_RULE(FORMING_STEP_LINE_SEARCH);
+    kv::set_solver_hand_over(true);
     std::error_code ec;
     std::filesystem::remove_all(r.program_folder, ec);
 }
@@ -218,6 +223,7 @@ BENCHMARK(BM_Task1CoupledSimulation)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace kv {
 
@@ -57,7 +58,16 @@ int step_deformation(const RunTask& task, int32_t request, DeformationStep& out,
 int read_state_file(const RunTask& task, DeformedGeometry& state) {
     std::string path;
     ResultFile file;
-    if (!existing_job_file("lsg", path) || file.open(path, true) != IO_OK) return STATUS_RESULT_FILES_WRITE;
+    // The state the solver's in-process hand-over holds, else its file.
+    if (std::string held(static_cast<std::size_t>(std::max(FORMING_HANDED_STATE(nullptr, 0), 0)), '\0');
+        !held.empty()) {
+        held.resize(static_cast<std::size_t>(
+            std::clamp(FORMING_HANDED_STATE(held.data(), static_cast<int32_t>(held.size())), 0,
+                       static_cast<int32_t>(held.size()))));
+        file.assign(std::move(held), true);
+    } else if (!existing_job_file("lsg", path) || file.open(path, true) != IO_OK) {
+        return STATUS_RESULT_FILES_WRITE;
+    }
     if (read_deformed_geometry(file, task.file_nodes, true, state) != READ_DONE || !state.has_contacts ||
         !state.has_stresses ||
         state.press_stress.size() != static_cast<std::size_t>(task.mesh.element_count()))

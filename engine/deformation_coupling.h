@@ -2,8 +2,9 @@
 // The deformation solver stepped with the run. Each increment hands FORMING the job's files as they
 // stand at its start (the data file, the mesh, the results list and the peak temperatures, the
 // solver's own restart file) and reads its state file back: the deformed node positions, the contact
-// codes of the nodes and the forces on the press tools. The engine reads the files, never the solver's
-// storage, so the solver runs in this process exactly as it runs for the program.
+// codes of the nodes and the forces on the press tools. The engine reads the files (or the bytes of them
+// that the in-process hand-over holds, engine/solver_hand_over.h), never the solver's storage, so the
+// solver runs in this process exactly as it runs for the program.
 #include "engine/contact_state.h"
 #include "engine/run_task.h"
 #include "forming/forming.h"
@@ -40,7 +41,8 @@ struct DeformationStep {
     std::vector<double> plastic_heat; // per element: 0.95 of the plastic work rate, W/m^3
 };
 
-// The job's state file read for its nodes: status 0, or -110 when it cannot be read whole with its
+// The job's state file read for its nodes (the state the solver's in-process hand-over holds, when it
+// holds one): status 0, or -110 when it cannot be read whole with its
 // contacts and the stresses of the run's elements.
 int read_state_file(const RunTask& task, DeformedGeometry& out);
 

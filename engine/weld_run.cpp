@@ -6,6 +6,7 @@
 #include "engine/interval_values.h"
 #include "engine/run_restart.h"
 #include "engine/run_schedule.h"
+#include "engine/solver_hand_over.h"
 #include "engine/step_profile.h"
 #include "engine/surface_losses.h"
 #include "engine/weld_nugget_tracking.h"
@@ -351,8 +352,15 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         heat.update_geometry();
         return 0;
     };
+    // Between the saved steps the solver's files stay in memory, except for the runs whose increments
+    // run the residual-stress solver, which reads them: with the thermal stresses every increment, with
+    // the unloading the increments of the off and idle phases (a schedule ending with the hold leaves it
+    // to the closing call, which runs on the files).
+    SolverHandOver hand_over;
+    const bool hand_over_road =
+        deforming && !thermal_stresses && (models.residuals != 1 || steps.back().phase <= PHASE_OF_HOLD);
     auto deform = [&](int32_t request) {
-        if (const int st = output.write_solver_inputs(task, s, thermal_stresses); st != 0) return st;
+        if (const int st = hand_over.give_inputs(output, task, s, thermal_stresses); st != 0) return st;
         if (const int st = step_deformation(task, request, deformation, s.weld); st != 0) return st;
         return take_positions();
     };
@@ -362,7 +370,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
     auto close_deformation = [&] {
         if (!deforming || steps.back().phase > PHASE_OF_HOLD) return 0;
         seconds_since(clock);
-        int st = output.write_solver_inputs(task, s, residual_end);
+        int st = hand_over.end();
+        if (st == 0) st = output.write_solver_inputs(task, s, residual_end);
         if (st == 0) st = forming_status(call_forming(1, FORMING_CLOSING_REQUEST, nullptr, s.weld));
         s.seconds_deformation += seconds_since(clock);
         return st;
@@ -401,7 +410,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
             // The solver starts the weld (mode 9): new sheets from the mesh as loaded, the same ones
             // from the state the last weld left.
             seconds_since(clock);
-            int st = output.write_solver_inputs(task, s, thermal_stresses);
+            if (hand_over_road) hand_over.start();
+            int st = hand_over.give_inputs(output, task, s, thermal_stresses);
             if (st == 0) st = forming_status(call_forming(FORMING_FURTHER_WELD, 1, nullptr, s.weld));
             if (st == 0) st = read_state_file(task, deformation.state);
             if (st == 0) st = take_positions();
@@ -450,6 +460,7 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         first = static_cast<std::size_t>(std::max(s.weld, 1) - 1) * per_weld + i;
         in_weld = i < per_weld;
     }
+    if (hand_over_road) hand_over.start();
     for (std::size_t k = first; k < run_steps && status == 0; ++k) {
         const std::size_t i = k % per_weld;
         if (control.stop_requested && control.stop_requested()) {
@@ -689,6 +700,8 @@ int run_weld(const RunTask& given, RunOutput& output, const RunControl& control,
         status = close_deformation();
         weld_closed = status == 0;
     }
+    if (const int handed = hand_over.end(); status == 0 || status == STATUS_ELECTRODE_MELTING)
+        status = handed != 0 ? handed : status;
     if (!captured && (status == 0 || status == STATUS_ELECTRODE_MELTING)) capture(false, interval);
     seconds_since(clock);
     const int finished = output.finish(task, s, status == 0 ? RUN_FINISHED : status);

@@ -1,5 +1,7 @@
 #include "forming/call_profile.h"
 
+#include "forming/sparse_system_solve.h"
+
 #include <chrono>
 
 namespace kv::forming {
@@ -7,6 +9,7 @@ namespace {
 
 CallProfile profile;
 bool part_running = false;
+std::int64_t analyses_at_reset = 0; // the sparse solver's count of analyses at the last reset
 
 std::int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -21,11 +24,14 @@ double seconds_since(std::int64_t start) {
 } // namespace
 
 CallProfile call_profile() {
-    return profile;
+    CallProfile p = profile;
+    p.analyses = sparse_solve_counts().analyses - analyses_at_reset;
+    return p;
 }
 
 void reset_call_profile() {
     profile = CallProfile{};
+    analyses_at_reset = sparse_solve_counts().analyses;
 }
 
 void count_iteration() {

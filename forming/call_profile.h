@@ -25,6 +25,7 @@ struct CallProfile {
     std::int64_t iterations = 0; // iterations of the velocity systems, each an assembly
     std::int64_t passes = 0;     // passes of the iteration (calls of ITERATE_DEFORMATION)
     std::int64_t solves = 0;     // velocity systems solved (each factorised)
+    std::int64_t analyses = 0;   // new patterns of the system analysed by the sparse solver
     double part(CallPart p) const { return seconds[static_cast<int>(p)]; }
 };
 

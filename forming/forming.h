@@ -65,7 +65,8 @@ void FORMING(const char* base, int32_t base_length, const char* program_folder, 
 // benchmarks (not while a call runs): values[0..5] the seconds of the call's parts (clearing, reading,
 // contact, assembly, solves, writing), [6] the calls' whole seconds, [7] the calls, [8] the
 // iterations, Newton-Raphson and direct, each an assembly, [9] the passes of the iteration, [10] the
-// velocity systems solved, each factorised. At most `count` values are written; `reset` 1 starts the
+// velocity systems solved, each factorised, [11] the analyses of a new pattern of the system by the
+// sparse solver. At most `count` values are written; `reset` 1 starts the
 // profile again after reading it.
 void FORMING_PROFILE(double* values, int32_t count, int32_t reset);
 
@@ -79,6 +80,28 @@ void FORMING_STEP_RULE(int32_t rule);
 // FORMING_RESULTS_WRITE. At most `capacity` characters are copied into `text`, without a terminating 0;
 // returns the whole length, 0 when no write failed. `reset` 1 forgets the record after reading it.
 int32_t FORMING_WRITE_FAILURE(char* text, int32_t capacity, int32_t reset);
+
+// The in-process hand-over, for a caller that steps the solver with every increment in its own
+// process (the engine's coupled weld). FORMING_HAND_OVER(base, 1) starts it for the job `base` (a
+// text field as for FORMING): the following calls on that job keep the state file .lsg and the
+// restart file .rsg in memory, the bytes the file road writes, and write them to the files at every
+// saved step; FORMING_HAND_OVER(base, 0) ends it (base is then not read) and writes what it holds.
+// Calls on another job, and every call while it is off, work on the files. Returns 1;
+// FORMING_NOT_AVAILABLE for a start while it is on for another job (that one goes on, the caller's
+// calls stay on the files); FORMING_RESULTS_WRITE when a held file could not be written at the end (it
+// stays held for the next try).
+int32_t FORMING_HAND_OVER(const char* base, int32_t on);
+
+// The process list and peak temperatures of the next call on the hand-over's job, in place of its files
+// .lst and .tpk: the process time (ms, the list's first value), `count` node temperatures and peak
+// temperatures (degrees Celsius, one per node of the mesh, else that call fails with -120), and the
+// splash time (ms, the list's last value). Ignored while the hand-over is off; 1, or a negative status.
+int32_t FORMING_HAND_INPUTS(double time_ms, const double* temperature, const double* peak, int32_t count,
+                            double splash_ms);
+
+// The state file .lsg that the hand-over holds: at most `capacity` bytes are copied into `bytes`;
+// returns its whole length, 0 when it holds none (the file is then the state).
+int32_t FORMING_HANDED_STATE(char* bytes, int32_t capacity);
 
 } // extern "C"
 

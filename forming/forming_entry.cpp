@@ -6,6 +6,7 @@
 #include "forming/contact.h"
 #include "forming/element_stress_field.h"
 #include "forming/forming.h"
+#include "forming/hand_over.h"
 #include "forming/increment.h"
 #include "forming/increment_numbering.h"
 #include "forming/iterate_deformation.h"
@@ -26,6 +27,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace kv::forming {
 namespace {
@@ -61,6 +63,13 @@ void clear_tool_motion() {
     st.TOOL_VELOCITY.fill(0.0);
 }
 
+// A saved step: the state and restart files that an in-process hand-over holds go to disk with its
+// frames.
+int save_step(const char* base) {
+    const int status = write_handed_files();
+    return status < 0 ? status : APPEND_STEP_FIELDS(base);
+}
+
 // The state file of the state reached, its hook, and the saved step when one is due: at every
 // SAVE_INTERVAL-th step of a phase, and at its step 0.
 int write_state(int mode, const char* base) {
@@ -69,7 +78,7 @@ int write_state(int mode, const char* base) {
     if (status < 0) return status;
     WRITE_STEP_HOOK(mode, base);
     const bool due = st.SAVE_INTERVAL >= 1 && st.PHASE_STEP_NUMBER % st.SAVE_INTERVAL == 0;
-    return due ? APPEND_STEP_FIELDS(base) : 1;
+    return due ? save_step(base) : 1;
 }
 
 // The initial state of a weld: contact, state and restart files, and its saved step.
@@ -80,7 +89,7 @@ int write_initial_state(const char* base) {
     if (status < 0) return status;
     WRITE_RSG_FILE(0, base, status);
     if (status < 0) return status;
-    return APPEND_STEP_FIELDS(base);
+    return save_step(base);
 }
 
 // The start of a further weld of a sequence on new sheets, the same sheets, or as loaded.
@@ -217,6 +226,13 @@ int run_call(const CallWords& w) {
 }
 
 } // namespace
+
+// The solver's storage is static: a second caller waits until the call under way has returned.
+std::mutex& one_call_at_a_time() {
+    static std::mutex m;
+    return m;
+}
+
 } // namespace kv::forming
 
 extern "C" __attribute__((visibility("default"))) void
@@ -237,9 +253,7 @@ FORMING(const char* base, int32_t /*base_length*/, const char* program_folder, i
         return;
     }
     static const char blank_folder[256] = {};
-    // The storage is static: a second caller waits until the call under way has returned.
-    static std::mutex one_call_at_a_time;
-    const std::lock_guard<std::mutex> lock(one_call_at_a_time);
+    const std::lock_guard<std::mutex> lock(kv::forming::one_call_at_a_time());
     try {
         *status = kv::forming::run_call({base, program_folder != nullptr ? program_folder : blank_folder,
                                          *mode, *geometry_method, *status, increment ? *element_count : 0,
@@ -251,6 +265,7 @@ FORMING(const char* base, int32_t /*base_length*/, const char* program_folder, i
         kv::internal_fault("FORMING");
         *status = FORMING_INTERNAL_ERROR;
     }
+    kv::forming::drop_handed_inputs(base); // handed for this one call
 }
 
 extern "C" __attribute__((visibility("default"))) void FORMING_PROFILE(double* values, int32_t count,
@@ -266,7 +281,8 @@ extern "C" __attribute__((visibility("default"))) void FORMING_PROFILE(double* v
                           static_cast<double>(p.calls),
                           static_cast<double>(p.iterations),
                           static_cast<double>(p.passes),
-                          static_cast<double>(p.solves)};
+                          static_cast<double>(p.solves),
+                          static_cast<double>(p.analyses)};
     static_assert(kv::forming::CALL_PART_COUNT == 6);
     for (int32_t k = 0; values != nullptr && k < count && k < static_cast<int32_t>(std::size(all)); ++k)
         values[k] = all[k];
@@ -286,4 +302,44 @@ extern "C" __attribute__((visibility("default"))) int32_t FORMING_WRITE_FAILURE(
         std::memcpy(text, failure.data(), std::min(failure.size(), static_cast<std::size_t>(capacity)));
     if (reset == 1) kv::clear_write_failure();
     return static_cast<int32_t>(std::min<std::size_t>(failure.size(), INT32_MAX));
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t FORMING_HAND_OVER(const char* base, int32_t on) {
+    const std::lock_guard<std::mutex> lock(kv::forming::one_call_at_a_time());
+    try {
+        const int status = kv::forming::set_hand_over(base, on == 1 && base != nullptr);
+        if (status == kv::forming::STATUS_HAND_OVER_TAKEN) return FORMING_NOT_AVAILABLE;
+        return status < 0 ? FORMING_RESULTS_WRITE : FORMING_DONE;
+    } catch (const std::bad_alloc&) {
+        return FORMING_OUT_OF_MEMORY;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t
+FORMING_HAND_INPUTS(double time_ms, const double* temperature, const double* peak, int32_t count,
+                    double splash_ms) {
+    const std::lock_guard<std::mutex> lock(kv::forming::one_call_at_a_time());
+    if (count < 0 || (count > 0 && (temperature == nullptr || peak == nullptr)))
+        return FORMING_DATA_FILE_UNREADABLE;
+    try {
+        kv::forming::HandedInputs in;
+        in.time_ms = time_ms;
+        in.temperature.assign(temperature, temperature + count);
+        in.peak.assign(peak, peak + count);
+        in.splash_ms = splash_ms;
+        kv::forming::hand_inputs(std::move(in));
+        return FORMING_DONE;
+    } catch (const std::bad_alloc&) {
+        return FORMING_OUT_OF_MEMORY;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t FORMING_HANDED_STATE(char* bytes,
+                                                                               int32_t capacity) {
+    const std::lock_guard<std::mutex> lock(kv::forming::one_call_at_a_time());
+    const std::string* state = kv::forming::handed_state();
+    if (state == nullptr) return 0;
+    if (bytes != nullptr && capacity > 0)
+        std::memcpy(bytes, state->data(), std::min(state->size(), static_cast<std::size_t>(capacity)));
+    return static_cast<int32_t>(std::min<std::size_t>(state->size(), INT32_MAX));
 }

@@ -1,6 +1,7 @@
 // The solver's reading of the process list and the peak temperatures that the simulation engine writes.
 // The engine may hold either file while it rewrites it, so each is read under an exclusive lock and read
 // again after 100 ms while it is locked or does not parse, up to a bound.
+#include "forming/hand_over.h"
 #include "forming/solver_input.h"
 #include "forming/solver_state.h"
 #include "platform/records/dat_records.h"
@@ -76,9 +77,24 @@ int read_state_file(const std::string& path, Parse (*parse)(TextReader&)) {
     return rc == IO_OK || rc == IO_OPEN ? 1 : STATUS_PROCESS_LIST_UNREADABLE;
 }
 
+// The values the caller handed over in place of the two files: those the files would give.
+int take_handed_inputs(const HandedInputs& in) {
+    const std::size_t n = static_cast<std::size_t>(std::clamp(st.NODE_COUNT, 0, NODE_CAPACITY));
+    if (in.temperature.size() != n || in.peak.size() != n) return STATUS_PROCESS_LIST_UNREADABLE;
+    st.CURRENT_TIME = in.time_ms / 1000.0;
+    std::copy(in.temperature.begin(), in.temperature.end(), st.NODE_TEMPERATURE.data());
+    st.LST_REFERENCE_TIME = in.splash_ms / 1000.0;
+    std::copy(in.peak.begin(), in.peak.end(), st.NODE_PEAK_TEMPERATURE.data());
+    return 1;
+}
+
 } // namespace
 
 void READ_LST_AND_TPK(const char* base, int& status) {
+    if (const HandedInputs* in = handed_inputs(base)) {
+        status = take_handed_inputs(*in);
+        return;
+    }
     status = read_state_file(job_path(base, "lst"), parse_process_list);
     if (status != 1) return;
     status = read_state_file(job_path(base, "tpk"), parse_peak_temperatures);

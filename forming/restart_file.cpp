@@ -3,6 +3,7 @@
 
 #include "forming/call_profile.h"
 #include "forming/forming.h"
+#include "forming/hand_over.h"
 #include "forming/solver_state.h"
 #include "forming/state_file.h"
 #include "forming/state_records.h"
@@ -49,7 +50,7 @@ void WRITE_RSG_FILE(int32_t mode, const char* base, int32_t& status) {
     restart_press_values(mode, A, B);
     const std::vector<ElementValues> values = element_values(mode);
     const int M = std::clamp(st.ELEMENT_COUNT, 0, ELEMENT_CAPACITY);
-    status = write_with_retry(
+    status = write_state_bytes(
         job_path(base, "rsg"),
         [&](RecordWriter& w) {
             put_state(w, A, B, values);
@@ -65,7 +66,8 @@ void WRITE_RSG_FILE(int32_t mode, const char* base, int32_t& status) {
 int READ_RSG_FILE(const char* base) {
     const PartTimer timer(CallPart::Reading);
     RecordReader r;
-    if (r.open(job_path(base, "rsg"), STATE_REPLACE_WAIT_MS) != IO_OK) return FORMING_STATE_DAMAGED;
+    if (open_state_bytes(r, job_path(base, "rsg"), STATE_REPLACE_WAIT_MS) != IO_OK)
+        return FORMING_STATE_DAMAGED;
     PressValues press;
     if (!read_state_records(r, true, press)) return FORMING_STATE_DAMAGED;
     restore_press_values(press.A, press.B);

@@ -46,12 +46,17 @@ struct Kept {
     std::vector<double> rhs; // the right-hand side in that order
     SupernodalLdlt factor;   // analysed for `ordered`
     bool sparse = false;     // the choice for this pattern
+    std::int64_t sparse_operations = 0, skyline_operations = 0;
 };
 
-Kept kept;
+// The patterns kept, the one of the last system first. The iterations of a call and the calls of a
+// run go back and forth between a few (a contact closed in one iteration and open in the next, the
+// direct and the Newton-Raphson systems): each is analysed once while it stays among them.
+constexpr std::size_t KEPT_PATTERNS = 4;
+std::vector<Kept> kept_patterns;
 SparseSolveCounts counts;
 
-bool same_profile(const int* diag, int n) {
+bool same_profile(const Kept& kept, const int* diag, int n) {
     return static_cast<int>(kept.diag.size()) == n + 1 &&
            std::equal(kept.diag.begin(), kept.diag.end(), diag);
 }
@@ -62,8 +67,8 @@ bool in_pattern(double v, int i, int j) {
 
 // Copies the values of the store into the kept pattern; false when the store's pattern is another:
 // a non-zero outside it, or a zero where it holds an entry for being non-zero (off the diagonal).
-bool gather(const double* a, const int* diag, int n) {
-    if (!same_profile(diag, n)) return false;
+bool gather(Kept& kept, const double* a, const int* diag, int n) {
+    if (!same_profile(kept, diag, n)) return false;
     bool outside = false;
     for (std::size_t r = 0; r < kept.zeros.size(); r += 2) {
         for (int p = kept.zeros[r]; p < kept.zeros[r + 1]; ++p)
@@ -84,9 +89,11 @@ bool gather(const double* a, const int* diag, int n) {
     return !lost;
 }
 
-// Takes the store's pattern and values, analyses the pattern and chooses the factorisation.
+// Takes the store's pattern and values, analyses the pattern and chooses the factorisation; the new
+// pattern goes first, the oldest beyond KEPT_PATTERNS is dropped.
 void analyse(const double* a, const int* diag, int n) {
-    forget_sparse_analysis();
+    if (kept_patterns.size() >= KEPT_PATTERNS) kept_patterns.pop_back(); // its storage first
+    Kept kept;
     Sparse m(n, n);
     m.reserve(static_cast<Eigen::Index>(diag[n]));
     std::vector<int> position; // per entry of m, its position in the store
@@ -122,8 +129,8 @@ void analyse(const double* a, const int* diag, int n) {
     for (std::size_t p = 0; p < source.size(); ++p)
         source[p] = static_cast<int>(ordered.valuePtr()[p]);
     kept.factor.analyse(n, ordered.outerIndexPtr(), ordered.innerIndexPtr());
-    counts.sparse_operations = kept.factor.operations();
-    counts.skyline_operations = skyline_operations(diag, n);
+    kept.sparse_operations = kept.factor.operations();
+    kept.skyline_operations = skyline_operations(diag, n);
     ++counts.analyses;
     kept.ordered = std::move(ordered);
     kept.source = std::move(source);
@@ -131,9 +138,24 @@ void analyse(const double* a, const int* diag, int n) {
     kept.order.assign(order.indices().data(), order.indices().data() + n);
     kept.rhs.assign(static_cast<std::size_t>(n), 0.0);
     kept.diag.assign(diag, diag + n + 1); // last: the pattern is kept once all of it is in place
-    kept.sparse = SPARSE_OPERATION_COST * static_cast<double>(counts.sparse_operations) <
-                  static_cast<double>(counts.skyline_operations);
-    gather(a, diag, n); // the values into the order (the pattern is the one just taken)
+    kept.sparse = SPARSE_OPERATION_COST * static_cast<double>(kept.sparse_operations) <
+                  static_cast<double>(kept.skyline_operations);
+    gather(kept, a, diag, n); // the values into the order (the pattern is the one just taken)
+    kept_patterns.insert(kept_patterns.begin(), std::move(kept));
+}
+
+// The kept pattern of the store's system with its values gathered, first among them; a new one
+// analysed when none is the store's.
+Kept& pattern_of(const double* a, const int* diag, int n) {
+    for (std::size_t k = 0; k < kept_patterns.size(); ++k) {
+        if (!gather(kept_patterns[k], a, diag, n)) continue;
+        if (k > 0)
+            std::rotate(kept_patterns.begin(), kept_patterns.begin() + static_cast<std::ptrdiff_t>(k),
+                        kept_patterns.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        return kept_patterns.front();
+    }
+    analyse(a, diag, n);
+    return kept_patterns.front();
 }
 
 } // namespace
@@ -141,7 +163,9 @@ void analyse(const double* a, const int* diag, int n) {
 bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int n, double* b2) {
     if (n < 1) return false;
     try {
-        if (!gather(a, diag, n)) analyse(a, diag, n);
+        Kept& kept = pattern_of(a, diag, n);
+        counts.sparse_operations = kept.sparse_operations;
+        counts.skyline_operations = kept.skyline_operations;
         if (!kept.sparse) {
             ++counts.skyline;
             return false;
@@ -170,7 +194,8 @@ bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int 
 }
 
 void forget_sparse_analysis() {
-    kept = Kept{};
+    kept_patterns.clear();
+    kept_patterns.shrink_to_fit();
 }
 
 SparseSolveCounts sparse_solve_counts() {

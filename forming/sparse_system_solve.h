@@ -7,8 +7,9 @@
 // it) make the skyline columns tall, while the factor in a fill-reducing order stays small. The
 // system is taken from the skyline store (storage as in geometry/skyline_solve.h): its pattern is its
 // non-zero entries with the diagonal. A pattern is analysed once and kept with its analysis and its
-// choice of factorisation while the systems keep it, also over calls; the order and the choice depend
-// on the pattern alone, so a system is solved the same way whatever was solved before it. The analysis
+// choice of factorisation while it is among the last few patterns solved, also over calls; the order
+// and the choice depend on the pattern alone, so a system is solved the same way whatever was solved
+// before it. The analysis
 // keeps the store positions of the pattern's entries in the factor's order and the ranges of zeros
 // between them, so a kept pattern is checked and gathered without walking the store entry by entry and
 // factorised without a permutation per system, to the same bits as a fresh factorisation. Neither
@@ -31,7 +32,7 @@ inline constexpr double SPARSE_OPERATION_COST = 1.0;
 // should solve it. A second right-hand side `b2`, when given, is solved by the same factor.
 bool solve_sparse_when_cheaper(const double* a, double* b, const int* diag, int n, double* b2 = nullptr);
 
-// Drops the kept pattern and analysis.
+// Drops the kept patterns and their analyses.
 void forget_sparse_analysis();
 
 // Counts since the library was loaded: systems solved by the sparse factorisation, systems left to

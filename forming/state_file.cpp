@@ -5,6 +5,7 @@
 
 #include "forming/call_profile.h"
 #include "forming/flow_stress.h"
+#include "forming/hand_over.h"
 #include "forming/press_tools.h"
 #include "forming/solver_state.h"
 #include "platform/records/binary_io.h"
@@ -315,7 +316,7 @@ void WRITE_LSG_FILE(int32_t mode, const char* base, int32_t& status) {
     double A = 0.0, B = 0.0;
     press_values(mode, A, B);
     const std::vector<ElementValues> values = element_values(mode);
-    status = write_with_retry(
+    status = write_state_bytes(
         job_path(base, "lsg"), [&](RecordWriter& w) { put_state(w, A, B, values); },
         increment_write_mode(mode));
 }
@@ -325,7 +326,7 @@ void WRITE_STEP_HOOK(int32_t, const char*) {}
 void READ_LSG_FILE(const char* base) {
     const PartTimer timer(CallPart::Reading);
     RecordReader r;
-    if (r.open(job_path(base, "lsg"), REPLACE_WAIT_MS) != IO_OK) return;
+    if (open_state_bytes(r, job_path(base, "lsg"), REPLACE_WAIT_MS) != IO_OK) return;
     PressValues press;
     if (read_state_records(r, false, press)) st.ELEMENT_STRAIN_RATE.fill(0.0);
     if (press.read) restore_press_values(press.A, press.B);

@@ -168,7 +168,21 @@ int RecordReader::read(std::initializer_list<BinItem> items) {
 // ---------------------------------------------------------------- RecordWriter
 
 RecordWriter::RecordWriter(const std::string& path, int wait_ms, SafeOutputFile::Mode mode)
-    : out_(path, wait_ms, mode) {}
+    : out_(std::in_place, path, wait_ms, mode) {}
+
+void RecordWriter::append(const void* bytes, std::size_t n) {
+    if (memory_ == nullptr) {
+        out_->append(bytes, n);
+        return;
+    }
+    try {
+        kept_.append(static_cast<const char*>(bytes), n);
+    } catch (const std::bad_alloc&) {
+        failed_ = true;
+    } catch (const std::length_error&) {
+        failed_ = true;
+    }
+}
 
 char* RecordWriter::room(std::size_t n) {
     if (failed_) return nullptr;
@@ -228,9 +242,9 @@ void RecordWriter::end_record() {
     if (!failed_) {
         unsigned char frame[4];
         to_little_endian(static_cast<uint32_t>(used_), frame);
-        out_.append(frame, 4);
-        out_.append(rec_.data(), used_);
-        out_.append(frame, 4);
+        append(frame, 4);
+        append(rec_.data(), used_);
+        append(frame, 4);
     }
     used_ = 0;
 }
@@ -238,15 +252,21 @@ void RecordWriter::end_record() {
 int RecordWriter::commit() {
     if (used_ != 0) end_record(); // a record left open is written, not lost
     if (failed_) {
-        out_.discard();
+        discard();
         return IO_WRITE;
     }
-    return out_.commit();
+    if (memory_ == nullptr) return out_->commit();
+    memory_->swap(kept_);
+    kept_.clear();
+    return IO_OK;
 }
 
 void RecordWriter::discard() {
     used_ = 0;
-    out_.discard();
+    if (memory_ == nullptr)
+        out_->discard();
+    else
+        kept_.clear();
 }
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -90,7 +91,10 @@ class RecordWriter {
   public:
     explicit RecordWriter(const std::string& path, int wait_ms = 0,
                           SafeOutputFile::Mode mode = SafeOutputFile::Mode::Replace);
-    bool ok() const { return out_.ok() && !failed_; }
+    // The same records into `memory`, which commit() replaces with them whole (discard() and a failed
+    // write leave it as it was): the bytes the file would hold.
+    explicit RecordWriter(std::string& memory) : memory_(&memory) {}
+    bool ok() const { return (memory_ != nullptr || out_->ok()) && !failed_; }
 
     RecordWriter& put(int32_t v) { return put_word(static_cast<uint32_t>(v)); }
     RecordWriter& put(double v) { return put_word(std::bit_cast<uint64_t>(v)); }
@@ -121,7 +125,10 @@ class RecordWriter {
     }
     void add(const void* bytes, std::size_t n);
     char* room(std::size_t n); // n more bytes at the end of the record, or null (failed_ is set)
-    SafeOutputFile out_;
+    void append(const void* bytes, std::size_t n);
+    std::optional<SafeOutputFile> out_; // the file written, or none for a memory target
+    std::string* memory_ = nullptr;
+    std::string kept_;     // a memory target's bytes until commit()
     std::string rec_;      // the record being built: its first used_ bytes; the rest is room to grow
     std::size_t used_ = 0; // always <= rec_.size()
     bool failed_ = false;  // a record too long for its frame, or out of memory

@@ -14,6 +14,7 @@
 #include "engine/run_task.h"
 #include "engine/series_files.h"
 #include "engine/series_table.h"
+#include "engine/solver_hand_over.h"
 #include "forming/forming.h"
 #include "model/batch_file.h"
 #include "platform/records/stop_file.h"
@@ -278,6 +279,14 @@ class StandardTasks : public ::testing::Test {
         control.on_step = [&](const RunState& s) { w.last = s; };
         w.status = run_engine(r, output, control);
         return w;
+    }
+    // Task 1 copied into a folder of the test's at `ka` on the coarse time line, the mechanical model as
+    // the task has it.
+    EngineRequest task1_job(double ka) {
+        EngineRequest r = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
+        folders_.push_back(r.program_folder);
+        EXPECT_TRUE(bench::set_weld_current(r, 1, ka, true));
+        return r;
     }
     // The procedure of the job's data file run (kind 8), every entry a run of the engine program, eight
     // at a time; the job's own runs go to its files.
@@ -689,9 +698,7 @@ TEST_F(StandardTasks, CoupledWeldKeepsTheCarriedStepFactorsResultsUnderTheLineSe
 // call adds none), each frame of .frm holds the node positions of the state file after its increment,
 // and a second run gives the same files byte for byte (the serial solver).
 TEST_F(StandardTasks, CoupledRunKeepsOneFramePerSavedStepInEveryStepFile) {
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    const EngineRequest job = task1_job(0.0);
     struct Run {
         int status = 0;
         std::vector<double> saved_times{0.0};       // ms, the initial state first
@@ -753,12 +760,59 @@ TEST_F(StandardTasks, CoupledRunKeepsOneFramePerSavedStepInEveryStepFile) {
     }
 }
 
+// Task 1 at 8.5 kA on the coarse time line with the deformation solver stepped, once on the files
+// alone and once with the in-process hand-over: at every saved step the solver's state and restart
+// files hold the same bytes, and at the end of the run every file of the job is the same byte for
+// byte (the results list but for its header, which holds the run's computation time).
+TEST_F(StandardTasks, CoupledWeldWritesTheSameFilesWithTheSolversInProcessHandOver) {
+    const EngineRequest job = task1_job(8.5);
+    struct Run {
+        int status = 0;
+        RunState last;
+        std::vector<std::string> saved; // .lsg and .rsg after each saved step
+        std::map<std::string, std::string> files;
+    };
+    const char* kept[] = {"tem", "cud", "vol", "trt", "frm", "par", "tpk", "lsg", "rsg",
+                          "bcd", "stn", "str", "sts", "mar", "aus", "hdv", "ers", "lst"};
+    auto run = [&](bool hand_over) {
+        set_solver_hand_over(hand_over);
+        Run r;
+        JobOutput output;
+        RunControl control;
+        int saved = 1;
+        control.on_step = [&](const RunState& s) {
+            r.last = s;
+            if (s.saved == saved) return;
+            saved = s.saved;
+            r.saved.push_back(file_bytes(JOB_BASE_NAME + ".lsg") + file_bytes(JOB_BASE_NAME + ".rsg"));
+        };
+        r.status = run_engine(job, output, control);
+        set_solver_hand_over(true);
+        for (const char* ext : kept)
+            r.files[ext] = file_bytes(JOB_BASE_NAME + "." + ext);
+        std::string& list = r.files["lst"];
+        list.erase(0, list.find('\n'));
+        return r;
+    };
+    const Run files = run(false), handed = run(true);
+    ASSERT_EQ(files.status, 1);
+    ASSERT_EQ(handed.status, 1);
+    ASSERT_GT(files.last.nugget, 3.0); // a weld that deformed and melted
+    ASSERT_GT(std::fabs(files.last.tool_travels[0]), 0.01);
+    ASSERT_GT(files.saved.size(), 5u);
+    ASSERT_EQ(handed.saved.size(), files.saved.size());
+    for (std::size_t k = 0; k < files.saved.size(); ++k)
+        EXPECT_TRUE(handed.saved[k] == files.saved[k]) << "saved step " << k + 1;
+    for (const char* ext : kept) {
+        EXPECT_GT(files.files.at(ext).size(), 1u) << ext;
+        EXPECT_TRUE(handed.files.at(ext) == files.files.at(ext)) << ext;
+    }
+}
+
 // A stop request during the weld of a coupled run ends it with -88 before the next increment; every
 // file stays readable, the solver's step fields holding the frames of the engine's saved steps.
 TEST_F(StandardTasks, StopDuringTheCoupledWeldEndsWithinOneIncrement) {
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    const EngineRequest job = task1_job(0.0);
     JobOutput output;
     RunControl control;
     bool asked = false;
@@ -799,9 +853,7 @@ TEST_F(StandardTasks, StopDuringTheCoupledWeldEndsWithinOneIncrement) {
 // completes: the residual-stress solver of each increment and of the closing call's end processing
 // (off and idle times 0) reads the metallurgy fields of the state, and the residual results stay.
 TEST_F(StandardTasks, CoupledRunWithResidualStressesLeavesTheResidualResults) {
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    const EngineRequest job = task1_job(0.0);
     for (const bool thermal : {false, true}) {
         SCOPED_TRACE(thermal ? "thermal stresses" : "residuals only");
         ASSERT_TRUE(bench::edit_job(job, [&] {
@@ -825,9 +877,7 @@ TEST_F(StandardTasks, CoupledRunWithResidualStressesLeavesTheResidualResults) {
 // mechanical model alone puts it (the hot zone moves by 0.08 mm), and the cold outer edge of the
 // sheets, 12 mm out, within 0.1 mm (the sheets bend about the hot zone and lift it by 0.05 mm).
 TEST_F(StandardTasks, CoupledRunWithThermalStressesMovesTheNodesByTheThermalStrains) {
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
+    const EngineRequest job = task1_job(8.5);
     ASSERT_TRUE(bench::edit_job(job, [] { // the coarse time line with 20 ms of current on its own steps
         bench::set_short_weld_schedule(1, 8.5);
         SIM_CONTROL.SIM_TIME_STEPS(3) = 0.2; // the weld step of the standard task
@@ -883,9 +933,7 @@ TEST_F(StandardTasks, CoupledRunWithThermalStressesMovesTheNodesByTheThermalStra
 // phase (no closing call): the electrodes pressed onto the stack through the schedule are drawn back
 // from it, and the frames of the off phase show them open.
 TEST_F(StandardTasks, CoupledRunWithAnOffTimeOpensTheElectrodesAfterTheHold) {
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 0.0, true));
+    const EngineRequest job = task1_job(0.0);
     ASSERT_TRUE(bench::edit_job(job, [] {
         MACHINE_MODEL.PROCESS_TIMES(PHASE_OF_OFF) = 5.0;
         SIM_CONTROL.SIM_TIME_STEPS(PHASE_OF_OFF + 1) = 1.0;
@@ -962,9 +1010,7 @@ WeldFrames weld_frames(StepQuantity q) {
 // cold sheets, the electrodes start each weld warmer and get hotter weld by weld, each weld's energy
 // account closes, and the step files number the frames of each weld, timed within it.
 TEST_F(StandardTasks, SeriesOfWeldsWithTheSameElectrodesHeatsThemWeldByWeld) {
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 9.0, true));
+    const EngineRequest job = task1_job(9.0);
     ASSERT_TRUE(bench::edit_job(job, [] {
         SIM_CONTROL.MULTIPLE_WELDS.weld_count = 3;
         SIM_CONTROL.MULTIPLE_WELDS.new_weld_sheets = 1;
@@ -1088,9 +1134,7 @@ TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
     // empirical splash limit); over 6 to 9.5 kA the first round's points lie 0.5 kA apart, and the two
     // around the target (8.0 and 8.5 kA, 2.95 and 3.98 mm) below that splash.
     constexpr double TARGET = 3.5;
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
+    const EngineRequest job = task1_job(8.5);
     ASSERT_TRUE(bench::edit_job(job, [&] {
         SimControl& sc = SIM_CONTROL;
         sc.PROCEDURE_TYPE = 1;
@@ -1130,9 +1174,7 @@ TEST_F(StandardTasks, TargetCurrentSearchFindsTheCurrentOfTheNuggetSize) {
 // the lobe, and splash or molten electrodes at the highest current.
 TEST_F(StandardTasks, LobeOfThirtyEntriesGathersAsTheLobePlotReadsIt) {
     constexpr int NI = 6, N2 = 5;
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
+    const EngineRequest job = task1_job(8.5);
     ASSERT_TRUE(bench::edit_job(job, [&] {
         SimControl& sc = SIM_CONTROL;
         auto& p = sc.PROCEDURE_PARAMETERS;
@@ -1226,9 +1268,7 @@ TEST_F(StandardTasks, LobeOfThirtyEntriesGathersAsTheLobePlotReadsIt) {
 // the 3 mm nugget comes near 8.0 kA: 95 % of the splash current lies within the window between them.
 TEST_F(StandardTasks, WeldPlanningFindsTheProcessWindowOfTask1) {
     constexpr double MINIMUM = 3.0;
-    EngineRequest job = bench::copy_standard_task(KV_PROGRAM_DIR, 1);
-    folders_.push_back(job.program_folder);
-    ASSERT_TRUE(bench::set_weld_current(job, 1, 8.5, true));
+    const EngineRequest job = task1_job(8.5);
     ASSERT_TRUE(bench::edit_job(job, [&] {
         SimControl& sc = SIM_CONTROL;
         sc.PROCEDURE_TYPE = 4;

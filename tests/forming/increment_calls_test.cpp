@@ -81,9 +81,9 @@ TEST_F(IncrementCalls, TheCallProfileSplitsTheCallsWithoutCountingTwice) {
     EXPECT_GE(p.passes, p.calls);
     EXPECT_LE(2 * p.passes, p.solves);
     // The library's export gives the same figures, and starts them again when asked to.
-    double exported[12];
+    double exported[13];
     std::fill(std::begin(exported), std::end(exported), -1.0);
-    FORMING_PROFILE(exported, 12, 1);
+    FORMING_PROFILE(exported, 13, 1);
     for (int k = 0; k < CALL_PART_COUNT; ++k)
         EXPECT_EQ(exported[k], p.seconds[k]) << k;
     EXPECT_EQ(exported[6], p.total);
@@ -91,7 +91,9 @@ TEST_F(IncrementCalls, TheCallProfileSplitsTheCallsWithoutCountingTwice) {
     EXPECT_EQ(exported[8], static_cast<double>(p.iterations));
     EXPECT_EQ(exported[9], static_cast<double>(p.passes));
     EXPECT_EQ(exported[10], static_cast<double>(p.solves));
-    EXPECT_EQ(exported[11], -1.0); // beyond the values it has
+    EXPECT_EQ(exported[11], static_cast<double>(p.analyses));
+    EXPECT_LE(p.analyses, p.solves);
+    EXPECT_EQ(exported[12], -1.0); // beyond the values it has
     EXPECT_EQ(call_profile().calls, 0);
     double parts = 0.0;
     for (double s : p.seconds) {

@@ -145,6 +145,15 @@ std::vector<double> solve(const System& s, bool& solved) {
     return x;
 }
 
+// The solution of s by a fresh analysis of its pattern (the kept ones dropped).
+std::vector<double> fresh_solution(const System& s) {
+    kv::forming::forget_sparse_analysis();
+    bool sparse = false;
+    std::vector<double> x = solve(s, sparse);
+    EXPECT_TRUE(sparse);
+    return x;
+}
+
 TEST(SparseSystemSolve, TiedStripsAreSolvedInAFillReducingOrderAndTheirAnalysisIsKept) {
     kv::forming::forget_sparse_analysis();
     System s = tied_strips(30, 1);
@@ -180,15 +189,15 @@ TEST(SparseSystemSolve, TiedStripsAreSolvedInAFillReducingOrderAndTheirAnalysisI
         EXPECT_LT(largest_difference(x, dense_solve(s)), 1e-12);
     }
     EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 3);
-}
 
-// The solution of s by a fresh analysis of its pattern (the kept one dropped).
-std::vector<double> fresh_solution(const System& s) {
-    kv::forming::forget_sparse_analysis();
-    bool sparse = false;
-    std::vector<double> x = solve(s, sparse);
-    EXPECT_TRUE(sparse);
-    return x;
+    // Back to the first pattern, which is still kept with the last few: no analysis, the same bits as
+    // a fresh one.
+    s.a = other.a;
+    s.full = other.full;
+    x = solve(s, sparse);
+    ASSERT_TRUE(sparse);
+    EXPECT_EQ(sparse_solve_counts().analyses, start.analyses + 3);
+    EXPECT_EQ(x, fresh_solution(s));
 }
 
 bool bitwise_equal(const std::vector<double>& x, const std::vector<double>& y) {

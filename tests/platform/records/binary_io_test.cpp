@@ -26,15 +26,18 @@ std::string frame(const std::string& body) {
 
 TEST(Unformatted, RecordWrittenAndReadBackByteForByte) {
     const std::string path = path_of("unformatted_roundtrip.bin");
-    RecordWriter w(path);
     const std::array<int32_t, 2> ints{-2, 258};
     const std::array<double, 1> reals{0.5};
-    w.put(int32_t{1}).put(1.0).put_text("ab", 4).put(1.5f);
-    w.end_record();
-    w.put(std::span<const int32_t>(ints)).put(std::span<const double>(reals)).put_text("toolong", 3);
-    w.end_record();
-    w.put(std::span<const double>()); // an empty span (a null pointer) adds nothing
-    w.end_record();                   // an empty record
+    const auto fill = [&](RecordWriter& w) {
+        w.put(int32_t{1}).put(1.0).put_text("ab", 4).put(1.5f);
+        w.end_record();
+        w.put(std::span<const int32_t>(ints)).put(std::span<const double>(reals)).put_text("toolong", 3);
+        w.end_record();
+        w.put(std::span<const double>()); // an empty span (a null pointer) adds nothing
+        w.end_record();                   // an empty record
+    };
+    RecordWriter w(path);
+    fill(w);
     ASSERT_EQ(w.commit(), IO_OK);
 
     // Little-endian lengths before and after each record.
@@ -47,6 +50,18 @@ TEST(Unformatted, RecordWrittenAndReadBackByteForByte) {
     ASSERT_EQ(read_whole_file(path, bytes), IO_OK);
     EXPECT_EQ(bytes, want);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x14\0\0\0", 4));
+    // The same records into memory are the file's bytes; until the commit, and after a discard, the
+    // memory holds what it held.
+    std::string memory = "old";
+    RecordWriter m(memory);
+    fill(m);
+    EXPECT_EQ(memory, "old");
+    ASSERT_EQ(m.commit(), IO_OK);
+    EXPECT_EQ(memory, want);
+    RecordWriter dropped(memory);
+    dropped.put(int32_t{7}).end_record();
+    dropped.discard();
+    EXPECT_EQ(memory, want);
 
     RecordReader r;
     ASSERT_EQ(r.open(path), IO_OK);
