@@ -2,10 +2,10 @@
 
 #include "forming/forming.h"
 #include "model/program_state.h"
-#include "model/program_words/shell_state.h"
-#include "model/program_words/status_codes.h"
 #include "results/result_areas.h"
 #include "results/results_list.h"
+#include "words/shell_state.h"
+#include "words/status_codes.h"
 #include "workspace/job_files.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "results/result_areas.h"
 #ifdef KV_WHOLE_WELDS
 #include "results/colour_scale.h"
-#include "results/display/selection_dialogs.h"
+#include "ui/results/selection_dialogs.h"
 #include "view/palettes.h"
 
 #include <algorithm>
