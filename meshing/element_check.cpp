@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace kv::mesher {
@@ -266,6 +268,35 @@ int count_unsound_elements() {
         if (!element_nodes_in_use(el) || element_quality(el) < MIN_CORNER_DEGREES) ++bad;
     }
     return bad;
+}
+
+int count_wide_corners() {
+    constexpr double degrees = 180.0 / std::numbers::pi;
+    // The wide corners as (element, node); most meshes have none.
+    std::vector<std::pair<int, int>> wide;
+    for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
+        const MeshElement& el = MESHER_ELEMENTS(e);
+        if (el.node[0] <= 0 || !element_nodes_in_use(el)) continue;
+        for (int c = 0; c < 4; ++c) {
+            const MeshNode &p = MESHER_NODES(el.node[(c + 3) % 4]), &q = MESHER_NODES(el.node[c]),
+                           &r = MESHER_NODES(el.node[(c + 1) % 4]);
+            const double ax = p.x - q.x, ay = p.y - q.y, bx = r.x - q.x, by = r.y - q.y;
+            const double angle = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) * degrees;
+            if (angle > WIDEST_CORNER_DEGREES) wide.emplace_back(e, el.node[c]);
+        }
+    }
+    int count = 0;
+    for (const auto& [e, k] : wide) {
+        // The outline's own corner: a boundary node that no other element of the same object holds.
+        bool own = MESHER_NODES(k).fixed > 0.0;
+        for (int o = 1; o <= MESHER_ELEMENTS.count() && own; ++o) {
+            const MeshElement& other = MESHER_ELEMENTS(o);
+            if (o == e || other.node[0] <= 0 || other.object != MESHER_ELEMENTS(e).object) continue;
+            own = std::find(std::begin(other.node), std::end(other.node), k) == std::end(other.node);
+        }
+        count += own ? 0 : 1;
+    }
+    return count;
 }
 
 int improve_elements(double quality) {

@@ -111,6 +111,20 @@ mesher_test::GeoText thin_strip() {
     return g;
 }
 
+// A regular polygon of 99 sides, 10 mm across: its sides are far shorter than the elements wanted at a
+// few hundred elements.
+mesher_test::GeoText polygon_99() {
+    mesher_test::GeoText g;
+    mesher_test::GeoObjectText o;
+    for (int k = 0; k < 99; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / 99.0;
+        o.points.push_back({5.0 + 5.0 * std::cos(a), 5.0 + 5.0 * std::sin(a), 0});
+    }
+    g.objects = {o};
+    g.density = {{5, 5, 1, 0}};
+    return g;
+}
+
 TEST_F(DegenerateOutlines, EveryWrittenElementIsStrictlyConvexOrNothingIsWritten) {
     struct Case {
         const char* what;
@@ -151,6 +165,27 @@ TEST_F(DegenerateOutlines, EveryWrittenElementIsStrictlyConvexOrNothingIsWritten
             }
             EXPECT_EQ(bad, 0) << what << ": corners from " << lo << " to " << hi << " degrees";
         }
+}
+
+// The polygon's corners lie at 176 degrees, each node of its outline being held by two elements or
+// more. At 300 elements its first row found no room on the short sides and corner closures zipped the
+// polygon shut from one side to the other, elements of 2 and 178 degrees, which were written as a
+// mesh. No written element of it has a corner wider than 160 degrees; a mesh that would is refused.
+TEST_F(DegenerateOutlines, APolygonOfShortSidesHasNoCornerWiderThan160Degrees) {
+    mesher_test::GeoText g = polygon_99();
+    g.target = 300;
+    put("job.geo", geo_text(g));
+    const int status = run();
+    if (status == -103) {
+        EXPECT_FALSE(std::filesystem::exists(path("job.msh")));
+        return;
+    }
+    ASSERT_EQ(status, 0);
+    const WrittenMesh m = read_mesh(path("job.msh"));
+    ASSERT_TRUE(m.read);
+    for (const auto& n : m.elements)
+        for (const double a : corner_angles(m, n))
+            EXPECT_LE(a, 160.0);
 }
 
 // The same strip below the thin-layer threshold, with sizes that change along it: one row of elements,
