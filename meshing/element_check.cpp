@@ -21,11 +21,32 @@ namespace {
 
 constexpr int IMPROVE_PASSES = 12;
 
-// The quality of quad_quality, or, as soon as one corner shows that it lies below `bound`, that corner's
-// figure, which lies below it as well. The improvement asks mostly whether a place is better than the
-// best so far, and most places are not: their first bad corner answers that.
+// The quality of quad_quality; of a quadrilateral that is not convex, as soon as one corner shows that
+// it lies below `bound`, that corner's figure, which lies below it as well.
 double quality_below(const double x[4], const double y[4], double bound) {
     constexpr double degrees = 180.0 / std::numbers::pi;
+    // Four left turns of less than 180 degrees each (positive cross products) close once around a
+    // convex, simple quadrilateral, and the figure of a corner, the least of its turn and 180 degrees
+    // less it, grows with the sine of the turn: only the corner of the least sine needs its angle.
+    double cross[4], dot[4], sine[4];
+    bool left = true;
+    for (int c = 0; c < 4; ++c) {
+        const int p = (c + 3) % 4, r = (c + 1) % 4;
+        const double ax = x[c] - x[p], ay = y[c] - y[p], bx = x[r] - x[c], by = y[r] - y[c];
+        if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0)) return -180.0;
+        const double lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+        cross[c] = ax * by - ay * bx;
+        dot[c] = ax * bx + ay * by;
+        sine[c] = lengths > 0.0 ? cross[c] / lengths : 0.0;
+        left = left && cross[c] > 0.0 && lengths > 0.0;
+    }
+    if (left) {
+        int least = 0;
+        for (int c = 1; c < 4; ++c)
+            if (sine[c] < sine[least]) least = c;
+        const double turn = std::atan2(cross[least], dot[least]) * degrees;
+        return std::min(turn, 180.0 - turn);
+    }
     double worst = 180.0, turning = 0.0;
     for (int c = 0; c < 4; ++c) {
         const int p = (c + 3) % 4, r = (c + 1) % 4;
