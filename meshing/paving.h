@@ -36,6 +36,13 @@ void RANK_FRONT_EDGES(int& closed);
 void FORM_EDGE_ELEMENT(int edge, double length, double size, const double to_world[3][3], int& formed,
                        int& kind);
 
+// False when no element of kind 4 (a new node beside both ends) on the base edge can take a shape that
+// FORM_EDGE_ELEMENT accepts, whatever lies near the edge: the new top side would be too short or too
+// steep for every pair of candidates, or would cross the new sides. Such an edge forms nothing, and the
+// row passes it without collecting the front near it. True for the other kinds, which depend on what
+// lies near. The arguments are those of FORM_EDGE_ELEMENT, A, B, C and D expressed in the edge's frame.
+bool EDGE_ELEMENT_MAY_FORM(int edge, double length, double size);
+
 // Replaces the front edges that the element of the given kind on edge consumed: kind 1 prev, edge and next
 // by A->D; kind 2 prev and edge by A->node2, node2->C; kind 3 edge and next by B->node1, node1->D; kind 4
 // edge by B->node1, node1->node2, node2->C. Replaced edges get their loop negated and state -1.
