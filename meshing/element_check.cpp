@@ -324,6 +324,13 @@ int improve_elements(double quality) {
     for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e)
         if (MESHER_ELEMENTS(e).node[0] > 0 && !element_nodes_in_use(MESHER_ELEMENTS(e)))
             return count_unsound_elements();
+    // Most finished meshes have no element below the lowest bound: nothing would move.
+    bool any = false;
+    for (int e = 1; e <= MESHER_ELEMENTS.count() && !any; ++e) {
+        const MeshElement& el = MESHER_ELEMENTS(e);
+        any = el.node[0] > 0 && element_quality(el, 0, 0.0, 0.0, quality) < quality;
+    }
+    if (!any) return count_unsound_elements();
     const Patches p = build_patches();
     // Where a node goes depends only on the positions of the nodes of its elements, so a node whose
     // search found no better place is not searched again until one of them has moved: the search would
@@ -362,14 +369,20 @@ int improve_elements(double quality) {
 }
 
 bool output_elements_sound(const MeshOutput& out) {
+    // Every node's position as the file writes it, converted once (a node stands in up to four
+    // elements, and the conversion through text is most of the check).
+    std::vector<double> xy(static_cast<std::size_t>(std::max(out.nodes, 0)) * 2);
+    if (out.xy.size() < xy.size()) return false;
+    for (std::size_t i = 0; i < xy.size(); ++i)
+        xy[i] = written(out.xy[i]);
     for (int e = 0; e < out.elements; ++e) {
         const int32_t* w = out.element_words.data() + static_cast<std::size_t>(e) * MESH_ELEMENT_WORDS;
         double x[4], y[4];
         for (int c = 0; c < 4; ++c) {
             if (w[c] < 1 || w[c] > out.nodes) return false;
             const std::size_t i = static_cast<std::size_t>(w[c] - 1) * 2;
-            x[c] = written(out.xy[i]);
-            y[c] = written(out.xy[i + 1]);
+            x[c] = xy[i];
+            y[c] = xy[i + 1];
         }
         if (!quad_sound(x, y)) return false;
     }
