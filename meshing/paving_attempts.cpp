@@ -77,7 +77,9 @@ bool PavingAttempts::clean(AttemptOutcome& out) {
 bool PavingAttempts::finish() {
     AttemptOutcome out;
     if (!cleaned_ && !clean(out)) return false;
+    hold_transition_nodes(true);
     SMOOTH_NODES();
+    hold_transition_nodes(false);
     if (MESHER_OVERFLOW != 0) return false;
     // The worst elements the smoothing left (at re-entrant corners and size transitions) are improved
     // by moving their free nodes, each move only where it raises the worst corner around the node; an

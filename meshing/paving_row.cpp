@@ -192,6 +192,16 @@ Visit run_row(int first_loop, int loops) {
         const double size = target_size(b, c, len);
         const int hole = MESHER_EDGES(e).loop;
         const bool on_hole = hole > first_loop && hole < first_loop + loops;
+        // Edges far shorter than the wanted size are coarsened three to one, with this edge in the middle
+        // or as the first of the three.
+        if (!on_hole && (FORM_TRANSITION(e) || FORM_TRANSITION(f.N))) {
+            if (MESHER_OVERFLOW != 0) return Visit::full;
+            passed.pending = false;
+            NEAR_NODES.clear();
+            NEAR_EDGES.clear();
+            if (at_most_four_edges(first_loop)) return Visit::again;
+            continue;
+        }
         // An edge on which no element can take its shape is passed without the walk of the front near
         // it (a front of many edges far shorter than the wanted size repeats such rows visit after
         // visit). On a hole the failed element's near edges decide a bridge, so they are collected.

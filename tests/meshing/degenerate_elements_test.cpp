@@ -168,24 +168,28 @@ TEST_F(DegenerateOutlines, EveryWrittenElementIsStrictlyConvexOrNothingIsWritten
 }
 
 // The polygon's corners lie at 176 degrees, each node of its outline being held by two elements or
-// more. At 300 elements its first row found no room on the short sides and corner closures zipped the
-// polygon shut from one side to the other, elements of 2 and 178 degrees, which were written as a
-// mesh. No written element of it has a corner wider than 160 degrees; a mesh that would is refused.
-TEST_F(DegenerateOutlines, APolygonOfShortSidesHasNoCornerWiderThan160Degrees) {
-    mesher_test::GeoText g = polygon_99();
-    g.target = 300;
-    put("job.geo", geo_text(g));
-    const int status = run();
-    if (status == -103) {
-        EXPECT_FALSE(std::filesystem::exists(path("job.msh")));
-        return;
+// more. At a few hundred elements its sides are some 15 times shorter than the wanted size: the first row
+// found no room on them and corner closures zipped the polygon shut from one side to the other, elements
+// of 2 and 178 degrees. The first rows now grade from the sides towards the wanted size, and the polygon
+// is meshed with no corner wider than 160 degrees and none sharper than 20.
+TEST_F(DegenerateOutlines, APolygonOfShortSidesIsMeshedWithNoCornerWiderThan160Degrees) {
+    for (const int target : {100, 300}) {
+        mesher_test::GeoText g = polygon_99();
+        g.target = target;
+        put("job.geo", geo_text(g));
+        std::filesystem::remove(path("job.msh"));
+        ASSERT_EQ(run(), 0) << target;
+        const WrittenMesh m = read_mesh(path("job.msh"));
+        ASSERT_TRUE(m.read) << target;
+        double lo = 180.0, hi = 0.0;
+        for (const auto& n : m.elements)
+            for (const double a : corner_angles(m, n)) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, a);
+            }
+        EXPECT_LE(hi, 160.0) << target;
+        EXPECT_GE(lo, 20.0) << target;
     }
-    ASSERT_EQ(status, 0);
-    const WrittenMesh m = read_mesh(path("job.msh"));
-    ASSERT_TRUE(m.read);
-    for (const auto& n : m.elements)
-        for (const double a : corner_angles(m, n))
-            EXPECT_LE(a, 160.0);
 }
 
 // The same strip below the thin-layer threshold, with sizes that change along it: one row of elements,
