@@ -192,9 +192,10 @@ Visit run_row(int first_loop, int loops) {
         const double size = target_size(b, c, len);
         const int hole = MESHER_EDGES(e).loop;
         const bool on_hole = hole > first_loop && hole < first_loop + loops;
-        // Edges far shorter than the wanted size are coarsened three to one, with this edge in the middle
-        // or as the first of the three.
-        if (!on_hole && (FORM_TRANSITION(e) || FORM_TRANSITION(f.N))) {
+        // Edges far shorter than the wanted size, on which no element of the row can take its shape, are
+        // coarsened three to one, with this edge in the middle or as the first of the three.
+        const bool may_form = on_hole || EDGE_ELEMENT_MAY_FORM(e, len, size);
+        if (!may_form && (FORM_TRANSITION(e) || FORM_TRANSITION(f.N))) {
             if (MESHER_OVERFLOW != 0) return Visit::full;
             passed.pending = false;
             NEAR_NODES.clear();
@@ -205,7 +206,7 @@ Visit run_row(int first_loop, int loops) {
         // An edge on which no element can take its shape is passed without the walk of the front near
         // it (a front of many edges far shorter than the wanted size repeats such rows visit after
         // visit). On a hole the failed element's near edges decide a bridge, so they are collected.
-        if (!on_hole && !EDGE_ELEMENT_MAY_FORM(e, len, size)) {
+        if (!may_form) {
             passed.pending = true;
             passed.e = e;
             passed.size = size;
