@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace kv::mesher {
@@ -19,11 +21,32 @@ namespace {
 
 constexpr int IMPROVE_PASSES = 12;
 
-// The quality of quad_quality, or, as soon as one corner shows that it lies below `bound`, that corner's
-// figure, which lies below it as well. The improvement asks mostly whether a place is better than the
-// best so far, and most places are not: their first bad corner answers that.
+// The quality of quad_quality; of a quadrilateral that is not convex, as soon as one corner shows that
+// it lies below `bound`, that corner's figure, which lies below it as well.
 double quality_below(const double x[4], const double y[4], double bound) {
     constexpr double degrees = 180.0 / std::numbers::pi;
+    // Four left turns of less than 180 degrees each (positive cross products) close once around a
+    // convex, simple quadrilateral, and the figure of a corner, the least of its turn and 180 degrees
+    // less it, grows with the sine of the turn: only the corner of the least sine needs its angle.
+    double cross[4], dot[4], sine[4];
+    bool left = true;
+    for (int c = 0; c < 4; ++c) {
+        const int p = (c + 3) % 4, r = (c + 1) % 4;
+        const double ax = x[c] - x[p], ay = y[c] - y[p], bx = x[r] - x[c], by = y[r] - y[c];
+        if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0)) return -180.0;
+        const double lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+        cross[c] = ax * by - ay * bx;
+        dot[c] = ax * bx + ay * by;
+        sine[c] = lengths > 0.0 ? cross[c] / lengths : 0.0;
+        left = left && cross[c] > 0.0 && lengths > 0.0;
+    }
+    if (left) {
+        int least = 0;
+        for (int c = 1; c < 4; ++c)
+            if (sine[c] < sine[least]) least = c;
+        const double turn = std::atan2(cross[least], dot[least]) * degrees;
+        return std::min(turn, 180.0 - turn);
+    }
     double worst = 180.0, turning = 0.0;
     for (int c = 0; c < 4; ++c) {
         const int p = (c + 3) % 4, r = (c + 1) % 4;
@@ -268,10 +291,46 @@ int count_unsound_elements() {
     return bad;
 }
 
+int count_wide_corners() {
+    constexpr double degrees = 180.0 / std::numbers::pi;
+    // The wide corners as (element, node); most meshes have none.
+    std::vector<std::pair<int, int>> wide;
+    for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
+        const MeshElement& el = MESHER_ELEMENTS(e);
+        if (el.node[0] <= 0 || !element_nodes_in_use(el)) continue;
+        for (int c = 0; c < 4; ++c) {
+            const MeshNode &p = MESHER_NODES(el.node[(c + 3) % 4]), &q = MESHER_NODES(el.node[c]),
+                           &r = MESHER_NODES(el.node[(c + 1) % 4]);
+            const double ax = p.x - q.x, ay = p.y - q.y, bx = r.x - q.x, by = r.y - q.y;
+            const double angle = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) * degrees;
+            if (angle > WIDEST_CORNER_DEGREES) wide.emplace_back(e, el.node[c]);
+        }
+    }
+    int count = 0;
+    for (const auto& [e, k] : wide) {
+        // The outline's own corner: a boundary node that no other element of the same object holds.
+        bool own = MESHER_NODES(k).fixed > 0.0;
+        for (int o = 1; o <= MESHER_ELEMENTS.count() && own; ++o) {
+            const MeshElement& other = MESHER_ELEMENTS(o);
+            if (o == e || other.node[0] <= 0 || other.object != MESHER_ELEMENTS(e).object) continue;
+            own = std::find(std::begin(other.node), std::end(other.node), k) == std::end(other.node);
+        }
+        count += own ? 0 : 1;
+    }
+    return count;
+}
+
 int improve_elements(double quality) {
     for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e)
         if (MESHER_ELEMENTS(e).node[0] > 0 && !element_nodes_in_use(MESHER_ELEMENTS(e)))
             return count_unsound_elements();
+    // Most finished meshes have no element below the lowest bound: nothing would move.
+    bool any = false;
+    for (int e = 1; e <= MESHER_ELEMENTS.count() && !any; ++e) {
+        const MeshElement& el = MESHER_ELEMENTS(e);
+        any = el.node[0] > 0 && element_quality(el, 0, 0.0, 0.0, quality) < quality;
+    }
+    if (!any) return count_unsound_elements();
     const Patches p = build_patches();
     // Where a node goes depends only on the positions of the nodes of its elements, so a node whose
     // search found no better place is not searched again until one of them has moved: the search would
@@ -310,14 +369,20 @@ int improve_elements(double quality) {
 }
 
 bool output_elements_sound(const MeshOutput& out) {
+    // Every node's position as the file writes it, converted once (a node stands in up to four
+    // elements, and the conversion through text is most of the check).
+    std::vector<double> xy(static_cast<std::size_t>(std::max(out.nodes, 0)) * 2);
+    if (out.xy.size() < xy.size()) return false;
+    for (std::size_t i = 0; i < xy.size(); ++i)
+        xy[i] = written(out.xy[i]);
     for (int e = 0; e < out.elements; ++e) {
         const int32_t* w = out.element_words.data() + static_cast<std::size_t>(e) * MESH_ELEMENT_WORDS;
         double x[4], y[4];
         for (int c = 0; c < 4; ++c) {
             if (w[c] < 1 || w[c] > out.nodes) return false;
             const std::size_t i = static_cast<std::size_t>(w[c] - 1) * 2;
-            x[c] = written(out.xy[i]);
-            y[c] = written(out.xy[i + 1]);
+            x[c] = xy[i];
+            y[c] = xy[i + 1];
         }
         if (!quad_sound(x, y)) return false;
     }

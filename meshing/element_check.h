@@ -15,6 +15,14 @@ inline constexpr double MIN_CORNER_DEGREES = 1.0;
 // the elements of 45 to 60 degrees beside the worst ones, which held their neighbours in place.
 inline constexpr double WORST_ELEMENT_QUALITY = 60.0;
 
+// A finished element has no corner wider than this, except where it is the only element of its object
+// at a boundary node and so takes the whole angle the outline has there. A wider corner comes from
+// closures that joined nodes across the front, one after the other (a zip across a region whose front
+// edges are far shorter than the wanted size, with corners of 2 and 178 degrees): such a mesh is refused.
+// The bound lies above the sheared elements of a coarse mesh one element across a sheet (up to 163
+// degrees on a two-sheet task at 100 elements), which are poor but usable for a preview.
+inline constexpr double WIDEST_CORNER_DEGREES = 170.0;
+
 // The quality of the quadrilateral (x[i], y[i]), corners in order: the smallest distance, in degrees,
 // of one of its corners from 0 or from 180 degrees; negative when a corner is reflex, the corners run
 // clockwise or the sides cross.
@@ -26,6 +34,11 @@ bool quad_sound(const double x[4], const double y[4]);
 
 // The live elements of MESHER_ELEMENTS that are not sound.
 int count_unsound_elements();
+
+// The corners of the live elements wider than WIDEST_CORNER_DEGREES that are not the outline's own: at a
+// free node (MeshNode::fixed not above 0), or at a boundary node that another element of its object
+// shares.
+int count_wide_corners();
 
 // Moves the free nodes (MeshNode::fixed not above 0) of every element whose quality lies below
 // `quality` to where the worst element around each lies best, a move made only when it raises the

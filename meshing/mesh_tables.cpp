@@ -160,8 +160,11 @@ double GET_ELEMENT_SIZE(double x, double y) {
     int at_point = 0; // the first point the query lies exactly on (its weight would be infinite)
     int nearest = 0;
     double nearest_d2 = 0.0;
-    for (int i = 1; i <= SIZE_POINTS.count(); ++i) {
-        const SizePoint& p = SIZE_POINTS(i);
+    // Every size point is read, so the loop reads the storage directly.
+    const int count = SIZE_POINTS.count();
+    const SizePoint* const points = count > 0 ? &SIZE_POINTS(1) : nullptr;
+    for (int i = 1; i <= count; ++i) {
+        const SizePoint& p = points[i - 1];
         const double dx = x - p.x;
         const double dy = y - p.y;
         const double d2 = dx * dx + dy * dy;

@@ -36,6 +36,37 @@ void RANK_FRONT_EDGES(int& closed);
 void FORM_EDGE_ELEMENT(int edge, double length, double size, const double to_world[3][3], int& formed,
                        int& kind);
 
+// False when no element of kind 4 (a new node beside both ends) on the base edge can take a shape that
+// FORM_EDGE_ELEMENT accepts, whatever lies near the edge: the new top side would be too short or too
+// steep for every pair of candidates, or would cross the new sides. Such an edge forms nothing, and the
+// row passes it without collecting the front near it. True for the other kinds, which depend on what
+// lies near. The arguments are those of FORM_EDGE_ELEMENT, A, B, C and D expressed in the edge's frame.
+bool EDGE_ELEMENT_MAY_FORM(int edge, double length, double size);
+
+// The coarsening of a row where the front's edges are far shorter than the wanted size. Three edges of the
+// front A -> B -> C -> D, each shorter than the wanted size at B and C divided by TRANSITION_RATIO, with
+// nearly straight corners at B and C, become one edge Q0 -> Q3 half their span |AD| inside: four elements
+// (A, B, M1, Q0), (B, C, M2, M1), (C, D, Q3, M2) and (M1, M2, Q3, Q0), with M1 and M2 half as far in as Q0
+// and Q3. Where the front turns by about a right angle at A (or D), as it does beside the elements just
+// formed in the row, the node before A (after D) is taken for Q0 (Q3). Each element must keep its corners
+// TRANSITION_QUALITY degrees away from 0 and 180, and no front edge may cross or lie inside them. Repeated
+// along rows, the edges grow three times with each row until they reach the wanted size, as the first
+// rows must grade from the boundary's divisions towards it. True when it formed the elements (or filled a
+// table: MESHER_OVERFLOW set).
+inline constexpr double TRANSITION_RATIO = 4.0;
+inline constexpr double TRANSITION_FLAT_LOW = 150.0, TRANSITION_FLAT_HIGH = 200.0;
+inline constexpr double TRANSITION_QUALITY = 25.0;
+bool FORM_TRANSITION(int edge);
+// The nodes of the coarsenings are held where they were formed while the finished mesh is smoothed: the
+// smoothing moves a node to the mean of its neighbours, which drew the short rows at the boundary towards
+// the wide elements inside them, squashing them to corners of 165 to 170 degrees. forget clears the record
+// (at the start of every fill); hold marks the recorded nodes fixed (true) or free again (false).
+void forget_transition_nodes();
+void hold_transition_nodes(bool hold);
+// The front update of FORM_TRANSITION: P, edge and N (and PP, NN where Q0, Q3 were taken from them) are
+// replaced by A -> Q0, Q0 -> Q3, Q3 -> D (the first or last left out where taken).
+void FRONT_UPDATE_TRANSITION(int edge, bool reuse_a, bool reuse_d, int q0, int q3);
+
 // Replaces the front edges that the element of the given kind on edge consumed: kind 1 prev, edge and next
 // by A->D; kind 2 prev and edge by A->node2, node2->C; kind 3 edge and next by B->node1, node1->D; kind 4
 // edge by B->node1, node1->node2, node2->C. Replaced edges get their loop negated and state -1.

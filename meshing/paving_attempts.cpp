@@ -77,13 +77,15 @@ bool PavingAttempts::clean(AttemptOutcome& out) {
 bool PavingAttempts::finish() {
     AttemptOutcome out;
     if (!cleaned_ && !clean(out)) return false;
+    hold_transition_nodes(true);
     SMOOTH_NODES();
+    hold_transition_nodes(false);
     if (MESHER_OVERFLOW != 0) return false;
     // The worst elements the smoothing left (at re-entrant corners and size transitions) are improved
     // by moving their free nodes, each move only where it raises the worst corner around the node; an
-    // element left unsound refuses the attempt.
+    // element left unsound, or with a corner wider than the outline gives it, refuses the attempt.
     improve_elements(WORST_ELEMENT_QUALITY);
-    return improve_elements(MIN_CORNER_DEGREES) == 0;
+    return improve_elements(MIN_CORNER_DEGREES) == 0 && count_wide_corners() == 0;
 }
 
 } // namespace kv::mesher

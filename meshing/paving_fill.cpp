@@ -129,7 +129,8 @@ Visit close_six() {
     const double s2 = MESHER_NODES(a[1]).tag + MESHER_NODES(a[3]).tag + MESHER_NODES(a[5]).tag;
     int o = s1 <= s2 ? 0 : 1;
     const double chosen = six_closure_departure(a, o, mx / 6.0, my / 6.0);
-    if (chosen >= STRAIGHT_CORNER - 90.0 && six_closure_departure(a, 1 - o, mx / 6.0, my / 6.0) < chosen) o = 1 - o;
+    if (chosen >= STRAIGHT_CORNER - 90.0 && six_closure_departure(a, 1 - o, mx / 6.0, my / 6.0) < chosen)
+        o = 1 - o;
     for (int i = 0; i < 3; ++i)
         if (!form_element(a[(o + 2 * i) % 6], a[(o + 2 * i + 1) % 6], a[(o + 2 * i + 2) % 6], c))
             return Visit::full;
@@ -258,6 +259,7 @@ void FILL_FRONT_LOOPS(int& status) {
     status = 0;
     // The size points may have been rescaled since the sizes at the nodes were noted.
     forget_node_sizes();
+    forget_transition_nodes();
     prepare_loops();
     int l = 1;
     while (true) {

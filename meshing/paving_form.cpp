@@ -125,15 +125,32 @@ void PLACE_FRONT_NODE(double x1, double y1, double s1, double x2, double y2, dou
     ys = y2 + (len > 0.0 ? dy / len * f : 0.0);
 }
 
-void FORM_EDGE_ELEMENT(int edge, double length, double size, const double to_world[3][3], int& formed,
-                       int& kind) {
-    formed = 1;
-    kind = 0;
+namespace {
+
+// The corner of the base edge as the element on it sees it: the kind it takes (1 to 4) and the
+// candidates of its new nodes, in the frame of the edge.
+struct EdgeCorner {
+    FrontCorner f;
+    Pt a, b, c, d;
+    double sb = 0.0, sc = 0.0;
+    int kind = 0;
+    Pt cand_b[6], cand_c[6];
+};
+
+EdgeCorner edge_corner(int edge, double length, double size) {
+    EdgeCorner k;
     const FrontCorner f = front_corner(edge);
+    k.f = f;
     const double sa = note_node_size(f.A), sd = note_node_size(f.D);
     const double sb = MESHER_NODES(f.B).fixed, sc = MESHER_NODES(f.C).fixed;
+    k.sb = sb;
+    k.sc = sc;
     const double h = length / 2.0;
     const Pt a = local_of(f.A), b{-h, 0.0}, c{h, 0.0}, d = local_of(f.D);
+    k.a = a;
+    k.b = b;
+    k.c = c;
+    k.d = d;
 
     double alpha_b = DIRECTION_ANGLE(b.u, b.v, a.u, a.v);
     double dir_cd = DIRECTION_ANGLE(c.u, c.v, d.u, d.v);
@@ -157,14 +174,47 @@ void FORM_EDGE_ELEMENT(int edge, double length, double size, const double to_wor
     } else if (node_c) {
         base_c = {c.u, std::fmin(std::fmin(sc, (sb + sc + sd) / 3.0), (length + size) / 2.0)};
     }
-    Pt cand_b[6], cand_c[6];
-    candidates(base_b, b.u, sb, cand_b);
-    candidates(base_c, c.u, sc, cand_c);
+    candidates(base_b, b.u, sb, k.cand_b);
+    candidates(base_c, c.u, sc, k.cand_c);
+    k.kind = (!node_b && !node_c) || alpha_b + alpha_c < RAD_210 ? 1 : !node_b ? 2 : !node_c ? 3 : 4;
+    return k;
+}
 
-    if ((!node_b && !node_c) || alpha_b + alpha_c < RAD_210) {
+// The tests of a pair of new nodes (p1 beside B, p2 beside C) that read no near list: the new sides
+// do not cross, and the new top side is long enough and not steeper than 45 degrees.
+bool pair_shape_fits(const EdgeCorner& k, Pt p1, Pt p2, double length, double size) {
+    if (segments_cross(k.b.u, k.b.v, p1.u, p1.v, p2.u, p2.v, k.c.u, k.c.v)) return false;
+    const double du = std::fabs(p1.u - p2.u), dv = std::fabs(p1.v - p2.v);
+    const double dd = std::sqrt(du * du + dv * dv);
+    return !(dd < 0.4 * size || dd < 0.5 * length || du < 1e-4 || std::atan(dv / du) > RAD_45);
+}
+
+} // namespace
+
+bool EDGE_ELEMENT_MAY_FORM(int edge, double length, double size) {
+    const EdgeCorner k = edge_corner(edge, length, size);
+    if (k.kind != 4) return true;
+    for (const Pt& p1 : k.cand_b)
+        for (const Pt& p2 : k.cand_c)
+            if (pair_shape_fits(k, p1, p2, length, size)) return true;
+    return false;
+}
+
+void FORM_EDGE_ELEMENT(int edge, double length, double size, const double to_world[3][3], int& formed,
+                       int& kind) {
+    formed = 1;
+    kind = 0;
+    const EdgeCorner k = edge_corner(edge, length, size);
+    const FrontCorner& f = k.f;
+    const Pt &a = k.a, &b = k.b, &c = k.c, &d = k.d;
+    const double sb = k.sb, sc = k.sc;
+    const Pt(&cand_b)[6] = k.cand_b;
+    const Pt(&cand_c)[6] = k.cand_c;
+
+    if (k.kind == 1) {
         kind = 1;
         if (close_corner(f, a, b, c, d)) formed = -1;
-    } else if (!node_b) {
+    } else if (k.kind == 2) {
         kind = 2;
         const int i = first_clear_candidate(cand_c, sc, a, c);
         if (i >= 0) {
@@ -172,7 +222,7 @@ void FORM_EDGE_ELEMENT(int edge, double length, double size, const double to_wor
             if (n2 != 0 && form_element(f.A, f.B, f.C, n2)) FRONT_UPDATE(2, edge, 0, n2);
             formed = -1;
         }
-    } else if (!node_c) {
+    } else if (k.kind == 3) {
         kind = 3;
         const int i = first_clear_candidate(cand_b, sb, b, d);
         if (i >= 0) {
@@ -190,11 +240,7 @@ void FORM_EDGE_ELEMENT(int edge, double length, double size, const double to_wor
                 if (!point_clear(p2, sc)) continue;
                 if (!segment_clear(1, b, p1) || !segment_clear(1, p1, p2) || !segment_clear(1, p2, c))
                     continue;
-                if (segments_cross(b.u, b.v, p1.u, p1.v, p2.u, p2.v, c.u, c.v)) continue;
-                const double du = std::fabs(p1.u - p2.u), dv = std::fabs(p1.v - p2.v);
-                const double dd = std::sqrt(du * du + dv * dv);
-                if (dd < 0.4 * size || dd < 0.5 * length || du < 1e-4 || std::atan(dv / du) > RAD_45)
-                    continue;
+                if (!pair_shape_fits(k, p1, p2, length, size)) continue;
                 const int n1 = node_at(p1, to_world);
                 const int n2 = n1 != 0 ? node_at(p2, to_world) : 0;
                 if (n2 != 0 && form_element(n1, f.B, f.C, n2)) FRONT_UPDATE(4, edge, n1, n2);

@@ -1,5 +1,8 @@
 // The row of the paving: one pass over the listed front that forms an element on each base edge.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "meshing/front_helpers.h"
 #include "meshing/paving.h"
@@ -62,6 +65,45 @@ bool in_box(const MeshNode& n, double r, double h) {
 // counts the miss as every access does. The walk is that of walk_loop: it ends at an edge number outside
 // the table, at an edge taken out of the front, back at the start edge, or after as many steps as there
 // are edges.
+// Which nodes and edges a walk has listed already, by the walk's stamp: ADD_NEAR_NODE and ADD_NEAR_EDGE
+// search the list for a duplicate, which made the lists' appends grow with their length.
+struct NearMarks {
+    std::vector<unsigned> node, edge;
+    unsigned stamp = 0;
+    void start(int nodes, int edges) {
+        if (++stamp == 0) {
+            std::fill(node.begin(), node.end(), 0u);
+            std::fill(edge.begin(), edge.end(), 0u);
+            stamp = 1;
+        }
+        if (node.size() <= static_cast<std::size_t>(nodes))
+            node.resize(static_cast<std::size_t>(nodes) + 1, 0u);
+        if (edge.size() <= static_cast<std::size_t>(edges))
+            edge.resize(static_cast<std::size_t>(edges) + 1, 0u);
+    }
+    // True the first time the walk meets k (in 1 .. count of its table).
+    static bool first(std::vector<unsigned>& marks, unsigned stamp, int k) {
+        unsigned& m = marks[static_cast<std::size_t>(k)];
+        if (m == stamp) return false;
+        m = stamp;
+        return true;
+    }
+};
+
+// Appends to a near list as ADD_NEAR_NODE and ADD_NEAR_EDGE do, the duplicates known from the marks; a
+// number outside the tables goes through the search.
+void add_near(MeshTable<int32_t, NEAR_CAPACITY>& list, int (*add)(int), std::vector<unsigned>& marks,
+              unsigned stamp, int k, int count) {
+    if (k < 1 || k > count) {
+        add(k);
+        return;
+    }
+    if (!NearMarks::first(marks, stamp, k)) return;
+    if (list.append(k) == 0) MESHER_OVERFLOW = 1;
+}
+
+NearMarks near_marks;
+
 bool collect_near(int e, int first_loop, int loops, double size, double len, const double to_world[3][3],
                   const double to_local[3][3]) {
     NEAR_NODES.clear();
@@ -74,6 +116,8 @@ bool collect_near(int e, int first_loop, int loops, double size, double len, con
     if (edge_count == 0) return true;
     const MeshEdge* const edges = &MESHER_EDGES(1);
     const MeshNode* const nodes = node_count > 0 ? &MESHER_NODES(1) : nullptr;
+    near_marks.start(node_count, edge_count);
+    const unsigned stamp = near_marks.stamp;
     for (int l = first_loop; l < first_loop + loops; ++l) {
         if (!MESHER_LOOPS.in_use(l) || MESHER_LOOPS(l).start_edge <= 0) continue;
         const int start = MESHER_LOOPS(l).start_edge;
@@ -88,9 +132,11 @@ bool collect_near(int e, int first_loop, int loops, double size, double len, con
                 express_node_in(to_local, g.from_node);
                 express_node_in(to_local, g.to_node);
                 if (in_box(MESHER_NODES(g.from_node), r, h) || in_box(MESHER_NODES(g.to_node), r, h)) {
-                    ADD_NEAR_EDGE(k);
-                    if (g.from_node != b && g.from_node != c) ADD_NEAR_NODE(g.from_node);
-                    if (g.to_node != b && g.to_node != c) ADD_NEAR_NODE(g.to_node);
+                    add_near(NEAR_EDGES, ADD_NEAR_EDGE, near_marks.edge, stamp, k, edge_count);
+                    if (g.from_node != b && g.from_node != c)
+                        add_near(NEAR_NODES, ADD_NEAR_NODE, near_marks.node, stamp, g.from_node, node_count);
+                    if (g.to_node != b && g.to_node != c)
+                        add_near(NEAR_NODES, ADD_NEAR_NODE, near_marks.node, stamp, g.to_node, node_count);
                     if (MESHER_OVERFLOW != 0) return false;
                 }
             }
@@ -110,10 +156,29 @@ bool at_most_four_edges(int loop) {
     return n <= 4;
 }
 
+// The near lists stay as the last base edge of a row left them, and the corner pass after the row reads
+// them. An edge passed without its walk leaves the walk to the end of the row: when no later edge walked
+// the front, the lists are collected for it there, as they would have been on the edge (the front has not
+// changed since).
+struct PassedEdge {
+    bool pending = false;
+    int e = 0;
+    double size = 0.0, len = 0.0;
+    double to_world[3][3] = {}, to_local[3][3] = {};
+};
+
+Visit end_row(const PassedEdge& passed, int first_loop, int loops) {
+    if (passed.pending &&
+        !collect_near(passed.e, first_loop, loops, passed.size, passed.len, passed.to_world, passed.to_local))
+        return Visit::full;
+    return Visit::again;
+}
+
 } // namespace
 
 Visit run_row(int first_loop, int loops) {
     const int listed = REGION_EDGE_COUNT;
+    PassedEdge passed;
     for (int pos = 1; pos <= listed; ++pos) {
         const int e = REGION_EDGE_LIST(pos);
         if (MESHER_EDGES(e).state == -1) continue;
@@ -125,12 +190,38 @@ Visit run_row(int first_loop, int loops) {
         const int b = MESHER_EDGES(e).from_node, c = MESHER_EDGES(e).to_node;
         const double len = node_distance(b, c);
         const double size = target_size(b, c, len);
+        const int hole = MESHER_EDGES(e).loop;
+        const bool on_hole = hole > first_loop && hole < first_loop + loops;
+        // Edges far shorter than the wanted size, on which no element of the row can take its shape, are
+        // coarsened three to one, with this edge in the middle or as the first of the three.
+        const bool may_form = on_hole || EDGE_ELEMENT_MAY_FORM(e, len, size);
+        if (!may_form && (FORM_TRANSITION(e) || FORM_TRANSITION(f.N))) {
+            if (MESHER_OVERFLOW != 0) return Visit::full;
+            passed.pending = false;
+            NEAR_NODES.clear();
+            NEAR_EDGES.clear();
+            if (at_most_four_edges(first_loop)) return Visit::again;
+            continue;
+        }
+        // An edge on which no element can take its shape is passed without the walk of the front near
+        // it (a front of many edges far shorter than the wanted size repeats such rows visit after
+        // visit). On a hole the failed element's near edges decide a bridge, so they are collected.
+        if (!may_form) {
+            passed.pending = true;
+            passed.e = e;
+            passed.size = size;
+            passed.len = len;
+            std::copy(&to_world[0][0], &to_world[0][0] + 9, &passed.to_world[0][0]);
+            std::copy(&to_local[0][0], &to_local[0][0] + 9, &passed.to_local[0][0]);
+            if (at_most_four_edges(first_loop)) return end_row(passed, first_loop, loops);
+            continue;
+        }
+        passed.pending = false;
         if (!collect_near(e, first_loop, loops, size, len, to_world, to_local)) return Visit::full;
         int formed = 1, kind = 0;
         FORM_EDGE_ELEMENT(e, len, size, to_world, formed, kind);
         if (MESHER_OVERFLOW != 0) return Visit::full;
-        const int hole = MESHER_EDGES(e).loop;
-        if (formed == 1 && kind == -4 && hole > first_loop && hole < first_loop + loops) {
+        if (formed == 1 && kind == -4 && on_hole) {
             bool all_on_hole = true;
             for (int i = 1; i <= NEAR_EDGES.count(); ++i)
                 all_on_hole = all_on_hole && MESHER_EDGES(NEAR_EDGES(i)).loop == hole;
@@ -143,7 +234,7 @@ Visit run_row(int first_loop, int loops) {
         }
         if (at_most_four_edges(first_loop)) return Visit::again;
     }
-    return Visit::again;
+    return end_row(passed, first_loop, loops);
 }
 
 } // namespace kv::mesher

@@ -315,9 +315,15 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
     bool rescale = true; // step A before B; the final pass starts at B with the best sizes
     // Step G: out of attempts, the best attempt is meshed once more; false when none qualified (FBEST is
     // still 0 and no sizes of this call are the best ones).
+    // The final pass is not run when the best attempt's finished mesh was refused already: an attempt
+    // is the same at the same sizes, so it would be refused again (a hopeless outline paid one more
+    // fill and finishing for the refusal it had).
     auto start_final_pass = [&]() {
         r.iterations = s.it;
         if (s.fbest <= 0.0) return false;
+        if (std::any_of(s.refused.begin(), s.refused.end(),
+                        [&](double f) { return std::fabs(f - s.fbest) <= 1e-12 * s.fbest; }))
+            return false;
         s.f = s.fbest;
         attempts.restore_best_sizes();
         s.final_pass = true;

@@ -111,6 +111,20 @@ mesher_test::GeoText thin_strip() {
     return g;
 }
 
+// A regular polygon of 99 sides, 10 mm across: its sides are far shorter than the elements wanted at a
+// few hundred elements.
+mesher_test::GeoText polygon_99() {
+    mesher_test::GeoText g;
+    mesher_test::GeoObjectText o;
+    for (int k = 0; k < 99; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / 99.0;
+        o.points.push_back({5.0 + 5.0 * std::cos(a), 5.0 + 5.0 * std::sin(a), 0});
+    }
+    g.objects = {o};
+    g.density = {{5, 5, 1, 0}};
+    return g;
+}
+
 TEST_F(DegenerateOutlines, EveryWrittenElementIsStrictlyConvexOrNothingIsWritten) {
     struct Case {
         const char* what;
@@ -151,6 +165,31 @@ TEST_F(DegenerateOutlines, EveryWrittenElementIsStrictlyConvexOrNothingIsWritten
             }
             EXPECT_EQ(bad, 0) << what << ": corners from " << lo << " to " << hi << " degrees";
         }
+}
+
+// The polygon's corners lie at 176 degrees, each node of its outline being held by two elements or
+// more. At a few hundred elements its sides are some 15 times shorter than the wanted size: the first row
+// found no room on them and corner closures zipped the polygon shut from one side to the other, elements
+// of 2 and 178 degrees. The first rows now grade from the sides towards the wanted size, and the polygon
+// is meshed with no corner wider than 160 degrees and none sharper than 20.
+TEST_F(DegenerateOutlines, APolygonOfShortSidesIsMeshedWithNoCornerWiderThan160Degrees) {
+    for (const int target : {100, 300}) {
+        mesher_test::GeoText g = polygon_99();
+        g.target = target;
+        put("job.geo", geo_text(g));
+        std::filesystem::remove(path("job.msh"));
+        ASSERT_EQ(run(), 0) << target;
+        const WrittenMesh m = read_mesh(path("job.msh"));
+        ASSERT_TRUE(m.read) << target;
+        double lo = 180.0, hi = 0.0;
+        for (const auto& n : m.elements)
+            for (const double a : corner_angles(m, n)) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, a);
+            }
+        EXPECT_LE(hi, 160.0) << target;
+        EXPECT_GE(lo, 20.0) << target;
+    }
 }
 
 // The same strip below the thin-layer threshold, with sizes that change along it: one row of elements,

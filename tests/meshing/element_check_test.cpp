@@ -153,5 +153,32 @@ TEST(ElementCheck, TheImprovementNeverSlidesAFreeNodeOntoAnother) {
         << "the centre still moved to a better place";
 }
 
+TEST(ElementCheck, ACornerWiderThanTheBoundIsTheOutlinesOwnOnlyAtABoundaryNodeOfOneElement) {
+    // Element 1 has a corner of 175 degrees at node 2, on its bottom side; element 2 (below it) holds node 2
+    // as well, in the same object or in another one.
+    struct Case {
+        const char* what;
+        bool fixed;
+        int second_object; // 0: no second element
+        int wide;
+    };
+    const Case cases[] = {
+        {"a boundary node of one element: the outline's corner", true, 0, 0},
+        {"a free node", false, 0, 1},
+        {"a boundary node shared in the object", true, 1, 1},
+        {"a boundary node shared with another object", true, 2, 0},
+    };
+    for (const Case& c : cases) {
+        RESET_MESH_TABLES();
+        const double xy[6][2] = {{0, 0}, {1, -0.044}, {2, 0}, {1, 1}, {2, -1}, {1, -1}};
+        for (const auto& p : xy)
+            MESHER_NODES.append(MeshNode{p[0], p[1], 1.0, 0.0, 0.0, 0.0});
+        MESHER_NODES(2).fixed = c.fixed ? 1.0 : -1.0;
+        MESHER_ELEMENTS.append(MeshElement{{1, 2, 3, 4}, 1, 0.0, 1});
+        if (c.second_object > 0) MESHER_ELEMENTS.append(MeshElement{{6, 5, 3, 2}, c.second_object, 0.0, 1});
+        EXPECT_EQ(count_wide_corners(), c.wide) << c.what;
+    }
+}
+
 } // namespace
 } // namespace kv::mesher

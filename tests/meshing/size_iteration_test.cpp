@@ -368,7 +368,7 @@ TEST(SizeIteration, ARefusedMeshThatComesBackUnchangedEndsTheIteration) {
     km::SizeIterationReport r;
     EXPECT_EQ(km::run_size_iteration(m, 5000, 100, &r), km::MESHER_MESH_FAILED);
     EXPECT_TRUE(r.stalled);
-    EXPECT_EQ(r.attempts, 3) << "two refusals, then the final pass";
+    EXPECT_EQ(r.attempts, 2) << "two refusals; the best of them, refused already, is not meshed again";
     // Refused at the node limit, the raise overflows, and the steps back come to a refusal again below
     // that overflow.
     ModelAttempts cycling;
@@ -398,9 +398,11 @@ TEST(SizeIteration, ARefusedMeshThatComesBackUnchangedEndsTheIteration) {
     EXPECT_GT(rc.unsound, 2);
     ASSERT_GE(changing.filled_at.size(), 3u);
     EXPECT_NEAR(changing.filled_at[2], changing.filled_at[1] * 1.01, 1e-6) << "raised, not stalled";
-    // Until the refusals reach their limit: then the final pass, refused as well, and no mesh.
+    // Until the refusals reach their limit: then no mesh, without a final pass on the best sizes,
+    // whose finished mesh was one of those refused.
     EXPECT_TRUE(rc.stalled);
-    EXPECT_EQ(rc.unsound, km::REFUSAL_LIMIT + 1);
+    EXPECT_EQ(rc.unsound, km::REFUSAL_LIMIT);
+    EXPECT_FALSE(rc.final_pass);
     EXPECT_LE(rc.attempts, 2 * km::REFUSAL_LIMIT) << "not the hundred attempts";
 }
 
