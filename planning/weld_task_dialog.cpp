@@ -307,8 +307,8 @@ void mesh_preview(Dialog& d) {
     DISPLAY_MODE = 4;
     RESULT_VIEW_STATE.mesh_overlay = 1;
     RESULT_VIEW_STATE.full_symmetry = 1;
-    if (auto* area = mesh_driver_hooks().set_drawing_area) area(0);
-    if (auto* draw = mesh_driver_hooks().draw_mesh) draw(4);
+    mesh_driver_host().set_drawing_area(0);
+    mesh_driver_host().draw_mesh(4);
     state.meshing = false;
     state.meshed = true;
     RESULT_VIEW_STATE.full_symmetry = 0;
@@ -317,7 +317,7 @@ void mesh_preview(Dialog& d) {
 void prepare_view() {
     WORKSPACE_PAGE = 0;
     DISPLAY_MODE = 0;
-    if (auto* area = mesh_driver_hooks().set_drawing_area) area(1);
+    mesh_driver_host().set_drawing_area(1);
 }
 
 void quick(Dialog& d) {

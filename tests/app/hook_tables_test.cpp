@@ -1,7 +1,9 @@
-// Every routine table that the program's parts call back through is filled by the program's start-up:
-// the tables are emptied, the menu bar is built and the program started as MAIN_PROGRAM does, and then
-// every slot must be set. An empty slot is a button or a step that does nothing or answers that the
-// build does not have it. The few entries that stay empty on purpose are listed below with their reason.
+// Every host and every routine table that the program's parts call back through is filled by the
+// program's start-up: the hosts are taken out and the tables emptied, the menu bar is built and the
+// program started as MAIN_PROGRAM does, and then every host must be installed and every slot set. A host
+// must implement all its methods to compile; an empty slot is a button or a step that does nothing or
+// answers that the build does not have it. The few entries that stay empty on purpose are listed below
+// with their reason.
 #include "app/input_wizard_command.h"
 #include "app/menu_bar_table.h"
 #include "app/start_program.h"
@@ -76,7 +78,6 @@ std::vector<Table> hook_tables() {
     const WizardHooks& wz = wizard_hooks();
     const WeldTaskDialogHooks& wt = weld_task_dialog_hooks();
     const ReportHooks& rp = report_hooks();
-    const MeshDriverHooks& md = mesh_driver_hooks();
     return {
         table("workspace_shell()", ws,
               {KV_SLOT(ws, enable_menus),
@@ -136,9 +137,6 @@ std::vector<Table> hook_tables() {
         table("report_hooks()", rp,
               {KV_SLOT(rp, set_drawing_area), KV_SLOT(rp, enable_menus), KV_SLOT(rp, fit_view),
                KV_SLOT(rp, draw_filled_objects), KV_SLOT(rp, plot_lobes)}),
-        table("mesh_driver_hooks()", md,
-              {KV_SLOT(md, clear_screen), KV_SLOT(md, paint_notice), KV_SLOT(md, set_drawing_area),
-               KV_SLOT(md, draw_mesh)}),
         table("machine_page_hooks()", machine_page_hooks(),
               {KV_SLOT(machine_page_hooks(), ask_insert), KV_SLOT(machine_page_hooks(), ask_size),
                KV_SLOT(machine_page_hooks(), ask_move)}),
@@ -185,7 +183,6 @@ void empty_every_table() {
     const auto report_tools = report_hooks().draw_filled_objects;
     report_hooks() = {};
     report_hooks().draw_filled_objects = report_tools;
-    mesh_driver_hooks() = {};
     machine_page_hooks() = {};
     tool_drawing_hooks() = {};
     result_hooks() = {};
@@ -199,6 +196,21 @@ void empty_every_table() {
     input_wizard_entries() = {};
 }
 
+// Every host slot, with whether the program's host is in it.
+struct HostState {
+    const char* name;
+    bool installed;
+};
+std::vector<HostState> hosts() {
+    return {
+        {"mesh_driver_slot()", mesh_driver_slot().installed() != nullptr},
+    };
+}
+
+void take_out_every_host() {
+    mesh_driver_slot().install(nullptr);
+}
+
 bool meant_empty(const std::string& slot) {
     return std::any_of(std::begin(kMeantEmpty), std::end(kMeantEmpty),
                        [&](const MeantEmpty& m) { return slot == m.slot; });
@@ -206,8 +218,9 @@ bool meant_empty(const std::string& slot) {
 
 class HookTables : public ShellFrameTest {};
 
-TEST_F(HookTables, StartUpFillsEverySlotOfEveryTable) {
+TEST_F(HookTables, StartUpInstallsEveryHostAndFillsEverySlotOfEveryTable) {
     empty_every_table();
+    take_out_every_host();
     for (const Table& t : hook_tables())
         ASSERT_EQ(t.entries.size() * sizeof(void (*)()), t.bytes)
             << t.name << " has slots this test does not list";
@@ -227,6 +240,8 @@ TEST_F(HookTables, StartUpFillsEverySlotOfEveryTable) {
             if (!s.set && !meant_empty(name)) empty.push_back(name);
             if (s.set && meant_empty(name)) filled_but_listed.push_back(name);
         }
+    for (const HostState& h : hosts())
+        if (!h.installed) empty.push_back(h.name);
     EXPECT_TRUE(empty.empty()) << "empty after start-up: " << ::testing::PrintToString(empty);
     EXPECT_TRUE(filled_but_listed.empty())
         << "filled, but listed as meant to stay empty: " << ::testing::PrintToString(filled_but_listed);
