@@ -71,18 +71,25 @@ bool save_image() {
     return done;
 }
 
+// The views on the frame. The display mode's redraw and the zoom control hold the view lock when they
+// call the shape pictures and fits.
+class ProgramViewHost final : public ViewHost {
+  public:
+    void fit_view(double aspect, int apply) override { FIT_VIEW(aspect, apply); }
+    void enable_menus() override { ENABLE_MENUS(); }
+    void set_frame_size(int mode, int width, int height) override { SET_FRAME_SIZE(mode, width, height); }
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void redraw_model() override { REDRAW_MODEL(); }
+    void draw_electrode_shape() override { draw_shape_locked(ShapeKind::Electrode); }
+    void fit_electrode_view() override { fit_shape_view_locked(ShapeKind::Electrode); }
+    void draw_workpiece_shape() override { draw_shape_locked(ShapeKind::Workpiece); }
+    void fit_workpiece_view() override { fit_shape_view_locked(ShapeKind::Workpiece); }
+};
+
 // The View menu and the dialogs of the result views that the animation control opens.
 void install_view_commands() {
-    ViewHooks& view = view_hooks();
-    view.enable_menus = ENABLE_MENUS;
-    view.set_frame_size = SET_FRAME_SIZE;
-    view.set_drawing_area = SET_DRAWING_AREA;
-    view.redraw_model = REDRAW_MODEL;
-    // The display mode's redraw and the zoom control hold the view lock when they call these.
-    view.draw_electrode_shape = [] { draw_shape_locked(ShapeKind::Electrode); };
-    view.fit_electrode_view = [] { fit_shape_view_locked(ShapeKind::Electrode); };
-    view.draw_workpiece_shape = [] { draw_shape_locked(ShapeKind::Workpiece); };
-    view.fit_workpiece_view = [] { fit_shape_view_locked(ShapeKind::Workpiece); };
+    static ProgramViewHost view;
+    view_slot().install(&view);
     view_command_hooks().set_colour_scale = SET_COLOUR_SCALE;
     view_command_hooks().set_report_scale = SET_REPORT_SCALE;
     view_command_hooks().define_isotherm_line = DEFINE_ISOTHERM_LINE;

@@ -172,7 +172,7 @@ void MENU_FULL_SYMMETRY(bool& done) {
         ZOOM_SLIDERS(2) = ZOOM_RESET_2;
         ZOOM_SLIDERS(3) = ZOOM_RESET_3;
         // The shape views of the editors fit themselves.
-        if (mode != 5 && mode != 6 && view_hooks().fit_view) view_hooks().fit_view(DRAWING_ASPECT, 1);
+        if (mode != 5 && mode != 6) view_host().fit_view(DRAWING_ASPECT, 1);
         redraw_display_mode(mode, RedrawScope::Symmetry);
     }
     acted(done);

@@ -71,7 +71,6 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 // Every table with every slot, as the program holds them now.
 std::vector<Table> hook_tables() {
     const WorkspaceShell& ws = workspace_shell();
-    const ViewHooks& view = view_hooks();
     const AnimationControlHooks& ac = animation_control_hooks();
     const DisplayShellHooks& ds = display_shell_hooks();
     const ShapeEditorShell& se = shape_editor_shell();
@@ -109,11 +108,6 @@ std::vector<Table> hook_tables() {
                KV_SLOT(ws, open_multiple_welds),
                KV_SLOT(ws, open_current_optimization),
                KV_SLOT(ws, open_lobe_parameters)}),
-        table("view_hooks()", view,
-              {KV_SLOT(view, fit_view), KV_SLOT(view, enable_menus), KV_SLOT(view, set_frame_size),
-               KV_SLOT(view, set_drawing_area), KV_SLOT(view, redraw_model),
-               KV_SLOT(view, draw_electrode_shape), KV_SLOT(view, fit_electrode_view),
-               KV_SLOT(view, draw_workpiece_shape), KV_SLOT(view, fit_workpiece_view)}),
         table("animation_control_hooks()", ac,
               {KV_SLOT(ac, enter_process_time), KV_SLOT(ac, define_isotherm),
                KV_SLOT(ac, ask_coordinate_nodes), KV_SLOT(ac, set_colour_scale),
@@ -173,7 +167,6 @@ std::vector<Table> hook_tables() {
 
 void empty_every_table() {
     workspace_shell() = {};
-    view_hooks() = {};
     animation_control_hooks() = {};
     display_shell_hooks() = {};
     shape_editor_shell() = {};
@@ -204,11 +197,13 @@ struct HostState {
 std::vector<HostState> hosts() {
     return {
         {"mesh_driver_slot()", mesh_driver_slot().installed() != nullptr},
+        {"view_slot()", view_slot().installed() != nullptr},
     };
 }
 
 void take_out_every_host() {
     mesh_driver_slot().install(nullptr);
+    view_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {

@@ -24,21 +24,15 @@ class ViewCommandTest : public kv_test::DisplayJobTest {
             whitened += RESULT_VIEW_STATE.full_redraw;
         };
         kv::display_shell_hooks().enable_menus = [] { calls.push_back("menus"); };
-        kv::ViewHooks& v = kv::view_hooks();
-        saved_view_ = v;
-        v.fit_view = [](double, int apply) { calls.push_back(apply ? "fit" : "fit 0"); };
-        v.redraw_model = [] { calls.push_back("model"); };
-        v.draw_electrode_shape = [] { calls.push_back("electrode"); };
-        v.fit_electrode_view = [] { calls.push_back("fit electrode"); };
-        v.draw_workpiece_shape = [] { calls.push_back("workpiece"); };
-        v.fit_workpiece_view = [] { calls.push_back("fit workpiece"); };
+        saved_view_ = kv::view_slot().installed();
+        kv::view_slot().install(&view_);
         kv::view_command_hooks() = kv::ViewCommandHooks{};
         RESULT_VIEW_STATE = kv::ResultViewState{};
         VIEW_OPTIONS = kv::ViewOptions{};
         DISPLAY_MODE = 11;
     }
     void TearDown() override {
-        kv::view_hooks() = saved_view_;
+        kv::view_slot().install(saved_view_);
         DisplayJobTest::TearDown();
     }
     using Command = void (*)(bool&);
@@ -48,9 +42,19 @@ class ViewCommandTest : public kv_test::DisplayJobTest {
         c(done);
         return done;
     }
-    kv::ViewHooks saved_view_;
     static inline std::vector<std::string> calls;
     static inline int whitened = 0;
+    // The program's side of the views, noting the fits and the input pictures drawn.
+    struct NotingViewHost : kv::HeadlessViewHost {
+        void fit_view(double, int apply) override { calls.push_back(apply ? "fit" : "fit 0"); }
+        void redraw_model() override { calls.push_back("model"); }
+        void draw_electrode_shape() override { calls.push_back("electrode"); }
+        void fit_electrode_view() override { calls.push_back("fit electrode"); }
+        void draw_workpiece_shape() override { calls.push_back("workpiece"); }
+        void fit_workpiece_view() override { calls.push_back("fit workpiece"); }
+    };
+    NotingViewHost view_;
+    kv::ViewHost* saved_view_ = nullptr;
 };
 
 using Calls = std::vector<std::string>;
