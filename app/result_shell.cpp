@@ -124,18 +124,24 @@ void install_view_commands() {
         bind_menu_routine(name, routine);
 }
 
+// The result display on the frame.
+class ProgramDisplayHost final : public DisplayHost {
+  public:
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void enable_menus() override { ENABLE_MENUS(); }
+    void clear_screen() override { kv::clear_screen(); }
+    void open_animation_control() override { OPEN_ANIMATION_CONTROL(); }
+    void close_animation_control() override { CLOSE_ANIMATION_CONTROL(); }
+    int select_component() override { return kv::select_component(); }
+    void calculate_residuals() override { CALCULATE_RESIDUALS(); }
+    void post_to_gui(std::function<void()> fn) override { post_to_frame(std::move(fn)); }
+};
+
 } // namespace
 
 void install_result_commands() {
-    DisplayShellHooks& hooks = display_shell_hooks();
-    hooks.set_drawing_area = SET_DRAWING_AREA;
-    hooks.enable_menus = ENABLE_MENUS;
-    hooks.clear_screen = clear_screen;
-    hooks.post_to_gui = post_to_frame;
-    hooks.calculate_residuals = CALCULATE_RESIDUALS;
-    hooks.open_animation_control = [] { OPEN_ANIMATION_CONTROL(); };
-    hooks.close_animation_control = CLOSE_ANIMATION_CONTROL;
-    hooks.select_component = select_component;
+    static ProgramDisplayHost display;
+    display_slot().install(&display);
     if (!result_hooks().clear_screen) result_hooks().clear_screen = clear_screen;
     for (const ResultMenuRoutine& r : result_menu_routines())
         bind_menu_routine(r.name, r.routine);

@@ -72,7 +72,6 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 std::vector<Table> hook_tables() {
     const WorkspaceShell& ws = workspace_shell();
     const AnimationControlHooks& ac = animation_control_hooks();
-    const DisplayShellHooks& ds = display_shell_hooks();
     const ShapeEditorShell& se = shape_editor_shell();
     const WizardHooks& wz = wizard_hooks();
     const WeldTaskDialogHooks& wt = weld_task_dialog_hooks();
@@ -112,10 +111,6 @@ std::vector<Table> hook_tables() {
               {KV_SLOT(ac, enter_process_time), KV_SLOT(ac, define_isotherm),
                KV_SLOT(ac, ask_coordinate_nodes), KV_SLOT(ac, set_colour_scale),
                KV_SLOT(ac, select_image_type), KV_SLOT(ac, save_image), KV_SLOT(ac, run_zoom_control)}),
-        table("display_shell_hooks()", ds,
-              {KV_SLOT(ds, set_drawing_area), KV_SLOT(ds, enable_menus), KV_SLOT(ds, clear_screen),
-               KV_SLOT(ds, open_animation_control), KV_SLOT(ds, close_animation_control),
-               KV_SLOT(ds, select_component), KV_SLOT(ds, calculate_residuals), KV_SLOT(ds, post_to_gui)}),
         table("shape_editor_shell()", se,
               {KV_SLOT(se, enable_menus), KV_SLOT(se, set_drawing_area), KV_SLOT(se, fit_view),
                KV_SLOT(se, set_frame_size), KV_SLOT(se, clear_screen), KV_SLOT(se, run_zoom_control),
@@ -168,7 +163,6 @@ std::vector<Table> hook_tables() {
 void empty_every_table() {
     workspace_shell() = {};
     animation_control_hooks() = {};
-    display_shell_hooks() = {};
     shape_editor_shell() = {};
     wizard_hooks() = {};
     weld_task_dialog_hooks() = {};
@@ -198,12 +192,14 @@ std::vector<HostState> hosts() {
     return {
         {"mesh_driver_slot()", mesh_driver_slot().installed() != nullptr},
         {"view_slot()", view_slot().installed() != nullptr},
+        {"display_slot()", display_slot().installed() != nullptr},
     };
 }
 
 void take_out_every_host() {
     mesh_driver_slot().install(nullptr);
     view_slot().install(nullptr);
+    display_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {

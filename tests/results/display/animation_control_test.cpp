@@ -319,9 +319,7 @@ TEST_F(AnimationControlTest, PlayStopsOnForwardAndTheNextForwardStepsAtNormalSpe
 
 TEST_F(AnimationControlTest, ClosingWhileIdleClosesTheFilesAndFreesTheMenus) {
     USER_SCALES(11).flag = 1;
-    int enabled = 0;
-    static int* count = &enabled;
-    kv::display_shell_hooks().enable_menus = [] { ++*count; };
+    menus_enabled = 0;
     responder_->answer(kv::DLG_ANIMATION_CONTROL, [](Dialog& d) {
         EXPECT_EQ(BUSY_LEVEL, 1);
         EXPECT_TRUE(d.press_escape());
@@ -332,7 +330,7 @@ TEST_F(AnimationControlTest, ClosingWhileIdleClosesTheFilesAndFreesTheMenus) {
     EXPECT_FALSE(GEOMETRY_FILE.is_open());
     EXPECT_EQ(USER_SCALES(11).flag, 0);
     EXPECT_EQ(BUSY_LEVEL, 0);
-    EXPECT_EQ(enabled, 2);
+    EXPECT_EQ(menus_enabled, 2);
     EXPECT_FALSE(kv::animation_running());
 }
 

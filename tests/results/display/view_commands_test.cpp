@@ -23,7 +23,7 @@ class ViewCommandTest : public kv_test::DisplayJobTest {
             calls.push_back("field");
             whitened += RESULT_VIEW_STATE.full_redraw;
         };
-        kv::display_shell_hooks().enable_menus = [] { calls.push_back("menus"); };
+        kv::display_slot().install(&display_);
         saved_view_ = kv::view_slot().installed();
         kv::view_slot().install(&view_);
         kv::view_command_hooks() = kv::ViewCommandHooks{};
@@ -54,6 +54,11 @@ class ViewCommandTest : public kv_test::DisplayJobTest {
         void fit_workpiece_view() override { calls.push_back("fit workpiece"); }
     };
     NotingViewHost view_;
+    // The display's side, noting the enablings of the menus among the calls.
+    struct NotingDisplayHost : CountingDisplayHost {
+        void enable_menus() override { calls.push_back("menus"); }
+    };
+    NotingDisplayHost display_;
     kv::ViewHost* saved_view_ = nullptr;
 };
 
