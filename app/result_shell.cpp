@@ -107,10 +107,6 @@ void install_view_commands() {
     WorkspaceShell& workspace = workspace_shell();
     workspace.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
     workspace.save_image = [] { save_image(); };
-    // The electrode and workpiece editors zoom and save their shape view as the workspace does.
-    ShapeEditorShell& editors = shape_editor_shell();
-    editors.run_zoom_control = workspace.run_zoom_control;
-    editors.save_image = workspace.save_image;
     set_full_symmetry_setter([](int on) { RESULT_VIEW_STATE.full_symmetry = on; });
     static constexpr std::pair<const char*, MenuCommand> kViewRoutines[] = {
         {"MENU_SAVE_IMAGE", MENU_SAVE_IMAGE},           {"MENU_ZOOM", MENU_ZOOM},

@@ -72,7 +72,6 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 std::vector<Table> hook_tables() {
     const WorkspaceShell& ws = workspace_shell();
     const AnimationControlHooks& ac = animation_control_hooks();
-    const ShapeEditorShell& se = shape_editor_shell();
     const WizardHooks& wz = wizard_hooks();
     const WeldTaskDialogHooks& wt = weld_task_dialog_hooks();
     const ReportHooks& rp = report_hooks();
@@ -111,10 +110,6 @@ std::vector<Table> hook_tables() {
               {KV_SLOT(ac, enter_process_time), KV_SLOT(ac, define_isotherm),
                KV_SLOT(ac, ask_coordinate_nodes), KV_SLOT(ac, set_colour_scale),
                KV_SLOT(ac, select_image_type), KV_SLOT(ac, save_image), KV_SLOT(ac, run_zoom_control)}),
-        table("shape_editor_shell()", se,
-              {KV_SLOT(se, enable_menus), KV_SLOT(se, set_drawing_area), KV_SLOT(se, fit_view),
-               KV_SLOT(se, set_frame_size), KV_SLOT(se, clear_screen), KV_SLOT(se, run_zoom_control),
-               KV_SLOT(se, save_image), KV_SLOT(se, insert_object)}),
         table("wizard_hooks()", wz,
               {KV_SLOT(wz, redraw_model), KV_SLOT(wz, set_drawing_area), KV_SLOT(wz, reload_job),
                KV_SLOT(wz, new_input_wizard), KV_SLOT(wz, draw_mesh), KV_SLOT(wz, draw_object_model),
@@ -163,7 +158,6 @@ std::vector<Table> hook_tables() {
 void empty_every_table() {
     workspace_shell() = {};
     animation_control_hooks() = {};
-    shape_editor_shell() = {};
     wizard_hooks() = {};
     weld_task_dialog_hooks() = {};
     // The report's table comes with its drawing of the tools; the rest is start-up's.
@@ -193,6 +187,7 @@ std::vector<HostState> hosts() {
         {"mesh_driver_slot()", mesh_driver_slot().installed() != nullptr},
         {"view_slot()", view_slot().installed() != nullptr},
         {"display_slot()", display_slot().installed() != nullptr},
+        {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
     };
 }
 
@@ -200,6 +195,7 @@ void take_out_every_host() {
     mesh_driver_slot().install(nullptr);
     view_slot().install(nullptr);
     display_slot().install(nullptr);
+    shape_editor_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
