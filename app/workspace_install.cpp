@@ -1,12 +1,12 @@
 // The workspace editor in the shell: the frame, menu, view and reload routines it calls, and its
 // entry under Edit Data File.
-#include "app/workspace_install.h"
 #include "app/data_file_commands.h"
 #include "app/editor_hooks.h"
 #include "app/frame_layout.h"
 #include "app/menu_enabling.h"
 #include "app/name_dialogs.h"
 #include "app/view_fit.h"
+#include "app/workspace_install.h"
 #include "model/program_words/shell_state.h"
 #include "planning/procedure_dialogs.h"
 #include "planning/weld_task_dialog.h"
@@ -56,14 +56,7 @@ void install_workspace_editor() {
     shell.open_current_optimization = OPEN_CURRENT_OPTIMIZATION;
     shell.open_lobe_parameters = OPEN_LOBE_PARAMETERS;
     install_workspace();
-    // The wizard's dialogs: the model drawing beside the steps, and the option dialogs that the
-    // Simulation Control page and the weld task description open.
-    WizardHooks& wizard = wizard_hooks();
-    wizard.redraw_model = REDRAW_MODEL;
-    wizard.set_drawing_area = SET_DRAWING_AREA;
-    wizard.reload_job = reload_job;
-    wizard.open_current_optimization = OPEN_CURRENT_OPTIMIZATION;
-    wizard.open_lobe_parameters = OPEN_LOBE_PARAMETERS;
+    // The option dialogs that the Simulation Control page and the weld task description open.
     shell.open_multiple_welds = OPEN_MULTIPLE_WELDS;
     weld_task_dialog_hooks().open_adhesive = OPEN_ADHESIVE;
 }

@@ -72,7 +72,6 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 std::vector<Table> hook_tables() {
     const WorkspaceShell& ws = workspace_shell();
     const AnimationControlHooks& ac = animation_control_hooks();
-    const WizardHooks& wz = wizard_hooks();
     const WeldTaskDialogHooks& wt = weld_task_dialog_hooks();
     const ReportHooks& rp = report_hooks();
     return {
@@ -110,10 +109,6 @@ std::vector<Table> hook_tables() {
               {KV_SLOT(ac, enter_process_time), KV_SLOT(ac, define_isotherm),
                KV_SLOT(ac, ask_coordinate_nodes), KV_SLOT(ac, set_colour_scale),
                KV_SLOT(ac, select_image_type), KV_SLOT(ac, save_image), KV_SLOT(ac, run_zoom_control)}),
-        table("wizard_hooks()", wz,
-              {KV_SLOT(wz, redraw_model), KV_SLOT(wz, set_drawing_area), KV_SLOT(wz, reload_job),
-               KV_SLOT(wz, new_input_wizard), KV_SLOT(wz, draw_mesh), KV_SLOT(wz, draw_object_model),
-               KV_SLOT(wz, open_current_optimization), KV_SLOT(wz, open_lobe_parameters)}),
         table("weld_task_dialog_hooks()", wt,
               {KV_SLOT(wt, redraw_model), KV_SLOT(wt, save_data_as), KV_SLOT(wt, reload_job),
                KV_SLOT(wt, open_quick_test), KV_SLOT(wt, open_preferred_parameters),
@@ -158,7 +153,6 @@ std::vector<Table> hook_tables() {
 void empty_every_table() {
     workspace_shell() = {};
     animation_control_hooks() = {};
-    wizard_hooks() = {};
     weld_task_dialog_hooks() = {};
     // The report's table comes with its drawing of the tools; the rest is start-up's.
     const auto report_tools = report_hooks().draw_filled_objects;
@@ -188,6 +182,7 @@ std::vector<HostState> hosts() {
         {"view_slot()", view_slot().installed() != nullptr},
         {"display_slot()", display_slot().installed() != nullptr},
         {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
+        {"wizard_slot()", wizard_slot().installed() != nullptr},
     };
 }
 
@@ -196,6 +191,7 @@ void take_out_every_host() {
     view_slot().install(nullptr);
     display_slot().install(nullptr);
     shape_editor_slot().install(nullptr);
+    wizard_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
