@@ -104,9 +104,6 @@ void install_view_commands() {
     control.select_image_type = select_image_type;
     control.save_image = save_image;
     control.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
-    WorkspaceShell& workspace = workspace_shell();
-    workspace.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
-    workspace.save_image = [] { save_image(); };
     set_full_symmetry_setter([](int on) { RESULT_VIEW_STATE.full_symmetry = on; });
     static constexpr std::pair<const char*, MenuCommand> kViewRoutines[] = {
         {"MENU_SAVE_IMAGE", MENU_SAVE_IMAGE},           {"MENU_ZOOM", MENU_ZOOM},

@@ -70,41 +70,10 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 
 // Every table with every slot, as the program holds them now.
 std::vector<Table> hook_tables() {
-    const WorkspaceShell& ws = workspace_shell();
     const AnimationControlHooks& ac = animation_control_hooks();
     const WeldTaskDialogHooks& wt = weld_task_dialog_hooks();
     const ReportHooks& rp = report_hooks();
     return {
-        table("workspace_shell()", ws,
-              {KV_SLOT(ws, enable_menus),
-               KV_SLOT(ws, set_drawing_area),
-               KV_SLOT(ws, fit_view),
-               KV_SLOT(ws, set_frame_size),
-               KV_SLOT(ws, reload_job),
-               KV_SLOT(ws, run_zoom_control),
-               KV_SLOT(ws, save_image),
-               KV_SLOT(ws, clear_screen),
-               KV_SLOT(ws, draw_filled_objects),
-               KV_SLOT(ws, draw_block_model),
-               KV_SLOT(ws, plot_planned_force),
-               KV_SLOT(ws, plot_planned_current),
-               KV_SLOT(ws, draw_electrode_shape),
-               KV_SLOT(ws, draw_workpiece_shape),
-               KV_SLOT(ws, geometry_page_cb),
-               KV_SLOT(ws, define_end_face),
-               KV_SLOT(ws, fill_thin_layer_ends),
-               KV_SLOT(ws, define_thin_layer_ends),
-               KV_SLOT(ws, define_coating_squeeze),
-               KV_SLOT(ws, open_advanced_mesh),
-               KV_SLOT(ws, block_page_cb),
-               KV_SLOT(ws, fill_block_page),
-               KV_SLOT(ws, build_block_materials),
-               KV_SLOT(ws, open_machine_page),
-               KV_SLOT(ws, fill_machine_page),
-               KV_SLOT(ws, machine_page_cb),
-               KV_SLOT(ws, open_multiple_welds),
-               KV_SLOT(ws, open_current_optimization),
-               KV_SLOT(ws, open_lobe_parameters)}),
         table("animation_control_hooks()", ac,
               {KV_SLOT(ac, enter_process_time), KV_SLOT(ac, define_isotherm),
                KV_SLOT(ac, ask_coordinate_nodes), KV_SLOT(ac, set_colour_scale),
@@ -151,7 +120,6 @@ std::vector<Table> hook_tables() {
 }
 
 void empty_every_table() {
-    workspace_shell() = {};
     animation_control_hooks() = {};
     weld_task_dialog_hooks() = {};
     // The report's table comes with its drawing of the tools; the rest is start-up's.
@@ -183,6 +151,8 @@ std::vector<HostState> hosts() {
         {"display_slot()", display_slot().installed() != nullptr},
         {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
         {"wizard_slot()", wizard_slot().installed() != nullptr},
+        {"workspace_slot()", workspace_slot().installed() != nullptr},
+        {"workspace_page_slot()", workspace_page_slot().installed() != nullptr},
     };
 }
 
@@ -192,6 +162,8 @@ void take_out_every_host() {
     display_slot().install(nullptr);
     shape_editor_slot().install(nullptr);
     wizard_slot().install(nullptr);
+    workspace_slot().install(nullptr);
+    workspace_page_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {

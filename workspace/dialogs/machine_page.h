@@ -115,7 +115,7 @@ struct MachinePageState {
 };
 MachinePageState& machine_page_state();
 
-// The page's entries of the workspace (opening, refresh and callback).
+// The tool questions of the page (insert, size, move).
 void install_machine_page();
 
 } // namespace kv

@@ -589,9 +589,6 @@ bool ask_tool_move(ToolMove& m, std::vector<int>& selected) {
 
 void install_machine_page() {
     machine_page_hooks() = {ask_tool_insert, ask_tool_size, ask_tool_move};
-    workspace_shell().open_machine_page = OPEN_MACHINE_PAGE;
-    workspace_shell().fill_machine_page = FILL_MACHINE_PAGE;
-    workspace_shell().machine_page_cb = MACHINE_PAGE_CB;
 }
 
 } // namespace kv
