@@ -86,6 +86,21 @@ class ProgramViewHost final : public ViewHost {
     void fit_workpiece_view() override { fit_shape_view_locked(ShapeKind::Workpiece); }
 };
 
+// The dialogs of the result views and the View menu's commands that the animation control opens.
+class ProgramAnimationControlHost final : public AnimationControlHost {
+  public:
+    bool enter_process_time(double& time, int32_t& weld) override { return ENTER_PROCESS_TIME(time, weld); }
+    bool define_isotherm() override { return DEFINE_ISOTHERM_LINE(); }
+    bool ask_coordinate_nodes() override {
+        ASK_COORDINATE_NODES();
+        return DIALOG_ACCEPTED == 1;
+    }
+    void set_colour_scale() override { SET_COLOUR_SCALE(); }
+    int select_image_type() override { return kv::select_image_type(); }
+    bool save_image() override { return kv::save_image(); }
+    void run_zoom_control() override { RUN_ZOOM_CONTROL(); }
+};
+
 // The View menu and the dialogs of the result views that the animation control opens.
 void install_view_commands() {
     static ProgramViewHost view;
@@ -93,17 +108,8 @@ void install_view_commands() {
     view_command_hooks().set_colour_scale = SET_COLOUR_SCALE;
     view_command_hooks().set_report_scale = SET_REPORT_SCALE;
     view_command_hooks().define_isotherm_line = DEFINE_ISOTHERM_LINE;
-    AnimationControlHooks& control = animation_control_hooks();
-    control.set_colour_scale = SET_COLOUR_SCALE;
-    control.enter_process_time = ENTER_PROCESS_TIME;
-    control.define_isotherm = DEFINE_ISOTHERM_LINE;
-    control.ask_coordinate_nodes = [] {
-        ASK_COORDINATE_NODES();
-        return DIALOG_ACCEPTED == 1;
-    };
-    control.select_image_type = select_image_type;
-    control.save_image = save_image;
-    control.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
+    static ProgramAnimationControlHost control;
+    animation_control_slot().install(&control);
     set_full_symmetry_setter([](int on) { RESULT_VIEW_STATE.full_symmetry = on; });
     static constexpr std::pair<const char*, MenuCommand> kViewRoutines[] = {
         {"MENU_SAVE_IMAGE", MENU_SAVE_IMAGE},           {"MENU_ZOOM", MENU_ZOOM},

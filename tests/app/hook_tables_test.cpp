@@ -70,14 +70,9 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 
 // Every table with every slot, as the program holds them now.
 std::vector<Table> hook_tables() {
-    const AnimationControlHooks& ac = animation_control_hooks();
     const WeldTaskDialogHooks& wt = weld_task_dialog_hooks();
     const ReportHooks& rp = report_hooks();
     return {
-        table("animation_control_hooks()", ac,
-              {KV_SLOT(ac, enter_process_time), KV_SLOT(ac, define_isotherm),
-               KV_SLOT(ac, ask_coordinate_nodes), KV_SLOT(ac, set_colour_scale),
-               KV_SLOT(ac, select_image_type), KV_SLOT(ac, save_image), KV_SLOT(ac, run_zoom_control)}),
         table("weld_task_dialog_hooks()", wt,
               {KV_SLOT(wt, redraw_model), KV_SLOT(wt, save_data_as), KV_SLOT(wt, reload_job),
                KV_SLOT(wt, open_quick_test), KV_SLOT(wt, open_preferred_parameters),
@@ -120,7 +115,6 @@ std::vector<Table> hook_tables() {
 }
 
 void empty_every_table() {
-    animation_control_hooks() = {};
     weld_task_dialog_hooks() = {};
     // The report's table comes with its drawing of the tools; the rest is start-up's.
     const auto report_tools = report_hooks().draw_filled_objects;
@@ -149,6 +143,7 @@ std::vector<HostState> hosts() {
         {"mesh_driver_slot()", mesh_driver_slot().installed() != nullptr},
         {"view_slot()", view_slot().installed() != nullptr},
         {"display_slot()", display_slot().installed() != nullptr},
+        {"animation_control_slot()", animation_control_slot().installed() != nullptr},
         {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
         {"wizard_slot()", wizard_slot().installed() != nullptr},
         {"workspace_slot()", workspace_slot().installed() != nullptr},
@@ -160,6 +155,7 @@ void take_out_every_host() {
     mesh_driver_slot().install(nullptr);
     view_slot().install(nullptr);
     display_slot().install(nullptr);
+    animation_control_slot().install(nullptr);
     shape_editor_slot().install(nullptr);
     wizard_slot().install(nullptr);
     workspace_slot().install(nullptr);
