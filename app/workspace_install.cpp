@@ -98,7 +98,6 @@ void install_workspace_editor() {
         post_to_gui_thread(frame->window(), place);
     };
     install_workspace();
-    weld_task_dialog_hooks().open_adhesive = OPEN_ADHESIVE;
 }
 
 } // namespace kv

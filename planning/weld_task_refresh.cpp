@@ -184,5 +184,5 @@ void FILL_WELD_TASK(kv::dialogs::Dialog& d) {
     wtd::refresh(d);
     WORKSPACE_PAGE = 1;
     mesh_driver_host().set_drawing_area(0);
-    if (auto* redraw = weld_task_dialog_hooks().redraw_model) redraw();
+    weld_task_dialog_host().redraw_model();
 }

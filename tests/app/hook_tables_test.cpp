@@ -70,13 +70,8 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 
 // Every table with every slot, as the program holds them now.
 std::vector<Table> hook_tables() {
-    const WeldTaskDialogHooks& wt = weld_task_dialog_hooks();
     const ReportHooks& rp = report_hooks();
     return {
-        table("weld_task_dialog_hooks()", wt,
-              {KV_SLOT(wt, redraw_model), KV_SLOT(wt, save_data_as), KV_SLOT(wt, reload_job),
-               KV_SLOT(wt, open_quick_test), KV_SLOT(wt, open_preferred_parameters),
-               KV_SLOT(wt, open_adhesive), KV_SLOT(wt, use_upper_area)}),
         table("report_hooks()", rp,
               {KV_SLOT(rp, set_drawing_area), KV_SLOT(rp, enable_menus), KV_SLOT(rp, fit_view),
                KV_SLOT(rp, draw_filled_objects), KV_SLOT(rp, plot_lobes)}),
@@ -115,7 +110,6 @@ std::vector<Table> hook_tables() {
 }
 
 void empty_every_table() {
-    weld_task_dialog_hooks() = {};
     // The report's table comes with its drawing of the tools; the rest is start-up's.
     const auto report_tools = report_hooks().draw_filled_objects;
     report_hooks() = {};
@@ -146,6 +140,7 @@ std::vector<HostState> hosts() {
         {"animation_control_slot()", animation_control_slot().installed() != nullptr},
         {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
         {"wizard_slot()", wizard_slot().installed() != nullptr},
+        {"weld_task_dialog_slot()", weld_task_dialog_slot().installed() != nullptr},
         {"workspace_slot()", workspace_slot().installed() != nullptr},
         {"workspace_page_slot()", workspace_page_slot().installed() != nullptr},
     };
@@ -158,6 +153,7 @@ void take_out_every_host() {
     animation_control_slot().install(nullptr);
     shape_editor_slot().install(nullptr);
     wizard_slot().install(nullptr);
+    weld_task_dialog_slot().install(nullptr);
     workspace_slot().install(nullptr);
     workspace_page_slot().install(nullptr);
 }
