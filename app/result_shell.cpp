@@ -18,6 +18,7 @@
 #include "platform/qt/gui_thread.h"
 #include "report/report_page.h"
 #include "report/report_scale_dialog.h"
+#include "report/tool_drawing.h"
 #include "results/colour_scale.h"
 #include "results/display/animation_control.h"
 #include "results/display/animation_thread.h"
@@ -123,6 +124,23 @@ void install_view_commands() {
         bind_menu_routine(name, routine);
 }
 
+// The report pages on the frame; the lobe is that of the last lobe plot, kept or gathered again.
+class ProgramReportHost final : public ReportHost {
+  public:
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void enable_menus() override { ENABLE_MENUS(); }
+    void fit_view(double aspect, int apply) override { FIT_VIEW(aspect, apply); }
+    void draw_filled_objects(int page) override { DRAW_FILLED_OBJECTS(page); }
+    void plot_lobes() override { redraw_lobes(); }
+};
+
+// The weld planning report's shell steps.
+class ProgramPlanningReportHost final : public PlanningReportHost {
+  public:
+    void clear_screen() override { kv::clear_screen(); }
+    void enter_no_job_state() override { kv::enter_no_job_state(); }
+};
+
 // The result display on the frame.
 class ProgramDisplayHost final : public DisplayHost {
   public:
@@ -146,15 +164,11 @@ void install_result_commands() {
         bind_menu_routine(r.name, r.routine);
     register_user_scale_reset();
     install_view_commands();
-    ReportHooks& report = report_hooks();
-    report.set_drawing_area = SET_DRAWING_AREA;
-    report.enable_menus = ENABLE_MENUS;
-    report.fit_view = FIT_VIEW;
-    report.plot_lobes = redraw_lobes; // the lobe of the last lobe plot, kept or gathered again
+    static ProgramReportHost report;
+    report_slot().install(&report);
     bind_menu_routine("MENU_SIMULATION_REPORT", MENU_SIMULATION_REPORT);
-    PlanningReportHooks& planning = planning_report_hooks();
-    planning.clear_screen = clear_screen;
-    planning.enter_no_job_state = enter_no_job_state;
+    static ProgramPlanningReportHost planning;
+    planning_report_slot().install(&planning);
     bind_menu_routine("MENU_WSS", MENU_WSS);
 }
 

@@ -70,11 +70,7 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 
 // Every table with every slot, as the program holds them now.
 std::vector<Table> hook_tables() {
-    const ReportHooks& rp = report_hooks();
     return {
-        table("report_hooks()", rp,
-              {KV_SLOT(rp, set_drawing_area), KV_SLOT(rp, enable_menus), KV_SLOT(rp, fit_view),
-               KV_SLOT(rp, draw_filled_objects), KV_SLOT(rp, plot_lobes)}),
         table("machine_page_hooks()", machine_page_hooks(),
               {KV_SLOT(machine_page_hooks(), ask_insert), KV_SLOT(machine_page_hooks(), ask_size),
                KV_SLOT(machine_page_hooks(), ask_move)}),
@@ -98,9 +94,6 @@ std::vector<Table> hook_tables() {
               {KV_SLOT(curve_dialog_hooks(), growth_control), KV_SLOT(curve_dialog_hooks(), common_ending)}),
         table("growth_shell_hooks()", growth_shell_hooks(),
               {KV_SLOT(growth_shell_hooks(), show_batch_entry)}),
-        table("planning_report_hooks()", planning_report_hooks(),
-              {KV_SLOT(planning_report_hooks(), clear_screen),
-               KV_SLOT(planning_report_hooks(), enter_no_job_state)}),
         table("workspace_entries()", workspace_entries(),
               {KV_SLOT(workspace_entries(), open_workspace),
                KV_SLOT(workspace_entries(), choose_geometry_method)}),
@@ -110,10 +103,6 @@ std::vector<Table> hook_tables() {
 }
 
 void empty_every_table() {
-    // The report's table comes with its drawing of the tools; the rest is start-up's.
-    const auto report_tools = report_hooks().draw_filled_objects;
-    report_hooks() = {};
-    report_hooks().draw_filled_objects = report_tools;
     machine_page_hooks() = {};
     tool_drawing_hooks() = {};
     result_hooks() = {};
@@ -122,7 +111,6 @@ void empty_every_table() {
     curve_plot_hooks() = {};
     curve_dialog_hooks() = {};
     growth_shell_hooks() = {};
-    planning_report_hooks() = {};
     workspace_entries() = {};
     input_wizard_entries() = {};
 }
@@ -138,6 +126,8 @@ std::vector<HostState> hosts() {
         {"view_slot()", view_slot().installed() != nullptr},
         {"display_slot()", display_slot().installed() != nullptr},
         {"animation_control_slot()", animation_control_slot().installed() != nullptr},
+        {"report_slot()", report_slot().installed() != nullptr},
+        {"planning_report_slot()", planning_report_slot().installed() != nullptr},
         {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
         {"wizard_slot()", wizard_slot().installed() != nullptr},
         {"weld_task_dialog_slot()", weld_task_dialog_slot().installed() != nullptr},
@@ -151,6 +141,8 @@ void take_out_every_host() {
     view_slot().install(nullptr);
     display_slot().install(nullptr);
     animation_control_slot().install(nullptr);
+    report_slot().install(nullptr);
+    planning_report_slot().install(nullptr);
     shape_editor_slot().install(nullptr);
     wizard_slot().install(nullptr);
     weld_task_dialog_slot().install(nullptr);
