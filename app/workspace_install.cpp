@@ -84,19 +84,29 @@ void ProgramWorkspaceHost::open_lobe_parameters() {
     OPEN_LOBE_PARAMETERS();
 }
 
-void install_workspace_editor() {
-    static ProgramWorkspaceHost host;
-    workspace_slot().install(&host);
-    ToolDrawingHooks& tools = tool_drawing_hooks();
-    tools.draw_object_outlines = [](int page) { DRAW_OBJECT_OUTLINES(page); };
-    // The tool drawing also runs in the zoom pick worker: the frame is placed on the GUI thread,
-    // without waiting for it.
-    tools.post_set_frame_size = [] {
+namespace {
+
+// The tools' drawing on the shell: the outlines of a contour-line model over the tools, and the frame
+// placed. The tool drawing also runs in the zoom pick worker: the frame is placed on the GUI thread,
+// without waiting for it.
+class ProgramToolDrawingHost final : public ToolDrawingHost {
+  public:
+    void draw_object_outlines(int mode) override { DRAW_OBJECT_OUTLINES(mode); }
+    void post_set_frame_size() override {
         auto place = [] { SET_FRAME_SIZE(1, FRAME_SIZE.width, FRAME_SIZE.height); };
         Frame* frame = Frame::instance();
         if (!frame || !frame->window()) return place();
         post_to_gui_thread(frame->window(), place);
-    };
+    }
+};
+
+} // namespace
+
+void install_workspace_editor() {
+    static ProgramWorkspaceHost host;
+    workspace_slot().install(&host);
+    static ProgramToolDrawingHost tools;
+    tool_drawing_slot().install(&tools);
     install_workspace();
 }
 

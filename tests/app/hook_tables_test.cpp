@@ -74,9 +74,6 @@ std::vector<Table> hook_tables() {
         table("machine_page_hooks()", machine_page_hooks(),
               {KV_SLOT(machine_page_hooks(), ask_insert), KV_SLOT(machine_page_hooks(), ask_size),
                KV_SLOT(machine_page_hooks(), ask_move)}),
-        table("tool_drawing_hooks()", tool_drawing_hooks(),
-              {KV_SLOT(tool_drawing_hooks(), draw_object_outlines),
-               KV_SLOT(tool_drawing_hooks(), post_set_frame_size)}),
         table("result_hooks()", result_hooks(),
               {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
                KV_SLOT(result_hooks(), clear_screen)}),
@@ -104,7 +101,6 @@ std::vector<Table> hook_tables() {
 
 void empty_every_table() {
     machine_page_hooks() = {};
-    tool_drawing_hooks() = {};
     result_hooks() = {};
     view_command_hooks() = {};
     curve_shell_hooks() = {};
@@ -127,6 +123,7 @@ std::vector<HostState> hosts() {
         {"display_slot()", display_slot().installed() != nullptr},
         {"animation_control_slot()", animation_control_slot().installed() != nullptr},
         {"report_slot()", report_slot().installed() != nullptr},
+        {"tool_drawing_slot()", tool_drawing_slot().installed() != nullptr},
         {"planning_report_slot()", planning_report_slot().installed() != nullptr},
         {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
         {"wizard_slot()", wizard_slot().installed() != nullptr},
@@ -142,6 +139,7 @@ void take_out_every_host() {
     display_slot().install(nullptr);
     animation_control_slot().install(nullptr);
     report_slot().install(nullptr);
+    tool_drawing_slot().install(nullptr);
     planning_report_slot().install(nullptr);
     shape_editor_slot().install(nullptr);
     wizard_slot().install(nullptr);
