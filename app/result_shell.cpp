@@ -102,13 +102,20 @@ class ProgramAnimationControlHost final : public AnimationControlHost {
     void run_zoom_control() override { RUN_ZOOM_CONTROL(); }
 };
 
+// The dialogs the View commands open.
+class ProgramViewCommandHost final : public ViewCommandHost {
+  public:
+    bool define_isotherm_line() override { return DEFINE_ISOTHERM_LINE(); }
+    void set_colour_scale() override { SET_COLOUR_SCALE(); }
+    void set_report_scale() override { SET_REPORT_SCALE(); }
+};
+
 // The View menu and the dialogs of the result views that the animation control opens.
 void install_view_commands() {
     static ProgramViewHost view;
     view_slot().install(&view);
-    view_command_hooks().set_colour_scale = SET_COLOUR_SCALE;
-    view_command_hooks().set_report_scale = SET_REPORT_SCALE;
-    view_command_hooks().define_isotherm_line = DEFINE_ISOTHERM_LINE;
+    static ProgramViewCommandHost commands;
+    view_command_slot().install(&commands);
     static ProgramAnimationControlHost control;
     animation_control_slot().install(&control);
     set_full_symmetry_setter([](int on) { RESULT_VIEW_STATE.full_symmetry = on; });

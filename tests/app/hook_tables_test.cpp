@@ -77,10 +77,6 @@ std::vector<Table> hook_tables() {
         table("result_hooks()", result_hooks(),
               {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
                KV_SLOT(result_hooks(), clear_screen)}),
-        table("view_command_hooks()", view_command_hooks(),
-              {KV_SLOT(view_command_hooks(), define_isotherm_line),
-               KV_SLOT(view_command_hooks(), set_colour_scale),
-               KV_SLOT(view_command_hooks(), set_report_scale)}),
         table("curve_shell_hooks()", curve_shell_hooks(),
               {KV_SLOT(curve_shell_hooks(), set_drawing_area), KV_SLOT(curve_shell_hooks(), enable_menus),
                KV_SLOT(curve_shell_hooks(), clear_screen)}),
@@ -102,7 +98,6 @@ std::vector<Table> hook_tables() {
 void empty_every_table() {
     machine_page_hooks() = {};
     result_hooks() = {};
-    view_command_hooks() = {};
     curve_shell_hooks() = {};
     curve_plot_hooks() = {};
     curve_dialog_hooks() = {};
@@ -124,6 +119,7 @@ std::vector<HostState> hosts() {
         {"animation_control_slot()", animation_control_slot().installed() != nullptr},
         {"report_slot()", report_slot().installed() != nullptr},
         {"tool_drawing_slot()", tool_drawing_slot().installed() != nullptr},
+        {"view_command_slot()", view_command_slot().installed() != nullptr},
         {"planning_report_slot()", planning_report_slot().installed() != nullptr},
         {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
         {"wizard_slot()", wizard_slot().installed() != nullptr},
@@ -140,6 +136,7 @@ void take_out_every_host() {
     animation_control_slot().install(nullptr);
     report_slot().install(nullptr);
     tool_drawing_slot().install(nullptr);
+    view_command_slot().install(nullptr);
     planning_report_slot().install(nullptr);
     shape_editor_slot().install(nullptr);
     wizard_slot().install(nullptr);
