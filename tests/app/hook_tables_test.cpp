@@ -71,9 +71,6 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 // Every table with every slot, as the program holds them now.
 std::vector<Table> hook_tables() {
     return {
-        table("machine_page_hooks()", machine_page_hooks(),
-              {KV_SLOT(machine_page_hooks(), ask_insert), KV_SLOT(machine_page_hooks(), ask_size),
-               KV_SLOT(machine_page_hooks(), ask_move)}),
         table("result_hooks()", result_hooks(),
               {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
                KV_SLOT(result_hooks(), clear_screen)}),
@@ -96,7 +93,6 @@ std::vector<Table> hook_tables() {
 }
 
 void empty_every_table() {
-    machine_page_hooks() = {};
     result_hooks() = {};
     curve_shell_hooks() = {};
     curve_plot_hooks() = {};
@@ -126,6 +122,7 @@ std::vector<HostState> hosts() {
         {"weld_task_dialog_slot()", weld_task_dialog_slot().installed() != nullptr},
         {"workspace_slot()", workspace_slot().installed() != nullptr},
         {"workspace_page_slot()", workspace_page_slot().installed() != nullptr},
+        {"machine_page_slot()", machine_page_slot().installed() != nullptr},
     };
 }
 
@@ -143,6 +140,7 @@ void take_out_every_host() {
     weld_task_dialog_slot().install(nullptr);
     workspace_slot().install(nullptr);
     workspace_page_slot().install(nullptr);
+    machine_page_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
