@@ -5,7 +5,9 @@
 #include "app/view_fit.h"
 #include "ui/equipment/shape_editor_shell.h"
 #include "ui/materials/stress_strain_dialog.h"
+#include "ui/results/view_commands.h"
 #include "ui/workspace/inserting.h"
+#include "view/zoom_control.h"
 #include "words/shell_state.h"
 #include "workspace/geometry_edit_state.h"
 
@@ -51,18 +53,44 @@ void ask_shape_insert(ShapeInsertRequest& request) {
 
 } // namespace
 
+void ProgramShapeEditorHost::enable_menus() {
+    ENABLE_MENUS();
+}
+
+void ProgramShapeEditorHost::set_drawing_area(int layout) {
+    SET_DRAWING_AREA(layout);
+}
+
+void ProgramShapeEditorHost::fit_view(double aspect, int keep) {
+    FIT_VIEW(aspect, keep);
+}
+
+void ProgramShapeEditorHost::set_frame_size() {
+    SET_FRAME_SIZE(1, FRAME_SIZE.width, FRAME_SIZE.height);
+}
+
+void ProgramShapeEditorHost::clear_screen() {
+    bool done = false;
+    MENU_CLEAR_SCREEN(done);
+}
+
+// Zoom and Image as the workspace has them.
+void ProgramShapeEditorHost::run_zoom_control() {
+    RUN_ZOOM_CONTROL();
+}
+
+void ProgramShapeEditorHost::save_image() {
+    bool done = false;
+    MENU_SAVE_IMAGE(done);
+}
+
+void ProgramShapeEditorHost::insert_object(ShapeInsertRequest& request) {
+    ask_shape_insert(request);
+}
+
 void install_shape_editors() {
-    ShapeEditorShell& shell = shape_editor_shell();
-    shell.enable_menus = ENABLE_MENUS;
-    shell.set_drawing_area = SET_DRAWING_AREA;
-    shell.fit_view = FIT_VIEW;
-    shell.set_frame_size = [] { SET_FRAME_SIZE(1, FRAME_SIZE.width, FRAME_SIZE.height); };
-    shell.clear_screen = [] {
-        bool done = false;
-        MENU_CLEAR_SCREEN(done);
-    };
-    shell.insert_object = ask_shape_insert;
-    // Zoom and Image are the workspace's, installed with the view commands.
+    static ProgramShapeEditorHost host;
+    shape_editor_slot().install(&host);
 }
 
 } // namespace kv

@@ -14,12 +14,14 @@
 #include "model/reset_model.h"
 #include "model/save_data_file.h"
 #include "model/weld_task_model.h"
+#include "planning/procedure_dialogs.h"
 #include "platform/ask/ask.h"
 #include "platform/frame/file_name_prompts.h"
 #include "platform/frame/frame.h"
 #include "platform/records/paths.h"
 #include "ui/wizard/wizard_dialogs.h"
 #include "ui/workspace/object_drawing.h"
+#include "ui/workspace/workspace_dialog.h"
 #include "view/mesh_view.h"
 #include "words/shell_state.h"
 #include "words/status_messages.h"
@@ -281,13 +283,29 @@ bool create_job_file(const std::string& base, const std::string& folder, bool wi
     return true;
 }
 
+namespace {
+
+// The wizard's steps on the shell: the model drawing beside the steps, the reload, the inner wizard of
+// step 1, the mesh and object drawings of step 7 and the procedures' option dialogs.
+class ProgramWizardHost final : public WizardHost {
+  public:
+    void redraw_model() override { REDRAW_MODEL(); }
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void reload_job(int& status) override { kv::reload_job(status); }
+    int new_input_wizard() override { return new_input_wizard_for_step1(); }
+    void draw_mesh(int mode) override { DRAW_MESH(mode); }
+    void draw_object_model(int page) override { DRAW_OBJECT_MODEL(page); }
+    void open_current_optimization() override { OPEN_CURRENT_OPTIMIZATION(); }
+    void open_lobe_parameters() override { OPEN_LOBE_PARAMETERS(); }
+};
+
+} // namespace
+
 void bind_input_wizard_commands() {
     bind_menu_routine("MENU_NEW_INPUT_WIZARD", MENU_NEW_INPUT_WIZARD);
     bind_menu_routine("MENU_EDIT_INPUT_WIZARD", MENU_EDIT_INPUT_WIZARD);
-    WizardHooks& h = wizard_hooks();
-    h.new_input_wizard = new_input_wizard_for_step1;
-    h.draw_mesh = [](int mode) { DRAW_MESH(mode); };
-    h.draw_object_model = [](int page) { DRAW_OBJECT_MODEL(page); };
+    static ProgramWizardHost host;
+    wizard_slot().install(&host);
 }
 
 } // namespace kv

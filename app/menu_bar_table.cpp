@@ -262,7 +262,7 @@ bool BUILD_MENU_BAR() {
     kv::bind_menu_routine("MENU_PREFERENCES", MENU_PREFERENCES);
     kv::bind_database_commands();
     kv::bind_simulation_commands();
-    kv::install_mesh_command([](int mode) { DRAW_MESH(mode); });
+    kv::install_mesh_command();
     kv::bind_data_file_commands();
     kv::install_workspace_editor();
     kv::install_shape_editors();

@@ -165,13 +165,18 @@ void MENU_VIEW_MESH(bool& done) {
 
 namespace kv {
 
-void install_mesh_command(void (*draw_mesh)(int mode)) {
-    MeshDriverHooks& hooks = mesh_driver_hooks();
-    hooks.clear_screen = clear_graphics_area;
-    hooks.paint_notice = paint_meshing_notice;
-    hooks.set_drawing_area = SET_DRAWING_AREA;
-    hooks.draw_mesh = draw_mesh;
+// The mesh driver on the frame: the clear, the notice, the drawing area and the mesh view.
+class ProgramMeshDriverHost final : public MeshDriverHost {
+  public:
+    void clear_screen() override { clear_graphics_area(); }
+    void paint_notice(int mode) override { paint_meshing_notice(mode); }
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void draw_mesh(int mode) override { DRAW_MESH(mode); }
+};
+
+void install_mesh_command() {
+    static ProgramMeshDriverHost host;
+    mesh_driver_slot().install(&host);
     bind_menu_routine("MENU_GENERATE_MESH", MENU_GENERATE_MESH);
 }
-
 } // namespace kv

@@ -1,11 +1,11 @@
 #pragma once
-// The display hooks of the mesh driver on the frame, with the Generate Mesh command (its steps are in
+// The mesh driver's host on the frame, with the Generate Mesh command (its steps are in
 // data_file_commands.h).
 
 namespace kv {
 
-// Binds MENU_GENERATE_MESH and gives the mesh driver the frame's clear, notice and drawing-area steps;
-// draw_mesh draws the mesh (nullptr: not drawn).
-void install_mesh_command(void (*draw_mesh)(int mode));
+// Binds MENU_GENERATE_MESH and installs the mesh driver's host: the frame's clear, notice, drawing area
+// and mesh drawing.
+void install_mesh_command();
 
 } // namespace kv

@@ -15,6 +15,7 @@
 #include "platform/qt/gui_thread.h"
 #include "report/report_page.h"
 #include "report/report_scale_dialog.h"
+#include "report/tool_drawing.h"
 #include "results/colour_scale.h"
 #include "results/result_files.h"
 #include "ui/equipment/shape_editor_shell.h"
@@ -71,39 +72,52 @@ bool save_image() {
     return done;
 }
 
-// The View menu and the dialogs of the result views that the animation control opens.
-void install_view_commands() {
-    ViewHooks& view = view_hooks();
-    view.enable_menus = ENABLE_MENUS;
-    view.set_frame_size = SET_FRAME_SIZE;
-    view.set_drawing_area = SET_DRAWING_AREA;
-    view.redraw_model = REDRAW_MODEL;
-    // The display mode's redraw and the zoom control hold the view lock when they call these.
-    view.draw_electrode_shape = [] { draw_shape_locked(ShapeKind::Electrode); };
-    view.fit_electrode_view = [] { fit_shape_view_locked(ShapeKind::Electrode); };
-    view.draw_workpiece_shape = [] { draw_shape_locked(ShapeKind::Workpiece); };
-    view.fit_workpiece_view = [] { fit_shape_view_locked(ShapeKind::Workpiece); };
-    view_command_hooks().set_colour_scale = SET_COLOUR_SCALE;
-    view_command_hooks().set_report_scale = SET_REPORT_SCALE;
-    view_command_hooks().define_isotherm_line = DEFINE_ISOTHERM_LINE;
-    AnimationControlHooks& control = animation_control_hooks();
-    control.set_colour_scale = SET_COLOUR_SCALE;
-    control.enter_process_time = ENTER_PROCESS_TIME;
-    control.define_isotherm = DEFINE_ISOTHERM_LINE;
-    control.ask_coordinate_nodes = [] {
+// The views on the frame. The display mode's redraw and the zoom control hold the view lock when they
+// call the shape pictures and fits.
+class ProgramViewHost final : public ViewHost {
+  public:
+    void fit_view(double aspect, int apply) override { FIT_VIEW(aspect, apply); }
+    void enable_menus() override { ENABLE_MENUS(); }
+    void set_frame_size(int mode, int width, int height) override { SET_FRAME_SIZE(mode, width, height); }
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void redraw_model() override { REDRAW_MODEL(); }
+    void draw_electrode_shape() override { draw_shape_locked(ShapeKind::Electrode); }
+    void fit_electrode_view() override { fit_shape_view_locked(ShapeKind::Electrode); }
+    void draw_workpiece_shape() override { draw_shape_locked(ShapeKind::Workpiece); }
+    void fit_workpiece_view() override { fit_shape_view_locked(ShapeKind::Workpiece); }
+};
+
+// The dialogs of the result views and the View menu's commands that the animation control opens.
+class ProgramAnimationControlHost final : public AnimationControlHost {
+  public:
+    bool enter_process_time(double& time, int32_t& weld) override { return ENTER_PROCESS_TIME(time, weld); }
+    bool define_isotherm() override { return DEFINE_ISOTHERM_LINE(); }
+    bool ask_coordinate_nodes() override {
         ASK_COORDINATE_NODES();
         return DIALOG_ACCEPTED == 1;
-    };
-    control.select_image_type = select_image_type;
-    control.save_image = save_image;
-    control.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
-    WorkspaceShell& workspace = workspace_shell();
-    workspace.run_zoom_control = [] { RUN_ZOOM_CONTROL(); };
-    workspace.save_image = [] { save_image(); };
-    // The electrode and workpiece editors zoom and save their shape view as the workspace does.
-    ShapeEditorShell& editors = shape_editor_shell();
-    editors.run_zoom_control = workspace.run_zoom_control;
-    editors.save_image = workspace.save_image;
+    }
+    void set_colour_scale() override { SET_COLOUR_SCALE(); }
+    int select_image_type() override { return kv::select_image_type(); }
+    bool save_image() override { return kv::save_image(); }
+    void run_zoom_control() override { RUN_ZOOM_CONTROL(); }
+};
+
+// The dialogs the View commands open.
+class ProgramViewCommandHost final : public ViewCommandHost {
+  public:
+    bool define_isotherm_line() override { return DEFINE_ISOTHERM_LINE(); }
+    void set_colour_scale() override { SET_COLOUR_SCALE(); }
+    void set_report_scale() override { SET_REPORT_SCALE(); }
+};
+
+// The View menu and the dialogs of the result views that the animation control opens.
+void install_view_commands() {
+    static ProgramViewHost view;
+    view_slot().install(&view);
+    static ProgramViewCommandHost commands;
+    view_command_slot().install(&commands);
+    static ProgramAnimationControlHost control;
+    animation_control_slot().install(&control);
     set_full_symmetry_setter([](int on) { RESULT_VIEW_STATE.full_symmetry = on; });
     static constexpr std::pair<const char*, MenuCommand> kViewRoutines[] = {
         {"MENU_SAVE_IMAGE", MENU_SAVE_IMAGE},           {"MENU_ZOOM", MENU_ZOOM},
@@ -117,32 +131,51 @@ void install_view_commands() {
         bind_menu_routine(name, routine);
 }
 
+// The report pages on the frame; the lobe is that of the last lobe plot, kept or gathered again.
+class ProgramReportHost final : public ReportHost {
+  public:
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void enable_menus() override { ENABLE_MENUS(); }
+    void fit_view(double aspect, int apply) override { FIT_VIEW(aspect, apply); }
+    void draw_filled_objects(int page) override { DRAW_FILLED_OBJECTS(page); }
+    void plot_lobes() override { redraw_lobes(); }
+};
+
+// The weld planning report's shell steps.
+class ProgramPlanningReportHost final : public PlanningReportHost {
+  public:
+    void clear_screen() override { kv::clear_screen(); }
+    void enter_no_job_state() override { kv::enter_no_job_state(); }
+};
+
+// The result display on the frame.
+class ProgramDisplayHost final : public DisplayHost {
+  public:
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void enable_menus() override { ENABLE_MENUS(); }
+    void clear_screen() override { kv::clear_screen(); }
+    void open_animation_control() override { OPEN_ANIMATION_CONTROL(); }
+    void close_animation_control() override { CLOSE_ANIMATION_CONTROL(); }
+    int select_component() override { return kv::select_component(); }
+    void calculate_residuals() override { CALCULATE_RESIDUALS(); }
+    void post_to_gui(std::function<void()> fn) override { post_to_frame(std::move(fn)); }
+};
+
 } // namespace
 
 void install_result_commands() {
-    DisplayShellHooks& hooks = display_shell_hooks();
-    hooks.set_drawing_area = SET_DRAWING_AREA;
-    hooks.enable_menus = ENABLE_MENUS;
-    hooks.clear_screen = clear_screen;
-    hooks.post_to_gui = post_to_frame;
-    hooks.calculate_residuals = CALCULATE_RESIDUALS;
-    hooks.open_animation_control = [] { OPEN_ANIMATION_CONTROL(); };
-    hooks.close_animation_control = CLOSE_ANIMATION_CONTROL;
-    hooks.select_component = select_component;
+    static ProgramDisplayHost display;
+    display_slot().install(&display);
     if (!result_hooks().clear_screen) result_hooks().clear_screen = clear_screen;
     for (const ResultMenuRoutine& r : result_menu_routines())
         bind_menu_routine(r.name, r.routine);
     register_user_scale_reset();
     install_view_commands();
-    ReportHooks& report = report_hooks();
-    report.set_drawing_area = SET_DRAWING_AREA;
-    report.enable_menus = ENABLE_MENUS;
-    report.fit_view = FIT_VIEW;
-    report.plot_lobes = redraw_lobes; // the lobe of the last lobe plot, kept or gathered again
+    static ProgramReportHost report;
+    report_slot().install(&report);
     bind_menu_routine("MENU_SIMULATION_REPORT", MENU_SIMULATION_REPORT);
-    PlanningReportHooks& planning = planning_report_hooks();
-    planning.clear_screen = clear_screen;
-    planning.enter_no_job_state = enter_no_job_state;
+    static ProgramPlanningReportHost planning;
+    planning_report_slot().install(&planning);
     bind_menu_routine("MENU_WSS", MENU_WSS);
 }
 

@@ -195,7 +195,6 @@ bool start_up() {
     register_reset_hook(ResetStage::MeshAndResults, clear_mesh);
     register_result_reset();
     set_result_view_hooks(); // the result loaders draw the panel and the field through these
-    view_hooks().fit_view = FIT_VIEW;
     RESET_MODEL();
     // A database that could not be read has shown its message; a task saved against it would be wrong.
     if (DATABASE_RELOAD_STATUS != 1) return false;

@@ -66,25 +66,37 @@ void run_engine(int procedure, int kind) {
 
 namespace kv {
 
+// The workspace's drawing of the model and its Save As serve the description dialog as well.
+void ProgramWeldTaskDialogHost::redraw_model() {
+    REDRAW_MODEL();
+}
+void ProgramWeldTaskDialogHost::save_data_as() {
+    bool saved = false;
+    SAVE_DATA_AS(saved);
+}
+void ProgramWeldTaskDialogHost::reload_job(int& status) {
+    kv::reload_job(status);
+}
+int ProgramWeldTaskDialogHost::open_quick_test() {
+    int result = 0;
+    OPEN_QUICK_TEST(result);
+    return result;
+}
+void ProgramWeldTaskDialogHost::open_preferred_parameters() {
+    OPEN_WSS_PREFERENCES();
+}
+void ProgramWeldTaskDialogHost::open_adhesive() {
+    OPEN_ADHESIVE();
+}
+// The quick test keeps the upper part of the drawing area, as the machine settings do.
+void ProgramWeldTaskDialogHost::use_upper_area() {
+    SET_DRAWING_AREA(1);
+    use_upper_drawing_area();
+}
+
 void bind_weld_task_command() {
-    weld_task_dialog_hooks().reload_job = reload_job;
-    // The workspace's drawing of the model and its Save As serve the description dialog as well.
-    weld_task_dialog_hooks().redraw_model = REDRAW_MODEL;
-    weld_task_dialog_hooks().save_data_as = [] {
-        bool saved = false;
-        SAVE_DATA_AS(saved);
-    };
-    weld_task_dialog_hooks().open_preferred_parameters = OPEN_WSS_PREFERENCES;
-    weld_task_dialog_hooks().open_quick_test = [] {
-        int result = 0;
-        OPEN_QUICK_TEST(result);
-        return result;
-    };
-    // The quick test keeps the upper part of the drawing area, as the machine settings do.
-    weld_task_dialog_hooks().use_upper_area = [] {
-        SET_DRAWING_AREA(1);
-        use_upper_drawing_area();
-    };
+    static ProgramWeldTaskDialogHost host;
+    weld_task_dialog_slot().install(&host);
     bind_menu_routine("MENU_WELD_TASK", MENU_WELD_TASK);
 }
 

@@ -87,9 +87,10 @@ std::string planning_computation_time(long long t) {
     return edit_i(t / 3600, 3) + ":" + edit_i((t / 60) % 60, 2, 2) + ":" + edit_i(t % 60, 2, 2);
 }
 
-PlanningReportHooks& planning_report_hooks() {
-    static PlanningReportHooks hooks;
-    return hooks;
+HostSlot<PlanningReportHost>& planning_report_slot() {
+    static HeadlessPlanningReportHost headless;
+    static HostSlot<PlanningReportHost> slot(headless);
+    return slot;
 }
 
 const PlanningProfileSummary& planning_profile_summary() {
@@ -130,7 +131,7 @@ void DRAW_PLANNING_REPORT(int) {
     int status = 1;
     LOAD_DATA_FILE(status);
     if (status < 0) {
-        if (planning_report_hooks().enter_no_job_state) planning_report_hooks().enter_no_job_state();
+        planning_report_host().enter_no_job_state();
         return;
     }
     gfx::set_viewport(x1, y1, x2, y2);
@@ -176,15 +177,15 @@ void MENU_WSS(bool& done) {
     ZOOM_SLIDERS(3) = ZOOM_RESET_3;
     VIEW_OPTIONS.electrodes = 1;
     VIEW_OPTIONS.workpieces = 1;
-    const ReportHooks& hooks = report_hooks();
-    if (planning_report_hooks().clear_screen) planning_report_hooks().clear_screen();
+    ReportHost& host = report_host();
+    planning_report_host().clear_screen();
     DISPLAY_MODE = -1;
-    if (hooks.enable_menus) hooks.enable_menus();
-    if (hooks.set_drawing_area) hooks.set_drawing_area(2);
+    host.enable_menus();
+    host.set_drawing_area(2);
     DISPLAY_MODE = 101;
     VIEW_OPTIONS.report_option = 1;
     DRAW_PLANNING_REPORT(1);
     VIEW_OPTIONS.electrodes = electrodes;
     VIEW_OPTIONS.workpieces = workpieces;
-    if (hooks.enable_menus) hooks.enable_menus();
+    host.enable_menus();
 }

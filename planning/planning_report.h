@@ -11,12 +11,25 @@
 
 namespace kv {
 
-// The program's routines the command calls beside those of the simulation report's hooks.
-struct PlanningReportHooks {
-    void (*clear_screen)() = nullptr;       // MENU_CLEAR_SCREEN: grey area, picture, DISPLAY_MODE -1, menus
-    void (*enter_no_job_state)() = nullptr; // after a data file that does not load
+// The program's routines the command calls beside those of the simulation report's host.
+class PlanningReportHost {
+  public:
+    virtual ~PlanningReportHost() = default;
+    virtual void clear_screen() = 0;       // MENU_CLEAR_SCREEN: grey area, picture, DISPLAY_MODE -1, menus
+    virtual void enter_no_job_state() = 0; // after a data file that does not load
 };
-PlanningReportHooks& planning_report_hooks();
+
+// The command without the program's shell: both steps are skipped.
+class HeadlessPlanningReportHost : public PlanningReportHost {
+  public:
+    void clear_screen() override {}
+    void enter_no_job_state() override {}
+};
+
+HostSlot<PlanningReportHost>& planning_report_slot();
+inline PlanningReportHost& planning_report_host() {
+    return planning_report_slot().get();
+}
 
 // The summary of the simulated process the last page printed: I_rms (kA), P_max (kW), E_tot (J).
 struct PlanningProfileSummary {

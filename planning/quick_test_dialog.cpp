@@ -83,7 +83,7 @@ double effective(int i) {
     return effective_pulse_value(mm(), i);
 }
 void redraw() {
-    if (auto* r = weld_task_dialog_hooks().redraw_model) r();
+    weld_task_dialog_host().redraw_model();
 }
 int spin(Dialog& d, int id, int& last) {
     const int pos = d.position(id);
@@ -417,7 +417,7 @@ void OPEN_QUICK_TEST(int& result) {
     d->set_text(PULSES, shown_int(pulse_count()));
     WORKSPACE_PAGE = 2;
     DISPLAY_MODE = 0;
-    if (auto* upper = weld_task_dialog_hooks().use_upper_area) upper();
+    weld_task_dialog_host().use_upper_area();
     FILL_QUICK_TEST(*d);
     for (int id : std::initializer_list<int>{
              MILLISECONDS, CYCLES,     SQUEEZE,        HOLD,        OFF,       IDLE,

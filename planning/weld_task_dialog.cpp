@@ -30,19 +30,20 @@
 
 namespace kv {
 
-WeldTaskDialogHooks& weld_task_dialog_hooks() {
-    static WeldTaskDialogHooks hooks;
-    return hooks;
+void HeadlessWeldTaskDialogHost::reload_job(int& status) {
+    RESET_MODEL();
+    LOAD_DATA_FILE(status);
+}
+
+HostSlot<WeldTaskDialogHost>& weld_task_dialog_slot() {
+    static HeadlessWeldTaskDialogHost headless;
+    static HostSlot<WeldTaskDialogHost> slot(headless);
+    return slot;
 }
 
 void reload_weld_task() {
     int status = 0;
-    if (auto* reload = weld_task_dialog_hooks().reload_job) {
-        reload(status);
-    } else {
-        RESET_MODEL();
-        LOAD_DATA_FILE(status);
-    }
+    weld_task_dialog_host().reload_job(status);
 }
 
 namespace wtd {
@@ -97,10 +98,6 @@ bool read_number(Dialog& d, int id, double& v) {
 bool read_integer(Dialog& d, int id, int& v) {
     const std::string text(trim_blanks(d.text(id)));
     return !text.empty() && parse_int(text, v);
-}
-
-void not_available() {
-    SHOW_STATUS(STATUS_NOT_AVAILABLE);
 }
 
 void fill(Dialog& d) {
@@ -307,8 +304,8 @@ void mesh_preview(Dialog& d) {
     DISPLAY_MODE = 4;
     RESULT_VIEW_STATE.mesh_overlay = 1;
     RESULT_VIEW_STATE.full_symmetry = 1;
-    if (auto* area = mesh_driver_hooks().set_drawing_area) area(0);
-    if (auto* draw = mesh_driver_hooks().draw_mesh) draw(4);
+    mesh_driver_host().set_drawing_area(0);
+    mesh_driver_host().draw_mesh(4);
     state.meshing = false;
     state.meshed = true;
     RESULT_VIEW_STATE.full_symmetry = 0;
@@ -317,13 +314,11 @@ void mesh_preview(Dialog& d) {
 void prepare_view() {
     WORKSPACE_PAGE = 0;
     DISPLAY_MODE = 0;
-    if (auto* area = mesh_driver_hooks().set_drawing_area) area(1);
+    mesh_driver_host().set_drawing_area(1);
 }
 
 void quick(Dialog& d) {
-    auto* open = weld_task_dialog_hooks().open_quick_test;
-    if (open == nullptr) not_available();
-    if (open != nullptr && open() == 1) {
+    if (weld_task_dialog_host().open_quick_test() == 1) {
         if (!write_task() || !mesh_task()) return;
         RESULT_VIEW_STATE.full_symmetry = 1;
         d.close(WELD_TASK_QUICK);
@@ -334,14 +329,9 @@ void quick(Dialog& d) {
 }
 
 void save_as(Dialog& d) {
-    auto* save = weld_task_dialog_hooks().save_data_as;
-    if (save == nullptr) {
-        not_available();
-        return;
-    }
     const std::string job = JOB_BASE_NAME, folder = WORK_FOLDER;
     SIM_CONTROL.PROCEDURE_TYPE = 4;
-    save();
+    weld_task_dialog_host().save_data_as();
     if (JOB_BASE_NAME == job && WORK_FOLDER == folder) return;
     if (std::string(trim_blanks(BATCH_LIST(0))).empty()) {
         REPEAT_REQUEST = 1;
@@ -478,10 +468,7 @@ void dispatch(Dialog& d, int id) {
             chosen_material(d, LOWER_CATEGORY, LOWER_MATERIAL, id == LOWER_CATEGORY, w.ELECTRODE_PAIR(2));
         return common_tail(d);
     case ADHESIVE:
-        if (auto* open = weld_task_dialog_hooks().open_adhesive)
-            open();
-        else
-            not_available();
+        weld_task_dialog_host().open_adhesive();
         return common_tail(d);
     case UPPER_FORM:
         return electrode_form(d, 1);
@@ -532,10 +519,7 @@ void dispatch(Dialog& d, int id) {
         return mesh_preview(d);
     case PREFERRED:
         fill(d);
-        if (auto* open = weld_task_dialog_hooks().open_preferred_parameters)
-            open();
-        else
-            not_available();
+        weld_task_dialog_host().open_preferred_parameters();
         return;
     case QUICK:
         return quick(d);

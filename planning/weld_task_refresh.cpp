@@ -183,6 +183,6 @@ void FILL_WELD_TASK(kv::dialogs::Dialog& d) {
     }
     wtd::refresh(d);
     WORKSPACE_PAGE = 1;
-    if (auto* area = mesh_driver_hooks().set_drawing_area) area(0);
-    if (auto* redraw = weld_task_dialog_hooks().redraw_model) redraw();
+    mesh_driver_host().set_drawing_area(0);
+    weld_task_dialog_host().redraw_model();
 }

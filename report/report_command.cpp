@@ -20,12 +20,12 @@ void MENU_SIMULATION_REPORT(bool& done) {
     VIEW_OPTIONS.electrodes = 1;
     VIEW_OPTIONS.workpieces = 1;
     DISPLAY_MODE = 101;
-    const ReportHooks& hooks = report_hooks();
-    if (hooks.set_drawing_area) hooks.set_drawing_area(2);
+    ReportHost& host = report_host();
+    host.set_drawing_area(2);
     VIEW_OPTIONS.report_date = 1;
     DRAW_SIMULATION_REPORT(1);
     VIEW_OPTIONS.electrodes = electrodes;
     VIEW_OPTIONS.workpieces = workpieces;
-    if (hooks.enable_menus) hooks.enable_menus();
+    host.enable_menus();
     done = true;
 }

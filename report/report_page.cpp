@@ -124,13 +124,14 @@ void draw_header(int x1, const std::string& date) {
 
 } // namespace
 
-ReportHooks& report_hooks() {
-    static ReportHooks hooks = [] {
-        ReportHooks h;
-        h.draw_filled_objects = [](int page) { DRAW_FILLED_OBJECTS(page); };
-        return h;
-    }();
-    return hooks;
+void HeadlessReportHost::draw_filled_objects(int page) {
+    DRAW_FILLED_OBJECTS(page);
+}
+
+HostSlot<ReportHost>& report_slot() {
+    static HeadlessReportHost headless;
+    static HostSlot<ReportHost> slot(headless);
+    return slot;
 }
 
 void page_text(int x, int y, const std::string& text, const char* font) {

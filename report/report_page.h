@@ -3,20 +3,39 @@
 // the end date, the file, the computation time and the element count; the materials list; the weld
 // combination; the machine; the planned process chart; the final temperature field with the nugget
 // sizes and the splash grade; and one result curve or the weldability lobe.
+#include "platform/system/host_slot.h"
+
 #include <string>
 #include <vector>
 
 namespace kv {
 
-// The routines of other parts of the program that the page draws through; unset ones are skipped.
-struct ReportHooks {
-    void (*set_drawing_area)(int layout) = nullptr;       // SET_DRAWING_AREA
-    void (*enable_menus)() = nullptr;                     // ENABLE_MENUS
-    void (*fit_view)(double aspect, int apply) = nullptr; // FIT_VIEW
-    void (*draw_filled_objects)(int page) = nullptr;      // DRAW_FILLED_OBJECTS
-    void (*plot_lobes)() = nullptr; // the weldability lobe of the last lobe plot, in its variant
+// The routines of other parts of the program that the page draws through.
+class ReportHost {
+  public:
+    virtual ~ReportHost() = default;
+    virtual void set_drawing_area(int layout) = 0;       // SET_DRAWING_AREA
+    virtual void enable_menus() = 0;                     // ENABLE_MENUS
+    virtual void fit_view(double aspect, int apply) = 0; // FIT_VIEW
+    virtual void draw_filled_objects(int page) = 0;      // DRAW_FILLED_OBJECTS
+    virtual void plot_lobes() = 0; // the weldability lobe of the last lobe plot, in its variant
 };
-ReportHooks& report_hooks();
+
+// The page without the program's frame: the frame steps and the lobe are skipped, the tools drawn by
+// DRAW_FILLED_OBJECTS.
+class HeadlessReportHost : public ReportHost {
+  public:
+    void set_drawing_area(int) override {}
+    void enable_menus() override {}
+    void fit_view(double, int) override {}
+    void draw_filled_objects(int page) override;
+    void plot_lobes() override {}
+};
+
+HostSlot<ReportHost>& report_slot();
+inline ReportHost& report_host() {
+    return report_slot().get();
+}
 
 // The page geometry of the last full page and the values it computed for later partial redraws.
 struct ReportLayout {

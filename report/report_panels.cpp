@@ -151,12 +151,11 @@ void draw_weld_combination(const ReportLayout& g) {
     VIEWPORT.fit_height = g.TOP2 - 202;
     const int mode = DISPLAY_MODE;
     DISPLAY_MODE = 0;
-    if (report_hooks().fit_view && VIEWPORT.fit_height > 0)
-        report_hooks().fit_view(VIEWPORT.fit_width / VIEWPORT.fit_height, 1);
+    if (VIEWPORT.fit_height > 0) report_host().fit_view(VIEWPORT.fit_width / VIEWPORT.fit_height, 1);
     DISPLAY_MODE = mode;
     gfx::set_window(true, WORLD_WINDOW(RECT_X1), WORLD_WINDOW(RECT_Y1), WORLD_WINDOW(RECT_X2),
                     WORLD_WINDOW(RECT_Y2));
-    if (report_hooks().draw_filled_objects) report_hooks().draw_filled_objects(88);
+    report_host().draw_filled_objects(88);
 }
 
 void draw_machine_strip(const ReportLayout& g) {
@@ -394,7 +393,7 @@ void draw_curve_panel(const ReportLayout& g, bool par_exists) {
         page_text(std::abs(g.MID - g.L - 24) / 2 - 32, std::abs(g.H2 - g.TOP2 - 56) / 2 - 16,
                   tr("Please wait...", "Bitte warten..."), "t'Helv'h16w8");
         REPORT_IN_PROGRESS = 1;
-        if (report_hooks().plot_lobes) report_hooks().plot_lobes();
+        report_host().plot_lobes();
         REPORT_IN_PROGRESS = 0;
         return;
     }

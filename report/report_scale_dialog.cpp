@@ -78,7 +78,7 @@ void SET_REPORT_SCALE() {
                 set_report_user_scale(automatic_limits ? 0 : 1);
                 take_date(dlg);
                 if (VIEW_OPTIONS.report_date == 1 && date_at_opening == 0) {
-                    if (report_hooks().set_drawing_area) report_hooks().set_drawing_area(2);
+                    report_host().set_drawing_area(2);
                     DRAW_SIMULATION_REPORT(1);
                 } else {
                     DRAW_SIMULATION_REPORT(8);

@@ -109,9 +109,10 @@ std::vector<int> selected_tools(int mode) {
 
 } // namespace
 
-ToolDrawingHooks& tool_drawing_hooks() {
-    static ToolDrawingHooks hooks;
-    return hooks;
+HostSlot<ToolDrawingHost>& tool_drawing_slot() {
+    static HeadlessToolDrawingHost headless;
+    static HostSlot<ToolDrawingHost> slot(headless);
+    return slot;
 }
 
 } // namespace kv
@@ -141,7 +142,7 @@ void DRAW_FILLED_OBJECTS(const int& mode) {
     using namespace kv;
     if (WIZARD_STEP < 4) return;
     const g::DrawingScope scope;
-    if (tool_drawing_hooks().post_set_frame_size) tool_drawing_hooks().post_set_frame_size();
+    tool_drawing_host().post_set_frame_size();
     if (mode == 2 && SELECTED_COUNT <= 1 && WIZARD_STEP != 6) {
         SELECTED_COUNT = 1;
         SELECTED_ITEMS(1) = MACHINE_MODEL.CURRENT_TOOL;
@@ -167,11 +168,10 @@ void DRAW_FILLED_OBJECTS(const int& mode) {
         g::set_color_rgb(kYellow);
         g::polygon_w(Paint::Filled, p.data(), static_cast<int>(p.size()));
     }
-    const ToolDrawingHooks& hooks = tool_drawing_hooks();
     if (MODEL_HEADER.GEOMETRY_METHOD == GEOMETRY_BLOCKS) {
         FILL_BLOCKS(mode);
-    } else if (hooks.draw_object_outlines) {
-        hooks.draw_object_outlines(mode);
+    } else {
+        tool_drawing_host().draw_object_outlines(mode);
     }
     for (int c : selected) {
         const std::vector<WorldPoint> p = points(c);

@@ -5,15 +5,31 @@
 // Mode: 1 geometry page (selection items above OBJECT_COUNT are tools), 2 machine settings (the
 // selection holds tools), 8 no numbers, any other value (the reports pass 88) the plain picture.
 #include "platform/graphics/colour.h"
+#include "platform/system/host_slot.h"
 
 namespace kv {
 
-// The object drawing of a contour-line model and the frame placement, set by the program's shell.
-struct ToolDrawingHooks {
-    void (*draw_object_outlines)(int mode) = nullptr; // a model of contour lines
-    void (*post_set_frame_size)() = nullptr;          // queued to the GUI thread, returns at once
+// The object drawing of a contour-line model and the frame placement: the host the program's shell
+// installs.
+class ToolDrawingHost {
+  public:
+    virtual ~ToolDrawingHost() = default;
+    virtual void draw_object_outlines(int mode) = 0; // a model of contour lines
+    virtual void post_set_frame_size() = 0;          // queued to the GUI thread, returns at once
 };
-ToolDrawingHooks& tool_drawing_hooks();
+
+// The tools without the shell: no outlines over them and the frame left as it is. Tests derive from it
+// for the calls they watch.
+class HeadlessToolDrawingHost : public ToolDrawingHost {
+  public:
+    void draw_object_outlines(int) override {}
+    void post_set_frame_size() override {}
+};
+
+HostSlot<ToolDrawingHost>& tool_drawing_slot();
+inline ToolDrawingHost& tool_drawing_host() {
+    return tool_drawing_slot().get();
+}
 
 } // namespace kv
 

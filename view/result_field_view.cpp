@@ -64,8 +64,7 @@ void fit_report_window() {
     const int x2 = VIEWPORT.pixels(RECT_X2), y2 = VIEWPORT.pixels(RECT_Y2);
     VIEWPORT.fit_width = x2 - x1 - 120;
     VIEWPORT.fit_height = y2 - y1;
-    if (view_hooks().fit_view && VIEWPORT.fit_height > 0)
-        view_hooks().fit_view(VIEWPORT.fit_width / VIEWPORT.fit_height, 1);
+    if (VIEWPORT.fit_height > 0) view_host().fit_view(VIEWPORT.fit_width / VIEWPORT.fit_height, 1);
     const double w = WORLD_WINDOW(RECT_X2) - WORLD_WINDOW(RECT_X1);
     const double h = WORLD_WINDOW(RECT_Y2) - WORLD_WINDOW(RECT_Y1);
     WORLD_WINDOW(RECT_X1) += 0.04 * w;

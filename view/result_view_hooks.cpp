@@ -6,9 +6,10 @@
 
 namespace kv {
 
-ViewHooks& view_hooks() {
-    static ViewHooks hooks;
-    return hooks;
+HostSlot<ViewHost>& view_slot() {
+    static HeadlessViewHost headless;
+    static HostSlot<ViewHost> slot(headless);
+    return slot;
 }
 
 void set_result_view_hooks() {

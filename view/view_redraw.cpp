@@ -34,13 +34,13 @@ bool redraw_display_mode(int mode, RedrawScope scope) {
 }
 
 bool redraw_display_mode_locked(int mode, RedrawScope scope) {
-    const ViewHooks& h = view_hooks();
+    ViewHost& h = view_host();
     const bool fit = scope == RedrawScope::Symmetry;
     if (scope == RedrawScope::Symmetry && mode != 4 && mode != 5 && mode != 6 && (mode < 10 || mode > 49))
         return false;
     switch (mode) {
     case 0:
-        call(h.redraw_model);
+        h.redraw_model();
         break;
     case 4: {
         const int four = 4;
@@ -48,12 +48,12 @@ bool redraw_display_mode_locked(int mode, RedrawScope scope) {
         break;
     }
     case 5:
-        if (fit) call(h.fit_electrode_view);
-        call(h.draw_electrode_shape);
+        if (fit) h.fit_electrode_view();
+        h.draw_electrode_shape();
         break;
     case 6:
-        if (fit) call(h.fit_workpiece_view);
-        call(h.draw_workpiece_shape);
+        if (fit) h.fit_workpiece_view();
+        h.draw_workpiece_shape();
         break;
     case 20:
         whitened(result_mesh);

@@ -54,10 +54,6 @@ std::string window_text(double x1, double y1, double x2, double y2) {
     return trimmed(fixed(x1, 8) + fixed(y1, 8) + fixed(x2, 9) + fixed(y2, 8));
 }
 
-void call(void (*hook)()) {
-    if (hook) hook();
-}
-
 void set_world(const ZoomRect& r) {
     WORLD_WINDOW(RECT_X1) = r.x1;
     WORLD_WINDOW(RECT_Y1) = r.y1;
@@ -158,8 +154,8 @@ void slider(Dialog& d, int id) {
 }
 
 void reset(Dialog& d) {
-    const ViewHooks& h = view_hooks();
-    if (h.set_frame_size) h.set_frame_size(1, FRAME_SIZE.width, FRAME_SIZE.height);
+    ViewHost& h = view_host();
+    h.set_frame_size(1, FRAME_SIZE.width, FRAME_SIZE.height);
     const int mode = DISPLAY_MODE;
     {
         ViewLock lock;
@@ -168,16 +164,16 @@ void reset(Dialog& d) {
             const PixelRect r = drawing_rect(0, 2);
             gfx::set_viewport(r.x1, r.y1, r.x2, r.y2);
             const int height = std::max(r.y2 - r.y1, 1);
-            if (h.fit_view) h.fit_view(static_cast<double>(r.x2 - r.x1) / height, 1);
+            h.fit_view(static_cast<double>(r.x2 - r.x1) / height, 1);
         } else if (mode == 0) {
-            if (h.set_drawing_area) h.set_drawing_area(1);
+            h.set_drawing_area(1);
         } else if (mode == 5) {
-            call(h.fit_electrode_view);
+            h.fit_electrode_view();
         } else if (mode == 6) {
-            call(h.fit_workpiece_view);
+            h.fit_workpiece_view();
         } else if (result_field_mode(mode)) {
             KEEP_ZOOM = 0;
-            if (h.fit_view) h.fit_view(DRAWING_ASPECT, 1);
+            h.fit_view(DRAWING_ASPECT, 1);
             set_world_from(SAVED_RESULT_RESET);
         } else {
             const HomeWindow home = home_window();
@@ -268,7 +264,7 @@ bool run_zoom(bool modeless) {
     }
     if (modeless) {
         BUSY_LEVEL = 2;
-        call(view_hooks().enable_menus);
+        view_host().enable_menus();
     }
     d->set_text(ZC_STEP_SIZE, ">>");
     d->set_range(ZC_ZOOM_BAR, 0, kTopZoom + 9);
@@ -286,7 +282,7 @@ bool run_zoom(bool modeless) {
     end_zoom_pick(); // quitting closes the dialog while a pick may wait
     if (modeless && BUSY_LEVEL == 2) {
         BUSY_LEVEL = 0;
-        call(view_hooks().enable_menus);
+        view_host().enable_menus();
     }
     return true;
 }

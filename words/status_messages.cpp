@@ -6,3 +6,7 @@ void SHOW_STATUS(const int& status) {
     STATUS_TEXT = m->short_text;
     kv::message_box(m->caption, m->box_text, kv::BoxButtons::Ok, m->icon);
 }
+
+void kv::show_not_available() {
+    SHOW_STATUS(STATUS_NOT_AVAILABLE);
+}

@@ -7,3 +7,11 @@
 // before the box shows. 0 and -333 show nothing and leave STATUS_TEXT as it was. The status is not
 // changed.
 void SHOW_STATUS(const int& status);
+
+namespace kv {
+
+// The answer of a routine this build does not have: the "not available in this build" notice (SHOW_STATUS
+// with STATUS_NOT_AVAILABLE). The hosts of the program's parts answer so where a routine is not built.
+void show_not_available();
+
+} // namespace kv

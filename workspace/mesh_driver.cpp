@@ -119,9 +119,10 @@ int mesh_saved_task() {
 
 namespace kv {
 
-MeshDriverHooks& mesh_driver_hooks() {
-    static MeshDriverHooks hooks;
-    return hooks;
+HostSlot<MeshDriverHost>& mesh_driver_slot() {
+    static HeadlessMeshDriverHost headless;
+    static HostSlot<MeshDriverHost> slot(headless);
+    return slot;
 }
 
 MeshDriverEntries& mesh_driver_entries() {
@@ -150,7 +151,7 @@ MeshingNotice meshing_notice(int viewport_width, int viewport_height) {
 } // namespace kv
 
 void SHOW_MESHING_NOTICE(int mode) {
-    if (kv::mesh_driver_hooks().paint_notice) kv::mesh_driver_hooks().paint_notice(mode);
+    kv::mesh_driver_host().paint_notice(mode);
 }
 
 void GENERATE_MESH(int mode, int& status) {
@@ -162,8 +163,7 @@ void GENERATE_MESH(int mode, int& status) {
         kv::mesh_answer_word() = static_cast<int32_t>(answer);
         if (answer != kv::BoxAnswer::Yes) {
             status = -1;
-            if (WIZARD_STEP != 6 && WORKSPACE_PAGE != 1 && kv::mesh_driver_hooks().clear_screen)
-                kv::mesh_driver_hooks().clear_screen();
+            if (WIZARD_STEP != 6 && WORKSPACE_PAGE != 1) kv::mesh_driver_host().clear_screen();
             return;
         }
     }
@@ -184,8 +184,8 @@ void GENERATE_MESH(int mode, int& status) {
     if (status < 0 || mode != MODE_SHOW) return;
 
     DISPLAY_MODE = MODE_SHOW;
-    kv::MeshDriverHooks& hooks = kv::mesh_driver_hooks();
-    if (hooks.set_drawing_area) hooks.set_drawing_area(2);
+    kv::MeshDriverHost& host = kv::mesh_driver_host();
+    host.set_drawing_area(2);
     RESULT_VIEW_STATE.mesh_overlay = 1;
-    if (hooks.draw_mesh) hooks.draw_mesh(mode);
+    host.draw_mesh(mode);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Generating the mesh of the current weld task, by the mesher of its geometry method, with the initial
-// contact state of the new mesh. The core is Qt-free: the program sets the hooks that clear the graphics
-// area, paint the meshing notice and draw the mesh; without them those steps are skipped (build step,
-// tests).
+// contact state of the new mesh. The core is Qt-free: the program's host clears the graphics area,
+// paints the meshing notice and draws the mesh; the headless host skips those steps (build step, tests).
 #include "forming/forming.h"
 #include "gridlet/gridlet.h"
 #include "meshing/qmeshing.h"
+#include "platform/system/host_slot.h"
 #include "residual/residual.h"
 
 #include <cstdint>
@@ -14,11 +14,22 @@
 namespace kv {
 
 // What the driver leaves to the program.
-struct MeshDriverHooks {
-    void (*clear_screen)() = nullptr;               // the graphics area cleared (MENU_CLEAR_SCREEN)
-    void (*paint_notice)(int mode) = nullptr;       // the meshing notice painted (SHOW_MESHING_NOTICE)
-    void (*set_drawing_area)(int layout) = nullptr; // SET_DRAWING_AREA
-    void (*draw_mesh)(int mode) = nullptr;          // DRAW_MESH
+class MeshDriverHost {
+  public:
+    virtual ~MeshDriverHost() = default;
+    virtual void clear_screen() = 0;               // the graphics area cleared (MENU_CLEAR_SCREEN)
+    virtual void paint_notice(int mode) = 0;       // the meshing notice painted (SHOW_MESHING_NOTICE)
+    virtual void set_drawing_area(int layout) = 0; // SET_DRAWING_AREA
+    virtual void draw_mesh(int mode) = 0;          // DRAW_MESH
+};
+
+// The driver without a screen: every step is skipped. Tests derive from it for the steps they watch.
+class HeadlessMeshDriverHost : public MeshDriverHost {
+  public:
+    void clear_screen() override {}
+    void paint_notice(int) override {}
+    void set_drawing_area(int) override {}
+    void draw_mesh(int) override {}
 };
 
 // The library entries the driver calls; the real ones unless a test puts its own in place.
@@ -29,7 +40,10 @@ struct MeshDriverEntries {
     decltype(&RESIDUAL) residual = &RESIDUAL;
 };
 
-MeshDriverHooks& mesh_driver_hooks();
+HostSlot<MeshDriverHost>& mesh_driver_slot();
+inline MeshDriverHost& mesh_driver_host() {
+    return mesh_driver_slot().get();
+}
 MeshDriverEntries& mesh_driver_entries();
 
 // The answer word of the driver: the answer of the last results question (6 Yes, 7 No) or the number
@@ -62,7 +76,7 @@ void prepare_geo_heights();
 // mesh: the mesh areas are empty and the job has no mesh file.
 void GENERATE_MESH(int mode, int& status);
 
-// Paints the notice shown while the contour-line mesher runs (through the program's hook). mode unused.
+// Paints the notice shown while the contour-line mesher runs (through the program's host). mode unused.
 void SHOW_MESHING_NOTICE(int mode);
 
 // Runs FORMING in mode 8 on the job's saved data file and mesh file and reads the per-node contact

@@ -1,7 +1,9 @@
-// Every routine table that the program's parts call back through is filled by the program's start-up:
-// the tables are emptied, the menu bar is built and the program started as MAIN_PROGRAM does, and then
-// every slot must be set. An empty slot is a button or a step that does nothing or answers that the
-// build does not have it. The few entries that stay empty on purpose are listed below with their reason.
+// Every host and every routine table that the program's parts call back through is filled by the
+// program's start-up: the hosts are taken out and the tables emptied, the menu bar is built and the
+// program started as MAIN_PROGRAM does, and then every host must be installed and every slot set. A host
+// must implement all its methods to compile; an empty slot is a button or a step that does nothing or
+// answers that the build does not have it. The few entries that stay empty on purpose are listed below
+// with their reason.
 #include "app/input_wizard_command.h"
 #include "app/menu_bar_table.h"
 #include "app/start_program.h"
@@ -68,90 +70,10 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 
 // Every table with every slot, as the program holds them now.
 std::vector<Table> hook_tables() {
-    const WorkspaceShell& ws = workspace_shell();
-    const ViewHooks& view = view_hooks();
-    const AnimationControlHooks& ac = animation_control_hooks();
-    const DisplayShellHooks& ds = display_shell_hooks();
-    const ShapeEditorShell& se = shape_editor_shell();
-    const WizardHooks& wz = wizard_hooks();
-    const WeldTaskDialogHooks& wt = weld_task_dialog_hooks();
-    const ReportHooks& rp = report_hooks();
-    const MeshDriverHooks& md = mesh_driver_hooks();
     return {
-        table("workspace_shell()", ws,
-              {KV_SLOT(ws, enable_menus),
-               KV_SLOT(ws, set_drawing_area),
-               KV_SLOT(ws, fit_view),
-               KV_SLOT(ws, set_frame_size),
-               KV_SLOT(ws, reload_job),
-               KV_SLOT(ws, run_zoom_control),
-               KV_SLOT(ws, save_image),
-               KV_SLOT(ws, clear_screen),
-               KV_SLOT(ws, draw_filled_objects),
-               KV_SLOT(ws, draw_block_model),
-               KV_SLOT(ws, plot_planned_force),
-               KV_SLOT(ws, plot_planned_current),
-               KV_SLOT(ws, draw_electrode_shape),
-               KV_SLOT(ws, draw_workpiece_shape),
-               KV_SLOT(ws, geometry_page_cb),
-               KV_SLOT(ws, define_end_face),
-               KV_SLOT(ws, fill_thin_layer_ends),
-               KV_SLOT(ws, define_thin_layer_ends),
-               KV_SLOT(ws, define_coating_squeeze),
-               KV_SLOT(ws, open_advanced_mesh),
-               KV_SLOT(ws, block_page_cb),
-               KV_SLOT(ws, fill_block_page),
-               KV_SLOT(ws, build_block_materials),
-               KV_SLOT(ws, open_machine_page),
-               KV_SLOT(ws, fill_machine_page),
-               KV_SLOT(ws, machine_page_cb),
-               KV_SLOT(ws, open_multiple_welds),
-               KV_SLOT(ws, open_current_optimization),
-               KV_SLOT(ws, open_lobe_parameters)}),
-        table("view_hooks()", view,
-              {KV_SLOT(view, fit_view), KV_SLOT(view, enable_menus), KV_SLOT(view, set_frame_size),
-               KV_SLOT(view, set_drawing_area), KV_SLOT(view, redraw_model),
-               KV_SLOT(view, draw_electrode_shape), KV_SLOT(view, fit_electrode_view),
-               KV_SLOT(view, draw_workpiece_shape), KV_SLOT(view, fit_workpiece_view)}),
-        table("animation_control_hooks()", ac,
-              {KV_SLOT(ac, enter_process_time), KV_SLOT(ac, define_isotherm),
-               KV_SLOT(ac, ask_coordinate_nodes), KV_SLOT(ac, set_colour_scale),
-               KV_SLOT(ac, select_image_type), KV_SLOT(ac, save_image), KV_SLOT(ac, run_zoom_control)}),
-        table("display_shell_hooks()", ds,
-              {KV_SLOT(ds, set_drawing_area), KV_SLOT(ds, enable_menus), KV_SLOT(ds, clear_screen),
-               KV_SLOT(ds, open_animation_control), KV_SLOT(ds, close_animation_control),
-               KV_SLOT(ds, select_component), KV_SLOT(ds, calculate_residuals), KV_SLOT(ds, post_to_gui)}),
-        table("shape_editor_shell()", se,
-              {KV_SLOT(se, enable_menus), KV_SLOT(se, set_drawing_area), KV_SLOT(se, fit_view),
-               KV_SLOT(se, set_frame_size), KV_SLOT(se, clear_screen), KV_SLOT(se, run_zoom_control),
-               KV_SLOT(se, save_image), KV_SLOT(se, insert_object)}),
-        table("wizard_hooks()", wz,
-              {KV_SLOT(wz, redraw_model), KV_SLOT(wz, set_drawing_area), KV_SLOT(wz, reload_job),
-               KV_SLOT(wz, new_input_wizard), KV_SLOT(wz, draw_mesh), KV_SLOT(wz, draw_object_model),
-               KV_SLOT(wz, open_current_optimization), KV_SLOT(wz, open_lobe_parameters)}),
-        table("weld_task_dialog_hooks()", wt,
-              {KV_SLOT(wt, redraw_model), KV_SLOT(wt, save_data_as), KV_SLOT(wt, reload_job),
-               KV_SLOT(wt, open_quick_test), KV_SLOT(wt, open_preferred_parameters),
-               KV_SLOT(wt, open_adhesive), KV_SLOT(wt, use_upper_area)}),
-        table("report_hooks()", rp,
-              {KV_SLOT(rp, set_drawing_area), KV_SLOT(rp, enable_menus), KV_SLOT(rp, fit_view),
-               KV_SLOT(rp, draw_filled_objects), KV_SLOT(rp, plot_lobes)}),
-        table("mesh_driver_hooks()", md,
-              {KV_SLOT(md, clear_screen), KV_SLOT(md, paint_notice), KV_SLOT(md, set_drawing_area),
-               KV_SLOT(md, draw_mesh)}),
-        table("machine_page_hooks()", machine_page_hooks(),
-              {KV_SLOT(machine_page_hooks(), ask_insert), KV_SLOT(machine_page_hooks(), ask_size),
-               KV_SLOT(machine_page_hooks(), ask_move)}),
-        table("tool_drawing_hooks()", tool_drawing_hooks(),
-              {KV_SLOT(tool_drawing_hooks(), draw_object_outlines),
-               KV_SLOT(tool_drawing_hooks(), post_set_frame_size)}),
         table("result_hooks()", result_hooks(),
               {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
                KV_SLOT(result_hooks(), clear_screen)}),
-        table("view_command_hooks()", view_command_hooks(),
-              {KV_SLOT(view_command_hooks(), define_isotherm_line),
-               KV_SLOT(view_command_hooks(), set_colour_scale),
-               KV_SLOT(view_command_hooks(), set_report_scale)}),
         table("curve_shell_hooks()", curve_shell_hooks(),
               {KV_SLOT(curve_shell_hooks(), set_drawing_area), KV_SLOT(curve_shell_hooks(), enable_menus),
                KV_SLOT(curve_shell_hooks(), clear_screen)}),
@@ -162,9 +84,6 @@ std::vector<Table> hook_tables() {
               {KV_SLOT(curve_dialog_hooks(), growth_control), KV_SLOT(curve_dialog_hooks(), common_ending)}),
         table("growth_shell_hooks()", growth_shell_hooks(),
               {KV_SLOT(growth_shell_hooks(), show_batch_entry)}),
-        table("planning_report_hooks()", planning_report_hooks(),
-              {KV_SLOT(planning_report_hooks(), clear_screen),
-               KV_SLOT(planning_report_hooks(), enter_no_job_state)}),
         table("workspace_entries()", workspace_entries(),
               {KV_SLOT(workspace_entries(), open_workspace),
                KV_SLOT(workspace_entries(), choose_geometry_method)}),
@@ -174,29 +93,54 @@ std::vector<Table> hook_tables() {
 }
 
 void empty_every_table() {
-    workspace_shell() = {};
-    view_hooks() = {};
-    animation_control_hooks() = {};
-    display_shell_hooks() = {};
-    shape_editor_shell() = {};
-    wizard_hooks() = {};
-    weld_task_dialog_hooks() = {};
-    // The report's table comes with its drawing of the tools; the rest is start-up's.
-    const auto report_tools = report_hooks().draw_filled_objects;
-    report_hooks() = {};
-    report_hooks().draw_filled_objects = report_tools;
-    mesh_driver_hooks() = {};
-    machine_page_hooks() = {};
-    tool_drawing_hooks() = {};
     result_hooks() = {};
-    view_command_hooks() = {};
     curve_shell_hooks() = {};
     curve_plot_hooks() = {};
     curve_dialog_hooks() = {};
     growth_shell_hooks() = {};
-    planning_report_hooks() = {};
     workspace_entries() = {};
     input_wizard_entries() = {};
+}
+
+// Every host slot, with whether the program's host is in it.
+struct HostState {
+    const char* name;
+    bool installed;
+};
+std::vector<HostState> hosts() {
+    return {
+        {"mesh_driver_slot()", mesh_driver_slot().installed() != nullptr},
+        {"view_slot()", view_slot().installed() != nullptr},
+        {"display_slot()", display_slot().installed() != nullptr},
+        {"animation_control_slot()", animation_control_slot().installed() != nullptr},
+        {"report_slot()", report_slot().installed() != nullptr},
+        {"tool_drawing_slot()", tool_drawing_slot().installed() != nullptr},
+        {"view_command_slot()", view_command_slot().installed() != nullptr},
+        {"planning_report_slot()", planning_report_slot().installed() != nullptr},
+        {"shape_editor_slot()", shape_editor_slot().installed() != nullptr},
+        {"wizard_slot()", wizard_slot().installed() != nullptr},
+        {"weld_task_dialog_slot()", weld_task_dialog_slot().installed() != nullptr},
+        {"workspace_slot()", workspace_slot().installed() != nullptr},
+        {"workspace_page_slot()", workspace_page_slot().installed() != nullptr},
+        {"machine_page_slot()", machine_page_slot().installed() != nullptr},
+    };
+}
+
+void take_out_every_host() {
+    mesh_driver_slot().install(nullptr);
+    view_slot().install(nullptr);
+    display_slot().install(nullptr);
+    animation_control_slot().install(nullptr);
+    report_slot().install(nullptr);
+    tool_drawing_slot().install(nullptr);
+    view_command_slot().install(nullptr);
+    planning_report_slot().install(nullptr);
+    shape_editor_slot().install(nullptr);
+    wizard_slot().install(nullptr);
+    weld_task_dialog_slot().install(nullptr);
+    workspace_slot().install(nullptr);
+    workspace_page_slot().install(nullptr);
+    machine_page_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
@@ -206,8 +150,9 @@ bool meant_empty(const std::string& slot) {
 
 class HookTables : public ShellFrameTest {};
 
-TEST_F(HookTables, StartUpFillsEverySlotOfEveryTable) {
+TEST_F(HookTables, StartUpInstallsEveryHostAndFillsEverySlotOfEveryTable) {
     empty_every_table();
+    take_out_every_host();
     for (const Table& t : hook_tables())
         ASSERT_EQ(t.entries.size() * sizeof(void (*)()), t.bytes)
             << t.name << " has slots this test does not list";
@@ -227,6 +172,8 @@ TEST_F(HookTables, StartUpFillsEverySlotOfEveryTable) {
             if (!s.set && !meant_empty(name)) empty.push_back(name);
             if (s.set && meant_empty(name)) filled_but_listed.push_back(name);
         }
+    for (const HostState& h : hosts())
+        if (!h.installed) empty.push_back(h.name);
     EXPECT_TRUE(empty.empty()) << "empty after start-up: " << ::testing::PrintToString(empty);
     EXPECT_TRUE(filled_but_listed.empty())
         << "filled, but listed as meant to stay empty: " << ::testing::PrintToString(filled_but_listed);

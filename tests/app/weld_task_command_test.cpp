@@ -59,7 +59,6 @@ class WeldTaskCommand : public ShellFrameTest {
         fs::permissions(path, fs::perms::owner_all);
     }
     void TearDown() override {
-        weld_task_dialog_hooks().open_quick_test = nullptr;
         JOB_BASE_NAME.clear();
         ShellFrameTest::TearDown();
     }
@@ -101,7 +100,11 @@ TEST_F(WeldTaskCommand, StartMeshesTheEditedTaskAndRunsThePlanning) {
 }
 
 TEST_F(WeldTaskCommand, ConfirmedQuickRunsOneSimulation) {
-    weld_task_dialog_hooks().open_quick_test = [] { return 1; };
+    // The quick test confirmed.
+    struct Confirmed : ProgramWeldTaskDialogHost {
+        int open_quick_test() override { return 1; }
+    } host;
+    ScopedHost<WeldTaskDialogHost> installed(weld_task_dialog_slot(), host);
     dialog_user->answer(DLG_WELD_TASK, [](dialogs::Dialog& d) {
         d.type_text(w::THICKNESS, "0.8");
         d.click(w::QUICK);
@@ -280,11 +283,14 @@ TEST_F(WeldTaskCommand, WithoutAJobANewDataFile) {
 
 // Saved under a new name in the dialog: the dialog opens again on the new file, the frame retitled.
 TEST_F(WeldTaskCommand, ARenamingSaveAsOpensTheDialogAgain) {
-    weld_task_dialog_hooks().save_data_as = [] {
-        JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "renamed").string();
-        int status = 0;
-        SAVE_DATA_FILE(status);
-    };
+    struct Renaming : ProgramWeldTaskDialogHost {
+        void save_data_as() override {
+            JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "renamed").string();
+            int status = 0;
+            SAVE_DATA_FILE(status);
+        }
+    } host;
+    ScopedHost<WeldTaskDialogHost> installed(weld_task_dialog_slot(), host);
     int opened = 0;
     std::string second_title;
     dialog_user->answer(DLG_WELD_TASK, [&](dialogs::Dialog& d) {

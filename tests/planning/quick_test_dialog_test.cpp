@@ -38,16 +38,21 @@ auto& steps() {
 
 class QuickTest : public PlanningDialogTest {
   protected:
+    // The dialog's host with the model drawing counted.
+    struct CountingRedraws : kv::HeadlessWeldTaskDialogHost {
+        void redraw_model() override { ++redraws; }
+    };
+    CountingRedraws host_;
     void SetUp() override {
         PlanningDialogTest::SetUp();
         ASSERT_TRUE(kv::build_standard_task(1));
         mm().MACHINE_SETTINGS(kv::MS_TIME_UNIT) = 1;
         save();
-        kv::weld_task_dialog_hooks().redraw_model = [] { ++redraws; };
+        kv::weld_task_dialog_slot().install(&host_);
         redraws = 0;
     }
     void TearDown() override {
-        kv::weld_task_dialog_hooks().redraw_model = nullptr;
+        kv::weld_task_dialog_slot().install(nullptr);
         PlanningDialogTest::TearDown();
     }
     static void save() {

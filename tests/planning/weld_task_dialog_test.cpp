@@ -253,7 +253,11 @@ std::string g_new_name;
 
 TEST_F(WeldTaskDialog, SaveAsReopensUnderTheNewNameUnlessABatchIsOpen) {
     g_new_name = (dir_ / "renamed").string();
-    kv::weld_task_dialog_hooks().save_data_as = [] { JOB_BASE_NAME = g_new_name; };
+    // Save As names the job anew.
+    struct Renaming : kv::HeadlessWeldTaskDialogHost {
+        void save_data_as() override { JOB_BASE_NAME = g_new_name; }
+    } host;
+    kv::ScopedHost<kv::WeldTaskDialogHost> installed(kv::weld_task_dialog_slot(), host);
     const std::string old_name = JOB_BASE_NAME;
     EXPECT_EQ(run([](Dialog& d) { d.click(w::SAVE_AS); }), kv::WELD_TASK_REOPEN);
     EXPECT_EQ(REPEAT_REQUEST, 1);
@@ -269,7 +273,6 @@ TEST_F(WeldTaskDialog, SaveAsReopensUnderTheNewNameUnlessABatchIsOpen) {
     EXPECT_EQ(code, kv::WELD_TASK_OK);
     EXPECT_EQ(JOB_BASE_NAME, old_name);
     BATCH_LIST(0).clear();
-    kv::weld_task_dialog_hooks().save_data_as = nullptr;
 }
 
 TEST_F(WeldTaskDialog, MaterialListsFollowTheModelAndTheChoice) {
@@ -299,7 +302,10 @@ namespace {
 // User Preferred Parameters of the weld task: the preferences fixed there are in the data file that
 // OK writes.
 TEST_F(WeldTaskDialog, PreferredParametersReachTheDataFile) {
-    kv::weld_task_dialog_hooks().open_preferred_parameters = OPEN_WSS_PREFERENCES;
+    struct PreferredParameters : kv::HeadlessWeldTaskDialogHost {
+        void open_preferred_parameters() override { OPEN_WSS_PREFERENCES(); }
+    } host;
+    kv::ScopedHost<kv::WeldTaskDialogHost> installed(kv::weld_task_dialog_slot(), host);
     WINDOWS_VERSION = 6;
     MACHINE_MODEL.MACHINE_SETTINGS(kv::MS_FORCE_UNIT) = kv::FORCE_UNIT_KN;
     dialogs_->answer(kv::DLG_WELD_TASK, [](Dialog& d) {
@@ -313,7 +319,6 @@ TEST_F(WeldTaskDialog, PreferredParametersReachTheDataFile) {
     });
     int status = -99;
     OPEN_WELD_TASK(status);
-    kv::weld_task_dialog_hooks().open_preferred_parameters = nullptr;
     EXPECT_EQ(status, kv::WELD_TASK_OK);
     EXPECT_TRUE(dialogs_->problems().empty());
     EXPECT_EQ(START_PULSE_COUNT, 2);
@@ -336,11 +341,14 @@ TEST_F(WeldTaskDialog, QuickStartHandsOnTheScheduleOfTheQuickTest) {
     int status = 0;
     SAVE_DATA_FILE(status);
     ASSERT_EQ(status, 0);
-    kv::weld_task_dialog_hooks().open_quick_test = [] {
-        int result = 0;
-        OPEN_QUICK_TEST(result);
-        return result;
-    };
+    struct QuickTestDialog : kv::HeadlessWeldTaskDialogHost {
+        int open_quick_test() override {
+            int result = 0;
+            OPEN_QUICK_TEST(result);
+            return result;
+        }
+    } host;
+    kv::ScopedHost<kv::WeldTaskDialogHost> installed(kv::weld_task_dialog_slot(), host);
     dialogs_->answer(kv::DLG_WELD_TASK, [](Dialog& d) { d.click(w::QUICK); });
     dialogs_->answer(kv::DLG_QUICK_TEST, [](Dialog& d) {
         d.type_text(kv::quick_test::SET_VALUE, "8");
@@ -350,7 +358,6 @@ TEST_F(WeldTaskDialog, QuickStartHandsOnTheScheduleOfTheQuickTest) {
     });
     status = -99;
     OPEN_WELD_TASK(status);
-    kv::weld_task_dialog_hooks().open_quick_test = nullptr;
     EXPECT_EQ(status, kv::WELD_TASK_QUICK);
     EXPECT_TRUE(dialogs_->problems().empty());
     EXPECT_TRUE(fs::exists(job("msh")));

@@ -21,10 +21,10 @@ class ToolDrawing : public ViewTest {
         SELECTED_COUNT = 0;
         SELECTED_TOOL_POINT = 0;
         MODEL_HEADER.GEOMETRY_METHOD = GEOMETRY_CONTOURS;
-        tool_drawing_hooks() = ToolDrawingHooks{};
+        tool_drawing_slot().install(nullptr);
     }
     void TearDown() override {
-        tool_drawing_hooks() = ToolDrawingHooks{};
+        tool_drawing_slot().install(nullptr);
         SELECTED_COUNT = 0;
         ViewTest::TearDown();
     }
@@ -115,12 +115,14 @@ TEST_F(ToolDrawing, ShortToolsAndTheObjectPass) {
     set_window_mm(-1, -1, 11, 8);
     tool(1, {{1, 1}, {9, 1}});
     tool(2, {{5, 5}});
-    int outlines = -1;
-    static int* seen = nullptr;
-    seen = &outlines;
-    tool_drawing_hooks().draw_object_outlines = [](int mode) { *seen = mode; };
+    // The object pass notes its mode.
+    struct NotingOutlines : HeadlessToolDrawingHost {
+        int outlines = -1;
+        void draw_object_outlines(int mode) override { outlines = mode; }
+    } host;
+    ScopedHost<ToolDrawingHost> installed(tool_drawing_slot(), host);
     DRAW_FILLED_OBJECTS(88);
-    EXPECT_EQ(outlines, 88);
+    EXPECT_EQ(host.outlines, 88);
     EXPECT_EQ(at(5, 1), kGrey); // the line of the two-point tool
     // The one-point tool: no line towards a second point (the unused point holds the origin).
     EXPECT_EQ(at(2.5, 2.5), kWhite);

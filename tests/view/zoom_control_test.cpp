@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -34,14 +35,10 @@ class ZoomControlTest : public kv::test::ViewTest {
         DISPLAY_MODE = 0; // the input model: its redraw is a hook that counts
         WORKSPACE_PAGE = 1;
         BUSY_LEVEL = 0;
-        saved_ = kv::view_hooks();
+        saved_ = kv::view_slot().installed();
         redraws = fits = 0;
         fit_aspect = 0;
-        kv::view_hooks().redraw_model = [] { ++redraws; };
-        kv::view_hooks().fit_view = [](double aspect, int) {
-            ++fits;
-            fit_aspect = aspect;
-        };
+        kv::view_slot().install(&host_);
         // The home window: 12 x 9 mm, ratio 4/3.
         SAVED_WORLD_WINDOWS(kv::FIT_XMIN, kv::SAVED_FITTED) = -2;
         SAVED_WORLD_WINDOWS(kv::FIT_XMAX, kv::SAVED_FITTED) = 10;
@@ -49,7 +46,7 @@ class ZoomControlTest : public kv::test::ViewTest {
         SAVED_WORLD_WINDOWS(kv::FIT_YMAX, kv::SAVED_FITTED) = 7;
     }
     void TearDown() override {
-        kv::view_hooks() = saved_;
+        kv::view_slot().install(saved_);
         ViewTest::TearDown();
     }
     // Runs the modal control with `script`, which ends with the dialog still open or closed.
@@ -114,10 +111,22 @@ class ZoomControlTest : public kv::test::ViewTest {
         click_at(x2, y2);
         settle();
     }
-    kv::ViewHooks saved_;
     kv::dialogs::ScopedDialogResponder responder_;
     static inline int redraws = 0, fits = 0;
     static inline double fit_aspect = 0;
+    // The program's side of the views: counts the model's redraws and the fits, and notes the busy
+    // level at each enabling of the menus.
+    struct CountingViewHost : kv::HeadlessViewHost {
+        std::vector<int> busy_at_menus;
+        void redraw_model() override { ++redraws; }
+        void fit_view(double aspect, int) override {
+            ++fits;
+            fit_aspect = aspect;
+        }
+        void enable_menus() override { busy_at_menus.push_back(BUSY_LEVEL); }
+    };
+    CountingViewHost host_;
+    kv::ViewHost* saved_ = nullptr;
 };
 
 TEST_F(ZoomControlTest, StepButtonsByStepSizeAndPosition) {
@@ -322,16 +331,13 @@ TEST_F(ZoomControlTest, TemplateByViewportAndLanguageAndTheModelessControlGreysT
     }
     VIEWPORT.pixels(kv::RECT_X1) = 0;
     LANGUAGE = kv::LANGUAGE_ENGLISH;
-    static std::vector<int> busy;
-    busy.clear();
-    kv::view_hooks().enable_menus = [] { busy.push_back(BUSY_LEVEL); };
     responder_->answer(kv::DLG_ZOOM_SCREEN, [](Dialog& d) {
         EXPECT_EQ(BUSY_LEVEL, 2);
         d.press_escape(); // the close box closes as OK does
     });
     EXPECT_TRUE(OPEN_ZOOM_CONTROL());
     EXPECT_EQ(BUSY_LEVEL, 0);
-    EXPECT_EQ(busy, (std::vector<int>{2, 0}));
+    EXPECT_EQ(host_.busy_at_menus, (std::vector<int>{2, 0}));
     EXPECT_TRUE(responder_->problems().empty());
 }
 

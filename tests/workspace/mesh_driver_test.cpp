@@ -19,23 +19,30 @@ namespace {
 using mesh_driver_test::outcome;
 namespace fs = std::filesystem;
 
-int hook_calls = 0;
-int drawing_layout = 0;
+// The program's side of the driver, counting what the driver asks of it.
+struct WatchingHost : kv::HeadlessMeshDriverHost {
+    int clears = 0;
+    int notices = 0;
+    int drawings = 0;
+    int drawing_layout = 0;
+    void clear_screen() override { ++clears; }
+    void paint_notice(int) override { ++notices; }
+    void set_drawing_area(int layout) override { drawing_layout = layout; }
+    void draw_mesh(int) override { ++drawings; }
+};
 
 class MeshDriver : public stack_test::StackTest {
   protected:
     void SetUp() override {
         StackTest::SetUp();
-        hook_calls = 0;
-        drawing_layout = 0;
-        kv::mesh_driver_hooks() = {};
+        kv::mesh_driver_slot().install(nullptr);
         kv::mesh_answer_word() = 0;
         WIZARD_STEP = 99;
         WORKSPACE_PAGE = 0;
         DISPLAY_MODE = 0;
     }
     void TearDown() override {
-        kv::mesh_driver_hooks() = {};
+        kv::mesh_driver_slot().install(nullptr);
         StackTest::TearDown();
     }
 
@@ -172,7 +179,8 @@ TEST_F(MeshDriver, RealContourMesherLeavesAClosedMesh) {
 TEST_F(MeshDriver, ResultsQuestionOnlyWithAProcessList) {
     ASSERT_TRUE(kv::build_standard_task(1));
     mesh_driver_test::ScopedFakes fakes;
-    kv::mesh_driver_hooks().clear_screen = [] { ++hook_calls; };
+    WatchingHost host;
+    kv::ScopedHost<kv::MeshDriverHost> installed(kv::mesh_driver_slot(), host);
     {
         kv::ScopedHeadlessAsk ask;
         int status = 0;
@@ -190,7 +198,7 @@ TEST_F(MeshDriver, ResultsQuestionOnlyWithAProcessList) {
         ASSERT_EQ(ask->shown().size(), 1u);
         EXPECT_EQ(ask->shown()[0].caption, "Mesh Generation: ");
         EXPECT_EQ(ask->shown()[0].default_button, kv::BoxAnswer::No);
-        EXPECT_EQ(hook_calls, 1);
+        EXPECT_EQ(host.clears, 1);
         EXPECT_FALSE(fs::exists(job("dat")));
         EXPECT_EQ(kv::mesh_answer_word(), static_cast<int>(kv::BoxAnswer::No));
     }
@@ -262,20 +270,21 @@ TEST_F(MeshDriver, ModeFourDrawsTheMesh) {
     ASSERT_TRUE(kv::build_standard_task(1));
     mesh_driver_test::ScopedFakes fakes;
     kv::ScopedHeadlessAsk ask;
-    kv::mesh_driver_hooks().set_drawing_area = [](int layout) { drawing_layout = layout; };
-    kv::mesh_driver_hooks().draw_mesh = [](int) { ++hook_calls; };
-    kv::mesh_driver_hooks().paint_notice = [](int) { hook_calls += 100; };
+    WatchingHost host;
+    kv::ScopedHost<kv::MeshDriverHost> installed(kv::mesh_driver_slot(), host);
     int status = 0;
     GENERATE_MESH(0, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(DISPLAY_MODE, 0);
-    EXPECT_EQ(hook_calls, 100);
+    EXPECT_EQ(host.notices, 1);
+    EXPECT_EQ(host.drawings, 0);
     GENERATE_MESH(4, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(DISPLAY_MODE, 4);
-    EXPECT_EQ(drawing_layout, 2);
+    EXPECT_EQ(host.drawing_layout, 2);
     EXPECT_EQ(RESULT_VIEW_STATE.mesh_overlay, 1);
-    EXPECT_EQ(hook_calls, 201);
+    EXPECT_EQ(host.notices, 2);
+    EXPECT_EQ(host.drawings, 1);
 }
 
 struct BlockCase {

@@ -40,10 +40,6 @@ ShapeDb& store(ShapeKind kind) {
     return *shape_view_side(kind).db;
 }
 
-void not_available() {
-    SHOW_STATUS(STATUS_NOT_AVAILABLE);
-}
-
 void fit(ShapeKind kind) {
     fit_shape_view(kind);
 }
@@ -98,8 +94,8 @@ bool write_store(ShapeKind kind) {
 void close_editor(ShapeKind kind, Dialog& d, int code) {
     d.close(code);
     BUSY_LEVEL = 0;
-    if (shape_editor_shell().enable_menus) shape_editor_shell().enable_menus();
-    if (shape_editor_shell().clear_screen) shape_editor_shell().clear_screen();
+    shape_editor_host().enable_menus();
+    shape_editor_host().clear_screen();
     g_open[index_of(kind)] = nullptr;
 }
 
@@ -194,10 +190,7 @@ void insert(ShapeKind kind, Dialog& d) {
     const int kept = db.current_object;
     const Array1<double, 4> window = WORLD_WINDOW;
     ShapeInsertRequest request;
-    if (shape_editor_shell().insert_object)
-        shape_editor_shell().insert_object(request);
-    else
-        not_available();
+    shape_editor_host().insert_object(request);
     WORLD_WINDOW = window;
     // the dialog may have shown other entries
     db.current_object = kept;
@@ -242,7 +235,7 @@ void load_other(ShapeKind kind, Dialog& d) {
     fill_shape_editor(kind, d);
     // a Close All on the way showed the start picture: the editor's view comes back
     DISPLAY_MODE = shape_view_side(kind).display_mode;
-    if (shape_editor_shell().set_drawing_area) shape_editor_shell().set_drawing_area(1);
+    shape_editor_host().set_drawing_area(1);
     fit(kind);
     redraw(kind);
 }
@@ -290,18 +283,12 @@ void shape_editor_cb(ShapeKind kind, Dialog& d, int id) {
         refresh_fit_redraw(kind, d);
         return;
     case SE_IMAGE:
-        if (shape_editor_shell().save_image)
-            shape_editor_shell().save_image();
-        else
-            not_available();
+        shape_editor_host().save_image();
         DISPLAY_MODE = mode;
         redraw(kind);
         return;
     case SE_ZOOM:
-        if (shape_editor_shell().run_zoom_control)
-            shape_editor_shell().run_zoom_control();
-        else
-            not_available();
+        shape_editor_host().run_zoom_control();
         redraw(kind);
         return;
     case SE_RESET:
@@ -370,10 +357,10 @@ void open_shape_editor(ShapeKind kind) {
     if (!dialog) return;
     Dialog& d = *dialog;
     BUSY_LEVEL = 1;
-    if (shape_editor_shell().enable_menus) shape_editor_shell().enable_menus();
+    shape_editor_host().enable_menus();
     fill_shape_editor(kind, d);
     DISPLAY_MODE = shape_view_side(kind).display_mode;
-    if (shape_editor_shell().set_drawing_area) shape_editor_shell().set_drawing_area(1);
+    shape_editor_host().set_drawing_area(1);
     fit(kind);
     draw_shape(kind);
     const dialogs::DialogCallback callback = [kind](Dialog& dlg, int id, dialogs::DialogEvent) {
@@ -391,13 +378,14 @@ void open_shape_editor(ShapeKind kind) {
     // closed other than by OK or Cancel (the program ends): the menus are not left greyed
     if (BUSY_LEVEL != 0) {
         BUSY_LEVEL = 0;
-        if (shape_editor_shell().enable_menus) shape_editor_shell().enable_menus();
+        shape_editor_host().enable_menus();
     }
 }
 
-ShapeEditorShell& shape_editor_shell() {
-    static ShapeEditorShell shell;
-    return shell;
+HostSlot<ShapeEditorHost>& shape_editor_slot() {
+    static HeadlessShapeEditorHost headless;
+    static HostSlot<ShapeEditorHost> slot(headless);
+    return slot;
 }
 
 } // namespace kv

@@ -333,7 +333,7 @@ void fit_locked(const ShapeViewSide& side, double a) {
 // entry's fit replaces it.
 void fit_placed(const ShapeViewSide& side) {
     const double a = fit_aspect();
-    if (side.fit_view_first && shape_editor_shell().fit_view) shape_editor_shell().fit_view(a, 1);
+    if (side.fit_view_first) shape_editor_host().fit_view(a, 1);
     fit_locked(side, a);
 }
 
@@ -341,7 +341,7 @@ void fit_placed(const ShapeViewSide& side) {
 
 void fit_shape_view(ShapeKind kind) {
     // the frame is placed before the lock: placing it may wait for the window thread
-    if (shape_editor_shell().set_frame_size) shape_editor_shell().set_frame_size();
+    shape_editor_host().set_frame_size();
     ViewLock lock;
     fit_placed(shape_view_side(kind));
 }
@@ -351,7 +351,7 @@ void fit_shape_view_locked(ShapeKind kind) {
 }
 
 void draw_shape(ShapeKind kind) {
-    if (DISPLAY_MODE == 0 && shape_editor_shell().set_frame_size) shape_editor_shell().set_frame_size();
+    if (DISPLAY_MODE == 0) shape_editor_host().set_frame_size();
     // the partial redraw of a move waits a little off the window thread, which serves the mouse
     if (MOUSE_EDIT.mode != EDIT_NONE && MOUSE_EDIT.EDIT_PICK(PICK_PREVIOUS_Y) != 0 && !on_gui_thread())
         sleep_ms(10);

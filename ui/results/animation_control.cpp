@@ -127,8 +127,7 @@ void back(Dialog& d) {
 void go_to() {
     double t = REQUESTED_STEP_TIME;
     int32_t w = REQUESTED_WELD;
-    if (!animation_control_hooks().enter_process_time || !animation_control_hooks().enter_process_time(t, w))
-        return;
+    if (!animation_control_host().enter_process_time(t, w)) return;
     if (t < -1e-6) return;
     const PhaseGrid g = phase_grid();
     t = goto_time(g, t);
@@ -144,10 +143,10 @@ void go_to() {
 }
 
 void save_image(Dialog& d) {
-    AnimationControlHooks& h = animation_control_hooks();
-    const int kind = h.select_image_type ? h.select_image_type() : 0;
+    AnimationControlHost& h = animation_control_host();
+    const int kind = h.select_image_type();
     if (kind == 1) {
-        if (h.save_image) h.save_image();
+        h.save_image();
         return;
     }
     if (kind != 2) return;
@@ -233,12 +232,11 @@ void on_button(Dialog& d, int id) {
         break;
     case AC_ISOTHERM:
         if (DISPLAY_MODE == 20) {
-            if (animation_control_hooks().ask_coordinate_nodes &&
-                animation_control_hooks().ask_coordinate_nodes()) {
+            if (animation_control_host().ask_coordinate_nodes()) {
                 RESULT_VIEW_STATE.mesh_overlay = 2;
                 redraw(true);
             }
-        } else if (animation_control_hooks().define_isotherm && animation_control_hooks().define_isotherm()) {
+        } else if (animation_control_host().define_isotherm()) {
             redraw(false);
         }
         break;
@@ -257,19 +255,17 @@ void on_button(Dialog& d, int id) {
             int32_t& overlay = RESULT_VIEW_STATE.mesh_overlay;
             overlay = overlay == 2 ? 1 : 2;
             redraw(true);
-        } else if (animation_control_hooks().set_colour_scale) {
-            animation_control_hooks().set_colour_scale();
+        } else {
+            animation_control_host().set_colour_scale();
         }
         break;
     case AC_IMAGE:
         save_image(d);
         break;
     case AC_ZOOM:
-        if (animation_control_hooks().run_zoom_control) {
-            RESULT_VIEW_STATE.full_redraw = 1;
-            animation_control_hooks().run_zoom_control();
-            RESULT_VIEW_STATE.full_redraw = 0;
-        }
+        RESULT_VIEW_STATE.full_redraw = 1;
+        animation_control_host().run_zoom_control();
+        RESULT_VIEW_STATE.full_redraw = 0;
         break;
     case AC_OK:
         close_control(d);
@@ -281,9 +277,10 @@ void on_button(Dialog& d, int id) {
 
 } // namespace
 
-AnimationControlHooks& animation_control_hooks() {
-    static AnimationControlHooks hooks;
-    return hooks;
+HostSlot<AnimationControlHost>& animation_control_slot() {
+    static HeadlessAnimationControlHost headless;
+    static HostSlot<AnimationControlHost> slot(headless);
+    return slot;
 }
 
 void SET_ANIMATION_BUTTONS(Dialog& d) {

@@ -8,6 +8,8 @@
 // which runs one at a time. Buttons that read the step files or draw are refused while a worker runs
 // (the command word is the interlock); the seeks read on the GUI thread under the view lock. Closing the
 // control stops the worker and joins it before the step files are closed.
+#include "platform/system/host_slot.h"
+
 #include <cstdint>
 
 namespace kv::dialogs {
@@ -40,19 +42,37 @@ enum AnimationControlId : int {
     AC_ZOOM = 1206,
 };
 
-// What the control calls of the dialogs and commands above the result display; unset hooks change
-// nothing (a cancelled dialog).
-struct AnimationControlHooks {
+// What the control calls of the dialogs and commands above the result display.
+class AnimationControlHost {
+  public:
+    virtual ~AnimationControlHost() = default;
     // The Goto dialog: the requested time (ms) and weld; true on OK.
-    bool (*enter_process_time)(double& time, int32_t& weld) = nullptr;
-    bool (*define_isotherm)() = nullptr;      // the isotherm dialog; true on OK
-    bool (*ask_coordinate_nodes)() = nullptr; // the node-pair dialog of the deformation view; true on OK
-    void (*set_colour_scale)() = nullptr;
-    int (*select_image_type)() = nullptr; // 0 cancelled, 1 single picture, 2 series
-    bool (*save_image)() = nullptr;       // the single picture of the View menu
-    void (*run_zoom_control)() = nullptr;
+    virtual bool enter_process_time(double& time, int32_t& weld) = 0;
+    virtual bool define_isotherm() = 0;      // the isotherm dialog; true on OK
+    virtual bool ask_coordinate_nodes() = 0; // the node-pair dialog of the deformation view; true on OK
+    virtual void set_colour_scale() = 0;
+    virtual int select_image_type() = 0; // 0 cancelled, 1 single picture, 2 series
+    virtual bool save_image() = 0;       // the single picture of the View menu
+    virtual void run_zoom_control() = 0;
 };
-AnimationControlHooks& animation_control_hooks();
+
+// The control without the dialogs above the display: each of them answers as cancelled and changes
+// nothing. Tests derive from it for the dialogs they script.
+class HeadlessAnimationControlHost : public AnimationControlHost {
+  public:
+    bool enter_process_time(double&, int32_t&) override { return false; }
+    bool define_isotherm() override { return false; }
+    bool ask_coordinate_nodes() override { return false; }
+    void set_colour_scale() override {}
+    int select_image_type() override { return 0; }
+    bool save_image() override { return false; }
+    void run_zoom_control() override {}
+};
+
+HostSlot<AnimationControlHost>& animation_control_slot();
+inline AnimationControlHost& animation_control_host() {
+    return animation_control_slot().get();
+}
 
 // Opens the control over the view whose first step the worker is drawing and serves it until it closes.
 // False when the template cannot be loaded (the view then stays on its first step).

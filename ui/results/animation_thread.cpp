@@ -140,7 +140,7 @@ void end_damaged() {
     show_damaged_result_box();
     display_status().store(-1);
     shell_post_to_gui([] {
-        if (display_shell_hooks().close_animation_control) display_shell_hooks().close_animation_control();
+        display_host().close_animation_control();
         if (MESSAGES_ENABLED == 1 && DISPLAY_MODE < 100) shell_clear_screen();
         BUSY_LEVEL = 0;
         shell_enable_menus();
@@ -228,9 +228,7 @@ void run_animation_view() {
         begin_step_index();
     }
     if (!start_animation(ANIMATION_ONE_MOVE)) return;
-    if (display_shell_hooks().open_animation_control) {
-        display_shell_hooks().open_animation_control();
-    }
+    display_host().open_animation_control();
     stop_animation();
     // A damaged file has reported and handed the close to the GUI thread; the view tells it.
 }

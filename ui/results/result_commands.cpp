@@ -68,7 +68,7 @@ bool choose_component(const ResultCommand& c, int previous_mode) {
         return true;
     }
     const int32_t previous_component = FIELD_COMPONENT;
-    const int ok = display_shell_hooks().select_component ? display_shell_hooks().select_component() : 1;
+    const int ok = display_host().select_component();
     if (ok == 1) return true;
     DISPLAY_MODE = previous_mode;
     FIELD_COMPONENT = previous_component;
@@ -164,7 +164,7 @@ void CHECK_FINAL_COOLING(int& status) {
 }
 
 void MENU_RUN_RESIDUALS(bool& done) {
-    if (kv::display_shell_hooks().calculate_residuals) kv::display_shell_hooks().calculate_residuals();
+    kv::display_host().calculate_residuals();
     kv::shell_enable_menus();
     done = true;
 }

@@ -52,9 +52,10 @@ void hide(int32_t& shown, int32_t& other, bool& done) {
 
 } // namespace
 
-ViewCommandHooks& view_command_hooks() {
-    static ViewCommandHooks hooks;
-    return hooks;
+HostSlot<ViewCommandHost>& view_command_slot() {
+    static HeadlessViewCommandHost headless;
+    static HostSlot<ViewCommandHost> slot(headless);
+    return slot;
 }
 
 bool save_drawing_area(const std::string& path, int strip) {
@@ -120,8 +121,7 @@ void MENU_ISOTHERM_LINE(bool& done) {
     using namespace kv;
     const int mode = DISPLAY_MODE;
     if (mode != 10 && mode != 11 && mode != 31) return;
-    const auto define = view_command_hooks().define_isotherm_line;
-    if (!define || !define()) return;
+    if (!view_command_host().define_isotherm_line()) return;
     redraw_display_mode(mode, RedrawScope::Zoom);
     acted(done);
 }
@@ -156,9 +156,9 @@ void MENU_SET_SCALE(bool& done) {
     using namespace kv;
     const int mode = DISPLAY_MODE;
     if (mode < 10 || mode == 20) return;
-    const ViewCommandHooks& h = view_command_hooks();
-    if (mode <= 49 && h.set_colour_scale) h.set_colour_scale();
-    if (mode == 101 && h.set_report_scale) h.set_report_scale();
+    ViewCommandHost& h = view_command_host();
+    if (mode <= 49) h.set_colour_scale();
+    if (mode == 101) h.set_report_scale();
     done = true;
 }
 
@@ -172,7 +172,7 @@ void MENU_FULL_SYMMETRY(bool& done) {
         ZOOM_SLIDERS(2) = ZOOM_RESET_2;
         ZOOM_SLIDERS(3) = ZOOM_RESET_3;
         // The shape views of the editors fit themselves.
-        if (mode != 5 && mode != 6 && view_hooks().fit_view) view_hooks().fit_view(DRAWING_ASPECT, 1);
+        if (mode != 5 && mode != 6) view_host().fit_view(DRAWING_ASPECT, 1);
         redraw_display_mode(mode, RedrawScope::Symmetry);
     }
     acted(done);

@@ -3,18 +3,34 @@
 // table, splash, the colour scale, the full symmetric view, hiding the electrodes or the workpieces,
 // and saving the drawing area as a bitmap. Each takes the menu argument, sets it true when it acted,
 // redraws the picture of DISPLAY_MODE and lets the menu enabling follow.
+#include "platform/system/host_slot.h"
+
 #include <string>
 
 namespace kv {
 
-// What the View commands open of the dialogs above the result display; unset hooks act as a
-// cancelled dialog.
-struct ViewCommandHooks {
-    bool (*define_isotherm_line)() = nullptr; // true on OK
-    void (*set_colour_scale)() = nullptr;     // the field views
-    void (*set_report_scale)() = nullptr;     // the report (display mode 101)
+// What the View commands open of the dialogs above the result display.
+class ViewCommandHost {
+  public:
+    virtual ~ViewCommandHost() = default;
+    virtual bool define_isotherm_line() = 0; // true on OK
+    virtual void set_colour_scale() = 0;     // the field views
+    virtual void set_report_scale() = 0;     // the report (display mode 101)
 };
-ViewCommandHooks& view_command_hooks();
+
+// The commands without the dialogs: each acts as a cancelled dialog. Tests derive from it for the
+// dialogs they script.
+class HeadlessViewCommandHost : public ViewCommandHost {
+  public:
+    bool define_isotherm_line() override { return false; }
+    void set_colour_scale() override {}
+    void set_report_scale() override {}
+};
+
+HostSlot<ViewCommandHost>& view_command_slot();
+inline ViewCommandHost& view_command_host() {
+    return view_command_slot().get();
+}
 
 // Saves the drawing area as a 24-bit bitmap: columns x1 .. x2 + 1 of VIEWPORT, from `strip` rows above
 // y1 down to y2 + 29 - strip (a single picture: 30 rows, down to y2 - 1; a series picture: 28 rows,

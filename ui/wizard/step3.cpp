@@ -391,9 +391,9 @@ void FILL_WIZARD_STEP3(kv::dialogs::Dialog& d) {
     d.set_checked(S3_FIXING_X, clamping == 1 || clamping == 3);
     d.set_enabled(S3_FIXING_X, clamping == 2 || clamping == 3);
     WORKSPACE_PAGE = 1;
-    if (auto* area = wizard_hooks().set_drawing_area) area(0);
+    wizard_host().set_drawing_area(0);
     BUILD_MATERIAL_LIST();
-    if (auto* redraw = wizard_hooks().redraw_model) redraw();
+    wizard_host().redraw_model();
 }
 
 void WIZARD_STEP3_CB(kv::dialogs::Dialog& d, int id, kv::dialogs::DialogEvent) {
@@ -425,7 +425,7 @@ void RUN_WIZARD_STEP3(int& code) {
         }
         WORKSPACE_PAGE = 1;
         DISPLAY_MODE = 0;
-        if (auto* area = wizard_hooks().set_drawing_area) area(1);
+        wizard_host().set_drawing_area(1);
         FILL_WIZARD_STEP3(d);
         wizard::register_all(d, WIZARD_STEP3_CB);
     });

@@ -211,7 +211,7 @@ void RUN_WIZARD_STEP4(int& code) {
     code = wizard::run_wizard_step(4, [](dialogs::Dialog& d) {
         WORKSPACE_PAGE = 1;
         DISPLAY_MODE = 0;
-        if (auto* area = wizard_hooks().set_drawing_area) area(1);
+        wizard_host().set_drawing_area(1);
         std::vector<std::string> names;
         for (int e = 1; e <= entries(); ++e)
             names.emplace_back(trim_blanks(ELECTRODE_DB.entry(e).name));

@@ -68,7 +68,7 @@ void build_current_profile() {
     BUILD_PULSE_PROFILE(mm(), reference_pulse(), y);
 }
 void redraw() {
-    if (auto* r = wizard_hooks().redraw_model) r();
+    wizard_host().redraw_model();
 }
 
 // The value the set-value field gives an event: what it shows, or with an empty or unreadable field
@@ -370,7 +370,7 @@ void RUN_WIZARD_STEP5(int& code) {
         d.set_position(MACHINE_BAR, mm().MACHINE_SETTINGS(MS_MACHINE));
         WORKSPACE_PAGE = 2;
         DISPLAY_MODE = 0;
-        if (auto* area = wizard_hooks().set_drawing_area) area(1);
+        wizard_host().set_drawing_area(1);
         use_upper_drawing_area();
         FILL_WIZARD_STEP5(d);
         wizard::register_all(d, WIZARD_STEP5_CB);

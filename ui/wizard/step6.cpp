@@ -76,7 +76,7 @@ std::string f4(double v) {
     return wizard::fixed_text(v, 10, 4);
 }
 void redraw() {
-    if (auto* r = wizard_hooks().redraw_model) r();
+    wizard_host().redraw_model();
 }
 // A process time as shown; profile times count cycles of the whole-number frequency.
 double shown_time(double ms) {
@@ -339,7 +339,7 @@ void RUN_WIZARD_STEP6(int& code) {
         }
         WORKSPACE_PAGE = 2;
         DISPLAY_MODE = 0;
-        if (auto* area = wizard_hooks().set_drawing_area) area(1);
+        wizard_host().set_drawing_area(1);
         use_upper_drawing_area();
         FILL_WIZARD_STEP6(d);
         wizard::register_all(d, WIZARD_STEP6_CB);

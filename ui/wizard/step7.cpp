@@ -67,22 +67,15 @@ std::string welds_text(int n) {
 
 void show_mesh() {
     RESULT_VIEW_STATE.mesh_overlay = 1; // mesh lines, no node numbers
-    if (auto* draw = wizard_hooks().draw_mesh) draw(MESH_VIEW);
+    wizard_host().draw_mesh(MESH_VIEW);
 }
 
 // The object model with its sheet and object numbers, for the choice of the nugget's object.
 void show_object_model() {
     WORKSPACE_PAGE = 1;
     DISPLAY_MODE = 0;
-    if (auto* area = wizard_hooks().set_drawing_area) area(1);
-    if (auto* draw = wizard_hooks().draw_object_model) draw(3);
-}
-
-void open_parameters(void (*dialog)()) {
-    if (dialog)
-        dialog();
-    else
-        SHOW_STATUS(STATUS_NOT_AVAILABLE);
+    wizard_host().set_drawing_area(1);
+    wizard_host().draw_object_model(3);
 }
 
 void mesh(Dialog& d) {
@@ -167,14 +160,14 @@ void WIZARD_STEP7_CB(kv::dialogs::Dialog& d, int id, kv::dialogs::DialogEvent) {
     case LOBE:
     case PLANNING:
         sim().PROCEDURE_TYPE = id == SIMULATION ? 0 : id == OPTIMISATION ? 1 : id == LOBE ? 3 : 4;
-        if (id == OPTIMISATION) open_parameters(wizard_hooks().open_current_optimization);
-        if (id == LOBE) open_parameters(wizard_hooks().open_lobe_parameters);
+        if (id == OPTIMISATION) wizard_host().open_current_optimization();
+        if (id == LOBE) wizard_host().open_lobe_parameters();
         break;
     case OPTIMISATION_PARAMETERS:
-        open_parameters(wizard_hooks().open_current_optimization);
+        wizard_host().open_current_optimization();
         break;
     case LOBE_PARAMETERS:
-        open_parameters(wizard_hooks().open_lobe_parameters);
+        wizard_host().open_lobe_parameters();
         break;
     case OPTIONS:
         OPEN_MULTIPLE_WELDS();
@@ -263,7 +256,7 @@ void RUN_WIZARD_STEP7(int& code) {
     code = wizard::run_wizard_step(7, [](dialogs::Dialog& d) {
         WORKSPACE_PAGE = 2;
         DISPLAY_MODE = MESH_VIEW;
-        if (auto* area = wizard_hooks().set_drawing_area) area(1);
+        wizard_host().set_drawing_area(1);
         show_mesh();
         FILL_WIZARD_STEP7(d);
         d.set_range(WELDS_SPIN, 0, 10000);

@@ -17,9 +17,15 @@
 
 namespace kv {
 
-WizardHooks& wizard_hooks() {
-    static WizardHooks hooks;
-    return hooks;
+void HeadlessWizardHost::reload_job(int& status) {
+    RESET_MODEL();
+    LOAD_DATA_FILE(status);
+}
+
+HostSlot<WizardHost>& wizard_slot() {
+    static HeadlessWizardHost headless;
+    static HostSlot<WizardHost> slot(headless);
+    return slot;
 }
 
 std::string& wizard_new_job_base() {
@@ -95,9 +101,7 @@ bool save_shown() {
 
 void reload_data_file() {
     int status = 0;
-    if (auto* reload = wizard_hooks().reload_job) return reload(status);
-    RESET_MODEL();
-    LOAD_DATA_FILE(status);
+    wizard_host().reload_job(status);
 }
 
 namespace {
@@ -131,8 +135,8 @@ std::string fixed_text(double v, int width, int decimals) {
 
 void draw_model(int layout) {
     WORKSPACE_PAGE = 1;
-    if (auto* area = wizard_hooks().set_drawing_area) area(layout);
-    if (auto* redraw = wizard_hooks().redraw_model) redraw();
+    wizard_host().set_drawing_area(layout);
+    wizard_host().redraw_model();
 }
 
 } // namespace wizard

@@ -105,13 +105,7 @@ void step1_next(Dialog& d) {
         d.close(WIZARD_NEXT);
         return;
     }
-    auto* wizard = wizard_hooks().new_input_wizard;
-    if (!wizard) {
-        next_guard = 0;
-        SHOW_STATUS(STATUS_NOT_AVAILABLE);
-        return;
-    }
-    const int status = wizard();
+    const int status = wizard_host().new_input_wizard();
     next_guard = 0;
     if (status == 0) return;
     d.set_text(S1_DATA_FILE, data_file_text());

@@ -2,6 +2,9 @@
 // The input wizard's dialogs: the protocol every step follows, steps 1 to 4, and the adhesive and
 // multiple-welds dialogs that the wizard and other pages open. Each step writes its changes straight
 // into the model and reports a wizard code to the driver when its dialog closes.
+#include "platform/system/host_slot.h"
+#include "words/status_messages.h"
+
 #include <string>
 
 namespace kv::dialogs {
@@ -27,20 +30,44 @@ enum WizardControl : int {
     WIZ_SAVE = 1261,
 };
 
-// The neighbours the steps call that live above the wizard or are built later. An unset drawing
-// routine is skipped; an unset command shows the not-available notice.
-struct WizardHooks {
-    void (*redraw_model)() = nullptr;               // the model drawing of the workspace's geometry page
-    void (*set_drawing_area)(int layout) = nullptr; // 1 leaves the panel on the left to the step
-    void (*reload_job)(int& status) = nullptr;      // reload the data file, the no-job state on failure
-    int (*new_input_wizard)() = nullptr;            // a new data file and a wizard on it; 0 when cancelled
-    void (*draw_mesh)(int mode) = nullptr;          // the mesh beside step 7
-    void (*draw_object_model)(int page) = nullptr;  // the object model with its numbers (step 7)
-    // The parameter dialogs of the automated procedures (step 7); unset: the not-available notice.
-    void (*open_current_optimization)() = nullptr;
-    void (*open_lobe_parameters)() = nullptr;
+// The neighbours the steps call that live above the wizard or are built later: the host the program
+// installs at start-up.
+class WizardHost {
+  public:
+    virtual ~WizardHost() = default;
+    virtual void redraw_model() = 0;               // the model drawing of the workspace's geometry page
+    virtual void set_drawing_area(int layout) = 0; // 1 leaves the panel on the left to the step
+    virtual void reload_job(int& status) = 0;      // reload the data file, the no-job state on failure
+    virtual int new_input_wizard() = 0;            // a new data file and a wizard on it; 0 when cancelled
+    virtual void draw_mesh(int mode) = 0;          // the mesh beside step 7
+    virtual void draw_object_model(int page) = 0;  // the object model with its numbers (step 7)
+    // The parameter dialogs of the automated procedures (step 7).
+    virtual void open_current_optimization() = 0;
+    virtual void open_lobe_parameters() = 0;
 };
-WizardHooks& wizard_hooks();
+
+// The steps without the program: the drawings are skipped, the reload resets the model and loads the
+// data file, and the commands (the inner wizard, the procedures' dialogs) show the not-available
+// notice. Tests derive from it for the calls they watch.
+class HeadlessWizardHost : public WizardHost {
+  public:
+    void redraw_model() override {}
+    void set_drawing_area(int) override {}
+    void reload_job(int& status) override;
+    int new_input_wizard() override {
+        show_not_available();
+        return 0;
+    }
+    void draw_mesh(int) override {}
+    void draw_object_model(int) override {}
+    void open_current_optimization() override { show_not_available(); }
+    void open_lobe_parameters() override { show_not_available(); }
+};
+
+HostSlot<WizardHost>& wizard_slot();
+inline WizardHost& wizard_host() {
+    return wizard_slot().get();
+}
 
 // The chosen base name of a new job while the wizard writes its files under a temporary name (the
 // name step 1 shows); empty otherwise.

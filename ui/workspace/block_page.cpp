@@ -112,8 +112,8 @@ void refresh_block_model(Dialog& page) {
         RESULT_VIEW_STATE.mesh_overlay = 1; // mesh lines, no node numbers
         const int mode = 4;
         DRAW_MESH(mode);
-    } else if (auto* draw = workspace_shell().draw_block_model) {
-        draw(1);
+    } else {
+        workspace_host().draw_block_model(1);
     }
     GEOMETRY_EDIT_STATE.picked_corner = 0;
 }
@@ -122,13 +122,6 @@ void prepare_block_save() {
     rebuild_objects();
     COPY_DB_MATERIALS();
     BUILD_BLOCK_MATERIALS();
-}
-
-void install_block_page() {
-    WorkspaceShell& shell = workspace_shell();
-    shell.fill_block_page = FILL_BLOCK_PAGE;
-    shell.block_page_cb = BLOCK_PAGE_CB;
-    shell.build_block_materials = BUILD_BLOCK_MATERIALS;
 }
 
 } // namespace kv::block_page

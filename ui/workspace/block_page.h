@@ -53,8 +53,6 @@ void refresh_block_model(dialogs::Dialog& page);
 // task is written or meshed; the blocks' material indexes match the written MATERIAL_IDS.
 void prepare_block_save();
 
-// Sets the workspace's block page hooks (fill, callback, material lists).
-void install_block_page();
 } // namespace kv::block_page
 
 // Writes every control of the page from the model.

@@ -189,11 +189,9 @@ void set_splash(Dialog& d, double v, bool write_back) {
     if (write_back || limited != v || limited >= 0.0) d.set_text(SPLASH, splash_text(limited));
 }
 
-void run_setup(void (*setup)(), Dialog& d) {
-    if (setup)
-        setup();
-    else
-        SHOW_STATUS(STATUS_NOT_AVAILABLE);
+// A procedure's set-up dialog, then the page shown again.
+void run_setup(void (WorkspaceHost::*setup)(), Dialog& d) {
+    (workspace_host().*setup)();
     FILL_CONTROL_PAGE(d);
 }
 
@@ -382,13 +380,13 @@ void CONTROL_PAGE_CB(Dialog& page, int id, kv::dialogs::DialogEvent) {
         return;
     }
     case OPTIONS:
-        run_setup(workspace_shell().open_multiple_welds, page);
+        run_setup(&WorkspaceHost::open_multiple_welds, page);
         return;
     case OPTIMISATION_SETUP:
-        run_setup(workspace_shell().open_current_optimization, page);
+        run_setup(&WorkspaceHost::open_current_optimization, page);
         return;
     case LOBE_SETUP:
-        run_setup(workspace_shell().open_lobe_parameters, page);
+        run_setup(&WorkspaceHost::open_lobe_parameters, page);
         return;
     case GO_TO_WELD_PLANNING:
         go_to_weld_planning();

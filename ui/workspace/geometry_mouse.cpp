@@ -86,10 +86,7 @@ void finish_edit(bool adding) {
     clear_target();
     if (WORKSPACE_DIALOG == nullptr || GEOMETRY_PAGE_DIALOG == nullptr) {
         // the workspace closed while the edit waited: no dialog is touched
-        if (workspace_shell().clear_screen)
-            workspace_shell().clear_screen();
-        else
-            gfx::clear_screen();
+        workspace_host().clear_screen();
         return;
     }
     if (!adding) POINTS_VIEW = 0;

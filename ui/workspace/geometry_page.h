@@ -1,7 +1,7 @@
 #pragma once
 // The geometry page of the workspace for a model of contour lines: what each control shows and which
 // controls are greyed, by the current object and the mouse-edit state. The page's callback belongs to
-// the geometry editor (WorkspaceShell::geometry_page_cb).
+// the geometry editor (WorkspacePageHost::geometry_page_cb).
 #include "platform/dialogs/dialog.h"
 
 #include <initializer_list>

@@ -59,13 +59,6 @@ void show_model() {
     POINTS_VIEW = 0;
 }
 
-void call_or_notice(void (*step)()) {
-    if (step)
-        step();
-    else
-        SHOW_STATUS(STATUS_NOT_AVAILABLE);
-}
-
 void choose_object(Dialog& page) {
     const int k = page.position(OBJECT_SCROLL);
     if (!is_object(k)) return;
@@ -411,8 +404,8 @@ void run_mesh(Dialog& page, bool view) {
     mesh_page = nullptr;
 }
 
-void run_sub_dialog(Dialog& page, void (*step)()) {
-    call_or_notice(step);
+void run_sub_dialog(Dialog& page, void (WorkspacePageHost::*step)()) {
+    (workspace_pages_host().*step)();
     refresh_geometry_model(page);
 }
 
@@ -473,7 +466,6 @@ void refresh_geometry_model(Dialog& page) {
 
 void GEOMETRY_PAGE_CB(kv::dialogs::Dialog& page, int id, kv::dialogs::DialogEvent) {
     using namespace kv;
-    WorkspaceShell& shell = workspace_shell();
     auto& om = OBJECT_MODEL;
     switch (id) {
     case OBJECT_SCROLL:
@@ -512,13 +504,13 @@ void GEOMETRY_PAGE_CB(kv::dialogs::Dialog& page, int id, kv::dialogs::DialogEven
     case SURFACE:
         return set_surface(page);
     case END_FACE:
-        return run_sub_dialog(page, shell.define_end_face);
+        return run_sub_dialog(page, &WorkspacePageHost::define_end_face);
     case THIN_LAYER_ENDS_BUTTON:
-        return run_sub_dialog(page, shell.define_thin_layer_ends);
+        return run_sub_dialog(page, &WorkspacePageHost::define_thin_layer_ends);
     case COATING_BUTTON:
-        return run_sub_dialog(page, shell.define_coating_squeeze);
+        return run_sub_dialog(page, &WorkspacePageHost::define_coating_squeeze);
     case ADVANCED:
-        return run_sub_dialog(page, shell.open_advanced_mesh);
+        return run_sub_dialog(page, &WorkspacePageHost::open_advanced_mesh);
     case ELEMENTS:
         return type_elements(page);
     case OUTLINE_LIST:

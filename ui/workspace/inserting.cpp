@@ -132,20 +132,20 @@ bool databases_offered() {
 }
 
 void preview_new_geometry() {
-    if (auto* area = workspace_shell().set_drawing_area) area(1);
+    workspace_host().set_drawing_area(1);
     const int page = 8;
     if (MODEL_HEADER.GEOMETRY_METHOD == GEOMETRY_BLOCKS) {
-        if (auto* blocks = workspace_shell().draw_block_model) blocks(page);
+        workspace_host().draw_block_model(page);
     } else {
         DRAW_OBJECT_MODEL(page);
     }
 }
 
 void draw_electrode() {
-    if (auto* draw = workspace_shell().draw_electrode_shape) draw();
+    workspace_host().draw_electrode_shape();
 }
 void draw_workpiece() {
-    if (auto* draw = workspace_shell().draw_workpiece_shape) draw();
+    workspace_host().draw_workpiece_shape();
 }
 
 // Every row but the chosen kind's greyed and blanked; the chosen one's controls enabled.

@@ -4,6 +4,8 @@
 // schedule with the process times. Every handler changes MACHINE_MODEL at once; the workspace's Save,
 // OK and Cancel write or reload the whole model.
 #include "platform/dialogs/dialog.h"
+#include "platform/system/host_slot.h"
+#include "words/status_messages.h"
 #include "workspace/machine_tools.h"
 
 #include <vector>
@@ -94,18 +96,38 @@ enum Control : int {
 };
 } // namespace machine_page
 
-// What the page asks of the workspace's object dialogs; an entry left empty shows the not-available
-// notice and the operation is cancelled.
-struct MachinePageHooks {
+// What the page asks of the workspace's object dialogs, installed by install_machine_page.
+class MachinePageHost {
+  public:
+    virtual ~MachinePageHost() = default;
     // The Inserting dialog for a tool; false when cancelled.
-    bool (*ask_insert)(ToolInsert& request) = nullptr;
+    virtual bool ask_insert(ToolInsert& request) = 0;
     // The Sizing dialog for the current tool of width w0 and height h0: the new size and the tools
     // selected in it; false when cancelled.
-    bool (*ask_size)(double w0, double h0, double& W, double& H, std::vector<int>& selected) = nullptr;
+    virtual bool ask_size(double w0, double h0, double& W, double& H, std::vector<int>& selected) = 0;
     // The Moving dialog: the operation and the tools selected in it; false when cancelled.
-    bool (*ask_move)(ToolMove& move, std::vector<int>& selected) = nullptr;
+    virtual bool ask_move(ToolMove& move, std::vector<int>& selected) = 0;
 };
-MachinePageHooks& machine_page_hooks();
+
+// The page without the object dialogs: each shows the not-available notice and the operation is
+// cancelled. Tests derive from it for the dialogs they script.
+class HeadlessMachinePageHost : public MachinePageHost {
+  public:
+    bool ask_insert(ToolInsert&) override { return not_built(); }
+    bool ask_size(double, double, double&, double&, std::vector<int>&) override { return not_built(); }
+    bool ask_move(ToolMove&, std::vector<int>&) override { return not_built(); }
+
+  private:
+    static bool not_built() {
+        show_not_available();
+        return false;
+    }
+};
+
+HostSlot<MachinePageHost>& machine_page_slot();
+inline MachinePageHost& machine_page_host() {
+    return machine_page_slot().get();
+}
 
 // The words the page keeps of its own.
 struct MachinePageState {
@@ -115,7 +137,7 @@ struct MachinePageState {
 };
 MachinePageState& machine_page_state();
 
-// The page's entries of the workspace (opening, refresh and callback).
+// Installs the workspace's Inserting, Sizing and Moving dialogs as the page's host.
 void install_machine_page();
 
 } // namespace kv

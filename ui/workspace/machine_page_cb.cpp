@@ -81,11 +81,7 @@ void choose_machine_at(Dialog& page, int m) {
 void insert(Dialog& page) {
     if (mm().TOOL_COUNT >= TOOL_CAPACITY) return;
     ToolInsert request;
-    if (!machine_page_hooks().ask_insert) {
-        SHOW_STATUS(STATUS_NOT_AVAILABLE);
-    } else if (machine_page_hooks().ask_insert(request)) {
-        insert_tool(request);
-    }
+    if (machine_page_host().ask_insert(request)) insert_tool(request);
     refresh_geometry(page);
 }
 
@@ -102,22 +98,14 @@ void size(Dialog& page) {
     const double w0 = x2 > x1 ? x2 - x1 : 0.0, h0 = y2 > y1 ? y2 - y1 : 0.0;
     double W = w0, H = h0;
     std::vector<int> selected{t};
-    if (!machine_page_hooks().ask_size) {
-        SHOW_STATUS(STATUS_NOT_AVAILABLE);
-        return;
-    }
-    if (machine_page_hooks().ask_size(w0, h0, W, H, selected)) size_tools(w0, h0, W, H, selected);
+    if (machine_page_host().ask_size(w0, h0, W, H, selected)) size_tools(w0, h0, W, H, selected);
     refresh_geometry(page);
 }
 
 void move(Dialog& page) {
     ToolMove m;
     std::vector<int> selected{tool()};
-    if (!machine_page_hooks().ask_move) {
-        SHOW_STATUS(STATUS_NOT_AVAILABLE);
-        return;
-    }
-    if (machine_page_hooks().ask_move(m, selected)) move_tools(m, selected);
+    if (machine_page_host().ask_move(m, selected)) move_tools(m, selected);
     refresh_geometry(page);
 }
 

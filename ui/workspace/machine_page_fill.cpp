@@ -488,9 +488,10 @@ MachinePageState& machine_page_state() {
     return s;
 }
 
-MachinePageHooks& machine_page_hooks() {
-    static MachinePageHooks h;
-    return h;
+HostSlot<MachinePageHost>& machine_page_slot() {
+    static HeadlessMachinePageHost headless;
+    static HostSlot<MachinePageHost> slot(headless);
+    return slot;
 }
 
 namespace {
@@ -585,13 +586,23 @@ bool ask_tool_move(ToolMove& m, std::vector<int>& selected) {
     return ok && m.operation != ToolMove::None;
 }
 
+// The workspace's object dialogs asked for tools.
+class WorkspaceToolDialogs final : public MachinePageHost {
+  public:
+    bool ask_insert(ToolInsert& request) override { return ask_tool_insert(request); }
+    bool ask_size(double w0, double h0, double& W, double& H, std::vector<int>& selected) override {
+        return ask_tool_size(w0, h0, W, H, selected);
+    }
+    bool ask_move(ToolMove& move, std::vector<int>& selected) override {
+        return ask_tool_move(move, selected);
+    }
+};
+
 } // namespace
 
 void install_machine_page() {
-    machine_page_hooks() = {ask_tool_insert, ask_tool_size, ask_tool_move};
-    workspace_shell().open_machine_page = OPEN_MACHINE_PAGE;
-    workspace_shell().fill_machine_page = FILL_MACHINE_PAGE;
-    workspace_shell().machine_page_cb = MACHINE_PAGE_CB;
+    static WorkspaceToolDialogs tool_dialogs;
+    machine_page_slot().install(&tool_dialogs);
 }
 
 } // namespace kv

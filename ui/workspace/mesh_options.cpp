@@ -47,7 +47,6 @@ bool blank(const std::string& s) {
 
 void install_mesh_options() {
     workspace_entries().choose_geometry_method = CHOOSE_GEOMETRY_METHOD_DIALOG;
-    workspace_shell().open_advanced_mesh = OPEN_ADVANCED_MESH;
 }
 
 } // namespace kv

@@ -8,7 +8,7 @@ inline constexpr int ADVANCED_MESH = 141;
 inline constexpr int ADVANCED_MESH_GERMAN = 325;
 inline constexpr int GEOMETRY_METHOD_DIALOG = 128;
 
-// Installs CHOOSE_GEOMETRY_METHOD as the workspace entry and OPEN_ADVANCED_MESH as the page's.
+// Installs CHOOSE_GEOMETRY_METHOD as the workspace entry.
 void install_mesh_options();
 } // namespace kv
 

@@ -286,18 +286,14 @@ void draw_panel() {
     const int x2 = VIEWPORT.pixels(RECT_X2), y2 = VIEWPORT.pixels(RECT_Y2);
     const int ys = static_cast<int>(kPanelShare * static_cast<float>(y2));
     g::set_viewport(x1 + 18, ys + 16, x2 - 18, y2 - 18);
-    if (workspace_shell().plot_planned_force) workspace_shell().plot_planned_force();
+    workspace_host().plot_planned_force();
     double scratch = 0.0;
-    if (workspace_shell().plot_planned_current)
-        workspace_shell().plot_planned_current(scratch, scratch, scratch);
+    workspace_host().plot_planned_current(scratch, scratch, scratch);
     g::set_viewport(x1, y1, x2, ys - 16);
 }
 
 void draw_filled_objects(int page) {
-    if (workspace_shell().draw_filled_objects)
-        workspace_shell().draw_filled_objects(page);
-    else if (page == 2)
-        DRAW_OBJECT_OUTLINES(page); // the tool drawing, which lays the outlines over its tools, is not here
+    workspace_host().draw_filled_objects(page);
 }
 
 } // namespace

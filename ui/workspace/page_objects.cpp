@@ -47,7 +47,7 @@ void page_insert_objects(dialogs::Dialog& page) {
         return;
     }
     if (r.relayout) {
-        if (auto* area = workspace_shell().set_drawing_area) area(1);
+        workspace_host().set_drawing_area(1);
     }
     refill_and_refresh(page);
 }

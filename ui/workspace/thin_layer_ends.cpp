@@ -15,7 +15,7 @@ enum : int { OK = 1, CANCEL = 2, FIRST = 1425, SECOND = 1426 };
 int kept[3] = {0, 0, 0};
 
 void show(kv::dialogs::Dialog& d) {
-    if (auto* fill = kv::workspace_shell().fill_thin_layer_ends) fill(d);
+    kv::workspace_host().fill_thin_layer_ends(d);
 }
 
 } // namespace

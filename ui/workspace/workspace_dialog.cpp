@@ -26,6 +26,7 @@
 #include "words/status_messages.h"
 #include "words/status_table.h"
 #include "words/view_state.h"
+#include "workspace/block_editing.h"
 #include "workspace/block_outlines.h"
 #include "workspace/material_list.h"
 #include "workspace/neighbours.h"
@@ -64,10 +65,10 @@ Session& session() {
 }
 
 void enable_menus() {
-    if (workspace_shell().enable_menus) workspace_shell().enable_menus();
+    workspace_host().enable_menus();
 }
 void set_drawing_area(int layout) {
-    if (workspace_shell().set_drawing_area) workspace_shell().set_drawing_area(layout);
+    workspace_host().set_drawing_area(layout);
 }
 void reset_zoom_sliders() {
     ZOOM_SLIDERS(1) = ZOOM_RESET_1;
@@ -108,11 +109,15 @@ void open_geometry_page(Dialog& page) {
     DISPLAY_MODE = 0;
     set_drawing_area(1);
     if (page.resource_id() == BLOCK_PAGE) {
-        if (workspace_shell().build_block_materials) workspace_shell().build_block_materials();
+        WorkspacePageHost& pages = workspace_pages_host();
+        if (pages.has_block_page()) pages.build_block_materials();
         REDRAW_MODEL();
-        if (workspace_shell().fill_block_page) workspace_shell().fill_block_page(page);
-        if (workspace_shell().block_page_cb)
-            register_each(page, block_page_controls(), workspace_shell().block_page_cb);
+        if (pages.has_block_page()) {
+            pages.fill_block_page(page);
+            register_each(page, block_page_controls(), [](Dialog& d, int id, DialogEvent event) {
+                workspace_pages_host().block_page_cb(d, id, event);
+            });
+        }
         return;
     }
     BUILD_MATERIAL_LIST();
@@ -123,8 +128,9 @@ void open_geometry_page(Dialog& page) {
     set_spin(page, geometry_page::DENSITY_SPIN);
     DENSITY_SPIN_POSITION = SPIN_START;
     page.set_text(geometry_page::DENSITY_VALUE, field_f(NEW_DENSITY_VALUE, 10, 3));
-    if (workspace_shell().geometry_page_cb)
-        register_each(page, geometry_page_controls(), workspace_shell().geometry_page_cb);
+    register_each(page, geometry_page_controls(), [](Dialog& d, int id, DialogEvent event) {
+        workspace_pages_host().geometry_page_cb(d, id, event);
+    });
 }
 
 void open_control_page(Dialog& page) {
@@ -142,17 +148,19 @@ void load_pages() {
     const WorkspacePages ids = workspace_pages();
     Session& s = session();
     const bool block = !contour_model();
-    if (!block || workspace_shell().fill_block_page) s.pages[0] = dialogs::load_dialog(ids.geometry);
-    if (workspace_shell().fill_machine_page) s.pages[1] = dialogs::load_dialog(ids.machine);
+    WorkspacePageHost& pages = workspace_pages_host();
+    if (!block || pages.has_block_page()) s.pages[0] = dialogs::load_dialog(ids.geometry);
+    if (pages.has_machine_page()) s.pages[1] = dialogs::load_dialog(ids.machine);
     s.pages[2] = dialogs::load_dialog(ids.control);
     GEOMETRY_PAGE_DIALOG = block ? nullptr : s.pages[0].get();
     if (s.pages[0]) open_geometry_page(*s.pages[0]);
     if (s.pages[1]) {
-        if (workspace_shell().open_machine_page) workspace_shell().open_machine_page(*s.pages[1]);
-        workspace_shell().fill_machine_page(*s.pages[1]);
-        if (workspace_shell().machine_page_cb)
-            register_each(*s.pages[1], machine_page_controls(s.pages[1]->resource_id()),
-                          workspace_shell().machine_page_cb);
+        pages.open_machine_page(*s.pages[1]);
+        pages.fill_machine_page(*s.pages[1]);
+        register_each(*s.pages[1], machine_page_controls(s.pages[1]->resource_id()),
+                      [](Dialog& d, int id, DialogEvent event) {
+                          workspace_pages_host().machine_page_cb(d, id, event);
+                      });
     }
     if (s.pages[2]) open_control_page(*s.pages[2]);
     // Enter and Escape on a page neither close it nor the workspace.
@@ -190,11 +198,11 @@ void refresh_shown_page() {
     }
     if (page) {
         if (WORKSPACE_PAGE == 2) {
-            if (workspace_shell().fill_machine_page) workspace_shell().fill_machine_page(*page);
+            workspace_pages_host().fill_machine_page(*page);
         } else if (contour_model()) {
             FILL_GEOMETRY_PAGE(*page);
-        } else if (workspace_shell().fill_block_page) {
-            workspace_shell().fill_block_page(*page);
+        } else {
+            workspace_pages_host().fill_block_page(*page);
         }
     }
     DISPLAY_MODE = 0;
@@ -204,7 +212,7 @@ void refresh_shown_page() {
 // Loads the data file again over the edits. A file that cannot be loaded leaves the user's model and
 // the job as they were (after the loader's message), so that Save can write them again.
 void undo_edits() {
-    if (workspace_shell().set_frame_size) workspace_shell().set_frame_size(1);
+    workspace_host().set_frame_size(1);
     auto kept = std::make_unique<WeldTaskModel>(WELD_TASK_MODEL);
     const std::string kept_job = JOB_BASE_NAME;
     RESET_MODEL();
@@ -226,12 +234,7 @@ void undo_edits() {
 
 void cancel_edits() {
     int status = 0;
-    if (workspace_shell().reload_job) {
-        workspace_shell().reload_job(status);
-    } else {
-        RESET_MODEL();
-        LOAD_DATA_FILE(status);
-    }
+    workspace_host().reload_job(status);
     close_workspace();
 }
 
@@ -259,10 +262,7 @@ void zoom() {
         return;
     }
     PROFILE_PANEL_OFF = 1;
-    if (workspace_shell().run_zoom_control)
-        workspace_shell().run_zoom_control();
-    else
-        SHOW_STATUS(STATUS_NOT_AVAILABLE);
+    workspace_host().run_zoom_control();
     PROFILE_PANEL_OFF = 0;
 }
 
@@ -296,15 +296,46 @@ WorkspacePages workspace_pages() {
     return p;
 }
 
+void BuiltWorkspacePageHost::geometry_page_cb(Dialog& page, int id, DialogEvent event) {
+    GEOMETRY_PAGE_CB(page, id, event);
+}
+void BuiltWorkspacePageHost::define_end_face() {
+    DEFINE_END_FACE();
+}
+void BuiltWorkspacePageHost::define_thin_layer_ends() {
+    DEFINE_THIN_LAYER_ENDS();
+}
+void BuiltWorkspacePageHost::define_coating_squeeze() {
+    DEFINE_COATING_SQUEEZE();
+}
+void BuiltWorkspacePageHost::open_advanced_mesh() {
+    OPEN_ADVANCED_MESH();
+}
+void BuiltWorkspacePageHost::block_page_cb(Dialog& page, int id, DialogEvent event) {
+    BLOCK_PAGE_CB(page, id, event);
+}
+void BuiltWorkspacePageHost::fill_block_page(Dialog& page) {
+    FILL_BLOCK_PAGE(page);
+}
+void BuiltWorkspacePageHost::build_block_materials() {
+    BUILD_BLOCK_MATERIALS();
+}
+void BuiltWorkspacePageHost::open_machine_page(Dialog& page) {
+    OPEN_MACHINE_PAGE(page);
+}
+void BuiltWorkspacePageHost::fill_machine_page(Dialog& page) {
+    FILL_MACHINE_PAGE(page);
+}
+void BuiltWorkspacePageHost::machine_page_cb(Dialog& page, int id, DialogEvent event) {
+    MACHINE_PAGE_CB(page, id, event);
+}
+
 void install_workspace() {
     workspace_entries().open_workspace = [](int&) { RUN_WORKSPACE(); };
-    workspace_shell().geometry_page_cb = GEOMETRY_PAGE_CB;
-    block_page::install_block_page();
+    static BuiltWorkspacePageHost pages;
+    workspace_page_slot().install(&pages);
     install_machine_page();
     install_mesh_options();
-    workspace_shell().define_end_face = DEFINE_END_FACE;
-    workspace_shell().define_thin_layer_ends = DEFINE_THIN_LAYER_ENDS;
-    workspace_shell().define_coating_squeeze = DEFINE_COATING_SQUEEZE;
 }
 
 void close_workspace() {
@@ -326,8 +357,8 @@ void use_upper_drawing_area() {
     const int bottom =
         static_cast<int16_t>(static_cast<int>(kPanelShare * static_cast<float>(y2)) - kPanelGap);
     gfx::set_viewport(x1, y1, x2, bottom);
-    if (workspace_shell().fit_view && bottom != y1)
-        workspace_shell().fit_view(static_cast<double>(x2 - x1) / static_cast<double>(bottom - y1), 1);
+    if (bottom != y1)
+        workspace_host().fit_view(static_cast<double>(x2 - x1) / static_cast<double>(bottom - y1), 1);
 }
 
 } // namespace kv
@@ -481,10 +512,7 @@ void WORKSPACE_CB(Dialog& dialog, int id, DialogEvent) {
         reset_view();
         return;
     case WS_IMAGE:
-        if (workspace_shell().save_image)
-            workspace_shell().save_image();
-        else
-            SHOW_STATUS(STATUS_NOT_AVAILABLE);
+        workspace_host().save_image();
         return;
     default: // Enter and Escape: the workspace closes only through its buttons
         return;
@@ -495,8 +523,8 @@ void REDRAW_MODEL() {
     const int page = kv::redraw_page_argument();
     if (kv::contour_model()) {
         DRAW_OBJECT_MODEL(page);
-    } else if (kv::workspace_shell().draw_block_model) {
-        kv::workspace_shell().draw_block_model(page);
+    } else {
+        kv::workspace_host().draw_block_model(page);
     }
 }
 

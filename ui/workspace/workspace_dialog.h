@@ -4,6 +4,7 @@
 // machine settings, Simulation Control). It runs its own loop until OK, Cancel, Save As under a new
 // name or "Go to Weld Planning" ends it.
 #include "platform/dialogs/dialog.h"
+#include "ui/workspace/workspace_shell.h"
 
 namespace kv {
 
@@ -43,7 +44,26 @@ struct WorkspacePages {
 };
 WorkspacePages workspace_pages();
 
-// Installs OPEN_WORKSPACE as the workspace entry of the shell.
+// The pages of the later editors as this build has them: GEOMETRY_PAGE_CB with its sub-dialogs, the
+// block page and the machine-settings page.
+class BuiltWorkspacePageHost : public WorkspacePageHost {
+  public:
+    void geometry_page_cb(dialogs::Dialog& page, int id, dialogs::DialogEvent event) override;
+    void define_end_face() override;
+    void define_thin_layer_ends() override;
+    void define_coating_squeeze() override;
+    void open_advanced_mesh() override;
+    bool has_block_page() const override { return true; }
+    void block_page_cb(dialogs::Dialog& page, int id, dialogs::DialogEvent event) override;
+    void fill_block_page(dialogs::Dialog& page) override;
+    void build_block_materials() override;
+    bool has_machine_page() const override { return true; }
+    void open_machine_page(dialogs::Dialog& page) override;
+    void fill_machine_page(dialogs::Dialog& page) override;
+    void machine_page_cb(dialogs::Dialog& page, int id, dialogs::DialogEvent event) override;
+};
+
+// Installs OPEN_WORKSPACE as the workspace entry of the shell and the built pages as the workspace's.
 void install_workspace();
 
 // Ends the open workspace: its loop stops, the pages are released, BUSY_LEVEL 0 and the menus.

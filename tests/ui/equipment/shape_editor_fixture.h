@@ -4,6 +4,7 @@
 // of the graphics window and convert between world coordinates and window pixels.
 #include "tests/app/data_file_fixture.h"
 
+#include "app/editor_hooks.h"
 #include "equipment/equipment_db.h"
 #include "equipment/shape_db_file.h"
 #include "platform/frame/test_driver.h"
@@ -27,10 +28,10 @@ class ShapeEditors : public DataFileCommands {
         DataFileCommands::SetUp();
         LANGUAGE = LANGUAGE_ENGLISH;
         WINDOWS_VERSION = 6;
-        saved_shell_ = shape_editor_shell();
+        saved_host_ = shape_editor_slot().installed();
     }
     void TearDown() override {
-        shape_editor_shell() = saved_shell_;
+        shape_editor_slot().install(saved_host_);
         MOUSE_EDIT = {};
         SHAPE_PICK_WORDS = {};
         LANGUAGE = LANGUAGE_ENGLISH;
@@ -81,7 +82,7 @@ class ShapeEditors : public DataFileCommands {
     }
 
   private:
-    ShapeEditorShell saved_shell_;
+    ShapeEditorHost* saved_host_ = nullptr;
 };
 
 } // namespace kv::test

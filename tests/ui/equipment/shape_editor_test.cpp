@@ -274,12 +274,20 @@ TEST_F(ShapeEditors, TheWorkpieceEditorHasNoCoolingNorCalculatorAndUndoShowsTheF
 // A stand-in of the Inserting dialog: the request of the test, noting that it was asked.
 ShapeInsertRequest g_request;
 int g_insert_calls = 0;
-
-TEST_F(ShapeEditors, InsertTakesTheRequestAndACancelKeepsTheObjectWithoutARedraw) {
-    shape_editor_shell().insert_object = [](ShapeInsertRequest& r) {
+struct StandInInserting : ProgramShapeEditorHost {
+    void insert_object(ShapeInsertRequest& r) override {
         ++g_insert_calls;
         r = g_request;
-    };
+    }
+};
+// A build without the Inserting dialog.
+struct WithoutInserting : ProgramShapeEditorHost {
+    void insert_object(ShapeInsertRequest&) override { show_not_available(); }
+};
+
+TEST_F(ShapeEditors, InsertTakesTheRequestAndACancelKeepsTheObjectWithoutARedraw) {
+    StandInInserting stand_in;
+    ScopedHost<ShapeEditorHost> installed(shape_editor_slot(), stand_in);
     g_insert_calls = 0;
     electrode_editor([&](Dialog& d) {
         ShapeEntry& cap = current_electrode();
@@ -302,7 +310,8 @@ TEST_F(ShapeEditors, InsertTakesTheRequestAndACancelKeepsTheObjectWithoutARedraw
         EXPECT_TRUE(d.click(SE_CANCEL));
     });
     // without the dialog in the build: the notice, nothing inserted
-    shape_editor_shell().insert_object = nullptr;
+    WithoutInserting without;
+    ScopedHost<ShapeEditorHost> installed_without(shape_editor_slot(), without);
     electrode_editor([&](Dialog& d) {
         ASSERT_TRUE(d.click(SE_INSERT));
         EXPECT_EQ(current_electrode().object_count, 2);
@@ -314,10 +323,13 @@ TEST_F(ShapeEditors, InsertTakesTheRequestAndACancelKeepsTheObjectWithoutARedraw
 
 TEST_F(ShapeEditors, ZoomAndImageRedrawInTheEditorsModeAndResetFitsAgain) {
     // stand-ins: the zoom control leaves a window twice as wide, the image saving a cleared mode
-    shape_editor_shell().run_zoom_control = [] {
-        WORLD_WINDOW(RECT_X2) += WORLD_WINDOW(RECT_X2) - WORLD_WINDOW(RECT_X1);
-    };
-    shape_editor_shell().save_image = [] { DISPLAY_MODE = -1; };
+    struct StandIns : ProgramShapeEditorHost {
+        void run_zoom_control() override {
+            WORLD_WINDOW(RECT_X2) += WORLD_WINDOW(RECT_X2) - WORLD_WINDOW(RECT_X1);
+        }
+        void save_image() override { DISPLAY_MODE = -1; }
+    } stand_ins;
+    ScopedHost<ShapeEditorHost> installed(shape_editor_slot(), stand_ins);
     workpiece_editor([&](Dialog& d) {
         const double fitted = WORLD_WINDOW(RECT_X2) - WORLD_WINDOW(RECT_X1);
         ASSERT_TRUE(d.click(SE_ZOOM));

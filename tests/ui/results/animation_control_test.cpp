@@ -17,6 +17,8 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,8 +34,24 @@ std::vector<double> hold_grid() {
     return t;
 }
 
+// The dialogs above the control as the test scripts them: the Goto dialog's answer (none: cancelled)
+// and the kind of image chosen; the rest cancelled.
+struct ScriptedControlHost : kv::HeadlessAnimationControlHost {
+    std::optional<std::pair<double, int32_t>> go_to;
+    int image_type = 0;
+    void answer_goto(double t, int32_t w) { go_to = std::make_pair(t, w); }
+    bool enter_process_time(double& t, int32_t& w) override {
+        if (!go_to) return false;
+        t = go_to->first;
+        w = go_to->second;
+        return true;
+    }
+    int select_image_type() override { return image_type; }
+};
+
 class AnimationControlTest : public kv_test::DisplayJobTest {
   protected:
+    ScriptedControlHost control_;
     void SetUp() override {
         DisplayJobTest::SetUp();
         write_results();
@@ -52,7 +70,7 @@ class AnimationControlTest : public kv_test::DisplayJobTest {
         kv::animation_words().image_series = 0;
         kv::animation_words().redraw_only = 0;
         kv::reset_animation_words();
-        kv::animation_control_hooks() = kv::AnimationControlHooks{};
+        kv::animation_control_slot().install(&control_);
         kv::dialogs::set_template_folder(std::filesystem::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
         clear_times();
         kv::result_hooks().draw_result_field = [] {
@@ -62,6 +80,7 @@ class AnimationControlTest : public kv_test::DisplayJobTest {
     }
     void TearDown() override {
         kv::stop_animation();
+        kv::animation_control_slot().install(nullptr);
         DisplayJobTest::TearDown();
     }
     // The step files of the times given, each of its weld (none: weld 1).
@@ -197,13 +216,7 @@ TEST_F(AnimationControlTest, GotoFindsTheLastStepAtOrBeforeTheTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        static Case now;
-        now = c;
-        kv::animation_control_hooks().enter_process_time = [](double& t, int32_t& w) {
-            t = now.want;
-            w = now.weld;
-            return true;
-        };
+        control_.answer_goto(c.want, c.weld);
         run_control([c](Dialog& d) {
             stand_at(c.from);
             clear_times();
@@ -220,10 +233,7 @@ TEST_F(AnimationControlTest, GotoFindsTheLastStepAtOrBeforeTheTime) {
 }
 
 TEST_F(AnimationControlTest, CancelledGotoDoesNothing) {
-    kv::animation_control_hooks().enter_process_time = [](double& t, int32_t&) {
-        t = 12;
-        return false;
-    };
+    control_.go_to.reset(); // the Goto dialog cancelled
     run_control([](Dialog& d) {
         stand_at(6);
         clear_times();
@@ -253,11 +263,7 @@ TEST_F(AnimationControlTest, SecondWeldStepsBackIntoTheFirstAndGotoRewindsToAnEa
         EXPECT_EQ(drawn_times(), (std::vector<double>{30}));
         EXPECT_EQ(STEP_WELD_NUMBER, 1);
     });
-    kv::animation_control_hooks().enter_process_time = [](double& t, int32_t& w) {
-        t = 26;
-        w = 1;
-        return true;
-    };
+    control_.answer_goto(26, 1);
     write_steps(both, welds);
     run_control([&](Dialog& d) {
         {
@@ -275,11 +281,7 @@ TEST_F(AnimationControlTest, SecondWeldStepsBackIntoTheFirstAndGotoRewindsToAnEa
 
 TEST_F(AnimationControlTest, PhaseWithoutSavedStepsIsSkippedBySeeks) {
     SIM_CONTROL.SIM_SAVE_STEPS(3) = 0; // the hold saves nothing: no division by zero
-    kv::animation_control_hooks().enter_process_time = [](double& t, int32_t& w) {
-        t = 25;
-        w = 1;
-        return true;
-    };
+    control_.answer_goto(25, 1);
     run_control([](Dialog& d) {
         stand_at(10);
         clear_times();
@@ -319,9 +321,7 @@ TEST_F(AnimationControlTest, PlayStopsOnForwardAndTheNextForwardStepsAtNormalSpe
 
 TEST_F(AnimationControlTest, ClosingWhileIdleClosesTheFilesAndFreesTheMenus) {
     USER_SCALES(11).flag = 1;
-    int enabled = 0;
-    static int* count = &enabled;
-    kv::display_shell_hooks().enable_menus = [] { ++*count; };
+    menus_enabled = 0;
     responder_->answer(kv::DLG_ANIMATION_CONTROL, [](Dialog& d) {
         EXPECT_EQ(BUSY_LEVEL, 1);
         EXPECT_TRUE(d.press_escape());
@@ -332,7 +332,7 @@ TEST_F(AnimationControlTest, ClosingWhileIdleClosesTheFilesAndFreesTheMenus) {
     EXPECT_FALSE(GEOMETRY_FILE.is_open());
     EXPECT_EQ(USER_SCALES(11).flag, 0);
     EXPECT_EQ(BUSY_LEVEL, 0);
-    EXPECT_EQ(enabled, 2);
+    EXPECT_EQ(menus_enabled, 2);
     EXPECT_FALSE(kv::animation_running());
 }
 
@@ -373,7 +373,7 @@ TEST_F(AnimationControlTest, MeshAndNuggetSwitchesStepAndRedraw) {
 TEST_F(AnimationControlTest, ImageSeriesSavesOnePictureMoreThanSteps) {
     const std::filesystem::path folder = std::filesystem::path(JOB_BASE_NAME).parent_path() / "anim";
     std::filesystem::create_directories(folder);
-    kv::animation_control_hooks().select_image_type = [] { return 2; };
+    control_.image_type = 2;
     kv::ScopedResponder user;
     user->choose_file((folder / "weld.bmp").string());
     user->answer_box(kv::BoxAnswer::Ok);

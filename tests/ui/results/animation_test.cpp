@@ -161,9 +161,7 @@ TEST_F(AnimationTest, DamagedStepEndsThePlayAndHandsTheCloseToTheShell) {
     const std::size_t step = bytes.size() / kSteps;
     std::ofstream(job_file("tem"), std::ios::binary) << bytes.substr(0, 2 * step + step / 2);
     open_files();
-    static std::atomic<int> enabled = 0;
-    enabled = 0;
-    kv::display_shell_hooks().enable_menus = [] { ++enabled; };
+    menus_enabled = 0;
     BUSY_LEVEL = 1;
     run(kv::ANIMATION_PLAY);
     EXPECT_EQ(drawn_times(), (std::vector<double>{0, 1}));
@@ -174,7 +172,7 @@ TEST_F(AnimationTest, DamagedStepEndsThePlayAndHandsTheCloseToTheShell) {
     EXPECT_FALSE(GEOMETRY_FILE.is_open());
     EXPECT_EQ(kv::animation_command(), kv::ANIMATION_IDLE);
     EXPECT_EQ(cleared, 1);
-    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(menus_enabled, 1);
     EXPECT_EQ(BUSY_LEVEL, 0);
 }
 

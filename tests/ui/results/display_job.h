@@ -29,7 +29,7 @@ class DisplayJobTest : public ResultsTest {
         VIEWPORT.pixels(kv::RECT_X1) = 0, VIEWPORT.pixels(kv::RECT_Y1) = 0;
         VIEWPORT.pixels(kv::RECT_X2) = 399, VIEWPORT.pixels(kv::RECT_Y2) = 299;
         kv::clear_user_scales();
-        kv::display_shell_hooks() = kv::DisplayShellHooks{};
+        kv::display_slot().install(&display_host_);
         MESSAGES_ENABLED = 1;
         DISPLAY_STATUS = 0;
         VERSION_TABLE(kv::VERSION_OPEN_FILE) = kv::PROGRAM_VERSION;
@@ -43,12 +43,12 @@ class DisplayJobTest : public ResultsTest {
         int status = 0;
         WRITE_MESH_FILE(status);
         ASSERT_GE(status, 0);
-        drawn = panels = cleared = 0;
+        drawn = panels = cleared = menus_enabled = 0;
         kv::result_hooks().draw_result_field = [] { ++drawn; };
         kv::result_hooks().draw_result_panel = [](double) { ++panels; };
-        kv::display_shell_hooks().clear_screen = [] { ++cleared; };
     }
     void TearDown() override {
+        kv::display_slot().install(nullptr);
         kv::close_graphics_unit(kUnit);
         ResultsTest::TearDown();
     }
@@ -73,7 +73,13 @@ class DisplayJobTest : public ResultsTest {
     kv::RgbWord legend_top() const { return kv::rgb_word(unit_->image().pixel(399 - 134 + 10, 30 + 21 + 2)); }
 
     std::shared_ptr<kv::GraphicsUnit> unit_;
-    static inline std::atomic<int> drawn = 0, panels = 0, cleared = 0;
+    static inline std::atomic<int> drawn = 0, panels = 0, cleared = 0, menus_enabled = 0;
+    // The program's side of the display: counts the cleared screens and the enablings of the menus.
+    struct CountingDisplayHost : kv::HeadlessDisplayHost {
+        void clear_screen() override { ++cleared; }
+        void enable_menus() override { ++menus_enabled; }
+    };
+    CountingDisplayHost display_host_;
 };
 
 } // namespace kv_test

@@ -306,19 +306,22 @@ TEST_F(CommandTest, AnotherMeshEndsTheCommandAfterOneBox) {
 TEST_F(CommandTest, ComponentDialogByVersionAndCancel) {
     for (const char* ext : {"stn", "frm"})
         std::ofstream(job_file(ext)) << "";
-    static int asked = 0;
-    static int answer = 0;
-    kv::display_shell_hooks().select_component = [] {
-        ++asked;
-        FIELD_COMPONENT = 2;
-        return answer;
-    };
+    // The component dialog, chosen component 2 and cancelled.
+    struct CancellingHost : CountingDisplayHost {
+        int asked = 0;
+        int select_component() override {
+            ++asked;
+            FIELD_COMPONENT = 2;
+            return 0;
+        }
+    } host;
+    kv::ScopedHost<kv::DisplayHost> installed(kv::display_slot(), host);
     VERSION_TABLE(kv::VERSION_OPEN_FILE) = kv::f32(2.95);
     DISPLAY_MODE = 10;
     FIELD_COMPONENT = 0;
     bool done = false;
     kv::run_result_command(command("MENU_ANIM_STRAIN"), done);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(host.asked, 0);
     EXPECT_EQ(FIELD_COMPONENT, -1);
 
     VERSION_TABLE(kv::VERSION_OPEN_FILE) = kv::f32(2.96);
@@ -326,7 +329,7 @@ TEST_F(CommandTest, ComponentDialogByVersionAndCancel) {
     FIELD_COMPONENT = 0;
     done = false;
     kv::run_result_command(command("MENU_ANIM_STRAIN"), done);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(host.asked, 1);
     EXPECT_FALSE(done);
     EXPECT_EQ(DISPLAY_MODE, 10); // Cancel: the view and its component as they were
     EXPECT_EQ(FIELD_COMPONENT, 0);

@@ -23,22 +23,17 @@ class ViewCommandTest : public kv_test::DisplayJobTest {
             calls.push_back("field");
             whitened += RESULT_VIEW_STATE.full_redraw;
         };
-        kv::display_shell_hooks().enable_menus = [] { calls.push_back("menus"); };
-        kv::ViewHooks& v = kv::view_hooks();
-        saved_view_ = v;
-        v.fit_view = [](double, int apply) { calls.push_back(apply ? "fit" : "fit 0"); };
-        v.redraw_model = [] { calls.push_back("model"); };
-        v.draw_electrode_shape = [] { calls.push_back("electrode"); };
-        v.fit_electrode_view = [] { calls.push_back("fit electrode"); };
-        v.draw_workpiece_shape = [] { calls.push_back("workpiece"); };
-        v.fit_workpiece_view = [] { calls.push_back("fit workpiece"); };
-        kv::view_command_hooks() = kv::ViewCommandHooks{};
+        kv::display_slot().install(&display_);
+        saved_view_ = kv::view_slot().installed();
+        kv::view_slot().install(&view_);
+        kv::view_command_slot().install(&commands_);
         RESULT_VIEW_STATE = kv::ResultViewState{};
         VIEW_OPTIONS = kv::ViewOptions{};
         DISPLAY_MODE = 11;
     }
     void TearDown() override {
-        kv::view_hooks() = saved_view_;
+        kv::view_slot().install(saved_view_);
+        kv::view_command_slot().install(nullptr);
         DisplayJobTest::TearDown();
     }
     using Command = void (*)(bool&);
@@ -48,9 +43,33 @@ class ViewCommandTest : public kv_test::DisplayJobTest {
         c(done);
         return done;
     }
-    kv::ViewHooks saved_view_;
     static inline std::vector<std::string> calls;
     static inline int whitened = 0;
+    // The program's side of the views, noting the fits and the input pictures drawn.
+    struct NotingViewHost : kv::HeadlessViewHost {
+        void fit_view(double, int apply) override { calls.push_back(apply ? "fit" : "fit 0"); }
+        void redraw_model() override { calls.push_back("model"); }
+        void draw_electrode_shape() override { calls.push_back("electrode"); }
+        void fit_electrode_view() override { calls.push_back("fit electrode"); }
+        void draw_workpiece_shape() override { calls.push_back("workpiece"); }
+        void fit_workpiece_view() override { calls.push_back("fit workpiece"); }
+    };
+    NotingViewHost view_;
+    // The View commands' dialogs: the isotherm dialog answers `accept`, the scale dialogs are counted.
+    struct ScriptedCommandHost : kv::HeadlessViewCommandHost {
+        bool accept = false;
+        int scales = 0, reports = 0;
+        bool define_isotherm_line() override { return accept; }
+        void set_colour_scale() override { ++scales; }
+        void set_report_scale() override { ++reports; }
+    };
+    ScriptedCommandHost commands_;
+    // The display's side, noting the enablings of the menus among the calls.
+    struct NotingDisplayHost : CountingDisplayHost {
+        void enable_menus() override { calls.push_back("menus"); }
+    };
+    NotingDisplayHost display_;
+    kv::ViewHost* saved_view_ = nullptr;
 };
 
 using Calls = std::vector<std::string>;
@@ -166,16 +185,10 @@ TEST_F(ViewCommandTest, FullSymmetryRefitsAndRedrawsByMode) {
 }
 
 TEST_F(ViewCommandTest, IsothermAndScaleOpenTheirDialogs) {
-    static bool accept = false;
-    static int scales = 0, reports = 0;
-    scales = reports = 0;
-    kv::view_command_hooks().define_isotherm_line = [] { return accept; };
-    kv::view_command_hooks().set_colour_scale = [] { ++scales; };
-    kv::view_command_hooks().set_report_scale = [] { ++reports; };
     DISPLAY_MODE = 31;
     EXPECT_FALSE(run(MENU_ISOTHERM_LINE)); // Cancel: no redraw
     EXPECT_TRUE(calls.empty());
-    accept = true;
+    commands_.accept = true;
     EXPECT_TRUE(run(MENU_ISOTHERM_LINE));
     EXPECT_EQ(calls, (Calls{"field", "menus"}));
 
@@ -188,8 +201,8 @@ TEST_F(ViewCommandTest, IsothermAndScaleOpenTheirDialogs) {
                          Case{49, true, 2, 0}, Case{50, true, 2, 0}, Case{101, true, 2, 1}}) {
         DISPLAY_MODE = c.mode;
         EXPECT_EQ(run(MENU_SET_SCALE), c.done) << c.mode;
-        EXPECT_EQ(scales, c.scales) << c.mode;
-        EXPECT_EQ(reports, c.reports) << c.mode;
+        EXPECT_EQ(commands_.scales, c.scales) << c.mode;
+        EXPECT_EQ(commands_.reports, c.reports) << c.mode;
     }
 }
 

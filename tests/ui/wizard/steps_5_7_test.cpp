@@ -328,8 +328,11 @@ int opened = 0;
 
 TEST_F(Steps57, StepSevenProcedureDialogs) {
     opened = 0;
-    kv::wizard_hooks().open_current_optimization = [] { ++opened; };
-    kv::wizard_hooks().open_lobe_parameters = [] { opened += 10; };
+    struct ProcedureDialogs : RecordingWizardHost {
+        void open_current_optimization() override { ++opened; }
+        void open_lobe_parameters() override { opened += 10; }
+    } procedures;
+    kv::ScopedHost<kv::WizardHost> installed(kv::wizard_slot(), procedures);
     step(RUN_WIZARD_STEP7, 263, [&](Dialog& d) {
         d.click(1468);
         EXPECT_EQ(opened, 1);

@@ -24,8 +24,16 @@ using namespace stack_test;
 inline int redraws = 0;
 inline std::vector<int> drawing_areas;
 
+// The program's side of the steps: the model drawing and the drawing areas recorded, the app's reload.
+struct RecordingWizardHost : kv::HeadlessWizardHost {
+    void redraw_model() override { ++redraws; }
+    void set_drawing_area(int layout) override { drawing_areas.push_back(layout); }
+    void reload_job(int& status) override { kv::reload_job(status); }
+};
+
 class WizardTest : public StackTest {
   protected:
+    RecordingWizardHost host_;
     void SetUp() override {
         StackTest::SetUp();
         kv::ensure_gui_application();
@@ -35,15 +43,11 @@ class WizardTest : public StackTest {
         WIZARD_EDIT_MODE = 0;
         redraws = 0;
         drawing_areas.clear();
-        kv::WizardHooks& h = kv::wizard_hooks();
-        h = {};
-        h.redraw_model = [] { ++redraws; };
-        h.set_drawing_area = [](int layout) { drawing_areas.push_back(layout); };
-        h.reload_job = kv::reload_job;
+        kv::wizard_slot().install(&host_);
         JOB_BASE_NAME = (dir_ / "job").string();
     }
     void TearDown() override {
-        kv::wizard_hooks() = {};
+        kv::wizard_slot().install(nullptr);
         LANGUAGE = kv::LANGUAGE_ENGLISH;
         WIZARD_EDIT_MODE = 0;
         StackTest::TearDown();

@@ -197,11 +197,14 @@ int inner_wizard_calls = 0;
 
 TEST_F(WizardTest, StepOneWithoutAJobRunsTheNewInputWizard) {
     JOB_BASE_NAME.clear();
-    kv::wizard_hooks().new_input_wizard = [] {
-        ++inner_wizard_calls;
-        if (inner_wizard_result != 0) JOB_BASE_NAME = "/tmp/kv_new_task";
-        return inner_wizard_result;
-    };
+    struct InnerWizard : RecordingWizardHost {
+        int new_input_wizard() override {
+            ++inner_wizard_calls;
+            if (inner_wizard_result != 0) JOB_BASE_NAME = "/tmp/kv_new_task";
+            return inner_wizard_result;
+        }
+    } inner;
+    kv::ScopedHost<kv::WizardHost> installed(kv::wizard_slot(), inner);
     inner_wizard_calls = 0;
     inner_wizard_result = 0;
     std::string shown;

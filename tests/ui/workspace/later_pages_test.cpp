@@ -22,8 +22,37 @@ Calls& calls() {
     return c;
 }
 
+// The machine-settings and block pages as stand-ins; the geometry page and its sub-dialogs are the
+// built ones.
+struct StandInPages : BuiltWorkspacePageHost {
+    void open_machine_page(Dialog& p) override {
+        calls().seen.push_back("open " + std::to_string(p.resource_id()));
+    }
+    void fill_machine_page(Dialog& p) override {
+        calls().seen.push_back("fill " + std::to_string(p.resource_id()));
+    }
+    void machine_page_cb(Dialog&, int id, DialogEvent) override {
+        calls().seen.push_back("cb " + std::to_string(id));
+    }
+    void fill_block_page(Dialog& p) override {
+        calls().seen.push_back("fill " + std::to_string(p.resource_id()));
+    }
+    void block_page_cb(Dialog&, int id, DialogEvent) override {
+        calls().seen.push_back("cb " + std::to_string(id));
+    }
+    void build_block_materials() override { calls().seen.push_back("block materials"); }
+};
+// The program's workspace host with the block drawing noting its page arguments.
+struct BlockDrawingNoted : ProgramWorkspaceHost {
+    void draw_block_model(int page) override { calls().pages.push_back(page); }
+};
+
 class LaterPages : public Workspace {
   protected:
+    StandInPages pages_;
+    BlockDrawingNoted host_;
+    WorkspacePageHost* saved_pages_ = nullptr;
+    WorkspaceHost* saved_host_ = nullptr;
     void SetUp() override {
         Workspace::SetUp();
         // The program's templates with the stand-ins beside them.
@@ -34,31 +63,14 @@ class LaterPages : public Workspace {
                                        templates / name, std::filesystem::copy_options::overwrite_existing);
         dialogs::set_template_folder(templates);
         calls() = {};
-        WorkspaceShell& s = workspace_shell();
-        s.open_machine_page = [](Dialog& p) {
-            calls().seen.push_back("open " + std::to_string(p.resource_id()));
-        };
-        s.fill_machine_page = [](Dialog& p) {
-            calls().seen.push_back("fill " + std::to_string(p.resource_id()));
-        };
-        s.machine_page_cb = [](Dialog&, int id, DialogEvent) {
-            calls().seen.push_back("cb " + std::to_string(id));
-        };
-        s.fill_block_page = [](Dialog& p) {
-            calls().seen.push_back("fill " + std::to_string(p.resource_id()));
-        };
-        s.block_page_cb = [](Dialog&, int id, DialogEvent) {
-            calls().seen.push_back("cb " + std::to_string(id));
-        };
-        s.build_block_materials = [] { calls().seen.push_back("block materials"); };
-        s.draw_block_model = [](int page) { calls().pages.push_back(page); };
+        saved_pages_ = workspace_page_slot().installed();
+        saved_host_ = workspace_slot().installed();
+        workspace_page_slot().install(&pages_);
+        workspace_slot().install(&host_);
     }
     void TearDown() override {
-        WorkspaceShell& s = workspace_shell();
-        s.open_machine_page = s.fill_machine_page = s.fill_block_page = nullptr;
-        s.machine_page_cb = s.block_page_cb = nullptr;
-        s.build_block_materials = nullptr;
-        s.draw_block_model = nullptr;
+        workspace_page_slot().install(saved_pages_);
+        workspace_slot().install(saved_host_);
         Workspace::TearDown();
     }
 };

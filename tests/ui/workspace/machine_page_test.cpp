@@ -38,7 +38,6 @@ class MachinePage : public Workspace {
     }
     void TearDown() override {
         page.reset();
-        machine_page_hooks() = {};
         Workspace::TearDown();
     }
     static MachineModel& mm() { return MACHINE_MODEL; }
@@ -197,13 +196,17 @@ TEST_F(MachinePage, ToolsAreDeletedWithTheirWholeRecordAndRolesAreLimited) {
 }
 
 TEST_F(MachinePage, InsertedToolsTakeAnEmptySlotAndSitOnTopOfTheModel) {
-    machine_page_hooks().ask_insert = [](ToolInsert& r) {
-        r.kind = ToolInsert::Rectangle;
-        r.place = ToolInsert::OnTop;
-        r.width = 3.0;
-        r.height = 2.0;
-        return true;
-    };
+    // The Inserting dialog asks for a 3 x 2 mm rectangle on top.
+    struct RectangleOnTop : HeadlessMachinePageHost {
+        bool ask_insert(ToolInsert& r) override {
+            r.kind = ToolInsert::Rectangle;
+            r.place = ToolInsert::OnTop;
+            r.width = 3.0;
+            r.height = 2.0;
+            return true;
+        }
+    } inserting;
+    ScopedHost<MachinePageHost> installed(machine_page_slot(), inserting);
     const int before = mm().TOOL_COUNT;
     // A clockwise tool is not empty: its area is negative, not small.
     mm().TOOL_COUNT = before + 1;

@@ -46,7 +46,6 @@ class ObjectDrawing : public Workspace {
         MOUSE_EDIT = {};
     }
     void TearDown() override {
-        workspace_shell().plot_planned_force = nullptr;
         SELECTED_COUNT = 0;
         PROFILE_PANEL_OFF = 0;
         Workspace::TearDown();
@@ -131,21 +130,24 @@ TEST_F(ObjectDrawing, OutlineColoursByMaterialIndex) {
 }
 
 TEST_F(ObjectDrawing, Page2PlotsThePanelBelowTheModelUnlessItIsOff) {
-    static PixelRect plotted;
-    static int plots = 0;
-    plots = 0;
-    workspace_shell().plot_planned_force = [] {
-        plotted = active_graphics()->viewport();
-        ++plots;
-    };
+    // The force plot notes where it was drawn; the current plot and the tools are the program's.
+    struct PlotNoting : ProgramWorkspaceHost {
+        PixelRect plotted;
+        int plots = 0;
+        void plot_planned_force() override {
+            plotted = active_graphics()->viewport();
+            ++plots;
+        }
+    } host;
+    ScopedHost<WorkspaceHost> installed(workspace_slot(), host);
     PROFILE_PANEL_OFF = 1;
     DRAW_OBJECT_MODEL(2);
-    EXPECT_EQ(plots, 0);
+    EXPECT_EQ(host.plots, 0);
     PROFILE_PANEL_OFF = 0;
     DRAW_OBJECT_MODEL(2);
-    ASSERT_EQ(plots, 1);
+    ASSERT_EQ(host.plots, 1);
     const int ys = static_cast<int>(0.618f * 400.0f);
-    EXPECT_EQ(plotted, (PixelRect{18, ys + 16, 400 - 18, 400 - 18}));
+    EXPECT_EQ(host.plotted, (PixelRect{18, ys + 16, 400 - 18, 400 - 18}));
     EXPECT_EQ(active_graphics()->viewport(), (PixelRect{0, 0, 400, ys - 16}));
     EXPECT_EQ(at(5, 0), static_cast<long>(MATERIAL_COLOURS[1])); // the outlines without the tool drawing
 }

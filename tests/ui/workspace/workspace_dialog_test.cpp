@@ -351,12 +351,16 @@ TEST_F(Workspace, TabsSwitchTheDrawingAndRefuseADuringMouseEdit) {
 
 TEST_F(Workspace, ZoomRunsTheZoomToolWithoutThePanelAndEscapeKeepsTheWorkspace) {
     open_task(1);
-    static int panel_during_zoom = -1;
-    workspace_shell().run_zoom_control = [] { panel_during_zoom = PROFILE_PANEL_OFF; };
+    // The zoom tool notes whether the panel was off while it ran.
+    struct ZoomNoting : ProgramWorkspaceHost {
+        int panel_during_zoom = -1;
+        void run_zoom_control() override { panel_during_zoom = PROFILE_PANEL_OFF; }
+    } host;
+    ScopedHost<WorkspaceHost> installed(workspace_slot(), host);
     int unused = 0;
     dialog_user->answer(WORKSPACE, [&](Dialog& d) {
         d.click(WS_ZOOM);
-        EXPECT_EQ(panel_during_zoom, 1);
+        EXPECT_EQ(host.panel_during_zoom, 1);
         EXPECT_EQ(PROFILE_PANEL_OFF, 0);
         EXPECT_TRUE(d.press_escape());
         EXPECT_TRUE(d.is_open());
@@ -372,7 +376,6 @@ TEST_F(Workspace, ZoomRunsTheZoomToolWithoutThePanelAndEscapeKeepsTheWorkspace) 
         d.click(WS_CANCEL);
     });
     OPEN_WORKSPACE(unused);
-    workspace_shell().run_zoom_control = nullptr;
 }
 
 TEST_F(Workspace, ResetRedrawsTheMeshWhenTheMeshIsShown) {

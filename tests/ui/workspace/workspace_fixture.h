@@ -3,6 +3,7 @@
 // folder, and helpers that reach the workspace's pages in the scripts of the dialog responder.
 #include "tests/app/data_file_fixture.h"
 
+#include "app/workspace_install.h"
 #include "loader/datafile_loader.h"
 #include "model/reset_model.h"
 #include "platform/dialogs/qt_dialogs.h"
