@@ -297,11 +297,7 @@ extern "C" __attribute__((visibility("default"))) void FORMING_STEP_RULE(int32_t
 extern "C" __attribute__((visibility("default"))) int32_t FORMING_WRITE_FAILURE(char* text, int32_t capacity,
                                                                                 int32_t reset) {
     // The library's own record of its writers: the caller's record never sees them.
-    const std::string failure = kv::write_failure_text();
-    if (text != nullptr && capacity > 0)
-        std::memcpy(text, failure.data(), std::min(failure.size(), static_cast<std::size_t>(capacity)));
-    if (reset == 1) kv::clear_write_failure();
-    return static_cast<int32_t>(std::min<std::size_t>(failure.size(), INT32_MAX));
+    return kv::copy_write_failure(text, capacity, reset == 1);
 }
 
 extern "C" __attribute__((visibility("default"))) int32_t FORMING_HAND_OVER(const char* base, int32_t on) {

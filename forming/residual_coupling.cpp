@@ -3,10 +3,12 @@
 
 #include "forming/solver_state.h"
 #include "forming/state_file.h"
+#include "platform/records/safe_file.h"
 #include "residual/residual.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kv::forming {
@@ -35,6 +37,16 @@ int32_t call_residual(int32_t mode, const ResidualCall& c, Exchange& x) {
     RESIDUAL(&mode, c.base, &length, c.folder, &length, work_text, &length, &work_word, &status,
              x.element_results.data(), x.element_state.data(), x.node_xy.data(), &elements, &nodes,
              &c.version);
+    // The residual solver keeps its own record of failed writes: the first one joins this library's,
+    // so that the caller's report names the file (the record is the same one where both are linked
+    // into one program, and noting it again changes nothing there).
+    std::string failure(static_cast<std::size_t>(std::max(RESIDUAL_WRITE_FAILURE(nullptr, 0, 0), 0)), '\0');
+    if (!failure.empty()) {
+        const int32_t length =
+            RESIDUAL_WRITE_FAILURE(failure.data(), static_cast<int32_t>(failure.size()), 1);
+        failure.resize(std::min(failure.size(), static_cast<std::size_t>(std::max(length, 0))));
+        note_write_failure_text(failure);
+    }
     return status;
 }
 

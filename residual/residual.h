@@ -53,4 +53,10 @@ void RESIDUAL(const int32_t* mode, const char* base, const int32_t* base_length,
               double* node_xy, const int32_t* element_count, const int32_t* node_count,
               const double* version);
 
+// The first write of the calls that failed since the library was loaded or this record was last reset:
+// "<file>: <the system's reason>" ("job.rsd: No space left on device"), for the caller's own report of a
+// RESIDUAL_WRITE_FAILED. At most `capacity` characters are copied into `text`, without a terminating 0;
+// returns the whole length, 0 when no write failed. `reset` 1 forgets the record after reading it.
+int32_t RESIDUAL_WRITE_FAILURE(char* text, int32_t capacity, int32_t reset);
+
 } // extern "C"

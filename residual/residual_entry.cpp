@@ -1,5 +1,6 @@
 // The RESIDUAL entry point: the steps of one call, with the work storage of the call (released on
 // every return).
+#include "platform/records/safe_file.h"
 #include "residual/call_work.h"
 #include "residual/finish_residuals.h"
 #include "residual/metallurgy_fields.h"
@@ -140,4 +141,10 @@ RESIDUAL(const int32_t* mode, const char* base, const int32_t* /*base_length*/,
     } catch (...) {
         *status = RESIDUAL_DATA_FILE_UNREADABLE;
     }
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t RESIDUAL_WRITE_FAILURE(char* text, int32_t capacity,
+                                                                                 int32_t reset) {
+    // The library's own record of its writers: its caller's record never sees them.
+    return kv::copy_write_failure(text, capacity, reset == 1);
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -124,6 +125,20 @@ void note_write_failure(const std::string& path, int error) {
 void clear_write_failure() {
     const std::lock_guard lock(g_failure_mutex);
     g_failure.clear();
+}
+
+void note_write_failure_text(const std::string& text) {
+    const std::lock_guard lock(g_failure_mutex);
+    if (g_failure.empty()) g_failure = text;
+}
+
+int32_t copy_write_failure(char* text, int32_t capacity, bool reset) {
+    const std::lock_guard lock(g_failure_mutex);
+    if (text != nullptr && capacity > 0)
+        std::memcpy(text, g_failure.data(), std::min(g_failure.size(), static_cast<std::size_t>(capacity)));
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(g_failure.size(), INT32_MAX));
+    if (reset) g_failure.clear();
+    return length;
 }
 
 void set_write_failure_for(const std::string& suffix) {

@@ -3,6 +3,7 @@
 #include "io_status.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,11 @@ std::string write_failure_text();
 void clear_write_failure();
 // Notes a failed write of `path` with the system's error number, as the writers here do.
 void note_write_failure(const std::string& path, int error);
+// Notes a failure another record gave as its text ("<file>: <reason>"); kept only when none is noted yet.
+void note_write_failure_text(const std::string& text);
+// The record as the shared libraries export it: at most `capacity` characters of it into `text` (no
+// terminating 0), the record forgotten after reading when `reset`; returns the whole length.
+int32_t copy_write_failure(char* text, int32_t capacity, bool reset);
 
 // Test hook: the next `n` bytes appended by any SafeOutputFile succeed, then writing fails
 // (a full disk in the middle of a write). A negative value switches the hook off.

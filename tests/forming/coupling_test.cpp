@@ -4,11 +4,16 @@
 #include "forming/forming.h"
 #include "forming/residual_coupling.h"
 #include "forming/restart_file.h"
+#include "platform/records/safe_file.h"
 #include "residual/residual.h"
 #include "residual_stand_in.h"
 #include "state_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -99,6 +104,24 @@ TEST_F(Coupling, TheEndOfTheScheduleTakesTheResidualState) {
         EXPECT_EQ(s.ELEMENT_STRAIN(2, 5), 0.05 + 2); // kept
         EXPECT_EQ(s.NODE_COORDS(1, 1), 0.5);
     }
+}
+
+TEST_F(Coupling, AFailedWriteOfTheResidualSolverJoinsThisLibrarysRecord) {
+    // The residual solver, a library of its own, keeps its own record: its first failed write is taken
+    // into this library's, which the engine names in its line, and the solver's record is read out.
+    kv::clear_write_failure();
+    stand_in::answer.status = RESIDUAL_WRITE_FAILED;
+    stand_in::answer.write_failure = "Job.rsd: No space left on device";
+    EXPECT_EQ(residual_end_processing(call()), RESIDUAL_WRITE_FAILED);
+    EXPECT_EQ(kv::write_failure_text(), "Job.rsd: No space left on device");
+    EXPECT_TRUE(stand_in::answer.write_failure.empty());
+    // A failure noted first here stays the one named.
+    kv::clear_write_failure();
+    kv::note_write_failure("Job.lsg", ENOSPC);
+    stand_in::answer.write_failure = "Job.rsd: No space left on device";
+    EXPECT_EQ(residual_end_processing(call()), RESIDUAL_WRITE_FAILED);
+    EXPECT_EQ(kv::write_failure_text(), "Job.lsg: " + std::string(std::strerror(ENOSPC)));
+    kv::clear_write_failure();
 }
 
 TEST_F(Coupling, AFailedResidualRunAtTheEndIsPassedOnWithTheStateFilesState) {

@@ -3,6 +3,7 @@
 #include "residual/residual.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -61,4 +62,13 @@ extern "C" void RESIDUAL(const int32_t* mode, const char* base, const int32_t* b
     fill(answer.element_results, element_results, 5 * elements);
     fill(answer.element_state, element_state, 5 * elements);
     fill(answer.node_xy, node_xy, 2 * static_cast<std::size_t>(std::max(*node_count, 0)));
+}
+
+extern "C" int32_t RESIDUAL_WRITE_FAILURE(char* text, int32_t capacity, int32_t reset) {
+    std::string& failure = residual_stand_in::answer.write_failure;
+    const auto length = static_cast<int32_t>(failure.size());
+    if (text != nullptr && capacity > 0)
+        std::memcpy(text, failure.data(), std::min(failure.size(), static_cast<std::size_t>(capacity)));
+    if (reset == 1) failure.clear();
+    return length;
 }

@@ -12,6 +12,8 @@ namespace residual_stand_in {
 struct Answer {
     int32_t status = 1;
     std::vector<double> element_results, element_state, node_xy; // copied into the caller's arrays
+    std::string
+        write_failure; // the stand-in's own record of a failed write, as RESIDUAL_WRITE_FAILURE gives it
 };
 
 struct Seen {

@@ -138,10 +138,10 @@ TEST_F(ResidualEntry, EveryCallStartsFromClearedStorage) {
     EXPECT_EQ(s.NEGATIVE_JACOBIAN_FLAG, 0);
 }
 
-TEST(ResidualLibrary, ExportsResidualOnlyAndLinksNoQtNorAnotherDeliverable) {
+TEST(ResidualLibrary, ExportsItsEntriesOnlyAndLinksNoQtNorAnotherDeliverable) {
     const auto elf = kv::test::read_elf_dynamic(RESIDUAL_LIBRARY);
     ASSERT_TRUE(elf.has_value()) << RESIDUAL_LIBRARY;
-    EXPECT_EQ(elf->defined, std::vector<std::string>{"RESIDUAL"});
+    EXPECT_EQ(elf->defined, (std::vector<std::string>{"RESIDUAL", "RESIDUAL_WRITE_FAILURE"}));
     EXPECT_FALSE(elf->needed.empty());
     for (const std::string& library : elf->needed) {
         EXPECT_EQ(library.find("Qt"), std::string::npos) << library;
