@@ -105,11 +105,14 @@ function(kv_add_test name)
     KV_PROGRAM_DIR="${KV_PROGRAM_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # The environment is set on the discovered tests by a file of our own that CTest reads after the
-  # discovery's: a list passed through the discovery itself loses all but its first entry.
+  # discovery's: a list passed through the discovery itself loses all but its first entry. The label
+  # "gtest" marks them for `ctest -LE gtest`, which runs the tests of the build that scripts/run_test_binaries
+  # (one process for each executable, which reads its environment from this file) leaves out.
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_file}
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;${T_ENV}\")\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS gtest)\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
