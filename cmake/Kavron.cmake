@@ -95,7 +95,7 @@ function(kv_add_test name)
   # namespace under names no other test source of the executable uses.
   if(KV_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
+      UNITY_BUILD_BATCH_SIZE ${KV_TEST_BATCH})
     # A fixture in an anonymous namespace is the base of the tests of its own source only, which the
     # compiler cannot tell once the source is included into a batch.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
