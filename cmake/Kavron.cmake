@@ -104,7 +104,7 @@ function(kv_add_test name)
   # namespace under names no other test source of the executable uses.
   if(KV_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
+      UNITY_BUILD_BATCH_SIZE ${KV_TEST_BATCH})
     # A fixture in an anonymous namespace is the base of the tests of its own source only, which the
     # compiler cannot tell once the source is included into a batch.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
@@ -114,11 +114,14 @@ function(kv_add_test name)
     KV_PROGRAM_DIR="${KV_PROGRAM_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # The environment is set on the discovered tests by a file of our own that CTest reads after the
-  # discovery's: a list passed through the discovery itself loses all but its first entry.
+  # discovery's: a list passed through the discovery itself loses all but its first entry. The label
+  # "gtest" marks them for `ctest -LE gtest`, which runs the tests of the build that scripts/run_test_binaries
+  # (one process for each executable, which reads its environment from this file) leaves out.
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_file}
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;${T_ENV}\")\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS gtest)\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
