@@ -96,11 +96,12 @@ KeptLaw* kept_law(int element, int m, double T) {
     return &k;
 }
 
-// S and D of the law for the strain term H = (e + B)^n.
+// S and D of the law for the strain term H = (e + B)^n. Above the floor D = dS/dr = M S / r, which
+// spares the second power (D enters only the tangent, never the residual).
 void law_stress(const FlowLaw& law, double H, double M, double r, double F, double& S, double& D) {
     if (r > F) {
         S = law.C * H * std::pow(r, M);
-        D = law.C * M * H * std::pow(r, M - 1.0);
+        D = M * S / r;
     } else {
         const double FM = std::pow(F, M);
         S = law.C * H * FM * r / F;
@@ -188,7 +189,7 @@ void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double
         const double Se = E * e * std::pow(r, M);
         if (S > Se) {
             S = Se;
-            D = E * e * M * std::pow(r, M - 1.0);
+            D = M * Se / r;
         }
     }
 }
