@@ -67,8 +67,9 @@ struct FlowTerm {
 };
 
 // The flow term of one Gauss point for the deviatoric B, its residual added into r.
+// `flow`, where not null, gives the element's flow stress in place of GET_FLOW_STRESS.
 FlowTerm flow_term(int e, ElementVector& r, const StrainRateMatrix& B, const double v[8], double& strain,
-                   double weight, double temperature) {
+                   double weight, double temperature, const ElementFlow* flow) {
     double d[4];
     multiply(B, v, d);
     double q = effective_rate_squared(d);
@@ -78,7 +79,10 @@ FlowTerm flow_term(int e, ElementVector& r, const StrainRateMatrix& B, const dou
     q = std::max(f * f, q);
     double s = std::sqrt(q);
     double S = 0.0, dS = 0.0;
-    GET_FLOW_STRESS(st.CURRENT_MATERIAL, S, dS, strain, s, temperature, 1, e, 1);
+    if (flow != nullptr)
+        element_flow_stress(*flow, s, S, dS);
+    else
+        GET_FLOW_STRESS(st.CURRENT_MATERIAL, S, dS, strain, s, temperature, 1, e, 1);
 
     // h = B'^T D d, the gradient of s^2 / 2 with respect to v.
     FlowTerm t;
@@ -243,7 +247,7 @@ void FORM_ELEMENT_MATRIX(int e, ElementVector& r, ElementMatrix& K, StrainRateMa
     double products[PAIR_COUNT];
     rate_products(B, products);
     const double* const point_products[1] = {products};
-    const FlowTerm terms[1] = {flow_term(e, r, B, v, strain, weight, temperature)};
+    const FlowTerm terms[1] = {flow_term(e, r, B, v, strain, weight, temperature, nullptr)};
     add_flow_terms(K, point_products, terms);
 }
 
@@ -335,11 +339,14 @@ void element_contribution(int e, const double xy[8], const double v[8], double t
             r[j] += c[j] * k * thermal;
 
     double& strain = st.ELEMENT_STRAIN(e, 1);
+    // The four points share the element's strain and temperature: the flow law is taken once.
+    ElementFlow law;
+    const ElementFlow* flow = element_flow(strain, temperature, e, 1, law) ? &law : nullptr;
     const ElementGeometry::GaussPoint* p = g->points;
-    const FlowTerm terms[4] = {flow_term(e, r, p[0].B, v, strain, p[0].weight, temperature),
-                               flow_term(e, r, p[1].B, v, strain, p[1].weight, temperature),
-                               flow_term(e, r, p[2].B, v, strain, p[2].weight, temperature),
-                               flow_term(e, r, p[3].B, v, strain, p[3].weight, temperature)};
+    const FlowTerm terms[4] = {flow_term(e, r, p[0].B, v, strain, p[0].weight, temperature, flow),
+                               flow_term(e, r, p[1].B, v, strain, p[1].weight, temperature, flow),
+                               flow_term(e, r, p[2].B, v, strain, p[2].weight, temperature, flow),
+                               flow_term(e, r, p[3].B, v, strain, p[3].weight, temperature, flow)};
     const double* const products[4] = {p[0].products, p[1].products, p[2].products, p[3].products};
     add_flow_terms(K, products, terms);
 }

@@ -96,11 +96,12 @@ KeptLaw* kept_law(int element, int m, double T) {
     return &k;
 }
 
-// S and D of the law for the strain term H = (e + B)^n.
+// S and D of the law for the strain term H = (e + B)^n. Above the floor D = dS/dr = M S / r, which
+// spares the second power (D enters only the tangent, never the residual).
 void law_stress(const FlowLaw& law, double H, double M, double r, double F, double& S, double& D) {
     if (r > F) {
         S = law.C * H * std::pow(r, M);
-        D = law.C * M * H * std::pow(r, M - 1.0);
+        D = M * S / r;
     } else {
         const double FM = std::pow(F, M);
         S = law.C * H * FM * r / F;
@@ -114,6 +115,30 @@ bool held_on_symmetry_line(int element) {
         if (st.CONTACT_CODES(1, n) == 1 || st.CONTACT_CODES(2, n) == 1) return true;
     }
     return false;
+}
+
+// The near-solidus factors of a workpiece (use 1), which S and D take in their order. They divide by
+// the solidus; a material without one keeps the table value.
+SolidusFactors solidus_factors(int element, int kind, int use, double T, double Tm) {
+    SolidusFactors f;
+    if (use == 1 && kind == 2 && Tm > 0.0) {
+        if (T >= f32(0.8) * Tm) {
+            const double Tc = std::min(T, Tm);
+            f.factor[f.count++] = (Tc - f32(0.8) * Tm) * GOLDEN_LARGE / (f32(0.2) * Tm) + 1.0;
+        }
+        if (T >= 0.75 * Tm && held_on_symmetry_line(element)) {
+            const double Tc2 = T > 1.25 * Tm ? 1.25 * Tm : std::min(T, Tm);
+            f.factor[f.count++] = (Tc2 - 0.75 * Tm) * f32(5.618) / (0.25 * Tm) + 1.0;
+        }
+    }
+    return f;
+}
+
+void apply_factors(const SolidusFactors& f, double& S, double& D) {
+    for (int k = 0; k < f.count; ++k) {
+        S *= f.factor[k];
+        D *= f.factor[k];
+    }
 }
 
 } // namespace
@@ -139,13 +164,10 @@ void drop_flow_laws() {
     kept_laws.clear();
 }
 
-void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double T, double h, int element) {
-    st.CURRENT_MATERIAL = m;
-    S = 0.0;
-    D = 0.0;
-    if (!st.FLOW_CURVE_COUNT.in_range(m)) return;
+// The part of EVALUATE_FLOW_CURVE that the rate leaves as it is: the law and its terms at (m, e, T, h).
+void curve_point(int m, double e, double T, double h, int element, CurvePoint& c) {
     KeptLaw* kept = kept_law(element, m, T);
-    FlowLaw law;
+    FlowLaw& law = c.law;
     if (kept != nullptr && kept->material == m) {
         law = kept->law;
     } else {
@@ -159,38 +181,54 @@ void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double
             kept->law = law;
         }
     }
-    const double M = flow_rate_exponent(h, law.mu, press_load());
+    c.M = flow_rate_exponent(h, law.mu, press_load());
     const std::uint64_t strain = std::bit_cast<std::uint64_t>(e);
-    double H = 0.0;
     if (kept != nullptr && kept->has_power && kept->strain == strain) {
-        H = kept->power;
+        c.H = kept->power;
     } else {
-        H = std::pow(e + law.B, law.n);
+        c.H = std::pow(e + law.B, law.n);
         if (kept != nullptr) {
             kept->has_power = true;
             kept->strain = strain;
-            kept->power = H;
+            kept->power = c.H;
         }
     }
-    law_stress(law, H, M, r, carried.STRAIN_RATE_FLOOR, S, D);
-    if (st.SWITCH_ELASTIC_LOADING != 0) {
-        double E = 0.0;
+    c.elastic = st.SWITCH_ELASTIC_LOADING != 0;
+    c.e = e;
+    if (c.elastic) {
         if (kept != nullptr && kept->has_modulus) {
-            E = kept->modulus;
+            c.E = kept->modulus;
         } else {
             const int km = std::min(st.MODULUS_CURVE_COUNT(m), CURVE_POINT_CAPACITY);
-            E = table_value_at(st.MODULUS_CURVES, m, km, 2, T);
+            c.E = table_value_at(st.MODULUS_CURVES, m, km, 2, T);
             if (kept != nullptr) {
                 kept->has_modulus = true;
-                kept->modulus = E;
+                kept->modulus = c.E;
             }
         }
-        const double Se = E * e * std::pow(r, M);
+    }
+}
+
+// S and D of the law of `c` at rate r, with the elastic limit under elastic loading.
+void curve_stress(const CurvePoint& c, double r, double& S, double& D) {
+    law_stress(c.law, c.H, c.M, r, carried.STRAIN_RATE_FLOOR, S, D);
+    if (c.elastic) {
+        const double Se = c.E * c.e * std::pow(r, c.M);
         if (S > Se) {
             S = Se;
-            D = E * e * M * std::pow(r, M - 1.0);
+            D = c.M * Se / r;
         }
     }
+}
+
+void EVALUATE_FLOW_CURVE(int m, double& S, double& D, double e, double r, double T, double h, int element) {
+    st.CURRENT_MATERIAL = m;
+    S = 0.0;
+    D = 0.0;
+    if (!st.FLOW_CURVE_COUNT.in_range(m)) return;
+    CurvePoint c;
+    curve_point(m, e, T, h, element, c);
+    curve_stress(c, r, S, D);
 }
 
 void GET_FLOW_STRESS(int& material, double& S, double& D, double& e, double& r, double T, int interface_mode,
@@ -296,24 +334,31 @@ void GET_FLOW_STRESS(int& material, double& S, double& D, double& e, double& r, 
         const double Tm = solidus_of(m);
         const double h = homologous(T, Tm);
         EVALUATE_FLOW_CURVE(m, S, D, e, r, T, h, element);
-        // The near-solidus factors divide by the solidus; a material without one keeps the table value.
-        if (use == 1 && kind == 2 && Tm > 0.0) {
-            if (T >= f32(0.8) * Tm) {
-                const double Tc = std::min(T, Tm);
-                const double f1 = (Tc - f32(0.8) * Tm) * GOLDEN_LARGE / (f32(0.2) * Tm) + 1.0;
-                S *= f1;
-                D *= f1;
-            }
-            if (T >= 0.75 * Tm && held_on_symmetry_line(element)) {
-                const double Tc2 = T > 1.25 * Tm ? 1.25 * Tm : std::min(T, Tm);
-                const double f2 = (Tc2 - 0.75 * Tm) * f32(5.618) / (0.25 * Tm) + 1.0;
-                S *= f2;
-                D *= f2;
-            }
-        }
+        apply_factors(solidus_factors(element, kind, use, T, Tm), S, D);
     }
     material = entry_material;
     st.CURRENT_MATERIAL = entry_material;
+}
+
+bool element_flow(double& e, double T, int element, int use, ElementFlow& flow) {
+    flow.floor = strain_floor();
+    if (e < flow.floor) e = flow.floor;
+    if (element < 1 || element > st.ELEMENT_COUNT || !st.ELEMENT_NODES.in_range(5, element)) return false;
+    const int o = st.ELEMENT_NODES(5, element);
+    const int m = material_of(o);
+    const int kind = st.OBJECT_KIND.in_range(o) ? st.OBJECT_KIND(o) : 0;
+    // Interface objects and coatings blend several laws, some by their stresses.
+    if (m <= 0 || kind == 3 || !st.FLOW_CURVE_COUNT.in_range(m)) return false;
+    const double Tm = solidus_of(m);
+    curve_point(m, e, T, homologous(T, Tm), element, flow.curve);
+    flow.factors = solidus_factors(element, kind, use, T, Tm);
+    return true;
+}
+
+void element_flow_stress(const ElementFlow& flow, double& r, double& S, double& D) {
+    if (r < flow.floor) r = flow.floor;
+    curve_stress(flow.curve, r, S, D);
+    apply_factors(flow.factors, S, D);
 }
 
 } // namespace kv::forming

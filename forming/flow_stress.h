@@ -65,4 +65,36 @@ void drop_flow_laws();
 void GET_FLOW_STRESS(int& material, double& S, double& D, double& e, double& r, double T, int interface_mode,
                      int element, int use);
 
+// The terms of EVALUATE_FLOW_CURVE that the rate leaves as they are, and the law's S and D at a rate.
+struct CurvePoint {
+    FlowLaw law;
+    double M = 0.0;       // rate exponent
+    double H = 0.0;       // (e + B)^n
+    bool elastic = false; // under elastic loading: S is limited to E e r^M
+    double E = 0.0;
+    double e = 0.0;
+};
+void curve_point(int m, double e, double T, double h, int element, CurvePoint& c);
+void curve_stress(const CurvePoint& c, double r, double& S, double& D);
+
+// The near-solidus factors of a workpiece, in the order S and D take them.
+struct SolidusFactors {
+    int count = 0;
+    double factor[2] = {};
+};
+
+// GET_FLOW_STRESS of one element (interface mode 1) at several rates of the same strain and
+// temperature, as at its Gauss points: `element_flow` takes what the rate leaves as it is, raising e in
+// place to the strain floor, and returns false for an element whose flow stress blends several laws
+// (an interface object, a coating) or has none, which GET_FLOW_STRESS then gives; `element_flow_stress`
+// gives at rate r (raised in place to the floor) the S and D that GET_FLOW_STRESS gives, bit for bit.
+// Neither changes CURRENT_MATERIAL.
+struct ElementFlow {
+    double floor = 0.0;
+    CurvePoint curve;
+    SolidusFactors factors;
+};
+bool element_flow(double& e, double T, int element, int use, ElementFlow& flow);
+void element_flow_stress(const ElementFlow& flow, double& r, double& S, double& D);
+
 } // namespace kv::forming

@@ -175,6 +175,49 @@ TEST_F(FlowStress, StrainAndRateAreRaisedToTheFloorInPlace) {
     EXPECT_NEAR(S, 50000.0 * 0.0001 * std::pow(0.0001, 0.02), 1e-9); // E e r^M below the viscous stress
 }
 
+// The element's law taken once for its Gauss points gives GET_FLOW_STRESS's stresses bit for bit, at
+// rates above and below the floor, near the solidus on and off the axis and under elastic loading; it
+// leaves the blended laws (coatings, interfaces) and the elements without a law to GET_FLOW_STRESS.
+TEST_F(FlowStress, ElementLawGivesTheStressesOfEachPoint) {
+    SolverState& s = SOLVER_STATE;
+    s.MODULUS_CURVE_COUNT(1) = 1;
+    s.MODULUS_CURVES(1, 1, 1) = 0.0;
+    s.MODULUS_CURVES(2, 1, 1) = 50000.0;
+    const struct {
+        int element;
+        double T;
+        bool axis, elastic;
+    } cases[] = {{1, 300, false, false}, {1, 1100, true, false}, {1, 1100, false, false},
+                 {2, 250, false, false}, {2, 1500, true, false}, {1, 300, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "element " << c.element << " at " << c.T);
+        s.CONTACT_CODES(2, 3) = c.axis ? 1 : 0;
+        s.SWITCH_ELASTIC_LOADING = c.elastic ? 1 : 0;
+        s.CURRENT_MATERIAL = 77;
+        double e = 0.0;
+        ElementFlow flow;
+        ASSERT_TRUE(element_flow(e, c.T, c.element, 1, flow));
+        EXPECT_EQ(s.CURRENT_MATERIAL, 77);
+        for (double rate : {0.0, 1e-5, 0.002, 1.0, 350.0}) {
+            double r = rate, S = -1, D = -1;
+            element_flow_stress(flow, r, S, D);
+            int material = 77;
+            double e2 = 0.0, r2 = rate, S2 = -1, D2 = -1;
+            GET_FLOW_STRESS(material, S2, D2, e2, r2, c.T, 1, c.element, 1);
+            EXPECT_EQ(e, e2);
+            EXPECT_EQ(r, r2);
+            EXPECT_EQ(S, S2) << rate;
+            EXPECT_EQ(D, D2) << rate;
+            EXPECT_GT(S, 0.0);
+        }
+    }
+    for (int element : {3, 4, 5, 7, 8, 9}) {
+        double e = 0.2;
+        ElementFlow flow;
+        EXPECT_FALSE(element_flow(e, 400, element, 1, flow)) << element;
+    }
+}
+
 TEST_F(FlowStress, SqueezedOutCoatingStaysBlended) {
     SolverState& s = SOLVER_STATE;
     s.COATING_SQUEEZE_ON(3) = 1;
