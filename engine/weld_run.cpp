@@ -66,7 +66,7 @@ double seconds_since(std::chrono::steady_clock::time_point& t) {
     return s;
 }
 
-void start_state(const RunTask& task, RunState& s) {
+void start_state(const RunTask& task, double force, RunState& s) {
     const std::size_t nodes = static_cast<std::size_t>(task.mesh.node_count());
     s = RunState{};
     s.temperature = task.initial_temperature;
@@ -80,7 +80,7 @@ void start_state(const RunTask& task, RunState& s) {
     }
     s.peak_by_object.assign(task.object_kind.size(), -INFINITY);
     s.contact_resistance.assign(task.object_kind.size(), 0.0);
-    s.force = electrode_force(0.0);
+    s.force = force;
     s.electrode_forces[0] = s.electrode_forces[1] = s.force;
 }
 
@@ -108,15 +108,15 @@ bool electrode_melting(const RunTask& task, const std::vector<double>& t) {
 
 // -18 when the electrode force at some step exceeds the machine's F.max (MACHINE_DATA_COPY(10), in the
 // force unit of the task; 0 is no limit), also for a force that is not finite.
-int check_force(const std::vector<TimeStep>& steps) {
-    const MachineModel& mm = MACHINE_MODEL;
+int check_force(const WeldInput& input, const std::vector<TimeStep>& steps) {
+    const MachineModel& mm = input.machine;
     const double unit =
         mm.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND ? NEWTONS_PER_POUND : NEWTONS_PER_KN;
     const double limit = mm.MACHINE_DATA_COPY(10) * unit;
     auto too_large = [&](double f) { return !std::isfinite(f) || (limit > 0.0 && f > limit * (1.0 + 1e-9)); };
-    if (too_large(electrode_force(0.0))) return STATUS_FORCE_TOO_LARGE;
+    if (too_large(electrode_force(input, 0.0))) return STATUS_FORCE_TOO_LARGE;
     for (const TimeStep& step : steps)
-        if (too_large(electrode_force(step.t1))) return STATUS_FORCE_TOO_LARGE;
+        if (too_large(electrode_force(input, step.t1))) return STATUS_FORCE_TOO_LARGE;
     return 0;
 }
 
@@ -165,18 +165,19 @@ int move_nodes_to(RunTask& moving, const std::vector<double>& x, const std::vect
 
 } // namespace
 
-MultipleWelds multiple_welds() {
-    const auto& m = SIM_CONTROL.MULTIPLE_WELDS;
+namespace {
+
+MultipleWelds sequence_of(const SimControl& sim, const WeldSchedule& schedule) {
+    const auto& m = sim.MULTIPLE_WELDS;
     MultipleWelds w;
     w.count = std::max(1, static_cast<int>(m.weld_count));
     w.new_sheets = m.new_weld_sheets != NEW_WELD_SHEETS_SAME_POSITION;
     for (int p = 1; p <= 5; ++p)
-        w.schedule += MACHINE_MODEL.PROCESS_TIMES(p);
+        w.schedule += schedule.PROCESS_TIMES(p);
     return w;
 }
 
-double electrode_force(double t_ms) {
-    const MachineModel& mm = MACHINE_MODEL;
+double force_at(const MachineModel& mm, double task_force, double t_ms) {
     const double unit =
         mm.MACHINE_SETTINGS(MS_FORCE_UNIT) == FORCE_UNIT_POUND ? NEWTONS_PER_POUND : NEWTONS_PER_KN;
     const int points = std::clamp(static_cast<int>(mm.TOOL_LOADING.points(1)), 0, TOOL_PROFILE_CAPACITY);
@@ -194,11 +195,37 @@ double electrode_force(double t_ms) {
         }
         return std::fabs(prev->b) * unit;
     }
-    return std::fabs(WELD_TASK_INPUT.ELECTRODE_FORCE) * unit;
+    return std::fabs(task_force) * unit;
+}
+
+} // namespace
+
+MultipleWelds multiple_welds() {
+    return sequence_of(SIM_CONTROL, MACHINE_MODEL);
+}
+
+MultipleWelds multiple_welds(const WeldInput& input) {
+    return sequence_of(input.sim, input.machine);
+}
+
+WeldInput weld_input() {
+    return {MACHINE_MODEL, SIM_CONTROL, PREFERENCES.PREF_MAINS_FREQUENCY, WELD_TASK_INPUT.ELECTRODE_FORCE};
+}
+
+double electrode_force(double t_ms) {
+    return force_at(MACHINE_MODEL, WELD_TASK_INPUT.ELECTRODE_FORCE, t_ms);
+}
+
+double electrode_force(const WeldInput& input, double t_ms) {
+    return force_at(input.machine, input.task_force, t_ms);
 }
 
 bool steps_deformation(const RunOutput& output) {
     return SIM_CONTROL.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
+}
+
+bool steps_deformation(const WeldInput& input, const RunOutput& output) {
+    return input.sim.SIM_MODELS.mechanical == 1 && output.keeps_job_files();
 }
 
 namespace {
@@ -220,8 +247,9 @@ bool ended_at_limit(const HeatStepReport& report) {
 class WeldRun {
   public:
     WeldRun(const RunTask& given, RunOutput& output, const RunControl& control, RunState& s)
-        : given_(given), output_(output), control_(control), s_(s), deforming_(steps_deformation(output)),
-          task_(deforming_ ? moving_ : given_), resume_(control.resume) {
+        : input_(weld_input()), given_(given), output_(output), control_(control), s_(s),
+          deforming_(steps_deformation(input_, output)), task_(deforming_ ? moving_ : given_),
+          resume_(control.resume) {
         if (deforming_) moving_ = given;
     }
     int run();
@@ -256,7 +284,10 @@ class WeldRun {
     int next_weld();
     void clear_weld_state();
     int start_further_deformation();
+    double force_at(double t_ms) const { return electrode_force(input_, t_ms); }
+    void publish_weld();
 
+    const WeldInput input_; // the model's words, read as the run starts
     const RunTask& given_;
     RunOutput& output_;
     const RunControl& control_;
@@ -328,16 +359,16 @@ int WeldRun::set_up() {
     // A continued run moves its copy of the task to the node positions it stopped at.
     if (deforming_ && resume_)
         if (const int st = move_nodes_to(moving_, resume_->x, resume_->y); st != 0) return st;
-    start_state(task_, s_);
+    start_state(task_, force_at(0.0), s_);
     update_peaks(task_, s_);
-    STEP_WELD_NUMBER = s_.weld;
-    if (const int st = supply_.setup(MACHINE_MODEL, PREFERENCES.PREF_MAINS_FREQUENCY); st != 0) return st;
-    if (const int st = plan_time_steps(SIM_CONTROL, MACHINE_MODEL, steps_); st != 0) return st;
+    publish_weld();
+    if (const int st = supply_.setup(input_.machine, input_.mains_frequency); st != 0) return st;
+    if (const int st = plan_time_steps(input_.sim, input_.machine, steps_); st != 0) return st;
     if (steps_.empty()) return STATUS_INVALID_INPUT;
-    if (const int st = check_force(steps_); st != 0) return st;
+    if (const int st = check_force(input_, steps_); st != 0) return st;
     contact_ = task_.contact;
     if (resume_) apply_restart(*resume_, s_, contact_);
-    STEP_WELD_NUMBER = s_.weld;
+    publish_weld();
     set_up_heat();
     // A coupled run that stopped with its electrodes apart goes on until the current is to flow.
     conduction_ = close_ties();
@@ -380,8 +411,8 @@ void WeldRun::set_up_metallurgy() {
 // The process values describe each saved interval; under AC their RMS values span at least a
 // half-wave of the mains sine.
 void WeldRun::set_up_interval() {
-    const double frequency = MACHINE_MODEL.SUPPLY_VALUES(SV_FREQUENCY);
-    const bool ac = MACHINE_MODEL.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_AC && frequency > 1e-6;
+    const double frequency = input_.machine.SUPPLY_VALUES(SV_FREQUENCY);
+    const bool ac = input_.machine.POWER_SUPPLY(PS_CURRENT_KIND) == SOURCE_AC && frequency > 1e-6;
     half_wave_ = ac ? 500.0 / frequency : 0.0;
     interval_ = IntervalMeans(half_wave_);
     if (resume_) {
@@ -400,7 +431,7 @@ void WeldRun::begin() {
         status_ = output_.save_step(task_, s_);
     }
     s_.seconds_output += seconds_since(clock_);
-    stop_at_melting_ = SIM_CONTROL.NUGGET_TARGET.stop_at_melting == 1;
+    stop_at_melting_ = input_.sim.NUGGET_TARGET.stop_at_melting == 1;
     nodes_ = task_.mesh.node_count();
     q_.assign(static_cast<std::size_t>(nodes_), 0.0);
     heat_of_work_.assign(static_cast<std::size_t>(nodes_), 0.0);
@@ -417,7 +448,7 @@ void WeldRun::begin() {
     weld_closed_ = resume_ && resume_->weld_closed;
     // The residual-stress solver that the calls run (the thermal strains of every increment, the
     // residual state of the end processing) reads the metallurgy node fields of the state as well.
-    const auto& models = SIM_CONTROL.SIM_MODELS;
+    const auto& models = input_.sim.SIM_MODELS;
     thermal_stresses_ = models.thermal_stresses == 1;
     residual_end_ = thermal_stresses_ || models.residuals == 1;
     // Between the saved steps the solver's files stay in memory, except for the runs whose increments
@@ -430,7 +461,7 @@ void WeldRun::begin() {
 }
 
 void WeldRun::plan_sequence() {
-    sequence_ = multiple_welds();
+    sequence_ = multiple_welds(input_);
     fresh_ = fresh_weld_nodes(task_);
     per_weld_ = steps_.size();
     run_steps_ = per_weld_ * static_cast<std::size_t>(sequence_.count);
@@ -481,7 +512,7 @@ void WeldRun::take_step(std::size_t k) {
     weld_closed_ = false; // a step of the weld runs: its closing call is still to come
     seconds_since(clock_);
     const double dt = (step.t1 - step.t0) * 1e-3;
-    s_.force = electrode_force(step.t1);
+    s_.force = force_at(step.t1);
     s_.electrode_forces[0] = s_.electrode_forces[1] = s_.force;
     if (deforming_ && (status_ = deform_increment()) != 0) return;
     if ((status_ = settle_contacts()) != 0) return;
@@ -742,6 +773,12 @@ int WeldRun::finish() {
     return status_ == 0 ? RUN_FINISHED : status_;
 }
 
+// The run's one write of the model's words: the weld of the state, which the results list and the
+// step files name as they are written (STEP_WELD_NUMBER).
+void WeldRun::publish_weld() {
+    STEP_WELD_NUMBER = s_.weld;
+}
+
 int WeldRun::close_ties() {
     return electric_.setup(task_.mesh, task_.geometry, task_.upper, task_.lower,
                            tie_conductances(task_.mesh, contact_, TIE_ELECTRIC_CONDUCTANCE));
@@ -764,7 +801,7 @@ void WeldRun::capture(bool stop_saved, const IntervalMeans& at) {
     r.weld_closed = weld_closed_;
     r.weld_heat = initial_heat_;
     for (int p = 1; p <= 5; ++p)
-        r.process_times[static_cast<std::size_t>(p - 1)] = MACHINE_MODEL.PROCESS_TIMES(p);
+        r.process_times[static_cast<std::size_t>(p - 1)] = input_.machine.PROCESS_TIMES(p);
     r.step = s_.step;
     r.saved = s_.saved - (stop_saved ? 1 : 0);
     r.stop_saved = stop_saved;
@@ -821,7 +858,7 @@ int WeldRun::next_weld() {
     weld_closed_ = false;
     ++s_.weld;
     s_.weld_start += sequence_.schedule;
-    STEP_WELD_NUMBER = s_.weld;
+    publish_weld();
     clear_weld_state();
     if (deforming_)
         if (const int st = start_further_deformation(); st != 0) return st;
@@ -836,7 +873,7 @@ int WeldRun::next_weld() {
     s_.joule_energy = s_.plastic_energy = s_.heat_gain = s_.heat_loss = 0.0;
     initial_heat_ = heat_.stored_heat(s_.temperature);
     supply_ = WeldSupply{};
-    if (const int st = supply_.setup(MACHINE_MODEL, PREFERENCES.PREF_MAINS_FREQUENCY); st != 0) return st;
+    if (const int st = supply_.setup(input_.machine, input_.mains_frequency); st != 0) return st;
     interval_ = IntervalMeans(half_wave_);
     was_heated_ = false;
     rate_before_.clear();
@@ -868,7 +905,7 @@ void WeldRun::clear_weld_state() {
         s_.splash = {};
     }
     s_.metallurgy = metallurgy_.fields();
-    s_.force = electrode_force(0.0);
+    s_.force = force_at(0.0);
     s_.electrode_forces[0] = s_.electrode_forces[1] = s_.force;
     s_.tool_travels[0] = s_.tool_travels[1] = 0.0;
 }
