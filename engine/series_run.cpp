@@ -156,228 +156,305 @@ bool continue_keeps_entry(const SeriesPlan& plan, const EntryOutcome& o, int k, 
     return k < from && o.known();
 }
 
-int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
-                       std::vector<EntryOutcome>& outcomes) {
-    const int n = plan.count();
-    if (outcomes.size() != static_cast<std::size_t>(n))
-        outcomes.assign(static_cast<std::size_t>(n), EntryOutcome{});
+namespace {
+
+// One series run of run_series_entries(): the entries' processes, the runs held for their decision and
+// the table as the entries end.
+class SeriesDriver {
+  public:
+    SeriesDriver(const SeriesPlan& plan, const SeriesRunOptions& options, std::vector<EntryOutcome>& outcomes)
+        : plan_(plan), options_(options), outcomes_(outcomes), n_(plan.count()), runs_(plan.runs_folder()),
+          table_(runs_ / "series.txt") {}
+    int run();
+
+  private:
+    int prepare();
+    bool poll();
+    void start(int k);
+    bool launch(Child* c, const fs::path& folder, const std::string& entry);
+    void end_child(int k);
+    bool decide();
+    void commit_held(int k);
+    void collect(int k);
+    void drop_held();
+    int result();
+    int write_table();
+
+    EntryOutcome& outcome(int k) { return outcomes_[static_cast<std::size_t>(k - 1)]; }
+    const std::string& entry(int k) const { return plan_.entries[static_cast<std::size_t>(k - 1)]; }
+    fs::path run_folder(int k) const { return runs_ / entry(k); }
+    void report() {
+        if (options_.on_line) options_.on_line(series_line(plan_, outcomes_, running_, last_nugget_));
+    }
+    void record() {
+        if (write_table() != IO_OK) table_failed_ = true;
+    }
+
+    const SeriesPlan& plan_;
+    const SeriesRunOptions& options_;
+    std::vector<EntryOutcome>& outcomes_;
+    const int n_;
+    const fs::path runs_;
+    const fs::path table_;
+    ListShape shape_;
+    std::string program_folder_;
+    int pool_ = 1;
+    std::vector<std::unique_ptr<Child>> children_;
+    std::vector<bool> held_;             // finished, waiting for its decision
+    std::vector<SplashReport> splashes_; // of the held runs
+    std::vector<int> running_;
+    Finished finished_;
+    bool stopping_ = false;
+    bool table_failed_ = false;
+    double last_nugget_ = 0.0;
+    int next_ = 1;
+};
+
+int SeriesDriver::run() {
+    if (const int st = prepare(); st != 0) return st;
+    while (poll()) {
+        std::unique_lock lock(finished_.mutex);
+        finished_.changed.wait_for(lock, POLL, [&] { return !finished_.entries.empty(); });
+    }
+    return result();
+}
+
+// The table of the entries as they start, in a runs folder of its own; a status when it cannot be
+// written.
+int SeriesDriver::prepare() {
+    if (outcomes_.size() != static_cast<std::size_t>(n_))
+        outcomes_.assign(static_cast<std::size_t>(n_), EntryOutcome{});
     // An entry that a stopped run left unfinished runs again.
-    for (EntryOutcome& o : outcomes)
+    for (EntryOutcome& o : outcomes_)
         if (!o.known()) o = EntryOutcome{};
-    const fs::path runs(plan.runs_folder());
-    const fs::path table = runs / "series.txt";
-    // The table keeps the value a search ran each entry at, which its continue checks.
-    auto write_table = [&] {
-        for (int k = 1; k <= n; ++k)
-            outcomes[static_cast<std::size_t>(k - 1)].value =
-                static_cast<std::size_t>(k) <= plan.entry_values.size()
-                    ? plan.entry_values[static_cast<std::size_t>(k - 1)]
-                    : 0.0;
-        return write_series_table(table.string(), outcomes);
-    };
     std::error_code ec;
-    fs::create_directories(runs, ec);
+    fs::create_directories(runs_, ec);
     if (ec || write_table() != IO_OK) return STATUS_RESULT_FILES_WRITE;
-    const ListShape shape = current_list_shape();
-    const std::string program_folder = fs::absolute(options.program_folder, ec).string();
-    const int pool = std::max(1, options.pool);
+    shape_ = current_list_shape();
+    program_folder_ = fs::absolute(options_.program_folder, ec).string();
+    pool_ = std::max(1, options_.pool);
+    children_.resize(static_cast<std::size_t>(n_ + 1));
+    held_.assign(static_cast<std::size_t>(n_ + 1), false);
+    splashes_.resize(static_cast<std::size_t>(n_ + 1));
+    return 0;
+}
 
-    auto outcome = [&](int k) -> const EntryOutcome& { return outcomes[static_cast<std::size_t>(k - 1)]; };
-    std::vector<std::unique_ptr<Child>> children(static_cast<std::size_t>(n + 1));
-    std::vector<bool> held(static_cast<std::size_t>(n + 1), false);      // finished, waiting for its decision
-    std::vector<SplashReport> splashes(static_cast<std::size_t>(n + 1)); // of the held runs
-    std::vector<int> running;
-    Finished finished;
-    bool stopping = false;
-    bool table_failed = false;
-    double last_nugget = 0.0;
-    int next = 1;
-    auto run_folder = [&](int k) { return runs / plan.entries[static_cast<std::size_t>(k - 1)]; };
-    auto report = [&] {
-        if (options.on_line) options.on_line(series_line(plan, outcomes, running, last_nugget));
-    };
-    auto record = [&] {
-        if (write_table() != IO_OK) table_failed = true;
-    };
+// The table keeps the value a search ran each entry at, which its continue checks.
+int SeriesDriver::write_table() {
+    for (int k = 1; k <= n_; ++k)
+        outcome(k).value = static_cast<std::size_t>(k) <= plan_.entry_values.size()
+                               ? plan_.entry_values[static_cast<std::size_t>(k - 1)]
+                               : 0.0;
+    return write_series_table(table_.string(), outcomes_);
+}
 
-    auto start = [&](int k) {
-        const fs::path folder = run_folder(k);
-        const std::string& entry = plan.entries[static_cast<std::size_t>(k - 1)];
-        remove_run(folder);
-        fs::create_directories(folder, ec);
-        bool ready = !ec;
-        for (const char* ext : {".dat", ".msh"})
-            ready = ready && fs::copy_file(plan.entry_base(k) + ext, folder / (entry + ext), ec) && !ec;
-        if (!ready) {
-            remove_run(folder);
-            outcomes[static_cast<std::size_t>(k - 1)] = {EntryState::Failed, STATUS_RESULT_FILES_WRITE};
-            return;
-        }
-        auto child = std::make_unique<Child>();
-        child->entry = k;
-        Child* c = child.get();
-        try {
-            c->thread = std::thread([&options, &finished, c, folder, entry, program_folder] {
-                const int rc = stream_program(
-                    options.program, {entry, program_folder, "0", "0", "0", "--series"}, folder.string(),
-                    [c](int pid) {
-                        const std::lock_guard lock(c->mutex);
-                        c->pid = pid;
-                    },
-                    [c](const std::string& line) {
-                        if (line.empty()) return;
-                        const std::lock_guard lock(c->mutex);
-                        c->last_line = line;
-                        if (read_splash_line(line, c->splash)) c->has_splash = true;
-                    });
-                {
-                    const std::lock_guard lock(c->mutex);
-                    c->ended = true;
-                    c->exit_code = rc;
-                }
-                const std::lock_guard lock(finished.mutex);
-                finished.entries.push_back(c->entry);
-                finished.changed.notify_all();
-            });
-        } catch (const std::system_error&) {
-            // No thread to run it on: the entry cannot run.
-            remove_run(folder);
-            outcomes[static_cast<std::size_t>(k - 1)] = {EntryState::Failed, STATUS_ENGINE_FAILED};
-            return;
-        }
-        children[static_cast<std::size_t>(k)] = std::move(child);
-        running.push_back(k);
-    };
+// One round of the driver: the stop file, the ended processes, the decisions and the entries started.
+// False once the series is over.
+bool SeriesDriver::poll() {
+    if (!stopping_ && stop_requested(options_.stop_folder)) {
+        stopping_ = true;
+        for (int k : running_)
+            request_stop(job_run_folder((run_folder(k) / entry(k)).string()));
+    }
+    std::vector<int> ended;
+    {
+        std::unique_lock lock(finished_.mutex);
+        ended.swap(finished_.entries);
+    }
+    bool changed = !ended.empty();
+    for (int k : ended)
+        collect(k);
+    changed = decide() || changed;
+    // Start entries in entry order while the pool has room.
+    while (!stopping_ && static_cast<int>(running_.size()) < pool_ && next_ <= n_) {
+        const int k = next_++;
+        if (outcome(k).known() || series_decision(plan_, outcomes_, k) == 0) continue;
+        start(k);
+        changed = true;
+    }
+    if (changed) {
+        record();
+        report();
+    }
+    if (running_.empty() && (stopping_ || next_ > n_)) {
+        drop_held();
+        return false;
+    }
+    return true;
+}
 
-    auto end_child = [&](int k) {
-        Child& c = *children[static_cast<std::size_t>(k)];
-        const std::lock_guard lock(c.mutex);
-        c.killed = true;
-        if (!c.ended && c.pid > 0) ::kill(static_cast<pid_t>(c.pid), SIGKILL);
-    };
-
-    // The decisions in entry order: held runs committed or dropped, skipped entries ended.
-    auto decide = [&] {
-        bool changed = false;
-        for (int k = 1; k <= n; ++k) {
-            EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
-            if (o.known()) continue;
-            const int d = series_decision(plan, outcomes, k);
-            if (d == 0) {
-                o = EntryOutcome{EntryState::Skipped};
-                changed = true;
-                if (held[static_cast<std::size_t>(k)]) {
-                    held[static_cast<std::size_t>(k)] = false;
-                    remove_run(run_folder(k));
-                } else if (std::find(running.begin(), running.end(), k) != running.end()) {
-                    end_child(k);
-                }
-            } else if (d == 1 && held[static_cast<std::size_t>(k)]) {
-                held[static_cast<std::size_t>(k)] = false;
-                const fs::path folder = run_folder(k);
-                const std::string& entry = plan.entries[static_cast<std::size_t>(k - 1)];
-                read_outcome(folder / (entry + ".lst"), shape, o);
-                o.splash_kind = splashes[static_cast<std::size_t>(k)].kind;
-                o.splash_time = splashes[static_cast<std::size_t>(k)].time;
-                if (o.state != EntryState::Failed) {
-                    if (commit_run(folder, plan.entry_base(k), entry, options.step_files)) {
-                        o.state = EntryState::Complete;
-                        if (options.measure) o.nugget = options.measure(k);
-                        last_nugget = o.nugget;
-                    } else {
-                        // A move that failed part way must not leave the entry half there.
-                        remove_job_results(plan.entry_base(k));
-                        o = EntryOutcome{EntryState::Failed, STATUS_RESULT_FILES_WRITE};
-                    }
-                }
-                remove_run(folder);
-                changed = true;
-            }
-        }
-        return changed;
-    };
-
-    // An ended process: its status, and its run held for its decision, or dropped.
-    auto collect = [&](int k) {
-        std::unique_ptr<Child>& child = children[static_cast<std::size_t>(k)];
-        child->thread.join();
-        running.erase(std::remove(running.begin(), running.end(), k), running.end());
-        EntryOutcome& o = outcomes[static_cast<std::size_t>(k - 1)];
-        int status = engine_run_status(child->exit_code, child->last_line);
-        const bool killed = child->killed;
-        // A finished entry that did not say how it splashed has no outcome to decide on.
-        if (status > 0 && !child->has_splash) status = STATUS_ENGINE_FAILED;
-        splashes[static_cast<std::size_t>(k)] = child->splash;
-        child.reset();
-        if (killed || o.known()) {
+// Runs still held depend on an entry that did not finish: unfinished, without results.
+void SeriesDriver::drop_held() {
+    for (int k = 1; k <= n_; ++k)
+        if (held_[static_cast<std::size_t>(k)]) {
             remove_run(run_folder(k));
-            return;
+            outcome(k) = EntryOutcome{};
+            record();
         }
-        if (status > 0) {
-            o.status = status;
-            held[static_cast<std::size_t>(k)] = true;
-            return;
-        }
-        remove_run(run_folder(k));
-        // A stopped run is unfinished: its entry stays to be run, without results.
-        if (status == STATUS_STOPPED_BY_USER)
-            o.status = status;
-        else
-            o = EntryOutcome{EntryState::Failed, status};
-    };
+}
 
-    for (;;) {
-        if (!stopping && stop_requested(options.stop_folder)) {
-            stopping = true;
-            for (int k : running)
-                request_stop(
-                    job_run_folder((run_folder(k) / plan.entries[static_cast<std::size_t>(k - 1)]).string()));
-        }
-        std::vector<int> ended;
-        {
-            std::unique_lock lock(finished.mutex);
-            ended.swap(finished.entries);
-        }
-        bool changed = !ended.empty();
-        for (int k : ended)
-            collect(k);
-        changed = decide() || changed;
-        // Start entries in entry order while the pool has room.
-        while (!stopping && static_cast<int>(running.size()) < pool && next <= n) {
-            const int k = next++;
-            if (outcome(k).known() || series_decision(plan, outcomes, k) == 0) continue;
-            start(k);
+// The run folder of entry k with its job's files, and its engine process on a thread of its own.
+void SeriesDriver::start(int k) {
+    const fs::path folder = run_folder(k);
+    const std::string& name = entry(k);
+    remove_run(folder);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    bool ready = !ec;
+    for (const char* ext : {".dat", ".msh"})
+        ready = ready && fs::copy_file(plan_.entry_base(k) + ext, folder / (name + ext), ec) && !ec;
+    if (!ready) {
+        remove_run(folder);
+        outcome(k) = {EntryState::Failed, STATUS_RESULT_FILES_WRITE};
+        return;
+    }
+    auto child = std::make_unique<Child>();
+    child->entry = k;
+    if (!launch(child.get(), folder, name)) {
+        // No thread to run it on: the entry cannot run.
+        remove_run(folder);
+        outcome(k) = {EntryState::Failed, STATUS_ENGINE_FAILED};
+        return;
+    }
+    children_[static_cast<std::size_t>(k)] = std::move(child);
+    running_.push_back(k);
+}
+
+// The thread that streams the entry's process; false when there is none to run it on.
+bool SeriesDriver::launch(Child* c, const fs::path& folder, const std::string& name) {
+    try {
+        c->thread = std::thread([this, c, folder, name] {
+            const int rc = stream_program(
+                options_.program, {name, program_folder_, "0", "0", "0", "--series"}, folder.string(),
+                [c](int pid) {
+                    const std::lock_guard lock(c->mutex);
+                    c->pid = pid;
+                },
+                [c](const std::string& line) {
+                    if (line.empty()) return;
+                    const std::lock_guard lock(c->mutex);
+                    c->last_line = line;
+                    if (read_splash_line(line, c->splash)) c->has_splash = true;
+                });
+            {
+                const std::lock_guard lock(c->mutex);
+                c->ended = true;
+                c->exit_code = rc;
+            }
+            const std::lock_guard lock(finished_.mutex);
+            finished_.entries.push_back(c->entry);
+            finished_.changed.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void SeriesDriver::end_child(int k) {
+    Child& c = *children_[static_cast<std::size_t>(k)];
+    const std::lock_guard lock(c.mutex);
+    c.killed = true;
+    if (!c.ended && c.pid > 0) ::kill(static_cast<pid_t>(c.pid), SIGKILL);
+}
+
+// The decisions in entry order: held runs committed or dropped, skipped entries ended.
+bool SeriesDriver::decide() {
+    bool changed = false;
+    for (int k = 1; k <= n_; ++k) {
+        EntryOutcome& o = outcome(k);
+        if (o.known()) continue;
+        const int d = series_decision(plan_, outcomes_, k);
+        if (d == 0) {
+            o = EntryOutcome{EntryState::Skipped};
+            changed = true;
+            if (held_[static_cast<std::size_t>(k)]) {
+                held_[static_cast<std::size_t>(k)] = false;
+                remove_run(run_folder(k));
+            } else if (std::find(running_.begin(), running_.end(), k) != running_.end()) {
+                end_child(k);
+            }
+        } else if (d == 1 && held_[static_cast<std::size_t>(k)]) {
+            commit_held(k);
             changed = true;
         }
-        if (changed) {
-            record();
-            report();
-        }
-        if (running.empty() && (stopping || next > n)) {
-            // Runs still held depend on an entry that did not finish: unfinished, without results.
-            for (int k = 1; k <= n; ++k)
-                if (held[static_cast<std::size_t>(k)]) {
-                    remove_run(run_folder(k));
-                    outcomes[static_cast<std::size_t>(k - 1)] = EntryOutcome{};
-                    record();
-                }
-            break;
-        }
-        std::unique_lock lock(finished.mutex);
-        finished.changed.wait_for(lock, POLL, [&] { return !finished.entries.empty(); });
     }
-    if (table_failed) return STATUS_RESULT_FILES_WRITE;
-    if (stopping) return STATUS_STOPPED_BY_USER;
-    for (int k = 1; k <= n; ++k) {
+    return changed;
+}
+
+// A held run that its decision keeps: its outcome read and its files moved into the series folder.
+void SeriesDriver::commit_held(int k) {
+    EntryOutcome& o = outcome(k);
+    held_[static_cast<std::size_t>(k)] = false;
+    const fs::path folder = run_folder(k);
+    const std::string& name = entry(k);
+    read_outcome(folder / (name + ".lst"), shape_, o);
+    o.splash_kind = splashes_[static_cast<std::size_t>(k)].kind;
+    o.splash_time = splashes_[static_cast<std::size_t>(k)].time;
+    if (o.state != EntryState::Failed) {
+        if (commit_run(folder, plan_.entry_base(k), name, options_.step_files)) {
+            o.state = EntryState::Complete;
+            if (options_.measure) o.nugget = options_.measure(k);
+            last_nugget_ = o.nugget;
+        } else {
+            // A move that failed part way must not leave the entry half there.
+            remove_job_results(plan_.entry_base(k));
+            o = EntryOutcome{EntryState::Failed, STATUS_RESULT_FILES_WRITE};
+        }
+    }
+    remove_run(folder);
+}
+
+// An ended process: its status, and its run held for its decision, or dropped.
+void SeriesDriver::collect(int k) {
+    std::unique_ptr<Child>& child = children_[static_cast<std::size_t>(k)];
+    child->thread.join();
+    running_.erase(std::remove(running_.begin(), running_.end(), k), running_.end());
+    EntryOutcome& o = outcome(k);
+    int status = engine_run_status(child->exit_code, child->last_line);
+    const bool killed = child->killed;
+    // A finished entry that did not say how it splashed has no outcome to decide on.
+    if (status > 0 && !child->has_splash) status = STATUS_ENGINE_FAILED;
+    splashes_[static_cast<std::size_t>(k)] = child->splash;
+    child.reset();
+    if (killed || o.known()) {
+        remove_run(run_folder(k));
+        return;
+    }
+    if (status > 0) {
+        o.status = status;
+        held_[static_cast<std::size_t>(k)] = true;
+        return;
+    }
+    remove_run(run_folder(k));
+    // A stopped run is unfinished: its entry stays to be run, without results.
+    if (status == STATUS_STOPPED_BY_USER)
+        o.status = status;
+    else
+        o = EntryOutcome{EntryState::Failed, status};
+}
+
+// The series' status once no entry runs.
+int SeriesDriver::result() {
+    if (table_failed_) return STATUS_RESULT_FILES_WRITE;
+    if (stopping_) return STATUS_STOPPED_BY_USER;
+    for (int k = 1; k <= n_; ++k) {
         const EntryOutcome& o = outcome(k);
         if (o.state == EntryState::Failed || (o.state == EntryState::Pending && o.status < 0)) {
-            if (options.on_line)
-                options.on_line("entry " + plan.entries[static_cast<std::size_t>(k - 1)] +
-                                " ended with status " + std::to_string(o.status));
+            if (options_.on_line)
+                options_.on_line("entry " + entry(k) + " ended with status " + std::to_string(o.status));
             return o.status < 0 ? o.status : STATUS_ENGINE_FAILED;
         }
     }
     return 1;
+}
+
+} // namespace
+
+int run_series_entries(const SeriesPlan& plan, const SeriesRunOptions& options,
+                       std::vector<EntryOutcome>& outcomes) {
+    SeriesDriver driver(plan, options, outcomes);
+    return driver.run();
 }
 
 } // namespace kv

@@ -4,6 +4,7 @@
 // and the backward-Euler heat step; the initial state and every saved step go to the output.
 #include "engine/run_output.h"
 #include "engine/run_task.h"
+#include "model/weld_task_model.h"
 
 #include <functional>
 #include <string>
@@ -42,6 +43,16 @@ struct MultipleWelds {
 };
 MultipleWelds multiple_welds();
 
+// The model's words a weld run reads, taken once when it starts: the run reads no word after that.
+struct WeldInput {
+    MachineModel machine;         // MACHINE_MODEL: the schedule, the supply and the tools' loading
+    SimControl sim;               // SIM_CONTROL: the time steps, the models, the nugget target, the sequence
+    double mains_frequency = 0.0; // PREFERENCES.PREF_MAINS_FREQUENCY, Hz
+    double task_force = 0.0;      // WELD_TASK_INPUT.ELECTRODE_FORCE, in the model's force unit
+};
+WeldInput weld_input();
+MultipleWelds multiple_welds(const WeldInput& input);
+
 // The positive status of a run that reached the end of its schedule.
 inline constexpr int RUN_FINISHED = 1;
 
@@ -50,12 +61,14 @@ inline constexpr int RUN_FINISHED = 1;
 // (deformation_coupling.h); its contact state, stresses, press forces and plastic heat then replace the
 // rigid contact model's. With the mechanical model off the rigid stand-ins hold.
 bool steps_deformation(const RunOutput& output);
+bool steps_deformation(const WeldInput& input, const RunOutput& output);
 
 // Runs the task with the schedule of MACHINE_MODEL and the steps of SIM_CONTROL, once for every weld of
 // its sequence (multiple_welds(); the engine refuses the sequences it does not model before a run, see
 // multiple_welds_status of engine_run.h, and every choice but the same sheets runs as new sheets here).
 // Each weld starts at time 0 with its initial state saved (STEP_WELD_NUMBER and RunState::weld its
-// number), with the deformation solver stepped FORMING mode 9 before it, and has an energy account of
+// number; the run writes the word at one place, as the state's weld changes, for the results files that
+// name it), with the deformation solver stepped FORMING mode 9 before it, and has an energy account of
 // its own. status: 1 finished;
 // -88 stopped (the state it stopped at saved); -18 an electrode force beyond the machine's F.max;
 // -112 more steps than a run may take; -30 an electrode node past its solidus when the task stops at
@@ -69,5 +82,6 @@ int run_weld(const RunTask& task, RunOutput& output, const RunControl& control, 
 // The electrode force at process time t (ms), N: the force profile of tool 1 when it is loaded by force,
 // else the electrode force of the task, in the model's force unit converted.
 double electrode_force(double t_ms);
+double electrode_force(const WeldInput& input, double t_ms);
 
 } // namespace kv

@@ -142,6 +142,70 @@ double weight_of(int k) {
     return st.CONTACT_CODES.data()[k] == 2 ? HELD_WEIGHT : 1.0;
 }
 
+// The Newton-Raphson residual: the weighted norm of the right-hand side over that of the node forces.
+double force_residual(const std::vector<double>& rhs, int n) {
+    double residual = 0.0, force = 0.0;
+    const double* F = st.NODE_FORCE.data();
+    for (int k = 0; k < n; ++k) {
+        residual += weight_of(k) * rhs[static_cast<std::size_t>(k)] * rhs[static_cast<std::size_t>(k)];
+        force += F[k] * F[k];
+    }
+    return std::sqrt(residual) / std::max(1e-9, std::sqrt(force));
+}
+
+// The assembled system solved in place for rhs, and with an unknown press speed for `unit` too.
+void solve_system(std::vector<double>& a, std::vector<double>& rhs, std::vector<double>& unit,
+                  const int* diag, int n, bool unknown_speed) {
+    const PartTimer timer(CallPart::Solves);
+    count_solve();
+    if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n, unknown_speed ? unit.data() : nullptr))
+        return; // solved in a fill-reducing order
+    // The skyline factorises in place: the second right-hand side takes a copy.
+    std::vector<double> copy;
+    if (unknown_speed) copy.assign(a.begin(), a.end());
+    for (int pass = 0; pass < (unknown_speed ? 2 : 1); ++pass) {
+        double* m = pass == 0 ? a.data() : copy.data();
+        double* b = pass == 0 ? rhs.data() : unit.data();
+        if (st.SOLVER_THREAD_COUNT < 1) {
+            SOLVE_SKYLINE(m, b, diag, n);
+        } else {
+            int threads = st.SOLVER_THREAD_COUNT;
+            SKYLINE_GAUSS_OMP(m, b, diag, threads, n, 1);
+        }
+    }
+}
+
+// The change of the iteration relative to the velocities: the Newton-Raphson correction s (weighted),
+// or the direct iteration's new velocities s against the old ones.
+double velocity_change(const double* v, const double* s, int n, bool newton) {
+    double V = 0.0, D = 0.0;
+    for (int k = 0; k < n; ++k) {
+        V += v[k] * v[k];
+        const double change = newton ? s[k] : v[k] - s[k];
+        D += (newton ? weight_of(k) : 1.0) * change * change;
+    }
+    return std::sqrt(D) / std::max(1e-9, std::sqrt(V));
+}
+
+// The Newton-Raphson factor after iteration i with change e (e1, e2 the changes of the two before it):
+// grown towards 1 while the changes fall, cut by the golden ratio when they do not.
+double damped_factor(double b, double e, double e1, double e2, int i) {
+    if (e1 > e)
+        return e2 > e1 ? std::min(1.0, b * (1.0 + GOLDEN / std::sqrt(static_cast<double>(i))))
+                       : std::min(1.0, b);
+    const double t = GOLDEN * b;
+    return t >= SMALLEST_FACTOR ? t : i / 1000.0 + FACTOR_RESTART;
+}
+
+// The direct iteration's relaxation from the ratio of the last two changes.
+double next_relaxation(double relaxation, double e1, double e) {
+    const double q = relaxation * e1 / e;
+    if (q >= 1.0) return 1.0;
+    if (q >= 0.1) return q;
+    if (q < 0.1) return SMALLEST_RELAXATION;
+    return relaxation;
+}
+
 } // namespace
 
 std::string_view program_folder_field(const char* folder) {
@@ -265,17 +329,7 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
         const bool unknown_speed = bordered && !dofs.empty();
         const double reaction = unknown_speed ? press_reaction(dofs, &held_rhs, rows, nullptr) : 0.0;
 
-        double f = 0.0;
-        if (newton) {
-            double residual = 0.0, force = 0.0;
-            const double* F = st.NODE_FORCE.data();
-            for (int k = 0; k < n; ++k) {
-                residual +=
-                    weight_of(k) * rhs[static_cast<std::size_t>(k)] * rhs[static_cast<std::size_t>(k)];
-                force += F[k] * F[k];
-            }
-            f = std::sqrt(residual) / std::max(1e-9, std::sqrt(force));
-        }
+        const double f = newton ? force_residual(rhs, n) : 0.0;
         if (searching) {
             double g = 0.0; // the functional's derivative along the correction here
             for (int k = 0; k < n; ++k)
@@ -297,28 +351,7 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             std::copy(rhs.begin(), rhs.begin() + n, from_rhs.begin());
         }
         if (system_hook != nullptr) system_hook(a.data(), rhs.data(), n, diag, system_hook_context);
-        {
-            const PartTimer timer(CallPart::Solves);
-            count_solve();
-            if (solve_sparse_when_cheaper(a.data(), rhs.data(), diag, n,
-                                          unknown_speed ? unit.data() : nullptr)) {
-                // Solved in a fill-reducing order.
-            } else {
-                // The skyline factorises in place: the second right-hand side takes a copy.
-                std::vector<double> copy;
-                if (unknown_speed) copy.assign(a.begin(), a.end());
-                for (int pass = 0; pass < (unknown_speed ? 2 : 1); ++pass) {
-                    double* m = pass == 0 ? a.data() : copy.data();
-                    double* b = pass == 0 ? rhs.data() : unit.data();
-                    if (st.SOLVER_THREAD_COUNT < 1) {
-                        SOLVE_SKYLINE(m, b, diag, n);
-                    } else {
-                        int threads = st.SOLVER_THREAD_COUNT;
-                        SKYLINE_GAUSS_OMP(m, b, diag, threads, n, 1);
-                    }
-                }
-            }
-        }
+        solve_system(a, rhs, unit, diag, n, unknown_speed);
         double speed_change = 0.0;
         bool at_limit = false; // the target asks for a speed beyond the limit, which the press stands at
         if (unknown_speed) {
@@ -341,13 +374,7 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             st.ITERATION_CONVERGED = 0;
             return;
         }
-        double V = 0.0, D = 0.0;
-        for (int k = 0; k < n; ++k) {
-            V += v[k] * v[k];
-            const double change = newton ? s[k] : v[k] - s[k];
-            D += (newton ? weight_of(k) : 1.0) * change * change;
-        }
-        const double e = std::sqrt(D) / std::max(1e-9, std::sqrt(V));
+        const double e = velocity_change(v, s, n, newton);
         const bool force_met = unknown_speed && std::fabs(reaction - forced.target) <=
                                                     FORCED_PRESS_LIMIT * std::fabs(forced.target);
         if (i > 1 && e < tolerance && f < FORCE_LIMIT && (!unknown_speed || force_met || at_limit)) {
@@ -367,21 +394,9 @@ void ITERATE_DEFORMATION(const char* folder, int /*folder_length*/, int& status,
             speed_step = speed_change;
             if (speed_change != 0.0) from_speed = st.TOOL_VELOCITY(forced.direction, forced.tool);
         } else if (newton) {
-            if (e1 > e) {
-                b = e2 > e1 ? std::min(1.0, b * (1.0 + GOLDEN / std::sqrt(static_cast<double>(i))))
-                            : std::min(1.0, b);
-            } else {
-                const double t = GOLDEN * b;
-                b = t >= SMALLEST_FACTOR ? t : i / 1000.0 + FACTOR_RESTART;
-            }
+            b = damped_factor(b, e, e1, e2, i);
         } else {
-            const double q = relaxation * e1 / e;
-            if (q >= 1.0)
-                relaxation = 1.0;
-            else if (q >= 0.1)
-                relaxation = q;
-            else if (q < 0.1)
-                relaxation = SMALLEST_RELAXATION;
+            relaxation = next_relaxation(relaxation, e1, e);
         }
         // The new iterate replaces the velocities only when all of it is finite.
         for (int k = 0; k < n; ++k) {

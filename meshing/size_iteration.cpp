@@ -298,6 +298,98 @@ double area_factor(double f, int elements, int aim) {
     return elements > 0 ? f * std::sqrt(static_cast<double>(aim) / elements) : f;
 }
 
+// Step E: brackets, towards the count aimed at. Each count stays paired with the factor that gave it,
+// and only a mesh that filled every region brackets the element count: the count where paving stopped
+// on a full table says nothing about the factors above it. The last two filled attempts are kept for
+// the learned step.
+void note_brackets(State& s, bool filled, int ne, int nn, int aim) {
+    if (filled && ne < aim && nn < NODE_BRACKET && s.f >= s.flo) {
+        s.elo = ne;
+        s.nlo = nn;
+        s.flo = s.f;
+    }
+    if (filled && ne > aim && s.f <= s.fhi) {
+        s.ehi = ne;
+        s.fhi = s.f;
+    }
+    if (nn > NODE_BRACKET && s.f <= s.fno) {
+        s.nhi = nn;
+        s.fno = s.f;
+    }
+    if (filled && ne > 0) {
+        s.f_filled_before = s.f_filled;
+        s.ne_filled_before = s.ne_filled;
+        s.nn_filled_before = s.nn_filled;
+        s.f_filled = s.f;
+        s.ne_filled = ne;
+        s.nn_filled = nn;
+    }
+}
+
+// Step I: not below the largest factor that filled with the count below the aim: the nodes ran out
+// between the two, so the step halves that interval instead of sweeping the factors below it again (a
+// target beyond the node limit alternated between an overflow and a fill under it until the stall rule
+// ended the call). An interval that is down to the 1 % raise coarsens as before.
+void step_past_overflow(State& s) {
+    const double half = 0.5 * (s.flo + s.f);
+    s.f = s.flo > 0.0 && half > s.flo * RAISE ? std::max(s.f / COARSEN, half) : s.f / COARSEN;
+    ++s.it;
+}
+
+// The next attempt with the factor as it now stands.
+void step_on(State& s) {
+    ++s.it;
+    s.fprev = s.flast;
+    s.flast = s.f;
+}
+
+// Step L: a growing error falls back towards the factor before the last one. Not when the error grew by
+// less than the lower width of the band and the fallback lies beyond the bracket on the side the count
+// already passed (below FLO with the count still below the aim, above FHI with it above): the paved
+// count wavers by a few elements from one factor to the next, and falling back there only alternates
+// between two factors a fraction of a per cent apart on a flat stretch of the count, learning nothing,
+// until the attempts run out. True when it fell back.
+bool fall_back(State& s, double e, double eprev) {
+    const double fallback = (9.0 * s.fprev + s.flast) / 10.0;
+    const bool wavers =
+        std::fabs(e - eprev) < -BAND_LOW && ((e < 0.0 && fallback < s.flo) || (e > 0.0 && fallback > s.fhi));
+    if (!(e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6 && !wavers))
+        return false;
+    s.f = fallback;
+    step_on(s);
+    return true;
+}
+
+// Step N for a paved count outside the band: the secant within the brackets, the node secant past the
+// node bracket, the learned step, else the golden step.
+double out_of_band_factor(const State& s, bool bracketed, double e, int ne, int nn, int aim) {
+    if (bracketed) return secant_factor(s, aim);
+    if (nn > NODE_BRACKET) return node_secant_factor(s, e, ne, nn, aim);
+    if (const double learned = learned_factor(s, ne, nn, aim); learned > 0.0) return learned;
+    return golden_factor(s, e, ne, nn, aim);
+}
+
+// Step F: the final pass stands only when it filled every region and is finished as written.
+int end_final_pass(SizeAttempts& attempts, const State& s, const AttemptOutcome& out, bool filled, int target,
+                   int aim, SizeIterationReport& r) {
+    r.iterations = s.it;
+    r.factor = s.f;
+    r.final_pass = true;
+    if (!filled || out.elements <= 0) return MESHER_MESH_FAILED;
+    return accept_written(attempts, out, Taken::AsItIs, target, aim, r) == Acceptance::Finished
+               ? MESHER_OK
+               : MESHER_MESH_FAILED;
+}
+
+// Step K: the attempt nearest the count aimed at so far keeps its sizes, below BEST_ELEMENT_LIMIT.
+void note_best(SizeAttempts& attempts, State& s, double e, int ne) {
+    if (std::fabs(e) < std::fabs(s.ebest) && ne < BEST_ELEMENT_LIMIT) {
+        s.ebest = e;
+        s.fbest = s.f;
+        attempts.save_best_sizes();
+    }
+}
+
 } // namespace
 
 int iteration_limit(int size_point_count) {
@@ -358,41 +450,8 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
         r.paved = r.elements = ne;
         r.nodes = nn;
         const bool filled = out.fill_status != FILL_FAILED && out.overflow == 0;
-        // Step E: brackets, towards the count aimed at. Each count stays paired with the factor that gave
-        // it, and only a mesh that filled every region brackets the element count: the count where paving
-        // stopped on a full table says nothing about the factors above it.
-        if (filled && ne < aim && nn < NODE_BRACKET && s.f >= s.flo) {
-            s.elo = ne;
-            s.nlo = nn;
-            s.flo = s.f;
-        }
-        if (filled && ne > aim && s.f <= s.fhi) {
-            s.ehi = ne;
-            s.fhi = s.f;
-        }
-        if (nn > NODE_BRACKET && s.f <= s.fno) {
-            s.nhi = nn;
-            s.fno = s.f;
-        }
-        if (filled && ne > 0) {
-            s.f_filled_before = s.f_filled;
-            s.ne_filled_before = s.ne_filled;
-            s.nn_filled_before = s.nn_filled;
-            s.f_filled = s.f;
-            s.ne_filled = ne;
-            s.nn_filled = nn;
-        }
-        // Step F: the final pass stands only when it filled every region.
-        if (s.final_pass) {
-            r.iterations = s.it;
-            r.factor = s.f;
-            r.final_pass = true;
-            if (!filled || ne <= 0) return MESHER_MESH_FAILED;
-            int fixed_aim = aim;
-            return accept_written(attempts, out, Taken::AsItIs, target, fixed_aim, r) == Acceptance::Finished
-                       ? MESHER_OK
-                       : MESHER_MESH_FAILED;
-        }
+        note_brackets(s, filled, ne, nn, aim);
+        if (s.final_pass) return end_final_pass(attempts, s, out, filled, target, aim, r);
         if (s.it > itmax) {
             if (start_final_pass()) continue;
             return MESHER_MESH_FAILED;
@@ -433,41 +492,15 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
             continue;
         }
         if (out.overflow != 0) { // step I
-            // Not below the largest factor that filled with the count below the aim: the nodes ran out
-            // between the two, so the step halves that interval instead of sweeping the factors below it
-            // again (a target beyond the node limit alternated between an overflow and a fill under it
-            // until the stall rule ended the call). An interval that is down to the 1 % raise coarsens
-            // as before.
-            const double half = 0.5 * (s.flo + s.f);
-            s.f = s.flo > 0.0 && half > s.flo * RAISE ? std::max(s.f / COARSEN, half) : s.f / COARSEN;
-            ++s.it;
+            step_past_overflow(s);
             continue;
         }
         // Step J.
         const double e = relative_error(ne, aim);
         const double eprev = s.eprev;
         s.eprev = e;
-        if (std::fabs(e) < std::fabs(s.ebest) && ne < BEST_ELEMENT_LIMIT) { // step K
-            s.ebest = e;
-            s.fbest = s.f;
-            attempts.save_best_sizes();
-        }
-        // Step L: a growing error falls back towards the factor before the last one. Not when the error
-        // grew by less than the lower width of the band and the fallback lies beyond the bracket on the
-        // side the count already passed (below FLO with the count still below the aim, above FHI with it
-        // above): the paved count wavers by a few elements from one factor to the next, and falling back
-        // there only alternates between two factors a fraction of a per cent apart on a flat stretch of
-        // the count, learning nothing, until the attempts run out.
-        const double fallback = (9.0 * s.fprev + s.flast) / 10.0;
-        const bool wavers = std::fabs(e - eprev) < -BAND_LOW &&
-                            ((e < 0.0 && fallback < s.flo) || (e > 0.0 && fallback > s.fhi));
-        if (e * eprev > 0.0 && std::fabs(e) > std::fabs(eprev) && std::fabs(s.fprev) > 1e-6 && !wavers) {
-            s.f = fallback;
-            ++s.it;
-            s.fprev = s.flast;
-            s.flast = s.f;
-            continue;
-        }
+        note_best(attempts, s, e, ne);
+        if (fall_back(s, e, eprev)) continue; // step L
         // Acceptance by what is written. An unsound finished mesh is refined by 1 % like a failed fill; a
         // clean-up that takes the count below the band raises the count aimed at, and the factor follows.
         // 1 finished, 0 the factor was stepped (go to A), -1 refused as it stands (step on as usual).
@@ -488,9 +521,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
                 note_written(s, r.elements, target);
                 return -1;
             }
-            ++s.it;
-            s.fprev = s.flast;
-            s.flast = s.f;
+            step_on(s);
             return 0;
         };
         // Step M.
@@ -507,14 +538,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
                 if (taken == 1) break;
                 if (taken == 0) continue;
             }
-            if (bracketed)
-                next = secant_factor(s, aim);
-            else if (nn > NODE_BRACKET)
-                next = node_secant_factor(s, e, ne, nn, aim);
-            else if (const double learned = learned_factor(s, ne, nn, aim); learned > 0.0)
-                next = learned;
-            else
-                next = golden_factor(s, e, ne, nn, aim);
+            next = out_of_band_factor(s, bracketed, e, ne, nn, aim);
         } else {
             if (nn <= NODE_TARGET) {
                 const int taken = accepted(Taken::Band);
@@ -536,9 +560,7 @@ int run_size_iteration(SizeAttempts& attempts, int target, int itmax, SizeIterat
         if (circling(s, ne, nn) || out_of_reach(s, e, ne, nn, aim)) s.stalled = true;
         // Step R.
         if (s.it == itmax && s.fbest > 0.0) s.f = s.fbest;
-        ++s.it;
-        s.fprev = s.flast;
-        s.flast = s.f;
+        step_on(s);
     }
     r.iterations = s.it;
     r.factor = s.f;

@@ -212,6 +212,34 @@ TEST_F(EngineRun, JouleEnergyOfTheWholeWeldIsTheHeatStoredAndLost) {
     }
 }
 
+TEST_F(EngineRun, WordsChangedDuringTheRunLeaveItAsItStarted) {
+    // The run takes the model's words once, as it starts: a force, a schedule and a step plan edited
+    // after its first step change none of its later steps.
+    RunState plain;
+    ASSERT_EQ(run_saved_job(plain), 1);
+    save_job();
+    NoOutput output;
+    RunControl control;
+    RunState edited;
+    control.on_step = [&](const RunState& s) {
+        if (s.step == 1) {
+            WELD_TASK_INPUT.ELECTRODE_FORCE *= 3.0;
+            MACHINE_MODEL.TOOL_LOADING.kind(1) = 0;
+            MACHINE_MODEL.PROCESS_TIMES(2) *= 2.0;
+            SIM_CONTROL.SIM_TIME_STEPS(3) *= 0.5;
+            SIM_CONTROL.NUGGET_TARGET.stop_at_melting = 1;
+            PREFERENCES.PREF_MAINS_FREQUENCY = 60.0;
+        }
+        edited = s;
+    };
+    ASSERT_EQ(run_engine(request(), output, control), 1);
+    EXPECT_EQ(edited.step, plain.step);
+    EXPECT_EQ(edited.time, plain.time);
+    EXPECT_EQ(edited.force, plain.force);
+    EXPECT_EQ(edited.joule_energy, plain.joule_energy);
+    EXPECT_EQ(edited.temperature, plain.temperature);
+}
+
 TEST_F(EngineRun, LongWeldStepsHeatLikeShortOnes) {
     // The weld of 10 ms in one step and in twenty: the cold film of the layer loses most of its
     // resistance early in the first step, which the long step takes again in parts.
