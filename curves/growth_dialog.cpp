@@ -426,8 +426,8 @@ void reload_batch_entry(int i0) {
         // The batch stays open without a current data file.
         BATCH_INDEX = 0;
         JOB_BASE_NAME.clear();
-    } else if (BATCH_INDEX != i0 && growth_shell_hooks().show_batch_entry) {
-        growth_shell_hooks().show_batch_entry();
+    } else if (BATCH_INDEX != i0) {
+        growth_shell_host().show_batch_entry();
     }
 }
 
@@ -459,9 +459,10 @@ int enter_series_view(int mode) {
     return BATCH_INDEX;
 }
 
-GrowthShellHooks& growth_shell_hooks() {
-    static GrowthShellHooks h;
-    return h;
+HostSlot<GrowthShellHost>& growth_shell_slot() {
+    static HeadlessGrowthShellHost headless;
+    static HostSlot<GrowthShellHost> slot(headless);
+    return slot;
 }
 
 } // namespace kv

@@ -82,8 +82,6 @@ std::vector<Table> hook_tables() {
                KV_SLOT(curve_plot_hooks(), draw_growth_marks)}),
         table("curve_dialog_hooks()", curve_dialog_hooks(),
               {KV_SLOT(curve_dialog_hooks(), growth_control), KV_SLOT(curve_dialog_hooks(), common_ending)}),
-        table("growth_shell_hooks()", growth_shell_hooks(),
-              {KV_SLOT(growth_shell_hooks(), show_batch_entry)}),
         table("workspace_entries()", workspace_entries(),
               {KV_SLOT(workspace_entries(), open_workspace),
                KV_SLOT(workspace_entries(), choose_geometry_method)}),
@@ -97,7 +95,6 @@ void empty_every_table() {
     curve_shell_hooks() = {};
     curve_plot_hooks() = {};
     curve_dialog_hooks() = {};
-    growth_shell_hooks() = {};
     workspace_entries() = {};
     input_wizard_entries() = {};
 }
@@ -123,6 +120,7 @@ std::vector<HostState> hosts() {
         {"workspace_slot()", workspace_slot().installed() != nullptr},
         {"workspace_page_slot()", workspace_page_slot().installed() != nullptr},
         {"machine_page_slot()", machine_page_slot().installed() != nullptr},
+        {"growth_shell_slot()", growth_shell_slot().installed() != nullptr},
     };
 }
 
@@ -141,6 +139,7 @@ void take_out_every_host() {
     workspace_slot().install(nullptr);
     workspace_page_slot().install(nullptr);
     machine_page_slot().install(nullptr);
+    growth_shell_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
