@@ -31,7 +31,7 @@ CurvePlan job_plan() {
 }
 
 void clear_screen() {
-    if (curve_shell_hooks().clear_screen) curve_shell_hooks().clear_screen();
+    curve_shell_host().clear_screen();
 }
 
 // Selects the item of the list that shows CURVE_QUANTITY.

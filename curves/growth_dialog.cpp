@@ -285,7 +285,7 @@ void fill_choices(Dialog& d) {
 }
 
 void clear_screen() {
-    if (curve_shell_hooks().clear_screen) curve_shell_hooks().clear_screen();
+    curve_shell_host().clear_screen();
 }
 
 } // namespace
@@ -337,7 +337,7 @@ void run_series_command(bool is_series, int mode, void (*open)(), bool keep_quan
     const int q0 = CURVE_QUANTITY;
     reload_batch_entry(i0);
     if (keep_quantity) CURVE_QUANTITY = q0;
-    if (curve_shell_hooks().enable_menus) curve_shell_hooks().enable_menus();
+    curve_shell_host().enable_menus();
     done = true;
 }
 
@@ -455,7 +455,7 @@ void refuse_series() {
 
 int enter_series_view(int mode) {
     DISPLAY_MODE = mode;
-    if (curve_shell_hooks().set_drawing_area) curve_shell_hooks().set_drawing_area(CURVE_DRAWING_LAYOUT);
+    curve_shell_host().set_drawing_area(CURVE_DRAWING_LAYOUT);
     return BATCH_INDEX;
 }
 

@@ -74,9 +74,6 @@ std::vector<Table> hook_tables() {
         table("result_hooks()", result_hooks(),
               {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
                KV_SLOT(result_hooks(), clear_screen)}),
-        table("curve_shell_hooks()", curve_shell_hooks(),
-              {KV_SLOT(curve_shell_hooks(), set_drawing_area), KV_SLOT(curve_shell_hooks(), enable_menus),
-               KV_SLOT(curve_shell_hooks(), clear_screen)}),
         table("curve_plot_hooks()", curve_plot_hooks(),
               {KV_SLOT(curve_plot_hooks(), fill_growth_rows), KV_SLOT(curve_plot_hooks(), growth_intervals),
                KV_SLOT(curve_plot_hooks(), draw_growth_marks)}),
@@ -92,7 +89,6 @@ std::vector<Table> hook_tables() {
 
 void empty_every_table() {
     result_hooks() = {};
-    curve_shell_hooks() = {};
     curve_plot_hooks() = {};
     curve_dialog_hooks() = {};
     workspace_entries() = {};
@@ -121,6 +117,7 @@ std::vector<HostState> hosts() {
         {"workspace_page_slot()", workspace_page_slot().installed() != nullptr},
         {"machine_page_slot()", machine_page_slot().installed() != nullptr},
         {"growth_shell_slot()", growth_shell_slot().installed() != nullptr},
+        {"curve_shell_slot()", curve_shell_slot().installed() != nullptr},
     };
 }
 
@@ -140,6 +137,7 @@ void take_out_every_host() {
     workspace_page_slot().install(nullptr);
     machine_page_slot().install(nullptr);
     growth_shell_slot().install(nullptr);
+    curve_shell_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
