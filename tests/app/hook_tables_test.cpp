@@ -74,9 +74,6 @@ std::vector<Table> hook_tables() {
         table("result_hooks()", result_hooks(),
               {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
                KV_SLOT(result_hooks(), clear_screen)}),
-        table("curve_plot_hooks()", curve_plot_hooks(),
-              {KV_SLOT(curve_plot_hooks(), fill_growth_rows), KV_SLOT(curve_plot_hooks(), growth_intervals),
-               KV_SLOT(curve_plot_hooks(), draw_growth_marks)}),
         table("curve_dialog_hooks()", curve_dialog_hooks(),
               {KV_SLOT(curve_dialog_hooks(), growth_control), KV_SLOT(curve_dialog_hooks(), common_ending)}),
         table("workspace_entries()", workspace_entries(),
@@ -89,7 +86,6 @@ std::vector<Table> hook_tables() {
 
 void empty_every_table() {
     result_hooks() = {};
-    curve_plot_hooks() = {};
     curve_dialog_hooks() = {};
     workspace_entries() = {};
     input_wizard_entries() = {};
@@ -118,6 +114,7 @@ std::vector<HostState> hosts() {
         {"machine_page_slot()", machine_page_slot().installed() != nullptr},
         {"growth_shell_slot()", growth_shell_slot().installed() != nullptr},
         {"curve_shell_slot()", curve_shell_slot().installed() != nullptr},
+        {"curve_plot_slot()", curve_plot_slot().installed() != nullptr},
     };
 }
 
@@ -138,6 +135,7 @@ void take_out_every_host() {
     machine_page_slot().install(nullptr);
     growth_shell_slot().install(nullptr);
     curve_shell_slot().install(nullptr);
+    curve_plot_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
