@@ -74,8 +74,6 @@ std::vector<Table> hook_tables() {
         table("result_hooks()", result_hooks(),
               {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
                KV_SLOT(result_hooks(), clear_screen)}),
-        table("curve_dialog_hooks()", curve_dialog_hooks(),
-              {KV_SLOT(curve_dialog_hooks(), growth_control), KV_SLOT(curve_dialog_hooks(), common_ending)}),
         table("workspace_entries()", workspace_entries(),
               {KV_SLOT(workspace_entries(), open_workspace),
                KV_SLOT(workspace_entries(), choose_geometry_method)}),
@@ -86,7 +84,6 @@ std::vector<Table> hook_tables() {
 
 void empty_every_table() {
     result_hooks() = {};
-    curve_dialog_hooks() = {};
     workspace_entries() = {};
     input_wizard_entries() = {};
 }
@@ -115,6 +112,7 @@ std::vector<HostState> hosts() {
         {"growth_shell_slot()", growth_shell_slot().installed() != nullptr},
         {"curve_shell_slot()", curve_shell_slot().installed() != nullptr},
         {"curve_plot_slot()", curve_plot_slot().installed() != nullptr},
+        {"curve_dialog_slot()", curve_dialog_slot().installed() != nullptr},
     };
 }
 
@@ -136,6 +134,7 @@ void take_out_every_host() {
     growth_shell_slot().install(nullptr);
     curve_shell_slot().install(nullptr);
     curve_plot_slot().install(nullptr);
+    curve_dialog_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
