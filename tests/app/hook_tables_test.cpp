@@ -74,9 +74,6 @@ std::vector<Table> hook_tables() {
         table("result_hooks()", result_hooks(),
               {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
                KV_SLOT(result_hooks(), clear_screen)}),
-        table("workspace_entries()", workspace_entries(),
-              {KV_SLOT(workspace_entries(), open_workspace),
-               KV_SLOT(workspace_entries(), choose_geometry_method)}),
         table("input_wizard_entries()", input_wizard_entries(),
               {KV_SLOT(input_wizard_entries(), run_simulation)}),
     };
@@ -84,7 +81,6 @@ std::vector<Table> hook_tables() {
 
 void empty_every_table() {
     result_hooks() = {};
-    workspace_entries() = {};
     input_wizard_entries() = {};
 }
 
@@ -113,6 +109,7 @@ std::vector<HostState> hosts() {
         {"curve_shell_slot()", curve_shell_slot().installed() != nullptr},
         {"curve_plot_slot()", curve_plot_slot().installed() != nullptr},
         {"curve_dialog_slot()", curve_dialog_slot().installed() != nullptr},
+        {"workspace_entry_slot()", workspace_entry_slot().installed() != nullptr},
     };
 }
 
@@ -135,6 +132,7 @@ void take_out_every_host() {
     curve_shell_slot().install(nullptr);
     curve_plot_slot().install(nullptr);
     curve_dialog_slot().install(nullptr);
+    workspace_entry_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
