@@ -71,16 +71,12 @@ template <class T> Table table(const char* name, const T&, std::vector<Slot> ent
 // Every table with every slot, as the program holds them now.
 std::vector<Table> hook_tables() {
     return {
-        table("result_hooks()", result_hooks(),
-              {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
-               KV_SLOT(result_hooks(), clear_screen)}),
         table("input_wizard_entries()", input_wizard_entries(),
               {KV_SLOT(input_wizard_entries(), run_simulation)}),
     };
 }
 
 void empty_every_table() {
-    result_hooks() = {};
     input_wizard_entries() = {};
 }
 
@@ -110,6 +106,8 @@ std::vector<HostState> hosts() {
         {"curve_plot_slot()", curve_plot_slot().installed() != nullptr},
         {"curve_dialog_slot()", curve_dialog_slot().installed() != nullptr},
         {"workspace_entry_slot()", workspace_entry_slot().installed() != nullptr},
+        {"result_drawing_slot()", result_drawing_slot().installed() != nullptr},
+        {"result_screen_slot()", result_screen_slot().installed() != nullptr},
     };
 }
 
@@ -133,6 +131,8 @@ void take_out_every_host() {
     curve_plot_slot().install(nullptr);
     curve_dialog_slot().install(nullptr);
     workspace_entry_slot().install(nullptr);
+    result_drawing_slot().install(nullptr);
+    result_screen_slot().install(nullptr);
 }
 
 bool meant_empty(const std::string& slot) {
