@@ -1,9 +1,7 @@
-// Every host and every routine table that the program's parts call back through is filled by the
-// program's start-up: the hosts are taken out and the tables emptied, the menu bar is built and the
-// program started as MAIN_PROGRAM does, and then every host must be installed and every slot set. A host
-// must implement all its methods to compile; an empty slot is a button or a step that does nothing or
-// answers that the build does not have it. The few entries that stay empty on purpose are listed below
-// with their reason.
+// Every host that the program's parts call back through is installed by the program's start-up: the
+// hosts are taken out, the menu bar is built and the program started as MAIN_PROGRAM does, and then
+// every host must be in its slot. A host must implement all its methods to compile; a slot left with
+// its headless host is a button or a step that does nothing or answers that the build does not have it.
 #include "app/input_wizard_command.h"
 #include "app/menu_bar_table.h"
 #include "app/start_program.h"
@@ -31,54 +29,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kv::test {
 namespace {
-
-// The entries that start-up leaves empty on purpose.
-struct MeantEmpty {
-    const char* slot;
-    const char* reason;
-};
-constexpr MeantEmpty kMeantEmpty[] = {
-    {"input_wizard_entries().run_simulation",
-     "the tests' stand-in for the engine run; empty, the wizard's finish runs RUN_SIMULATION itself"},
-};
-
-struct Slot {
-    std::string name;
-    bool set;
-};
-struct Table {
-    std::string name;
-    std::size_t bytes;         // sizeof the table
-    std::vector<Slot> entries; // every slot of it
-};
-
-#define KV_SLOT(table, field)                                                                                \
-    Slot {                                                                                                   \
-#field, (table).field != nullptr                                                                     \
-    }
-
-template <class T> Table table(const char* name, const T&, std::vector<Slot> entries) {
-    return {name, sizeof(T), std::move(entries)};
-}
-
-// Every table with every slot, as the program holds them now.
-std::vector<Table> hook_tables() {
-    return {
-        table("input_wizard_entries()", input_wizard_entries(),
-              {KV_SLOT(input_wizard_entries(), run_simulation)}),
-    };
-}
-
-void empty_every_table() {
-    input_wizard_entries() = {};
-}
 
 // Every host slot, with whether the program's host is in it.
 struct HostState {
@@ -135,19 +90,10 @@ void take_out_every_host() {
     result_screen_slot().install(nullptr);
 }
 
-bool meant_empty(const std::string& slot) {
-    return std::any_of(std::begin(kMeantEmpty), std::end(kMeantEmpty),
-                       [&](const MeantEmpty& m) { return slot == m.slot; });
-}
-
 class HookTables : public ShellFrameTest {};
 
-TEST_F(HookTables, StartUpInstallsEveryHostAndFillsEverySlotOfEveryTable) {
-    empty_every_table();
+TEST_F(HookTables, StartUpInstallsEveryHost) {
     take_out_every_host();
-    for (const Table& t : hook_tables())
-        ASSERT_EQ(t.entries.size() * sizeof(void (*)()), t.bytes)
-            << t.name << " has slots this test does not list";
 
     ASSERT_TRUE(BUILD_MENU_BAR());
     dialogs::set_template_folder(fs::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
@@ -157,18 +103,12 @@ TEST_F(HookTables, StartUpInstallsEveryHostAndFillsEverySlotOfEveryTable) {
     ASSERT_TRUE(start_up());
     drop_welcome_dialog();
 
-    std::vector<std::string> empty, filled_but_listed;
-    for (const Table& t : hook_tables())
-        for (const Slot& s : t.entries) {
-            const std::string name = t.name + "." + s.name;
-            if (!s.set && !meant_empty(name)) empty.push_back(name);
-            if (s.set && meant_empty(name)) filled_but_listed.push_back(name);
-        }
+    std::vector<std::string> missing;
     for (const HostState& h : hosts())
-        if (!h.installed) empty.push_back(h.name);
-    EXPECT_TRUE(empty.empty()) << "empty after start-up: " << ::testing::PrintToString(empty);
-    EXPECT_TRUE(filled_but_listed.empty())
-        << "filled, but listed as meant to stay empty: " << ::testing::PrintToString(filled_but_listed);
+        if (!h.installed) missing.push_back(h.name);
+    EXPECT_TRUE(missing.empty()) << "not installed after start-up: " << ::testing::PrintToString(missing);
+    // The wizard's finish hands the task to the engine itself: the slot keeps its own host.
+    EXPECT_EQ(wizard_engine_slot().installed(), nullptr);
 }
 
 } // namespace

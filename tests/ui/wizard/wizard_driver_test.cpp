@@ -40,9 +40,11 @@ class StandInWorkspace : public kv::WorkspaceEntryHost {
     }
 };
 
-void engine(int& kind, int& resume) {
-    engine_runs.emplace_back(kind, resume);
-}
+// The engine stand-in: it notes how it was called.
+class StandInEngine : public kv::WizardEngineHost {
+  public:
+    void run_simulation(int& kind, int& resume) override { engine_runs.emplace_back(kind, resume); }
+};
 void weld_task(bool& done) {
     ++weld_tasks;
     done = true;
@@ -62,17 +64,19 @@ class WizardDriver : public WizardTest {
         engine_runs.clear();
         workspace_opened = weld_tasks = 0;
         geometry_answer = 0;
-        kv::input_wizard_entries().run_simulation = engine;
+        engine_in_.emplace(kv::wizard_engine_slot(), engine_);
         workspace_in_.emplace(kv::workspace_entry_slot(), workspace_);
         kv::bind_menu_routine("MENU_WELD_TASK", weld_task);
         kv::bind_input_wizard_commands();
         save();
     }
     void TearDown() override {
-        kv::input_wizard_entries() = {};
+        engine_in_.reset();
         workspace_in_.reset();
         WizardTest::TearDown();
     }
+    StandInEngine engine_;
+    std::optional<kv::ScopedHost<kv::WizardEngineHost>> engine_in_;
     StandInWorkspace workspace_;
     std::optional<kv::ScopedHost<kv::WorkspaceEntryHost>> workspace_in_;
 
