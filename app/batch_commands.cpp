@@ -297,16 +297,23 @@ std::string batch_entry_job(int k) {
     return batch_folder_job(BATCH_LIST(k));
 }
 
+// The growth and lobe dialogs' shell: the entry they moved to, titled and shown.
+class ProgramGrowthShellHost final : public GrowthShellHost {
+  public:
+    void show_batch_entry() override {
+        title_entry();
+        SHOW_BATCH_ENTRY();
+    }
+};
+
 void bind_batch_commands() {
     bind_menu_routine("MENU_NEW_BATCH_FILE", MENU_NEW_BATCH_FILE);
     bind_menu_routine("MENU_OPEN_BATCH_FILE", MENU_OPEN_BATCH_FILE);
     bind_menu_routine("MENU_EDIT_BATCH_FILE", MENU_EDIT_BATCH_FILE);
     bind_menu_routine("MENU_FORWARD", MENU_FORWARD);
     bind_menu_routine("MENU_BACKWARD", MENU_BACKWARD);
-    growth_shell_hooks().show_batch_entry = [] {
-        title_entry();
-        SHOW_BATCH_ENTRY();
-    };
+    static ProgramGrowthShellHost host;
+    growth_shell_slot().install(&host);
 }
 
 } // namespace kv

@@ -151,8 +151,7 @@ void finish(Finish how) {
         } else {
             WIZARD_STEP = 88;
             int kind = SIM_CONTROL.PROCEDURE_TYPE == 0 ? 0 : 8, resume = 0;
-            auto* run = kv::input_wizard_entries().run_simulation;
-            (run ? run : RUN_SIMULATION)(kind, resume);
+            kv::wizard_engine_host().run_simulation(kind, resume);
             WIZARD_STEP = kv::WIZARD_NO_STEP;
         }
         const int lines = MODEL_HEADER.SYMMETRY_LINES;
@@ -238,9 +237,14 @@ int new_input_wizard_for_step1() {
 
 namespace kv {
 
-InputWizardEntries& input_wizard_entries() {
-    static InputWizardEntries entries;
-    return entries;
+void SimulationEngineHost::run_simulation(int& kind, int& resume) {
+    RUN_SIMULATION(kind, resume);
+}
+
+HostSlot<WizardEngineHost>& wizard_engine_slot() {
+    static SimulationEngineHost engine;
+    static HostSlot<WizardEngineHost> slot(engine);
+    return slot;
 }
 
 namespace {

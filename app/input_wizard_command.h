@@ -1,17 +1,29 @@
 #pragma once
 // File > "&New Input Wizard..." and Input > "Edit Input &Wizard...": the input wizard's seven steps
 // from a new data file or on the open task, and the finish that hands the task on.
+#include "platform/system/host_slot.h"
 
 #include <string>
 
 namespace kv {
 
-// The hand-over of the finished task to the simulation engine: RUN_SIMULATION unless a test puts its
-// own in place.
-struct InputWizardEntries {
-    void (*run_simulation)(int& kind, int& resume) = nullptr;
+// The hand-over of the finished task to the simulation engine.
+class WizardEngineHost {
+  public:
+    virtual ~WizardEngineHost() = default;
+    virtual void run_simulation(int& kind, int& resume) = 0;
 };
-InputWizardEntries& input_wizard_entries();
+
+// The engine itself (RUN_SIMULATION): the slot's own host, unless a test puts its stand-in in place.
+class SimulationEngineHost : public WizardEngineHost {
+  public:
+    void run_simulation(int& kind, int& resume) override;
+};
+
+HostSlot<WizardEngineHost>& wizard_engine_slot();
+inline WizardEngineHost& wizard_engine_host() {
+    return wizard_engine_slot().get();
+}
 
 // A new job from the default task, with the sheet stack built when `with_stack`, written as the data
 // file `base`.dat in `folder`: the frame retitled, the display and the job state reset as for a newly

@@ -204,14 +204,20 @@ MenuRoutine routine_of(const char* name) {
 
 } // namespace
 
-void install_curve_commands() {
-    CurveShellHooks& hooks = curve_shell_hooks();
-    hooks.set_drawing_area = SET_DRAWING_AREA;
-    hooks.enable_menus = ENABLE_MENUS;
-    hooks.clear_screen = [] {
+// The curves' shell: the frame's drawing area, menu enabling and clear screen.
+class ProgramCurveShellHost final : public CurveShellHost {
+  public:
+    void set_drawing_area(int layout) override { SET_DRAWING_AREA(layout); }
+    void enable_menus() override { ENABLE_MENUS(); }
+    void clear_screen() override {
         bool done = false;
         MENU_CLEAR_SCREEN(done);
-    };
+    }
+};
+
+void install_curve_commands() {
+    static ProgramCurveShellHost host;
+    curve_shell_slot().install(&host);
     for (const CurveMenuCommand& c : curve_menu_commands())
         bind_menu_routine(c.name, c.routine);
     register_curve_reset();

@@ -148,6 +148,12 @@ class ProgramPlanningReportHost final : public PlanningReportHost {
     void enter_no_job_state() override { kv::enter_no_job_state(); }
 };
 
+// The screen of a damaged result on the frame: cleared.
+class ProgramResultScreenHost final : public ResultScreenHost {
+  public:
+    void clear_screen() override { kv::clear_screen(); }
+};
+
 // The result display on the frame.
 class ProgramDisplayHost final : public DisplayHost {
   public:
@@ -166,7 +172,8 @@ class ProgramDisplayHost final : public DisplayHost {
 void install_result_commands() {
     static ProgramDisplayHost display;
     display_slot().install(&display);
-    if (!result_hooks().clear_screen) result_hooks().clear_screen = clear_screen;
+    static ProgramResultScreenHost screen;
+    result_screen_slot().install(&screen);
     for (const ResultMenuRoutine& r : result_menu_routines())
         bind_menu_routine(r.name, r.routine);
     register_user_scale_reset();

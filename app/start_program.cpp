@@ -194,7 +194,7 @@ bool start_up() {
     // A new model starts without the mesh and the results of the last one.
     register_reset_hook(ResetStage::MeshAndResults, clear_mesh);
     register_result_reset();
-    set_result_view_hooks(); // the result loaders draw the panel and the field through these
+    install_result_drawing(); // the result loaders draw the panel and the field through it
     RESET_MODEL();
     // A database that could not be read has shown its message; a task saved against it would be wrong.
     if (DATABASE_RELOAD_STATUS != 1) return false;

@@ -93,7 +93,7 @@ void job() {
         cud.add_step(st, t);
     }
     cud.commit();
-    kv::set_result_view_hooks();
+    kv::install_result_drawing();
     DISPLAY_MODE = 11;
     LOAD_RESULT_STEP();
     FIELD_FILE.open(JOB_BASE_NAME + ".tem", true);

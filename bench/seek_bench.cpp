@@ -71,7 +71,7 @@ void open_unit() {
     VIEWPORT.pixels(kv::RECT_X1) = 0, VIEWPORT.pixels(kv::RECT_Y1) = 30;
     VIEWPORT.pixels(kv::RECT_X2) = 1279, VIEWPORT.pixels(kv::RECT_Y2) = 1023;
     MESSAGES_ENABLED = 0;
-    kv::set_result_view_hooks();
+    kv::install_result_drawing();
 }
 
 // The window over the mesh in memory, with a margin.

@@ -57,17 +57,18 @@ void run_curve_command(const CurveCommand& c, bool& done) {
         if (DIALOG_ACCEPTED == 0) return;
     }
     DISPLAY_MODE = c.mode;
-    if (curve_shell_hooks().set_drawing_area) curve_shell_hooks().set_drawing_area(CURVE_DRAWING_LAYOUT);
+    curve_shell_host().set_drawing_area(CURVE_DRAWING_LAYOUT);
     OPEN_PARAMETER_CURVES();
-    if (curve_shell_hooks().enable_menus) curve_shell_hooks().enable_menus();
+    curve_shell_host().enable_menus();
     done = true;
 }
 
 } // namespace
 
-CurveShellHooks& curve_shell_hooks() {
-    static CurveShellHooks h;
-    return h;
+HostSlot<CurveShellHost>& curve_shell_slot() {
+    static HeadlessCurveShellHost headless;
+    static HostSlot<CurveShellHost> slot(headless);
+    return slot;
 }
 
 std::span<const CurveMenuCommand> curve_menu_commands() {

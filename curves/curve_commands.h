@@ -3,20 +3,35 @@
 // data file (the first missing one is named in a box), asks for the node pair of a nodal curve, sets
 // DISPLAY_MODE (61 to 63 process curves, 91 to 95 nodal curves), prepares the graphics window and opens
 // the parameter-curve dialog; `done` becomes true once the curve display was opened.
+#include "platform/system/host_slot.h"
 
 #include <span>
 
 namespace kv {
 
-// The shell routines the commands call, set by the program's shell when it binds them: the full
-// drawing area with its "Please wait..." notice, the menu enabling, and the cleared screen of a
-// curve display that could not open. Unset hooks do nothing.
-struct CurveShellHooks {
-    void (*set_drawing_area)(int layout) = nullptr;
-    void (*enable_menus)() = nullptr;
-    void (*clear_screen)() = nullptr;
+// What the curve commands and dialogs leave to the program's shell: the full drawing area with its
+// "Please wait..." notice, the menu enabling, and the cleared screen of a curve display that could not
+// open.
+class CurveShellHost {
+  public:
+    virtual ~CurveShellHost() = default;
+    virtual void set_drawing_area(int layout) = 0; // SET_DRAWING_AREA
+    virtual void enable_menus() = 0;               // ENABLE_MENUS
+    virtual void clear_screen() = 0;               // MENU_CLEAR_SCREEN
 };
-CurveShellHooks& curve_shell_hooks();
+
+// The curves without the shell: the frame is left alone. Tests derive from it for the calls they watch.
+class HeadlessCurveShellHost : public CurveShellHost {
+  public:
+    void set_drawing_area(int) override {}
+    void enable_menus() override {}
+    void clear_screen() override {}
+};
+
+HostSlot<CurveShellHost>& curve_shell_slot();
+inline CurveShellHost& curve_shell_host() {
+    return curve_shell_slot().get();
+}
 // The layout of the drawing area that the curves are drawn in (the full area).
 inline constexpr int CURVE_DRAWING_LAYOUT = 2;
 

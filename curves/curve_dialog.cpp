@@ -31,7 +31,7 @@ CurvePlan job_plan() {
 }
 
 void clear_screen() {
-    if (curve_shell_hooks().clear_screen) curve_shell_hooks().clear_screen();
+    curve_shell_host().clear_screen();
 }
 
 // Selects the item of the list that shows CURVE_QUANTITY.
@@ -49,8 +49,7 @@ void keep_step_in_user_range(Dialog& d) {
 }
 
 bool growth_control(Dialog& d, int id, const CurvePlan& plan) {
-    const auto hook = curve_dialog_hooks().growth_control;
-    return hook ? hook(d, id, plan) : true;
+    return curve_dialog_host().growth_control(d, id, plan);
 }
 
 bool on_ok(Dialog& d, const CurvePlan&) {
@@ -157,9 +156,10 @@ bool add_curve_control(int id, CurveControlAction action) {
     return true;
 }
 
-CurveDialogHooks& curve_dialog_hooks() {
-    static CurveDialogHooks h;
-    return h;
+HostSlot<CurveDialogHost>& curve_dialog_slot() {
+    static HeadlessCurveDialogHost headless;
+    static HostSlot<CurveDialogHost> slot(headless);
+    return slot;
 }
 
 } // namespace kv
@@ -260,5 +260,5 @@ void CURVES_CB(kv::dialogs::Dialog& d, int id, kv::dialogs::DialogEvent) {
     const auto& rows = control_rows();
     const auto it = rows.find(id);
     const bool ending = it == rows.end() ? true : it->second(d, plan);
-    if (ending && curve_dialog_hooks().common_ending) curve_dialog_hooks().common_ending(d);
+    if (ending) curve_dialog_host().common_ending(d);
 }

@@ -5,6 +5,7 @@
 // LANGUAGE is 2.
 #include "curves/curve_plan.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/system/host_slot.h"
 
 namespace kv {
 
@@ -33,13 +34,28 @@ inline constexpr int ID_Y_LOWER = 1240, ID_Y_UPPER = 1241, ID_X_LOWER = 1242, ID
 using CurveControlAction = bool (*)(dialogs::Dialog& dialog, const CurvePlan& plan);
 // Adds or replaces the row of a control id; false for an id of the parameter-curve rows.
 bool add_curve_control(int id, CurveControlAction action);
-// The actions of the shared controls 1481, 1543 and 1601 in display modes 96 and 97, and the common
-// ending run after every row that has one (nothing until the growth and lobe dialogs set it).
-struct CurveDialogHooks {
-    bool (*growth_control)(dialogs::Dialog& dialog, int id, const CurvePlan& plan) = nullptr;
-    void (*common_ending)(dialogs::Dialog& dialog) = nullptr;
+// What the growth and lobe dialogs add to the shared callback: the actions of the shared controls
+// 1481, 1543 and 1601 in display modes 96 and 97, and the common ending run after every row that has
+// one.
+class CurveDialogHost {
+  public:
+    virtual ~CurveDialogHost() = default;
+    virtual bool growth_control(dialogs::Dialog& dialog, int id, const CurvePlan& plan) = 0;
+    virtual void common_ending(dialogs::Dialog& dialog) = 0;
 };
-CurveDialogHooks& curve_dialog_hooks();
+
+// The shared callback without the growth and lobe dialogs: the shared controls end as any row, and
+// there is no common ending.
+class HeadlessCurveDialogHost : public CurveDialogHost {
+  public:
+    bool growth_control(dialogs::Dialog&, int, const CurvePlan&) override { return true; }
+    void common_ending(dialogs::Dialog&) override {}
+};
+
+HostSlot<CurveDialogHost>& curve_dialog_slot();
+inline CurveDialogHost& curve_dialog_host() {
+    return curve_dialog_slot().get();
+}
 
 // Reads a node box: blank 0, else one integer in free format. False for text that is not one.
 bool read_node_box(std::string_view text, int& value);

@@ -364,9 +364,9 @@ Rows picture_rows(Picture& p) {
     if (mode == 96) {
         p.growth = true;
         p.c = B + GROWTH_CURVES;
-        const auto fill = curve_plot_hooks().fill_growth_rows;
-        if (!fill) return Rows::Quiet;
-        return fill(p.plan, p.work, p.n) && p.n > 0 ? Rows::Ready : Rows::Damaged;
+        const GrowthRows filled = curve_plot_host().fill_growth_rows(p.plan, p.work, p.n);
+        if (filled == GrowthRows::None) return Rows::Quiet;
+        return filled == GrowthRows::Filled && p.n > 0 ? Rows::Ready : Rows::Damaged;
     }
     // A quantity beyond the process columns has no rows of its own outside the report.
     if (p.c < 2 || p.c > B) return Rows::Damaged;
@@ -376,9 +376,10 @@ Rows picture_rows(Picture& p) {
 
 } // namespace
 
-CurvePlotHooks& curve_plot_hooks() {
-    static CurvePlotHooks h;
-    return h;
+HostSlot<CurvePlotHost>& curve_plot_slot() {
+    static HeadlessCurvePlotHost headless;
+    static HostSlot<CurvePlotHost> slot(headless);
+    return slot;
 }
 
 const CurveFrame& last_curve_frame() {
@@ -424,8 +425,7 @@ void PLOT_RESULT_CURVES() {
     }
     const bool second = ((p.process && (p.c == p.plan.P - 3 || p.c == p.plan.P - 1)) || p.growth ||
                          (p.nodal && ISOTHERM_SETTINGS(2) > 0));
-    const int intervals =
-        p.growth && curve_plot_hooks().growth_intervals ? curve_plot_hooks().growth_intervals() : 5;
+    const int intervals = p.growth ? curve_plot_host().growth_intervals() : 5;
     const CurveFrame f = curve_frame(p.rows(), p.n, p.c, second, p.growth, intervals);
     AUTO_CURVE_SCALES(AUTO_Y_LOWER) = f.auto_y0;
     AUTO_CURVE_SCALES(AUTO_Y_UPPER) = f.auto_y1;
@@ -441,8 +441,7 @@ void PLOT_RESULT_CURVES() {
         draw_summary(p, f);
         const Drawn d = draw_curves(p, f);
         draw_splash_mark(p, f, splash_grade);
-        if (p.growth && curve_plot_hooks().draw_growth_marks)
-            curve_plot_hooks().draw_growth_marks(p.plan, p.rows(), p.n, f);
+        if (p.growth) curve_plot_host().draw_growth_marks(p.plan, p.rows(), p.n, f);
         draw_cursor(p, f, d);
     }
     if (mode == 96) BATCH_INDEX = CURVE_SELECTION(SELECTED_DATA_FILE);

@@ -104,7 +104,7 @@ void splash_controls(Dialog& d) {
     d.set_enabled(ID_SPLASH_SPIN, nugget);
 }
 
-void common_ending(Dialog& d) {
+void growth_common_ending(Dialog& d) {
     if (!d.has_control(ID_QUALITY_SECOND)) return;
     if (QUALITY_CRITERION != CRITERION_NUGGET) d.set_text(ID_QUALITY_SECOND, "");
     d.set_enabled(ID_QUALITY_SECOND, QUALITY_CRITERION == CRITERION_NUGGET);
@@ -140,7 +140,7 @@ void choice_changed(int j, int s) {
     GROWTH_CHOICES(j) = s;
 }
 
-bool growth_control(Dialog& d, int id, const CurvePlan&) {
+bool growth_control_action(Dialog& d, int id, const CurvePlan&) {
     if (DISPLAY_MODE == 97) return lobe_control(d, id);
     if (DISPLAY_MODE != 96) return true;
     if (id == ID_QUANTITY) {
@@ -285,7 +285,7 @@ void fill_choices(Dialog& d) {
 }
 
 void clear_screen() {
-    if (curve_shell_hooks().clear_screen) curve_shell_hooks().clear_screen();
+    curve_shell_host().clear_screen();
 }
 
 } // namespace
@@ -337,7 +337,7 @@ void run_series_command(bool is_series, int mode, void (*open)(), bool keep_quan
     const int q0 = CURVE_QUANTITY;
     reload_batch_entry(i0);
     if (keep_quantity) CURVE_QUANTITY = q0;
-    if (curve_shell_hooks().enable_menus) curve_shell_hooks().enable_menus();
+    curve_shell_host().enable_menus();
     done = true;
 }
 
@@ -394,9 +394,22 @@ std::vector<std::string> growth_choice_items(bool second, bool de) {
     return items;
 }
 
+namespace {
+
+// The growth and lobe dialogs in the shared callback of the curve dialogs.
+class GrowthCurveDialogHost final : public CurveDialogHost {
+  public:
+    bool growth_control(Dialog& d, int id, const CurvePlan& plan) override {
+        return growth_control_action(d, id, plan);
+    }
+    void common_ending(Dialog& d) override { growth_common_ending(d); }
+};
+
+} // namespace
+
 void install_growth_dialog() {
-    curve_dialog_hooks().growth_control = growth_control;
-    curve_dialog_hooks().common_ending = common_ending;
+    static GrowthCurveDialogHost host;
+    curve_dialog_slot().install(&host);
     add_curve_control(ID_SECOND_CHOICE, on_second_choice);
     add_curve_control(ID_CRITERION, on_criterion);
     add_curve_control(ID_QUALITY_LOWER, on_lower);
@@ -426,8 +439,8 @@ void reload_batch_entry(int i0) {
         // The batch stays open without a current data file.
         BATCH_INDEX = 0;
         JOB_BASE_NAME.clear();
-    } else if (BATCH_INDEX != i0 && growth_shell_hooks().show_batch_entry) {
-        growth_shell_hooks().show_batch_entry();
+    } else if (BATCH_INDEX != i0) {
+        growth_shell_host().show_batch_entry();
     }
 }
 
@@ -455,13 +468,14 @@ void refuse_series() {
 
 int enter_series_view(int mode) {
     DISPLAY_MODE = mode;
-    if (curve_shell_hooks().set_drawing_area) curve_shell_hooks().set_drawing_area(CURVE_DRAWING_LAYOUT);
+    curve_shell_host().set_drawing_area(CURVE_DRAWING_LAYOUT);
     return BATCH_INDEX;
 }
 
-GrowthShellHooks& growth_shell_hooks() {
-    static GrowthShellHooks h;
-    return h;
+HostSlot<GrowthShellHost>& growth_shell_slot() {
+    static HeadlessGrowthShellHost headless;
+    static HostSlot<GrowthShellHost> slot(headless);
+    return slot;
 }
 
 } // namespace kv

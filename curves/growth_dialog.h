@@ -4,6 +4,7 @@
 // cursor, the reading of the quality line of a growth table, and the reload of the batch's current
 // data file afterwards.
 #include "platform/dialogs/dialog.h"
+#include "platform/system/host_slot.h"
 
 #include <array>
 #include <initializer_list>
@@ -78,12 +79,24 @@ void reload_batch_entry(int i0);
 // Installs the growth rows of the curve dialogs' callback.
 void install_growth_dialog();
 
-// The shell routine that shows the batch's current data file after the dialog moved the selection
-// (its results, mesh or data-file editor), set by the program's shell.
-struct GrowthShellHooks {
-    void (*show_batch_entry)() = nullptr;
+// What the growth and lobe dialogs leave to the program's shell: showing the batch's current data file
+// after the dialog moved the selection (its results, mesh or data-file editor).
+class GrowthShellHost {
+  public:
+    virtual ~GrowthShellHost() = default;
+    virtual void show_batch_entry() = 0;
 };
-GrowthShellHooks& growth_shell_hooks();
+
+// The dialogs without the shell: the entry moved to is loaded but not shown. Tests derive from it.
+class HeadlessGrowthShellHost : public GrowthShellHost {
+  public:
+    void show_batch_entry() override {}
+};
+
+HostSlot<GrowthShellHost>& growth_shell_slot();
+inline GrowthShellHost& growth_shell_host() {
+    return growth_shell_slot().get();
+}
 
 } // namespace kv
 

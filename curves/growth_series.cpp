@@ -64,7 +64,7 @@ bool rows_from_kept(const CurvePlan& plan, CurveTable& work, int& rows) {
     return true;
 }
 
-bool fill_growth_rows(const CurvePlan& plan, CurveTable& work, int& rows) {
+bool fill_series_rows(const CurvePlan& plan, CurveTable& work, int& rows) {
     if (CURVE_SELECTION(SELECTION_MOVED) != 0 || CURVE_SELECTION(VIEW_ONLY) != 0)
         return rows_from_kept(plan, work, rows);
     rows = evaluate_growth_series(plan, work);
@@ -137,11 +137,26 @@ int growth_interval_count() {
     return std::max(1, hi - lo);
 }
 
+namespace {
+
+// The growth curves in the plotter: the series' rows, its intervals and its marks.
+class GrowthCurvePlotHost final : public CurvePlotHost {
+  public:
+    GrowthRows fill_growth_rows(const CurvePlan& plan, CurveTable& work, int& rows) override {
+        return fill_series_rows(plan, work, rows) ? GrowthRows::Filled : GrowthRows::Damaged;
+    }
+    int growth_intervals() override { return growth_interval_count(); }
+    void draw_growth_marks(const CurvePlan& plan, const CurveTable& work, int rows,
+                           const CurveFrame& frame) override {
+        kv::draw_growth_marks(plan, work, rows, frame);
+    }
+};
+
+} // namespace
+
 void install_growth_curves() {
-    CurvePlotHooks& h = curve_plot_hooks();
-    h.fill_growth_rows = fill_growth_rows;
-    h.growth_intervals = growth_interval_count;
-    h.draw_growth_marks = draw_growth_marks;
+    static GrowthCurvePlotHost host;
+    curve_plot_slot().install(&host);
     install_growth_dialog();
 }
 

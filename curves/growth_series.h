@@ -3,7 +3,7 @@
 // its final results, nugget, splash and (for the strength criteria) weld strength evaluated, giving two
 // values per entry, one per chosen sheet or interface. Entry k stands for the current
 // Imin + (k - 1) dI of the procedure's current range, whatever its data file holds. Afterwards the open
-// job is put back whole and the growth table written. Joins the curve plotter through its hooks.
+// job is put back whole and the growth table written. Joins the curve plotter as its host.
 #include "curves/curve_plan.h"
 #include "curves/series_entry.h"
 
@@ -20,7 +20,8 @@ int evaluate_growth_series(const CurvePlan& plan, CurveTable& work);
 // The horizontal interval count of the growth axis over the kept currents.
 int growth_interval_count();
 
-// Sets the plotter's growth hooks (the rows of display mode 96, their intervals and the marks).
+// Installs the plotter's growth host (the rows of display mode 96, their intervals and the marks) and
+// the growth dialog.
 void install_growth_curves();
 
 } // namespace kv

@@ -113,9 +113,16 @@ bool ResultFile::seek(Position p) {
     return ok;
 }
 
-ResultHooks& result_hooks() {
-    static ResultHooks hooks;
-    return hooks;
+HostSlot<ResultDrawingHost>& result_drawing_slot() {
+    static HeadlessResultDrawingHost headless;
+    static HostSlot<ResultDrawingHost> slot(headless);
+    return slot;
+}
+
+HostSlot<ResultScreenHost>& result_screen_slot() {
+    static HeadlessResultScreenHost headless;
+    static HostSlot<ResultScreenHost> slot(headless);
+    return slot;
 }
 
 void show_damaged_result_box(const char* caption) {
@@ -131,8 +138,7 @@ void show_damaged_result_message() {
 void report_damaged_result() {
     show_damaged_result_message();
     DISPLAY_STATUS = -1;
-    if (MESSAGES_ENABLED == 1 && DISPLAY_MODE < 100 && result_hooks().clear_screen)
-        result_hooks().clear_screen();
+    if (MESSAGES_ENABLED == 1 && DISPLAY_MODE < 100) result_screen_host().clear_screen();
 }
 
 void report_missing_result(const std::string& path, BoxIcon icon) {
@@ -146,8 +152,9 @@ void report_missing_result(const std::string& path, BoxIcon icon) {
 namespace kv {
 
 void draw_result_view() {
-    if (DISPLAY_MODE < 100 && result_hooks().draw_result_panel) result_hooks().draw_result_panel(STEP_TIME);
-    if (result_hooks().draw_result_field) result_hooks().draw_result_field();
+    ResultDrawingHost& host = result_drawing_host();
+    if (DISPLAY_MODE < 100) host.draw_result_panel(STEP_TIME);
+    host.draw_result_field();
 }
 
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "platform/records/binary_io.h"
 #include "platform/records/f32.h"
 #include "platform/records/text_io.h"
+#include "platform/system/host_slot.h"
 
 #include <cstdint>
 #include <span>
@@ -101,13 +102,39 @@ extern int32_t REPORT_IN_PROGRESS;
 
 namespace kv {
 
-// Drawing and screen routines of the program that the loaders call; unset hooks do nothing.
-struct ResultHooks {
-    void (*draw_result_panel)(double time) = nullptr; // DRAW_RESULT_PANEL
-    void (*draw_result_field)() = nullptr;            // DRAW_RESULT_FIELD
-    void (*clear_screen)() = nullptr;                 // MENU_CLEAR_SCREEN
+// The drawing of the result view that the loaders call: the views implement it.
+class ResultDrawingHost {
+  public:
+    virtual ~ResultDrawingHost() = default;
+    virtual void draw_result_panel(double time) = 0; // DRAW_RESULT_PANEL
+    virtual void draw_result_field() = 0;            // DRAW_RESULT_FIELD
 };
-ResultHooks& result_hooks();
+// The loaders without the views: nothing is drawn.
+class HeadlessResultDrawingHost : public ResultDrawingHost {
+  public:
+    void draw_result_panel(double) override {}
+    void draw_result_field() override {}
+};
+HostSlot<ResultDrawingHost>& result_drawing_slot();
+inline ResultDrawingHost& result_drawing_host() {
+    return result_drawing_slot().get();
+}
+
+// The screen of a damaged result: the program's shell implements it.
+class ResultScreenHost {
+  public:
+    virtual ~ResultScreenHost() = default;
+    virtual void clear_screen() = 0; // MENU_CLEAR_SCREEN
+};
+// The loaders without the shell: the screen stays as it is.
+class HeadlessResultScreenHost : public ResultScreenHost {
+  public:
+    void clear_screen() override {}
+};
+HostSlot<ResultScreenHost>& result_screen_slot();
+inline ResultScreenHost& result_screen_host() {
+    return result_screen_slot().get();
+}
 
 // The damaged-file handling of the result loaders: the box "Results Display Error" while messages are
 // enabled, DISPLAY_STATUS -1 and, with messages enabled below display mode 100, the screen cleared.

@@ -12,10 +12,20 @@ HostSlot<ViewHost>& view_slot() {
     return slot;
 }
 
-void set_result_view_hooks() {
-    ResultHooks& hooks = result_hooks();
-    hooks.draw_result_panel = [](double time) { DRAW_RESULT_PANEL(time); };
-    hooks.draw_result_field = DRAW_RESULT_FIELD;
+namespace {
+
+// The result loaders' drawing: the panel and the field view.
+class ResultViewDrawing final : public ResultDrawingHost {
+  public:
+    void draw_result_panel(double time) override { DRAW_RESULT_PANEL(time); }
+    void draw_result_field() override { DRAW_RESULT_FIELD(); }
+};
+
+} // namespace
+
+void install_result_drawing() {
+    static ResultViewDrawing host;
+    result_drawing_slot().install(&host);
 }
 
 } // namespace kv

@@ -1,6 +1,6 @@
 #pragma once
-// Start-up wiring: the result loaders draw the panel and the field through kv::result_hooks(), and the
-// report picture of the field view fits its window through the program's view fit.
+// Start-up wiring: the result loaders draw the panel and the field through the views' drawing host,
+// and the report picture of the field view fits its window through the program's view fit.
 #include "platform/system/host_slot.h"
 
 namespace kv {
@@ -42,7 +42,7 @@ inline ViewHost& view_host() {
     return view_slot().get();
 }
 
-// Sets draw_result_panel and draw_result_field of result_hooks() to the panel and the field view.
-void set_result_view_hooks();
+// Installs the panel and the field view as the result loaders' drawing host.
+void install_result_drawing();
 
 } // namespace kv

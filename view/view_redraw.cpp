@@ -12,13 +12,9 @@ namespace kv {
 
 namespace {
 
-void call(void (*hook)()) {
-    if (hook) hook();
-}
-
-void whitened(void (*draw)()) {
+template <class Draw> void whitened(Draw draw) {
     RESULT_VIEW_STATE.full_redraw = 1;
-    call(draw);
+    draw();
     RESULT_VIEW_STATE.full_redraw = 0;
 }
 
@@ -59,7 +55,7 @@ bool redraw_display_mode_locked(int mode, RedrawScope scope) {
         whitened(result_mesh);
         break;
     default:
-        whitened(result_hooks().draw_result_field);
+        whitened([] { result_drawing_host().draw_result_field(); });
         break;
     }
     return true;

@@ -1,19 +1,35 @@
 #pragma once
 // The entry into the workspace editor from the shell: the two words the workspace leaves for the Edit
-// command, and the workspace dialog and the geometry-method dialog as routines that the workspace
+// command, and the workspace dialog and the geometry-method dialog as the host that the workspace
 // installs once it is built. Until then OPEN_WORKSPACE says that this build has no workspace.
+#include "platform/system/host_slot.h"
+
 #include <cstdint>
 
 namespace kv {
 
 inline constexpr int WELD_PLANNING_CHOSEN = 4; // WELD_PLANNING_REQUEST after "Go to Weld Planning"
 
-struct WorkspaceEntries {
-    void (*open_workspace)(int& unused) = nullptr;
-    void (*choose_geometry_method)(int& result) = nullptr;
+// The workspace dialog and the geometry-method dialog, as OPEN_WORKSPACE and CHOOSE_GEOMETRY_METHOD
+// below describe them.
+class WorkspaceEntryHost {
+  public:
+    virtual ~WorkspaceEntryHost() = default;
+    virtual void open_workspace() = 0;
+    virtual void choose_geometry_method(int& result) = 0;
 };
-// The installed routines; nullptr where none is installed.
-WorkspaceEntries& workspace_entries();
+
+// The shell without the workspace: the not-available notice, and the blocks kept.
+class HeadlessWorkspaceEntryHost : public WorkspaceEntryHost {
+  public:
+    void open_workspace() override;
+    void choose_geometry_method(int& result) override;
+};
+
+HostSlot<WorkspaceEntryHost>& workspace_entry_slot();
+inline WorkspaceEntryHost& workspace_entry_host() {
+    return workspace_entry_slot().get();
+}
 
 } // namespace kv
 

@@ -168,7 +168,11 @@ TEST_F(CleanDiskSpace, TheFolderButtonOpensAJobOnlyToChooseItsFolder) {
     const std::string j = job("chosen", 1, {"dat", "tem"});
     fs::current_path(folder.path());
     int during = -1;
-    workspace_entries().open_workspace = [](int&) { ADD_FAILURE() << "the editor opened"; };
+    struct NoEditor : StandInWorkspace {
+        using StandInWorkspace::StandInWorkspace;
+        void open_workspace() override { ADD_FAILURE() << "the editor opened"; }
+    } no_editor(*workspace_);
+    ScopedHost<WorkspaceEntryHost> no_editor_in(workspace_entry_slot(), no_editor);
     dialog_user->answer(CLEAN_DISK_DIALOG_6, [&](Dialog& d) {
         user->choose_file(j + ".dat");
         EXPECT_TRUE(d.click(CLEAN_FOLDER_BUTTON));

@@ -22,6 +22,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,17 @@ class DataFileCommands : public ShellFrameTest {
   protected:
     static inline DataFileCommands* current = nullptr;
 
+    // The workspace stand-in: it notes its opening; the geometry method is the program's own dialog.
+    class StandInWorkspace : public WorkspaceEntryHost {
+      public:
+        explicit StandInWorkspace(WorkspaceEntryHost& program) : program_(program) {}
+        void open_workspace() override { current->workspace_opened(); }
+        void choose_geometry_method(int& result) override { program_.choose_geometry_method(result); }
+
+      private:
+        WorkspaceEntryHost& program_;
+    };
+
     void SetUp() override {
         ShellFrameTest::SetUp();
         current = this;
@@ -54,7 +66,8 @@ class DataFileCommands : public ShellFrameTest {
         ASSERT_TRUE(start_up());
         drop_welcome_dialog();
         ASSERT_TRUE(user->boxes().empty());
-        workspace_entries().open_workspace = [](int&) { current->workspace_opened(); };
+        workspace_.emplace(workspace_entry_host());
+        workspace_in_.emplace(workspace_entry_slot(), *workspace_);
         bind_menu_routine("MENU_FINAL_RESULTS", [](bool& done) { current->results_shown(done); });
         bind_menu_routine("MENU_WELD_TASK", [](bool& done) {
             current->weld_task_calls.push_back(done);
@@ -63,7 +76,8 @@ class DataFileCommands : public ShellFrameTest {
         register_view_reset([](unsigned parts) { current->view_resets.push_back(parts); });
     }
     void TearDown() override {
-        workspace_entries() = {};
+        workspace_in_.reset();
+        workspace_entry_slot().install(nullptr);
         bind_menu_routine("MENU_FINAL_RESULTS", nullptr);
         bind_menu_routine("MENU_WELD_TASK", nullptr);
         clear_view_resets();
@@ -133,6 +147,8 @@ class DataFileCommands : public ShellFrameTest {
     }
 
     std::vector<StandInCall> workspace_calls, results_calls;
+    std::optional<StandInWorkspace> workspace_;
+    std::optional<ScopedHost<WorkspaceEntryHost>> workspace_in_;
     std::vector<bool> weld_task_calls;
     std::vector<unsigned> view_resets;
     std::function<void()> workspace_action;

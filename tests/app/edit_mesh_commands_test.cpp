@@ -106,11 +106,15 @@ TEST_F(UnsavedTask, ABlockModelChoosesItsGeometryMethodBeforeTheWorkspace) {
     static ScriptedResponder* scripted = nullptr;
     scripted = &*user;
     // The task's machine differs from the database's, so the database check speaks when it runs.
-    workspace_entries().choose_geometry_method = [](int& result) {
-        order.push_back(scripted->boxes().size() == boxes_before ? "method" : "method after the check");
-        MODEL_HEADER.GEOMETRY_METHOD = method;
-        result = answer;
-    };
+    struct MethodNoted : StandInWorkspace {
+        using StandInWorkspace::StandInWorkspace;
+        void choose_geometry_method(int& result) override {
+            order.push_back(scripted->boxes().size() == boxes_before ? "method" : "method after the check");
+            MODEL_HEADER.GEOMETRY_METHOD = method;
+            result = answer;
+        }
+    } method_noted(*workspace_);
+    ScopedHost<WorkspaceEntryHost> method_noted_in(workspace_entry_slot(), method_noted);
     workspace_action = [] { order.push_back("workspace " + std::to_string(OBJECT_MODEL.OBJECT_COUNT)); };
     struct Case {
         const char* name;
@@ -210,7 +214,8 @@ TEST_F(DataFileCommands, GoToWeldPlanningOpensTheWeldTaskDescription) {
 
 TEST_F(DataFileCommands, WithoutTheWorkspaceEditSaysItIsNotAvailableAndEnds) {
     open(job("a", 1, {"dat", "msh"}));
-    workspace_entries().open_workspace = nullptr;
+    HeadlessWorkspaceEntryHost no_workspace;
+    ScopedHost<WorkspaceEntryHost> no_workspace_in(workspace_entry_slot(), no_workspace);
     user->answer_box(BoxAnswer::Ok);
     ASSERT_TRUE(press_menu(*frame, "Input > Edit Data File..."));
     ASSERT_EQ(user->boxes().size(), 1u);

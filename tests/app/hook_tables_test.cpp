@@ -1,9 +1,7 @@
-// Every host and every routine table that the program's parts call back through is filled by the
-// program's start-up: the hosts are taken out and the tables emptied, the menu bar is built and the
-// program started as MAIN_PROGRAM does, and then every host must be installed and every slot set. A host
-// must implement all its methods to compile; an empty slot is a button or a step that does nothing or
-// answers that the build does not have it. The few entries that stay empty on purpose are listed below
-// with their reason.
+// Every host that the program's parts call back through is installed by the program's start-up: the
+// hosts are taken out, the menu bar is built and the program started as MAIN_PROGRAM does, and then
+// every host must be in its slot. A host must implement all its methods to compile; a slot left with
+// its headless host is a button or a step that does nothing or answers that the build does not have it.
 #include "app/input_wizard_command.h"
 #include "app/menu_bar_table.h"
 #include "app/start_program.h"
@@ -31,76 +29,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kv::test {
 namespace {
-
-// The entries that start-up leaves empty on purpose.
-struct MeantEmpty {
-    const char* slot;
-    const char* reason;
-};
-constexpr MeantEmpty kMeantEmpty[] = {
-    {"input_wizard_entries().run_simulation",
-     "the tests' stand-in for the engine run; empty, the wizard's finish runs RUN_SIMULATION itself"},
-};
-
-struct Slot {
-    std::string name;
-    bool set;
-};
-struct Table {
-    std::string name;
-    std::size_t bytes;         // sizeof the table
-    std::vector<Slot> entries; // every slot of it
-};
-
-#define KV_SLOT(table, field)                                                                                \
-    Slot {                                                                                                   \
-#field, (table).field != nullptr                                                                     \
-    }
-
-template <class T> Table table(const char* name, const T&, std::vector<Slot> entries) {
-    return {name, sizeof(T), std::move(entries)};
-}
-
-// Every table with every slot, as the program holds them now.
-std::vector<Table> hook_tables() {
-    return {
-        table("result_hooks()", result_hooks(),
-              {KV_SLOT(result_hooks(), draw_result_panel), KV_SLOT(result_hooks(), draw_result_field),
-               KV_SLOT(result_hooks(), clear_screen)}),
-        table("curve_shell_hooks()", curve_shell_hooks(),
-              {KV_SLOT(curve_shell_hooks(), set_drawing_area), KV_SLOT(curve_shell_hooks(), enable_menus),
-               KV_SLOT(curve_shell_hooks(), clear_screen)}),
-        table("curve_plot_hooks()", curve_plot_hooks(),
-              {KV_SLOT(curve_plot_hooks(), fill_growth_rows), KV_SLOT(curve_plot_hooks(), growth_intervals),
-               KV_SLOT(curve_plot_hooks(), draw_growth_marks)}),
-        table("curve_dialog_hooks()", curve_dialog_hooks(),
-              {KV_SLOT(curve_dialog_hooks(), growth_control), KV_SLOT(curve_dialog_hooks(), common_ending)}),
-        table("growth_shell_hooks()", growth_shell_hooks(),
-              {KV_SLOT(growth_shell_hooks(), show_batch_entry)}),
-        table("workspace_entries()", workspace_entries(),
-              {KV_SLOT(workspace_entries(), open_workspace),
-               KV_SLOT(workspace_entries(), choose_geometry_method)}),
-        table("input_wizard_entries()", input_wizard_entries(),
-              {KV_SLOT(input_wizard_entries(), run_simulation)}),
-    };
-}
-
-void empty_every_table() {
-    result_hooks() = {};
-    curve_shell_hooks() = {};
-    curve_plot_hooks() = {};
-    curve_dialog_hooks() = {};
-    growth_shell_hooks() = {};
-    workspace_entries() = {};
-    input_wizard_entries() = {};
-}
 
 // Every host slot, with whether the program's host is in it.
 struct HostState {
@@ -123,6 +56,13 @@ std::vector<HostState> hosts() {
         {"workspace_slot()", workspace_slot().installed() != nullptr},
         {"workspace_page_slot()", workspace_page_slot().installed() != nullptr},
         {"machine_page_slot()", machine_page_slot().installed() != nullptr},
+        {"growth_shell_slot()", growth_shell_slot().installed() != nullptr},
+        {"curve_shell_slot()", curve_shell_slot().installed() != nullptr},
+        {"curve_plot_slot()", curve_plot_slot().installed() != nullptr},
+        {"curve_dialog_slot()", curve_dialog_slot().installed() != nullptr},
+        {"workspace_entry_slot()", workspace_entry_slot().installed() != nullptr},
+        {"result_drawing_slot()", result_drawing_slot().installed() != nullptr},
+        {"result_screen_slot()", result_screen_slot().installed() != nullptr},
     };
 }
 
@@ -141,21 +81,19 @@ void take_out_every_host() {
     workspace_slot().install(nullptr);
     workspace_page_slot().install(nullptr);
     machine_page_slot().install(nullptr);
-}
-
-bool meant_empty(const std::string& slot) {
-    return std::any_of(std::begin(kMeantEmpty), std::end(kMeantEmpty),
-                       [&](const MeantEmpty& m) { return slot == m.slot; });
+    growth_shell_slot().install(nullptr);
+    curve_shell_slot().install(nullptr);
+    curve_plot_slot().install(nullptr);
+    curve_dialog_slot().install(nullptr);
+    workspace_entry_slot().install(nullptr);
+    result_drawing_slot().install(nullptr);
+    result_screen_slot().install(nullptr);
 }
 
 class HookTables : public ShellFrameTest {};
 
-TEST_F(HookTables, StartUpInstallsEveryHostAndFillsEverySlotOfEveryTable) {
-    empty_every_table();
+TEST_F(HookTables, StartUpInstallsEveryHost) {
     take_out_every_host();
-    for (const Table& t : hook_tables())
-        ASSERT_EQ(t.entries.size() * sizeof(void (*)()), t.bytes)
-            << t.name << " has slots this test does not list";
 
     ASSERT_TRUE(BUILD_MENU_BAR());
     dialogs::set_template_folder(fs::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
@@ -165,18 +103,12 @@ TEST_F(HookTables, StartUpInstallsEveryHostAndFillsEverySlotOfEveryTable) {
     ASSERT_TRUE(start_up());
     drop_welcome_dialog();
 
-    std::vector<std::string> empty, filled_but_listed;
-    for (const Table& t : hook_tables())
-        for (const Slot& s : t.entries) {
-            const std::string name = t.name + "." + s.name;
-            if (!s.set && !meant_empty(name)) empty.push_back(name);
-            if (s.set && meant_empty(name)) filled_but_listed.push_back(name);
-        }
+    std::vector<std::string> missing;
     for (const HostState& h : hosts())
-        if (!h.installed) empty.push_back(h.name);
-    EXPECT_TRUE(empty.empty()) << "empty after start-up: " << ::testing::PrintToString(empty);
-    EXPECT_TRUE(filled_but_listed.empty())
-        << "filled, but listed as meant to stay empty: " << ::testing::PrintToString(filled_but_listed);
+        if (!h.installed) missing.push_back(h.name);
+    EXPECT_TRUE(missing.empty()) << "not installed after start-up: " << ::testing::PrintToString(missing);
+    // The wizard's finish hands the task to the engine itself: the slot keeps its own host.
+    EXPECT_EQ(wizard_engine_slot().installed(), nullptr);
 }
 
 } // namespace

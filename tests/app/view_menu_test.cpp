@@ -18,20 +18,31 @@ class ViewMenu : public DataFileCommands {
   protected:
     void SetUp() override {
         DataFileCommands::SetUp();
-        saved_ = result_hooks();
         redraws = 0;
-        result_hooks().draw_result_field = [] { ++redraws; };
+        counting_.emplace(result_drawing_host());
+        counting_in_.emplace(result_drawing_slot(), *counting_);
         // A data file is open: the View entries follow the display mode.
         folder.touch("job.dat");
         JOB_BASE_NAME = folder.file("job");
     }
     void TearDown() override {
-        result_hooks() = saved_;
+        counting_in_.reset();
         DISPLAY_MODE = -1;
         RESULT_VIEW_STATE.mesh_overlay = 0;
         DataFileCommands::TearDown();
     }
-    ResultHooks saved_;
+    // The program's drawing, with the redraws of the field counted in place of drawn.
+    class CountingField : public ResultDrawingHost {
+      public:
+        explicit CountingField(ResultDrawingHost& program) : program_(program) {}
+        void draw_result_panel(double time) override { program_.draw_result_panel(time); }
+        void draw_result_field() override { ++redraws; }
+
+      private:
+        ResultDrawingHost& program_;
+    };
+    std::optional<CountingField> counting_;
+    std::optional<ScopedHost<ResultDrawingHost>> counting_in_;
     static inline int redraws = 0;
 };
 

@@ -221,7 +221,7 @@ TEST_F(CurveDialogs, CommandsAreBoundToTheirMenuEntries) {
             << c.name;
         EXPECT_EQ(kv::menu_routine(c.name), c.routine) << c.name;
     }
-    kv::curve_shell_hooks() = kv::CurveShellHooks{};
+    kv::curve_shell_slot().install(nullptr);
 }
 
 TEST_F(CurveDialogs, NodalCurveWithoutTemperatureFile) {

@@ -151,9 +151,11 @@ TEST_F(GrowthDialog, CommandRefusesAnotherBatchAndReloadsTheChosenEntry) {
     EXPECT_TRUE(kv::is_growth_series());
 
     // The dialog moves to entry 3: that entry is loaded afterwards, and the shell shows it.
-    static int shown = 0;
-    shown = 0;
-    kv::growth_shell_hooks().show_batch_entry = [] { ++shown; };
+    struct CountingShell : kv::HeadlessGrowthShellHost {
+        int shown = 0;
+        void show_batch_entry() override { ++shown; }
+    } shell;
+    kv::ScopedHost<kv::GrowthShellHost> shell_in(kv::growth_shell_slot(), shell);
     BATCH_INDEX = 1;
     CURVE_QUANTITY = 7;
     dialogs_->answer(kv::DLG_GROWTH_CURVES, [](Dialog& d) {
@@ -164,7 +166,7 @@ TEST_F(GrowthDialog, CommandRefusesAnotherBatchAndReloadsTheChosenEntry) {
     EXPECT_TRUE(done);
     EXPECT_EQ(BATCH_INDEX, 3);
     EXPECT_EQ(JOB_BASE_NAME, entry_base(3));
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shell.shown, 1);
     EXPECT_EQ(CURVE_QUANTITY, kv::current_curve_plan(11).B() + kv::GROWTH_CURVES);
 
     // An entry that cannot be loaded: back to the entry that was open.
@@ -176,9 +178,8 @@ TEST_F(GrowthDialog, CommandRefusesAnotherBatchAndReloadsTheChosenEntry) {
     MENU_GROWTH_CURVES(done);
     EXPECT_EQ(BATCH_INDEX, 3);
     EXPECT_EQ(JOB_BASE_NAME, entry_base(3));
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shell.shown, 1);
     EXPECT_TRUE(dialogs_->problems().empty());
-    kv::growth_shell_hooks().show_batch_entry = nullptr;
 }
 
 // Both growth entries of the menu bar run the command on the fixture series, on the frame the program

@@ -118,9 +118,11 @@ TEST_F(LobeDialog, CommandRefusesAnotherBatchAndShowsTheEntryOfTheChosenCell) {
     BATCH_COUNT = 6;
     EXPECT_TRUE(kv::is_lobe_series());
 
-    static int shown = 0;
-    shown = 0;
-    kv::growth_shell_hooks().show_batch_entry = [] { ++shown; };
+    struct CountingShell : kv::HeadlessGrowthShellHost {
+        int shown = 0;
+        void show_batch_entry() override { ++shown; }
+    } shell;
+    kv::ScopedHost<kv::GrowthShellHost> shell_in(kv::growth_shell_slot(), shell);
     BATCH_INDEX = 1;
     CURVE_QUANTITY = 12;
     dialogs_->answer(kv::DLG_LOBE_CURVES, [](Dialog& d) {
@@ -134,11 +136,10 @@ TEST_F(LobeDialog, CommandRefusesAnotherBatchAndShowsTheEntryOfTheChosenCell) {
     EXPECT_TRUE(done);
     EXPECT_EQ(BATCH_INDEX, 5);
     EXPECT_EQ(JOB_BASE_NAME, entry_base(5));
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shell.shown, 1);
     EXPECT_EQ(CURVE_QUANTITY, 7); // the reset value after the reload
     EXPECT_TRUE(std::filesystem::exists(table_path("_Weld-cross-tension-strength.wbl")));
     EXPECT_TRUE(dialogs_->problems().empty());
-    kv::growth_shell_hooks().show_batch_entry = nullptr;
 }
 
 TEST_F(LobeDialog, MenuEntriesOpenTheLobeView) {

@@ -55,7 +55,7 @@ class ProgramJob : public TwoSheetJob {
         frame->set_exit_question(false);
         ASSERT_TRUE(BUILD_MENU_BAR());
         ASSERT_TRUE(lay_out_frame("job", false));
-        set_result_view_hooks();
+        install_result_drawing();
     }
     // Answers the progress window of the next run: keeps in `phase` the first step it shows (the steps
     // are shown while the window is open, whichever comes first), then does `also` with the window.

@@ -22,7 +22,7 @@ class ReportProgramJob : public ProgramJob {
         frame->set_exit_question(false);
         ASSERT_TRUE(BUILD_MENU_BAR());
         ASSERT_TRUE(lay_out_frame("job", false));
-        set_result_view_hooks(); // as start-up sets them: the result loaders draw through these
+        install_result_drawing(); // as start-up installs it: the result loaders draw through it
         forget_report_page();
     }
     // New Simulation through the menu; its one message is "Simulation finished!".

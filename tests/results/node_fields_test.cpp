@@ -25,9 +25,9 @@ class NodeFieldTest : public ResultsTest {
         RESULT_ELEMENT_VALUES(1) = 3.0;
         NUGGET_SIZE = 4.0;
         drawn = panels = cleared = 0;
-        kv::result_hooks().draw_result_field = [] { ++drawn; };
-        kv::result_hooks().draw_result_panel = [](double) { ++panels; };
-        kv::result_hooks().clear_screen = [] { ++cleared; };
+        results_host_.field = [] { ++drawn; };
+        results_host_.panel = [](double) { ++panels; };
+        results_host_.clear = [] { ++cleared; };
     }
     static inline int drawn = 0, panels = 0, cleared = 0;
 };

@@ -22,6 +22,23 @@
 
 namespace kv_test {
 
+// The loaders' drawing and screen as a test watches them: each step runs what the test gave it
+// (nothing where it gave none).
+class WatchedResultHost : public kv::ResultDrawingHost, public kv::ResultScreenHost {
+  public:
+    std::function<void(double)> panel;
+    std::function<void()> field, clear;
+    void draw_result_panel(double time) override {
+        if (panel) panel(time);
+    }
+    void draw_result_field() override {
+        if (field) field();
+    }
+    void clear_screen() override {
+        if (clear) clear();
+    }
+};
+
 class ResultsTest : public JobTest {
   protected:
     void SetUp() override {
@@ -34,9 +51,12 @@ class ResultsTest : public JobTest {
         REPORT_IN_PROGRESS = 0;
         FIELD_FILE.close();
         GEOMETRY_FILE.close();
-        kv::result_hooks() = kv::ResultHooks{};
+        kv::result_drawing_slot().install(&results_host_);
+        kv::result_screen_slot().install(&results_host_);
     }
     void TearDown() override {
+        kv::result_drawing_slot().install(nullptr);
+        kv::result_screen_slot().install(nullptr);
         FIELD_FILE.close();
         GEOMETRY_FILE.close();
         JobTest::TearDown();
@@ -84,6 +104,8 @@ class ResultsTest : public JobTest {
     }
 
     kv::ScopedHeadlessAsk ask_;
+
+    WatchedResultHost results_host_;
 };
 
 } // namespace kv_test

@@ -211,7 +211,7 @@ TEST_F(FinalResultsTest, LoadsListAndGeometryIntoResultCopiesAndKeepsTheModelToo
     MACHINE_MODEL.TOOL_POINT_COUNT(1) = 5;
     static int drawn = 0;
     drawn = 0;
-    kv::result_hooks().draw_result_field = [] { ++drawn; };
+    results_host_.field = [] { ++drawn; };
     int draw = 1, status = 0;
     kv::LOAD_FINAL_RESULTS(draw, status);
     EXPECT_EQ(status, 1);
@@ -322,8 +322,8 @@ TEST_F(FinalResultsTest, DamagedListInTheViewGivesTheMessageAndNoCoordinateFile)
     int drawn = 0;
     static int* counter = nullptr;
     counter = &drawn;
-    kv::result_hooks().draw_result_field = [] { ++*counter; };
-    kv::result_hooks().clear_screen = [] { *counter += 100; };
+    results_host_.field = [] { ++*counter; };
+    results_host_.clear = [] { *counter += 100; };
     int draw = 1, status = 0;
     kv::LOAD_FINAL_RESULTS(draw, status);
     ASSERT_EQ(ask_->shown().size(), 1u);

@@ -78,16 +78,17 @@ TEST_F(ResultViewThreads, EveryPictureIsOneWholeFrame) {
     EXPECT_GT(redraws, 0);
 }
 
-// The hooks that start-up sets: the loaders' drawing of the view runs the panel and the field.
-TEST_F(ResultViewThreads, TheLoadersDrawThroughTheHooks) {
-    result_hooks() = ResultHooks{};
-    set_result_view_hooks();
-    EXPECT_EQ(result_hooks().draw_result_field, &DRAW_RESULT_FIELD);
+// The host that start-up installs: the loaders' drawing of the view runs the panel and the field.
+TEST_F(ResultViewThreads, TheLoadersDrawThroughTheHost) {
+    result_drawing_slot().install(nullptr);
+    install_result_drawing();
+    EXPECT_NE(result_drawing_slot().installed(), nullptr);
     set_field([](double x, double) { return 250.0 * x; });
     MATERIAL_FIELD_MINIMA.fill(-1.0);
     draw_result_view();
     EXPECT_EQ(MATERIAL_FIELD_MINIMA(1), 0.0); // the panel ran
     EXPECT_EQ(field_at(0.55, 1.5), band(6));  // and the field
+    result_drawing_slot().install(nullptr);
 }
 
 } // namespace

@@ -55,8 +55,7 @@ void pause_on_command(int ms) {
 // The panel and the field (or the mesh of the deformation view) of the step in memory.
 void draw_step(int mode) {
     if (mode == 20) {
-        if (DISPLAY_MODE < 100 && result_hooks().draw_result_panel)
-            result_hooks().draw_result_panel(STEP_TIME);
+        if (DISPLAY_MODE < 100) result_drawing_host().draw_result_panel(STEP_TIME);
         DRAW_RESULT_MESH();
         return;
     }

@@ -34,7 +34,7 @@ void reload_and_draw() {
     ViewLock lock;
     LOAD_RESULT_STEP();
     RESULT_VIEW_STATE.full_redraw = 1;
-    if (result_hooks().draw_result_field) result_hooks().draw_result_field();
+    result_drawing_host().draw_result_field();
     RESULT_VIEW_STATE.full_redraw = 0;
 }
 

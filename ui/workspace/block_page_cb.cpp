@@ -150,27 +150,30 @@ void replace_corner(Dialog& page) {
 
 // --- the mesh -------------------------------------------------------------------------------------
 
-Dialog* mesh_page = nullptr;
+// The block page's steps of Generate Mesh and View Mesh: it may always mesh.
+class BlockPageMesh final : public PageMeshSteps {
+  public:
+    explicit BlockPageMesh(Dialog& page) : page_(page) {}
+    int32_t& busy() override { return MESHING_BUSY; }
+    bool refuse() override { return false; }
+    void prepare() override { prepare_block_save(); }
+    void after_mesh() override {
+        GEOMETRY_EDIT_STATE.editing = 0;
+        FILL_BLOCK_PAGE(page_);
+        refresh_block_model(page_);
+    }
+    const char* older_results_text() override { return kOlderResultsText; }
 
-void after_mesh() {
-    if (!mesh_page) return;
-    GEOMETRY_EDIT_STATE.editing = 0;
-    FILL_BLOCK_PAGE(*mesh_page);
-    refresh_block_model(*mesh_page);
-}
+  private:
+    Dialog& page_;
+};
 
 void run_mesh(Dialog& page, bool view) {
-    mesh_page = &page;
-    PageMeshSteps steps;
-    steps.busy = &MESHING_BUSY;
-    steps.prepare = prepare_block_save;
-    steps.after_mesh = after_mesh;
-    steps.older_results_text = kOlderResultsText;
+    BlockPageMesh steps(page);
     if (view)
         page_view_mesh(steps);
     else
         page_generate_mesh(steps);
-    mesh_page = nullptr;
 }
 
 // --- whole blocks ---------------------------------------------------------------------------------

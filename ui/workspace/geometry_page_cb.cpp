@@ -363,45 +363,41 @@ void default_points(Dialog& page) {
 
 // --- the mesh -------------------------------------------------------------------------------------
 
-Dialog* mesh_page = nullptr;
+// The geometry page's steps of Generate Mesh (view false) and View Mesh (view true).
+class GeometryPageMesh final : public PageMeshSteps {
+  public:
+    GeometryPageMesh(Dialog& page, bool view) : page_(page), view_(view) {}
+    int32_t& busy() override { return MESHING_BUSY; }
+    bool refuse() override {
+        if (!mouse_edit_running(MOUSE_EDIT)) return false;
+        refuse_during_mouse_edit();
+        return true;
+    }
+    void prepare() override {
+        CLEAN_OUTLINES(1);
+        BUILD_MATERIAL_LIST();
+        FIND_NEIGHBOURS();
+        OBJECT_MODEL.MESH_ELEMENT_TARGET = std::max(OBJECT_MODEL.MESH_ELEMENT_TARGET, kMinElements);
+    }
+    void after_mesh() override {
+        POINTS_VIEW = 0;
+        if (view_) CLEAN_OUTLINES(1);
+        FILL_GEOMETRY_PAGE(page_);
+        refresh_geometry_model(page_);
+    }
+    const char* older_results_text() override { return OLDER_RESULTS_TEXT; }
 
-bool refuse_meshing() {
-    if (!mouse_edit_running(MOUSE_EDIT)) return false;
-    refuse_during_mouse_edit();
-    return true;
-}
-void prepare_meshing() {
-    CLEAN_OUTLINES(1);
-    BUILD_MATERIAL_LIST();
-    FIND_NEIGHBOURS();
-    OBJECT_MODEL.MESH_ELEMENT_TARGET = std::max(OBJECT_MODEL.MESH_ELEMENT_TARGET, kMinElements);
-}
-void after_generate() {
-    POINTS_VIEW = 0;
-    if (!mesh_page) return;
-    FILL_GEOMETRY_PAGE(*mesh_page);
-    refresh_geometry_model(*mesh_page);
-}
-void after_view() {
-    POINTS_VIEW = 0;
-    CLEAN_OUTLINES(1);
-    if (!mesh_page) return;
-    FILL_GEOMETRY_PAGE(*mesh_page);
-    refresh_geometry_model(*mesh_page);
-}
+  private:
+    Dialog& page_;
+    bool view_;
+};
 
 void run_mesh(Dialog& page, bool view) {
-    mesh_page = &page;
-    PageMeshSteps steps;
-    steps.busy = &MESHING_BUSY;
-    steps.refuse = refuse_meshing;
-    steps.prepare = prepare_meshing;
-    steps.after_mesh = view ? after_view : after_generate;
+    GeometryPageMesh steps(page, view);
     if (view)
         page_view_mesh(steps);
     else
         page_generate_mesh(steps);
-    mesh_page = nullptr;
 }
 
 void run_sub_dialog(Dialog& page, void (WorkspacePageHost::*step)()) {

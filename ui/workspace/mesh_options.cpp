@@ -5,7 +5,6 @@
 #include "words/shell_state.h"
 #include "words/view_state.h"
 #include "workspace/mesh_options.h"
-#include "workspace/workspace_entry.h"
 
 #include <cstdio>
 #include <string>
@@ -44,11 +43,6 @@ bool blank(const std::string& s) {
 }
 
 } // namespace
-
-void install_mesh_options() {
-    workspace_entries().choose_geometry_method = CHOOSE_GEOMETRY_METHOD_DIALOG;
-}
-
 } // namespace kv
 
 void OPEN_ADVANCED_MESH() {

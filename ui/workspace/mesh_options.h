@@ -7,9 +7,6 @@ namespace kv {
 inline constexpr int ADVANCED_MESH = 141;
 inline constexpr int ADVANCED_MESH_GERMAN = 325;
 inline constexpr int GEOMETRY_METHOD_DIALOG = 128;
-
-// Installs CHOOSE_GEOMETRY_METHOD as the workspace entry.
-void install_mesh_options();
 } // namespace kv
 
 // Edits MESH_REFINEMENT modally; Cancel puts back all three values it opened with.

@@ -58,15 +58,15 @@ void generate() {
 
 } // namespace
 
-void page_generate_mesh(const PageMeshSteps& steps) {
-    int32_t& busy = *steps.busy;
+void page_generate_mesh(PageMeshSteps& steps) {
+    int32_t& busy = steps.busy();
     if (busy == 1) return; // a second press while the first waits in a box or in the mesher
     busy = 1;
-    if ((steps.refuse && steps.refuse()) || !may_replace_mesh(steps.older_results_text)) {
+    if (steps.refuse() || !may_replace_mesh(steps.older_results_text())) {
         busy = 0;
         return;
     }
-    if (steps.prepare) steps.prepare();
+    steps.prepare();
     int status = 0;
     SAVE_DATA_FILE(status);
     if (status < 0) {
@@ -76,11 +76,11 @@ void page_generate_mesh(const PageMeshSteps& steps) {
     }
     generate();
     busy = 0;
-    if (steps.after_mesh) steps.after_mesh();
+    steps.after_mesh();
 }
 
-void page_view_mesh(const PageMeshSteps& steps) {
-    if (steps.refuse && steps.refuse()) return;
+void page_view_mesh(PageMeshSteps& steps) {
+    if (steps.refuse()) return;
     if (!file_exists(job_file(".msh"))) {
         generate();
     } else {
@@ -99,7 +99,7 @@ void page_view_mesh(const PageMeshSteps& steps) {
             }
         }
     }
-    if (steps.after_mesh) steps.after_mesh();
+    steps.after_mesh();
 }
 
 } // namespace kv

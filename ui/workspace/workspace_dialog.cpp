@@ -330,12 +330,19 @@ void BuiltWorkspacePageHost::machine_page_cb(Dialog& page, int id, DialogEvent e
     MACHINE_PAGE_CB(page, id, event);
 }
 
+// The shell's entry into the built workspace: the workspace dialog and the geometry-method dialog.
+class BuiltWorkspaceEntryHost final : public WorkspaceEntryHost {
+  public:
+    void open_workspace() override { RUN_WORKSPACE(); }
+    void choose_geometry_method(int& result) override { CHOOSE_GEOMETRY_METHOD_DIALOG(result); }
+};
+
 void install_workspace() {
-    workspace_entries().open_workspace = [](int&) { RUN_WORKSPACE(); };
+    static BuiltWorkspaceEntryHost entry;
+    workspace_entry_slot().install(&entry);
     static BuiltWorkspacePageHost pages;
     workspace_page_slot().install(&pages);
     install_machine_page();
-    install_mesh_options();
 }
 
 void close_workspace() {

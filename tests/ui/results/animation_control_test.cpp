@@ -73,7 +73,7 @@ class AnimationControlTest : public kv_test::DisplayJobTest {
         kv::animation_control_slot().install(&control_);
         kv::dialogs::set_template_folder(std::filesystem::path(KV_PROGRAM_DIR) / "resources" / "dialogs");
         clear_times();
-        kv::result_hooks().draw_result_field = [] {
+        results_host_.field = [] {
             std::lock_guard lock(times_mutex);
             times.push_back(STEP_TIME);
         };

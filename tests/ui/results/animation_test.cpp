@@ -39,7 +39,7 @@ class AnimationTest : public kv_test::DisplayJobTest {
             times.clear();
         }
         stop_after = 0;
-        kv::result_hooks().draw_result_field = [] {
+        results_host_.field = [] {
             std::lock_guard lock(times_mutex);
             times.push_back(STEP_TIME);
             if (static_cast<int>(times.size()) == stop_after)

@@ -44,8 +44,8 @@ class DisplayJobTest : public ResultsTest {
         WRITE_MESH_FILE(status);
         ASSERT_GE(status, 0);
         drawn = panels = cleared = menus_enabled = 0;
-        kv::result_hooks().draw_result_field = [] { ++drawn; };
-        kv::result_hooks().draw_result_panel = [](double) { ++panels; };
+        results_host_.field = [] { ++drawn; };
+        results_host_.panel = [](double) { ++panels; };
     }
     void TearDown() override {
         kv::display_slot().install(nullptr);

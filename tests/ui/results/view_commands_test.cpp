@@ -19,7 +19,7 @@ class ViewCommandTest : public kv_test::DisplayJobTest {
         DisplayJobTest::SetUp();
         calls.clear();
         whitened = 0;
-        kv::result_hooks().draw_result_field = [] {
+        results_host_.field = [] {
             calls.push_back("field");
             whitened += RESULT_VIEW_STATE.full_redraw;
         };

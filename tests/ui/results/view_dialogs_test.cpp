@@ -23,7 +23,7 @@ class ViewDialogTest : public kv_test::DisplayJobTest {
         LANGUAGE = kv::LANGUAGE_ENGLISH;
         kv::dialogs::set_template_folder(templates_);
         whitened = 0;
-        kv::result_hooks().draw_result_field = [] {
+        results_host_.field = [] {
             ++drawn;
             whitened += RESULT_VIEW_STATE.full_redraw;
         };

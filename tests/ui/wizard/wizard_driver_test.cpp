@@ -14,6 +14,7 @@
 #include "workspace/workspace_entry.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace wizard_test;
@@ -28,9 +29,22 @@ int workspace_opened = 0;
 int weld_tasks = 0;
 int geometry_answer = 0;
 
-void engine(int& kind, int& resume) {
-    engine_runs.emplace_back(kind, resume);
-}
+// The workspace stand-in: it counts its openings and answers the geometry-method question with
+// geometry_answer (1: contour lines chosen).
+class StandInWorkspace : public kv::WorkspaceEntryHost {
+  public:
+    void open_workspace() override { ++workspace_opened; }
+    void choose_geometry_method(int& r) override {
+        r = geometry_answer;
+        if (r == 1) MODEL_HEADER.GEOMETRY_METHOD = kv::GEOMETRY_CONTOURS;
+    }
+};
+
+// The engine stand-in: it notes how it was called.
+class StandInEngine : public kv::WizardEngineHost {
+  public:
+    void run_simulation(int& kind, int& resume) override { engine_runs.emplace_back(kind, resume); }
+};
 void weld_task(bool& done) {
     ++weld_tasks;
     done = true;
@@ -50,21 +64,22 @@ class WizardDriver : public WizardTest {
         engine_runs.clear();
         workspace_opened = weld_tasks = 0;
         geometry_answer = 0;
-        kv::input_wizard_entries().run_simulation = engine;
-        kv::workspace_entries().open_workspace = [](int&) { ++workspace_opened; };
-        kv::workspace_entries().choose_geometry_method = [](int& r) {
-            r = geometry_answer;
-            if (r == 1) MODEL_HEADER.GEOMETRY_METHOD = kv::GEOMETRY_CONTOURS;
-        };
+        engine_in_.emplace(kv::wizard_engine_slot(), engine_);
+        workspace_in_.emplace(kv::workspace_entry_slot(), workspace_);
         kv::bind_menu_routine("MENU_WELD_TASK", weld_task);
         kv::bind_input_wizard_commands();
         save();
     }
     void TearDown() override {
-        kv::input_wizard_entries() = {};
-        kv::workspace_entries() = {};
+        engine_in_.reset();
+        workspace_in_.reset();
         WizardTest::TearDown();
     }
+    StandInEngine engine_;
+    std::optional<kv::ScopedHost<kv::WizardEngineHost>> engine_in_;
+    StandInWorkspace workspace_;
+    std::optional<kv::ScopedHost<kv::WorkspaceEntryHost>> workspace_in_;
+
     void next_through(std::initializer_list<int> ids) {
         for (int id : ids)
             dialogs_->answer(id, [](Dialog& d) { d.click(NEXT); });
@@ -215,13 +230,16 @@ TEST_F(WizardDriver, WalkToTheFinish) {
 TEST_F(WizardDriver, ARenamingSaveAsRunsTheFinishAgain) {
     static std::vector<std::string> names;
     names.clear();
-    kv::workspace_entries().open_workspace = [](int&) {
-        names.push_back(JOB_BASE_NAME);
-        if (names.size() == 1) {
-            JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "renamed").string();
-            REPEAT_REQUEST = 1;
+    struct Renaming : StandInWorkspace {
+        void open_workspace() override {
+            names.push_back(JOB_BASE_NAME);
+            if (names.size() == 1) {
+                JOB_BASE_NAME = (fs::path(WORK_FOLDER) / "renamed").string();
+                REPEAT_REQUEST = 1;
+            }
         }
-    };
+    } renaming;
+    kv::ScopedHost<kv::WorkspaceEntryHost> renaming_in(kv::workspace_entry_slot(), renaming);
     WORK_FOLDER = dir_.string();
     next_through({STEP1});
     dialogs_->answer(STEP2, [](Dialog& d) {
