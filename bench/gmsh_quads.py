@@ -25,7 +25,8 @@ ratio (longest over shortest side) of the bulk elements, those outside the thin 
 long by design.
 
 Usage: bench/gmsh_quads.py [--library build/bench/program/libMeshing.so] [fixture.geo ...]
-       (default: the benchmark's four fixtures; GMSH_TARGETS=500,2000,5000 the wanted counts)"""
+       (default: the benchmark's four fixtures; GMSH_TARGETS=500,2000,5000 the wanted counts; GMSH_WORST=n
+       also lists the n bulk elements of each mesh with the largest aspect ratio, corners and sides)"""
 import ctypes
 import math
 import os
@@ -40,6 +41,7 @@ import gmsh
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = ["standard_task_1", "standard_task_2", "standard_task_3", "projection_dome"]
 TARGETS = [int(t) for t in os.environ.get("GMSH_TARGETS", "500,2000,5000").split(",")]
+WORST = int(os.environ.get("GMSH_WORST", "0"))
 MATCH = 0.02    # Gmsh's count within this share of the mesher's
 GRID = 240      # cells of the background view along the longer side of the outlines' box
 RUNS = 3
@@ -311,6 +313,15 @@ def set_rows(rows, xy, density, scale):
         gmsh.model.mesh.setRecombine(2, surface)
 
 
+def bulk_sides(corners, layers):
+    """The side lengths of an element of the bulk (side k from corner k to corner k + 1), or None for one
+    whose centre lies in a thin layer."""
+    cx, cy = sum(p[0] for p in corners) / 4.0, sum(p[1] for p in corners) / 4.0
+    if any(inside(layer, cx, cy) for layer in layers):
+        return None
+    return [math.dist(corners[k], corners[(k + 1) % 4]) for k in range(4)]
+
+
 def measures(xy, quads, layers):
     """The figures of a mesh: xy maps a node to (x, y), quads lists the corner nodes of each element in
     their order, layers are the outlines of the thin layers."""
@@ -331,12 +342,24 @@ def measures(xy, quads, layers):
         good += corners_inside
         inverted += least <= 0.0
         jacobian = min(jacobian, least)
-        cx, cy = sum(p[0] for p in c) / 4.0, sum(p[1] for p in c) / 4.0
-        if not any(inside(layer, cx, cy) for layer in layers):
-            sides = [math.dist(c[k], c[(k + 1) % 4]) for k in range(4)]
+        sides = bulk_sides(c, layers)
+        if sides:
             aspect = max(aspect, max(sides) / max(min(sides), 1e-300))
     return {"elements": len(quads), "min": lo, "max": hi, "jacobian": jacobian, "inverted": inverted,
             "share": good / max(len(quads), 1), "aspect": aspect}
+
+
+def worst_elements(xy, quads, layers, count):
+    """The count bulk elements of the largest aspect ratio, largest first, each as its ratio, corners and
+    sides (side k from corner k to corner k + 1)."""
+    found = []
+    for q in quads:
+        c = [xy[n] for n in q]
+        sides = bulk_sides(c, layers)
+        if sides:
+            found.append((max(sides) / max(min(sides), 1e-300), c, sides))
+    found.sort(key=lambda f: -f[0])
+    return found[:count]
 
 
 def read_mesh_file(path):
@@ -516,6 +539,10 @@ def main():
                   f" {k['aspect']:5.1f} {g['aspect']:5.1f} | {k['inverted']:5d} {g['inverted']:5d}"
                   + ("" if abs(g["elements"] - k["elements"]) <= MATCH * k["elements"] else "  (counts not matched)"),
                   flush=True)
+            for label, (xy, quads) in (("K", kmesh), ("G", gmesh[:2])):
+                for ratio, corners, sides in worst_elements(xy, quads, layers, WORST):
+                    print(f"    {label} aspect {ratio:5.2f}: corners " + " ".join(f"({x:.3f}, {y:.3f})" for x, y in corners)
+                          + ", sides " + " ".join(f"{v:.3f}" for v in sides), flush=True)
     gmsh.finalize()
     mesher.close()
 
