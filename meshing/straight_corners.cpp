@@ -9,6 +9,11 @@
 // new free node so that the straight node becomes a corner of two of them (the six-edge closure of
 // paving, turned to the straight node). The split is judged with the free nodes where smoothing takes
 // them, and made only when its worst corner is better than the worst corner it replaces.
+//
+// Where the straight node's neighbour along the outline is straight too (a sheet's face whose boundary
+// nodes the thin layer on it set, the element beside running along the same line), every turn of that
+// split leaves one of the two a middle corner. The hexagon is then split into four quadrilaterals over two
+// new free nodes instead: a row of three on the four boundary nodes in line and one below them.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "meshing/cleanup.h"
+#include "meshing/element_check.h"
 #include "meshing/mesh_output.h"
 
 namespace kv::mesher {
@@ -24,8 +30,9 @@ namespace {
 
 // Local smoothing sweeps of a judged split; the patch settles well within them.
 constexpr int LOCAL_SWEEPS = 30;
-// The new node of a split, in the element lists of the judge.
+// The new nodes of a split, in the element lists of the judge.
 constexpr int NEW_NODE = 0;
+constexpr int SECOND_NEW_NODE = -1;
 
 uint64_t side_key(int a, int b) {
     return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
@@ -38,13 +45,25 @@ bool straight_at(const MeshElement& el, int i) {
     return !is_free_node(el.node[i]) && corner_angle(p.x, p.y, s.x, s.y, r.x, r.y) >= STRAIGHT_CORNER;
 }
 
+// A straight corner within MIN_CORNER_DEGREES of 180 degrees, which the finished mesh is refused for.
+bool refusing_straight(const MeshElement& el, int i) {
+    const MeshNode& p = MESHER_NODES(el.node[(i + 3) % 4]);
+    const MeshNode& s = MESHER_NODES(el.node[i]);
+    const MeshNode& r = MESHER_NODES(el.node[(i + 1) % 4]);
+    return corner_angle(p.x, p.y, s.x, s.y, r.x, r.y) >= 180.0 - MIN_CORNER_DEGREES;
+}
+
 // One way of splitting: the hexagon h0..h5 (counter-clockwise, h0 the straight node) into (h0, h1, h2, X),
-// (h2, h3, h4, X), (h4, h5, h0, X) in place of two elements; the positions that the new node X and the
-// free nodes of the hexagon take (moved, with their x, y), and the worst corner of the elements that the
-// split makes or whose nodes it moves.
+// (h2, h3, h4, X), (h4, h5, h0, X) in place of two elements, or into the four of a row (made, with
+// NEW_NODE and SECOND_NEW_NODE for the new nodes); the positions that the new nodes and the free nodes of
+// the hexagon take (moved, the new ones first, with their x, y), and the worst corner of the elements that
+// the split makes or whose nodes it moves.
 struct Split {
     int hexagon[6] = {0, 0, 0, 0, 0, 0};
     int removed[2] = {0, 0};
+    std::vector<std::array<int, 4>> made;
+    int new_nodes = 1;
+    int row_from = 0; // the row split: the hexagon's node where a0 lies
     std::vector<int> moved;
     std::vector<double> mx, my;
     double worst = 360.0;
@@ -81,6 +100,20 @@ class StraightCornerRepair {
                         before = replaced;
                     }
                 }
+                // The row of four only where the corner is one that refuses the mesh: a wide corner that
+                // no split mends stays the outline's own.
+                if (!(best.worst < before && best.worst < 90.0) && refusing_straight(MESHER_ELEMENTS(k), i)) {
+                    for (int across = 1; across <= 2; ++across) {
+                        Split split;
+                        double replaced = 0.0;
+                        if (!hexagon_across(k, i, across, split) || !row_split(split)) continue;
+                        judge(split, replaced);
+                        if (split.worst < best.worst) {
+                            best = split;
+                            before = replaced;
+                        }
+                    }
+                }
                 // Taken when it is better than before and leaves every element it touches convex.
                 if (best.worst < before && best.worst < 90.0 && apply(best)) return true;
             }
@@ -98,7 +131,8 @@ class StraightCornerRepair {
             if (el.node[0] <= 0) continue;
             for (int i = 0; i < 4; ++i) {
                 sides_[side_key(el.node[i], el.node[(i + 1) % 4])] = k;
-                if (MESHER_NODES.in_use(el.node[i])) around_[static_cast<std::size_t>(el.node[i])].push_back(k);
+                if (MESHER_NODES.in_use(el.node[i]))
+                    around_[static_cast<std::size_t>(el.node[i])].push_back(k);
             }
         }
     }
@@ -108,7 +142,8 @@ class StraightCornerRepair {
     // object is one region) and the node that loses an element keeps enough of them.
     bool hexagon_across(int k, int i, int across, Split& split) const {
         const MeshElement& el = MESHER_ELEMENTS(k);
-        const int s = el.node[i], b = el.node[(i + 1) % 4], c = el.node[(i + 2) % 4], d = el.node[(i + 3) % 4];
+        const int s = el.node[i], b = el.node[(i + 1) % 4], c = el.node[(i + 2) % 4],
+                  d = el.node[(i + 3) % 4];
         const int from = across == 1 ? b : c, to = across == 1 ? c : d;
         const auto found = sides_.find(side_key(to, from));
         if (found == sides_.end()) return false;
@@ -129,10 +164,50 @@ class StraightCornerRepair {
         }
         split.removed[0] = k;
         split.removed[1] = q;
+        const int* h = split.hexagon;
+        for (int t = 0; t < 3; ++t)
+            split.made.push_back({h[2 * t], h[2 * t + 1], h[(2 * t + 2) % 6], NEW_NODE});
         // The end of the shared side that goes from two of the elements to one keeps three elements when
         // it is free, or it becomes a node the clean-up would have removed.
         const int loses = across == 1 ? b : d;
         return !is_free_node(loses) || MESHER_NODES(loses).tag >= 4.0;
+    }
+
+    // Turns the split into the row of four when the straight node h0 and a neighbour of it in the hexagon
+    // are both straight boundary nodes (the hexagon a[0] .. a[5] from the node before the two, a[1] and
+    // a[2] the straight ones): (a0, a1, N1, a5), (a1, a2, N2, N1), (a2, a3, a4, N2), (N1, N2, a4, a5).
+    // False when there is no such neighbour, or a free node of the hexagon would keep fewer than three
+    // elements.
+    static bool row_split(Split& split) {
+        const int* h = split.hexagon;
+        auto straight = [&](int m) {
+            const MeshNode &p = MESHER_NODES(h[(m + 5) % 6]), &q = MESHER_NODES(h[m]),
+                           &r = MESHER_NODES(h[(m + 1) % 6]);
+            return !is_free_node(h[m]) && corner_angle(p.x, p.y, q.x, q.y, r.x, r.y) >= STRAIGHT_CORNER;
+        };
+        const int from = straight(1) ? 5 : straight(5) ? 4 : -1;
+        if (from < 0) return false;
+        int a[6];
+        for (int m = 0; m < 6; ++m)
+            a[m] = h[(from + m) % 6];
+        split.made = {{a[0], a[1], NEW_NODE, a[5]},
+                      {a[1], a[2], SECOND_NEW_NODE, NEW_NODE},
+                      {a[2], a[3], a[4], SECOND_NEW_NODE},
+                      {NEW_NODE, SECOND_NEW_NODE, a[4], a[5]}};
+        split.new_nodes = 2;
+        split.row_from = from;
+        for (int m = 0; m < 6; ++m) {
+            if (!is_free_node(h[m])) continue;
+            int change = 0;
+            for (const int e : split.removed)
+                for (int c = 0; c < 4; ++c)
+                    change -= MESHER_ELEMENTS(e).node[c] == h[m] ? 1 : 0;
+            for (const auto& el : split.made)
+                for (int c = 0; c < 4; ++c)
+                    change += el[static_cast<std::size_t>(c)] == h[m] ? 1 : 0;
+            if (MESHER_NODES(h[m]).tag + change < 3.0) return false;
+        }
+        return true;
     }
 
     // Smooths the new node and the free nodes of the hexagon within the elements around them (the other
@@ -141,13 +216,12 @@ class StraightCornerRepair {
     void judge(Split& split, double& replaced) const {
         // The elements after the split that the moved nodes touch: the three new ones and the others
         // around the free nodes of the hexagon.
-        std::vector<std::array<int, 4>> after;
+        std::vector<std::array<int, 4>> after = split.made;
         const int* h = split.hexagon;
-        for (int q = 0; q < 3; ++q)
-            after.push_back({h[2 * q], h[2 * q + 1], h[(2 * q + 2) % 6], NEW_NODE});
         replaced = 0.0;
         std::vector<int> before_elements = {split.removed[0], split.removed[1]};
         split.moved = {NEW_NODE};
+        if (split.new_nodes == 2) split.moved.push_back(SECOND_NEW_NODE);
         for (int m = 0; m < 6; ++m) {
             if (!is_free_node(h[m])) continue;
             split.moved.push_back(h[m]);
@@ -167,13 +241,31 @@ class StraightCornerRepair {
         const std::size_t n = split.moved.size();
         split.mx.assign(n, 0.0);
         split.my.assign(n, 0.0);
-        for (std::size_t m = 1; m < n; ++m) {
+        const std::size_t first = static_cast<std::size_t>(split.new_nodes);
+        for (std::size_t m = first; m < n; ++m) {
             split.mx[m] = MESHER_NODES(split.moved[m]).x;
             split.my[m] = MESHER_NODES(split.moved[m]).y;
         }
-        for (int m = 0; m < 6; m += 2) {
-            split.mx[0] += MESHER_NODES(h[m]).x / 3.0;
-            split.my[0] += MESHER_NODES(h[m]).y / 3.0;
+        if (split.new_nodes == 1) {
+            for (int m = 0; m < 6; m += 2) {
+                split.mx[0] += MESHER_NODES(h[m]).x / 3.0;
+                split.my[0] += MESHER_NODES(h[m]).y / 3.0;
+            }
+        } else {
+            // Each new node half-way between its straight node and the point at the same share of the far
+            // side a5 -> a4 as that node has of the line a0 -> a3.
+            int a[6];
+            for (int m = 0; m < 6; ++m)
+                a[m] = h[(split.row_from + m) % 6];
+            const MeshNode &p = MESHER_NODES(a[0]), &q = MESHER_NODES(a[3]), &r = MESHER_NODES(a[4]),
+                           &t = MESHER_NODES(a[5]);
+            const double span = std::hypot(q.x - p.x, q.y - p.y);
+            for (std::size_t k = 0; k < 2; ++k) {
+                const MeshNode& b = MESHER_NODES(a[k + 1]);
+                const double share = span > 0.0 ? std::hypot(b.x - p.x, b.y - p.y) / span : 0.5;
+                split.mx[k] = 0.5 * (b.x + t.x + share * (r.x - t.x));
+                split.my[k] = 0.5 * (b.y + t.y + share * (r.y - t.y));
+            }
         }
         // Gauss-Seidel sweeps: a node moves to the mean of the other ends of its element sides, a side
         // inside the patch counted from both of its elements (as smoothing counts the two directed sides
@@ -227,15 +319,19 @@ class StraightCornerRepair {
     // Makes the split, with the moved nodes where the judge left them (so that smoothing starts from
     // elements that are all proper).
     bool apply(const Split& s) {
-        if (!repair_has_room(3) || MESHER_ELEMENTS.count() + 1 > READER_ELEMENT_CAPACITY ||
-            MESHER_NODES.count() + 1 > READER_NODE_CAPACITY)
+        const int made = static_cast<int>(s.made.size());
+        if (!repair_has_room(made) || MESHER_ELEMENTS.count() + made - 2 > READER_ELEMENT_CAPACITY ||
+            MESHER_NODES.count() + s.new_nodes > READER_NODE_CAPACITY)
             return false;
         const int before = MESHER_NODES.count();
-        const int x = FIND_OR_ADD_NODE(s.mx[0], s.my[0]);
-        // The new node on a node already leaves no room for the split.
-        if (x == 0 || x <= before) return false;
-        MESHER_NODES(x).fixed = -1.0;
-        for (std::size_t m = 1; m < s.moved.size(); ++m) {
+        int x[2] = {0, 0};
+        for (int k = 0; k < s.new_nodes; ++k) {
+            x[k] = FIND_OR_ADD_NODE(s.mx[static_cast<std::size_t>(k)], s.my[static_cast<std::size_t>(k)]);
+            // A new node on a node already leaves no room for the split.
+            if (x[k] == 0 || x[k] <= before + k) return false;
+            MESHER_NODES(x[k]).fixed = -1.0;
+        }
+        for (std::size_t m = static_cast<std::size_t>(s.new_nodes); m < s.moved.size(); ++m) {
             MESHER_NODES(s.moved[m]).x = s.mx[m];
             MESHER_NODES(s.moved[m]).y = s.my[m];
         }
@@ -243,9 +339,9 @@ class StraightCornerRepair {
         FILL_OBJECT = first.object;
         FILL_ELEMENT_VALUE = first.value;
         FILL_REGION = first.region;
-        const int* h = s.hexagon;
-        for (int q = 0; q < 3; ++q)
-            if (append_repaired_element(h[2 * q], h[2 * q + 1], h[(2 * q + 2) % 6], x) == 0) return false;
+        auto id = [&](int n) { return n == NEW_NODE ? x[0] : n == SECOND_NEW_NODE ? x[1] : n; };
+        for (const auto& el : s.made)
+            if (append_repaired_element(id(el[0]), id(el[1]), id(el[2]), id(el[3])) == 0) return false;
         remove_element(s.removed[0]);
         remove_element(s.removed[1]);
         compact_live_elements(false);

@@ -106,9 +106,10 @@ MeshLayout coincident_nodes() {
 // end side: E = (L0, M, R0, R1) with its 180-degree corner at M and its neighbour (L0, R1, R2, L1), every
 // node on the boundary. With l1_in_line, L1 lies on the line of the end side, so that the split would
 // turn L0 into a straight corner instead.
-MeshLayout straight_strip_end(bool l1_in_line) {
+MeshLayout straight_strip_end(bool l1_in_line, double dip = 0.0) {
     const Pt l1 = l1_in_line ? Pt{-2, 0} : Pt{0, 6};
-    return MeshLayout{{{0, 0}, {1, 0}, {2, 0}, {2, 3}, {2, 6}, l1}, {0, 1, 2, 3, 4, 5}, {{0, 1, 2, 3}, {0, 3, 4, 5}}};
+    return MeshLayout{
+        {{0, 0}, {1, -dip}, {2, 0}, {2, 3}, {2, 6}, l1}, {0, 1, 2, 3, 4, 5}, {{0, 1, 2, 3}, {0, 3, 4, 5}}};
 }
 
 TEST(Cleanup, EachPassRepairsItsPatternAndOnlyThat) {
@@ -170,8 +171,23 @@ TEST(Cleanup, EachPassRepairsItsPatternAndOnlyThat) {
          straight_strip_end(false),
          split,
          1,
-         {{{1, 0}, {2, 0}, {2, 3}, {1, 3}}, {{2, 3}, {2, 6}, {0, 6}, {1, 3}}, {{0, 6}, {0, 0}, {1, 0}, {1, 3}}}},
-        {"split that would make a straight corner elsewhere", straight_strip_end(true), split, -1, {}},
+         {{{1, 0}, {2, 0}, {2, 3}, {1, 3}},
+          {{2, 3}, {2, 6}, {0, 6}, {1, 3}},
+          {{0, 6}, {0, 0}, {1, 0}, {1, 3}}}},
+        // With L1 in line the three-element split leaves (0, 0) or (1, 0) a straight middle corner: the
+        // hexagon becomes a row of three on the four nodes in line over two new nodes N1, N2 and one
+        // element below them. N1 and N2 are smoothed to the means of their side neighbours,
+        // N1 = ((0, 0) + (2, 6) + N2) / 3 and N2 = ((1, 0) + (2, 3) + N1) / 3.
+        {"straight corner beside a straight node in line",
+         straight_strip_end(true),
+         split,
+         1,
+         {{{-2, 0}, {0, 0}, {1.125, 2.625}, {2, 6}},
+          {{0, 0}, {1, 0}, {1.375, 1.875}, {1.125, 2.625}},
+          {{1, 0}, {2, 0}, {2, 3}, {1.375, 1.875}},
+          {{1.125, 2.625}, {1.375, 1.875}, {2, 3}, {2, 6}}}},
+        // A corner of 163 degrees there, which the finished mesh keeps as the outline's own: no split.
+        {"split that would make a straight corner elsewhere", straight_strip_end(true, 0.15), split, -1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

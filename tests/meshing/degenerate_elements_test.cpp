@@ -270,4 +270,82 @@ TEST_F(DegenerateOutlines, AThinStripBelowTheThresholdIsOneRowOfFacingNodes) {
     }
 }
 
+// The standard tasks at counts where paving closed an element over a boundary node of a sheet's face lying
+// between two boundary nodes in line (the nodes the thin layer on the face set): the element ran along
+// both edges with a corner of 180 degrees that no move of a free node mends, its neighbour ran along the
+// same line, and the mesh was refused (-103, nothing written). Each is written within the band with every
+// corner between 15 and 165 degrees.
+struct FixtureCase {
+    const char* name;
+    int target;
+};
+
+class StraightFaceNodes : public DegenerateOutlines {
+  protected:
+    // The fixture's geometry file with its wanted element count (the second value of the fifth record)
+    // set to target.
+    std::string fixture_with_target(const std::string& name, int target) {
+        std::ifstream in(std::string(KV_FIXTURES) + "/meshing/" + name + ".geo", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> lines;
+        std::string line;
+        while (std::getline(text, line))
+            lines.push_back(line);
+        if (lines.size() < 5) return {};
+        std::istringstream record(lines[4]);
+        std::vector<std::string> values;
+        for (std::string v; record >> v;)
+            values.push_back(v);
+        if (values.size() < 2) return {};
+        values[1] = std::to_string(target);
+        lines[4].clear();
+        for (const std::string& v : values)
+            lines[4] += " " + v;
+        lines[4] += "\r";
+        std::string out;
+        for (const std::string& l : lines)
+            out += l + "\n";
+        return out;
+    }
+    void expect_meshes(const std::vector<FixtureCase>& cases) {
+        for (const FixtureCase& c : cases) {
+            const std::string what = std::string(c.name) + " at " + std::to_string(c.target);
+            const std::string geo = fixture_with_target(c.name, c.target);
+            ASSERT_FALSE(geo.empty()) << what;
+            put("job.geo", geo);
+            std::filesystem::remove(path("job.msh"));
+            ASSERT_EQ(run(), 0) << what;
+            const WrittenMesh m = read_mesh(path("job.msh"));
+            ASSERT_TRUE(m.read) << what;
+            double lo = 180.0, hi = 0.0;
+            for (const auto& n : m.elements)
+                for (const double a : corner_angles(m, n)) {
+                    lo = std::min(lo, a);
+                    hi = std::max(hi, a);
+                }
+            EXPECT_GE(lo, 15.0) << what;
+            EXPECT_LE(hi, 165.0) << what;
+            const double count = static_cast<double>(m.elements.size());
+            EXPECT_GE(count, 0.97 * c.target) << what;
+            EXPECT_LE(count, 1.05 * c.target) << what;
+        }
+    }
+};
+
+// Task 3 at 100 elements: the upper sheet's face beside the thin layer.
+TEST_F(StraightFaceNodes, ACoarseTaskIsMeshedWhereAnElementRanAlongTwoFaceEdges) {
+    expect_meshes({{"standard_task_3", 100}});
+}
+
+#ifdef KV_HEAVY_MESHES
+// Task 2 at 550 and 600 elements: three finished meshes in the band were refused, at (9.11, 2.37),
+// (8.13, 2.37) and (6.64, 2.53), and the third refusal ended the iteration.
+using StandardTaskFacesInOptimisedBuilds = StraightFaceNodes;
+
+TEST_F(StandardTaskFacesInOptimisedBuilds, TaskTwoIsMeshedAtFiveHundredFiftyAndSixHundredElements) {
+    expect_meshes({{"standard_task_2", 550}, {"standard_task_2", 600}});
+}
+#endif
+
 } // namespace
