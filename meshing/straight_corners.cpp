@@ -45,7 +45,7 @@ bool straight_at(const MeshElement& el, int i) {
     return !is_free_node(el.node[i]) && corner_angle(p.x, p.y, s.x, s.y, r.x, r.y) >= STRAIGHT_CORNER;
 }
 
-// A straight corner within MIN_CORNER_DEGREES of 180 degrees, which the finished mesh is refused for.
+// A straight corner the finished mesh is refused for: within MIN_CORNER_DEGREES of 180 degrees, or reflex.
 bool refusing_straight(const MeshElement& el, int i) {
     const MeshNode& p = MESHER_NODES(el.node[(i + 3) % 4]);
     const MeshNode& s = MESHER_NODES(el.node[i]);
