@@ -197,6 +197,8 @@ void RESET_MESH_TABLES();
 // A query exactly at a point, or one whose weights sum to 0, takes the size of the nearest point first in
 // the list. 1e-6 when there are no size points.
 double GET_ELEMENT_SIZE(double x, double y);
+// GET_ELEMENT_SIZE at the n positions (x[i], y[i]) into size[i], the same doubles, faster for many.
+void element_sizes(const double* x, const double* y, int n, double* size);
 
 // GET_ELEMENT_SIZE at the position of node, remembered per node until forget_node_sizes() (which
 // RESET_MESH_TABLES calls): callers that change SIZE_POINTS without a reset call it themselves.
