@@ -116,11 +116,13 @@ double note_node_size(int node) {
 }
 
 void link_edges(int a, int b) {
+    front_changed();
     MESHER_EDGES(a).next = b;
     MESHER_EDGES(b).prev = a;
 }
 
 void retire_edge(int e) {
+    front_changed();
     MESHER_EDGES(e).loop = -std::abs(MESHER_EDGES(e).loop);
     MESHER_EDGES(e).state = -1;
 }

@@ -117,8 +117,21 @@ double node_element_size(int node) {
     return c.size;
 }
 
+namespace {
+unsigned long front_changes = 0;
+} // namespace
+
+void front_changed() {
+    ++front_changes;
+}
+
+unsigned long front_change_count() {
+    return front_changes;
+}
+
 void edge_ends_changed() {
     edge_index.stale();
+    front_changed();
 }
 
 int MESHER_OVERFLOW = 0;
