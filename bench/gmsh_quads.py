@@ -38,6 +38,8 @@ import time
 
 import gmsh
 
+from geometry_text import with_target
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = ["standard_task_1", "standard_task_2", "standard_task_3", "projection_dome"]
 TARGETS = [int(t) for t in os.environ.get("GMSH_TARGETS", "500,2000,5000").split(",")]
@@ -64,16 +66,6 @@ def read_geometry(path):
         x, y, d, r = (float(v) for v in lines[at + 1 + k][:4])
         density.append((x, y, 1.0 / d, r))
     return outlines, density, threshold
-
-
-def with_target(path, target):
-    """The geometry file's text with its wanted element count (second value of the fifth record) set."""
-    with open(path, newline="") as f:
-        lines = f.read().split("\n")
-    values = lines[4].split()
-    values[1] = str(target)
-    lines[4] = " " + " ".join(values) + "\r"
-    return "\n".join(lines)
 
 
 def area(outline):

@@ -65,7 +65,10 @@ bool node_too_close(Pt p1, Pt p2, Pt n) {
 bool in_cone(Pt q1, Pt q2, Pt n) {
     const double len = dist(q1, q2);
     if (len <= 0.0) return false;
-    const double t = ((n.x - q1.x) * (q2.x - q1.x) + (n.y - q1.y) * (q2.y - q1.y)) / (len * len);
+    // A point behind q1 projects at t <= 0 (the division keeps the sign of the product): no need to divide.
+    const double along = (n.x - q1.x) * (q2.x - q1.x) + (n.y - q1.y) * (q2.y - q1.y);
+    if (along <= 0.0) return false;
+    const double t = along / (len * len);
     if (t * len < 1e-6 || t * len > len) return false;
     const double d = std::fabs((q2.x - q1.x) * (n.y - q1.y) - (q2.y - q1.y) * (n.x - q1.x)) / len;
     return d / (std::fmax(t, 1.0 - t) * len) < TAN_30;
@@ -90,9 +93,15 @@ void LOCAL_SEGMENT_IS_CLEAR(int mode, double u1, double v1, double u2, double v2
 void LOCAL_POINT_IS_CLEAR(int mode, double u, double v, double size, int& result) {
     result = -1;
     const Pt p{u, v};
+    const double half = 0.5 * size;
     for (int i = 1; i <= NEAR_NODES.count(); ++i) {
-        const double d = std::fmax(dist(p, local_of(std::abs(NEAR_NODES(i)))), 0.001);
-        if (d < 0.5 * size) return;
+        const Pt n = local_of(std::abs(NEAR_NODES(i)));
+        // The rounded distance is never below the larger of |dx| and |dy| (the square root of a rounded
+        // square gives the number back), so a node that far off in one coordinate is passed without it;
+        // below 1e-100 the squares could underflow, and every node is measured.
+        if (half >= 1e-100 && (std::fabs(p.x - n.x) >= half || std::fabs(p.y - n.y) >= half)) continue;
+        const double d = std::fmax(dist(p, n), 0.001);
+        if (d < half) return;
     }
     if (mode == 1) {
         for (int i = 1; i <= NEAR_EDGES.count(); ++i) {

@@ -1,8 +1,12 @@
 // Small helpers of the paving routines on the front loops.
 #include "meshing/front_helpers.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace kv::mesher {
 
@@ -25,12 +29,34 @@ FrontCorner front_corner(int e) {
     return f;
 }
 
+namespace {
+// The angles asked for lately, by the bits of the six coordinates they come from: the row, the corner
+// passes and the closure ranking ask for each corner of the front again and again (the angle at the end
+// of an edge is the angle at the start of the next), and two arc tangents were most of each answer.
+struct AngleMemo {
+    std::array<uint64_t, 6> bits;
+    double angle;
+    bool known;
+};
+std::vector<AngleMemo> angle_memo;
+} // namespace
+
 double front_angle(int x, int towards, int back) {
     const MeshNode& p = MESHER_NODES(x);
     const MeshNode& t = MESHER_NODES(towards);
     const MeshNode& b = MESHER_NODES(back);
+    const std::array<uint64_t, 6> bits = {std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y),
+                                          std::bit_cast<uint64_t>(t.x), std::bit_cast<uint64_t>(t.y),
+                                          std::bit_cast<uint64_t>(b.x), std::bit_cast<uint64_t>(b.y)};
+    uint64_t h = 0;
+    for (const uint64_t v : bits)
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    if (angle_memo.empty()) angle_memo.assign(4096, AngleMemo{});
+    AngleMemo& m = angle_memo[static_cast<std::size_t>(h >> 52)];
+    if (m.known && m.bits == bits) return m.angle;
     double a = (DIRECTION_ANGLE(p.x, p.y, b.x, b.y) - DIRECTION_ANGLE(p.x, p.y, t.x, t.y)) * DEGREES;
     if (a <= 0.0) a += 360.0;
+    m = AngleMemo{bits, a, true};
     return a;
 }
 
@@ -116,11 +142,13 @@ double note_node_size(int node) {
 }
 
 void link_edges(int a, int b) {
+    front_changed();
     MESHER_EDGES(a).next = b;
     MESHER_EDGES(b).prev = a;
 }
 
 void retire_edge(int e) {
+    front_changed();
     MESHER_EDGES(e).loop = -std::abs(MESHER_EDGES(e).loop);
     MESHER_EDGES(e).state = -1;
 }

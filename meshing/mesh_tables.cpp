@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kv::mesher {
 
 namespace {
@@ -113,8 +117,21 @@ double node_element_size(int node) {
     return c.size;
 }
 
+namespace {
+unsigned long front_changes = 0;
+} // namespace
+
+void front_changed() {
+    ++front_changes;
+}
+
+unsigned long front_change_count() {
+    return front_changes;
+}
+
 void edge_ends_changed() {
     edge_index.stale();
+    front_changed();
 }
 
 int MESHER_OVERFLOW = 0;
@@ -189,6 +206,59 @@ double GET_ELEMENT_SIZE(double x, double y) {
     }
     if (!(std::fabs(size) >= 1e-6)) return 1e-6;
     return size;
+}
+
+void element_sizes(const double* x, const double* y, int n, double* size) {
+    const int count = SIZE_POINTS.count();
+    int i = 0;
+#if defined(__SSE2__)
+    // Two positions at a time, each lane summing its weights in the order GET_ELEMENT_SIZE sums them,
+    // so that each gives the same double. A lane that meets a point exactly, or whose weights sum to 0
+    // or beyond the doubles, is left to GET_ELEMENT_SIZE itself.
+    const SizePoint* const points = count > 0 ? &SIZE_POINTS(1) : nullptr;
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    for (; count > 0 && i + 1 < n; i += 2) {
+        const __m128d qx = _mm_loadu_pd(x + i), qy = _mm_loadu_pd(y + i);
+        __m128d sum_w = zero, sum_ws = zero, taken = zero;
+        __m128d done = zero, at_point = zero; // lanes as masks
+        for (int j = 0; j < count; ++j) {
+            const SizePoint& p = points[j];
+            const __m128d dx = _mm_sub_pd(qx, _mm_set1_pd(p.x));
+            const __m128d dy = _mm_sub_pd(qy, _mm_set1_pd(p.y));
+            const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+            // The first point within a quarter of its influence gives the lane its size.
+            const __m128d inside = _mm_andnot_pd(done, _mm_cmple_pd(d2, _mm_set1_pd(0.25 * p.r)));
+            taken = _mm_or_pd(_mm_andnot_pd(inside, taken), _mm_and_pd(inside, _mm_set1_pd(p.s)));
+            done = _mm_or_pd(done, inside);
+            if (_mm_movemask_pd(done) == 3) break;
+            const __m128d on_point = _mm_cmpeq_pd(d2, zero);
+            at_point = _mm_or_pd(at_point, _mm_andnot_pd(done, on_point));
+            // A lane on the point divides by 1 instead of 0; it is answered by GET_ELEMENT_SIZE.
+            const __m128d d2_safe = _mm_or_pd(_mm_andnot_pd(on_point, d2), _mm_and_pd(on_point, one));
+            const __m128d w = _mm_div_pd(one, _mm_mul_pd(_mm_add_pd(_mm_set1_pd(p.r), one), d2_safe));
+            sum_w = _mm_add_pd(sum_w, w);
+            sum_ws = _mm_add_pd(sum_ws, _mm_mul_pd(w, _mm_set1_pd(p.s)));
+        }
+        double lane_w[2], lane_ws[2], lane_taken[2];
+        _mm_storeu_pd(lane_w, sum_w);
+        _mm_storeu_pd(lane_ws, sum_ws);
+        _mm_storeu_pd(lane_taken, taken);
+        const int done_bits = _mm_movemask_pd(done), point_bits = _mm_movemask_pd(at_point);
+        for (int l = 0; l < 2; ++l) {
+            double& out = size[i + l];
+            if ((done_bits >> l) & 1) {
+                out = lane_taken[l];
+            } else if (((point_bits >> l) & 1) || !(lane_w[l] != 0.0 && std::isfinite(lane_w[l]))) {
+                out = GET_ELEMENT_SIZE(x[i + l], y[i + l]);
+            } else {
+                const double v = lane_ws[l] / lane_w[l];
+                out = std::fabs(v) >= 1e-6 ? v : 1e-6;
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        size[i] = GET_ELEMENT_SIZE(x[i], y[i]);
 }
 
 int FIND_OR_ADD_NODE(double x, double y) {

@@ -197,6 +197,8 @@ void RESET_MESH_TABLES();
 // A query exactly at a point, or one whose weights sum to 0, takes the size of the nearest point first in
 // the list. 1e-6 when there are no size points.
 double GET_ELEMENT_SIZE(double x, double y);
+// GET_ELEMENT_SIZE at the n positions (x[i], y[i]) into size[i], the same doubles, faster for many.
+void element_sizes(const double* x, const double* y, int n, double* size);
 
 // GET_ELEMENT_SIZE at the position of node, remembered per node until forget_node_sizes() (which
 // RESET_MESH_TABLES calls): callers that change SIZE_POINTS without a reset call it themselves.
@@ -212,6 +214,11 @@ int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created);
 // Every routine that changes the end nodes of edges of MESHER_EDGES in place (or rebuilds the table)
 // calls this, so that FIND_OR_ADD_EDGE, which keeps an index of the pairs, sees the change.
 void edge_ends_changed();
+// The count of changes to the front's links and loops: link_edges and retire_edge note one, as does
+// edge_ends_changed (and so a reset). What was read off the front's loops at one count holds while the
+// count stands.
+void front_changed();
+unsigned long front_change_count();
 // Appends an element stamped with FILL_REGION and counts it in LIVE_ELEMENT_COUNT; returns its number,
 // or 0 with MESHER_OVERFLOW set when the table is full or the element count is above element_limit or
 // the node count above node_limit.

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "meshing/front_helpers.h"
@@ -104,20 +106,37 @@ void add_near(MeshTable<int32_t, NEAR_CAPACITY>& list, int (*add)(int), std::vec
 
 NearMarks near_marks;
 
-bool collect_near(int e, int first_loop, int loops, double size, double len, const double to_world[3][3],
-                  const double to_local[3][3]) {
-    NEAR_NODES.clear();
-    NEAR_EDGES.clear();
-    const int b = MESHER_EDGES(e).from_node, c = MESHER_EDGES(e).to_node;
-    const double r = 2.5 * size, h = 0.866 * len;
-    const double cx = to_world[0][1] * h + to_world[0][2], cy = to_world[1][1] * h + to_world[1][2];
-    const double reach = 2.0 * r * r * (1.0 + 1e-6) + 1e-12;
-    const int edge_count = MESHER_EDGES.count(), node_count = MESHER_NODES.count();
-    if (edge_count == 0) return true;
+// What the walk of the front near the base edge e (B -> C) looks for: the box of half-width r at height
+// h in the frame of e, and the squared reach from its centre (cx, cy) within which an edge end is near.
+struct NearQuery {
+    int e = 0, b = 0, c = 0;
+    double r = 0.0, h = 0.0, cx = 0.0, cy = 0.0, reach = 0.0;
+    const double (*to_local)[3] = nullptr;
+    unsigned stamp = 0;
+    int edge_count = 0, node_count = 0;
+};
+
+// The edge k (from -> to) has an end within the reach: its ends get their frame coordinates, and it and
+// its ends other than B and C are listed when an end lies in the box. False on a full near list.
+bool take_near_edge(const NearQuery& q, int k, int from, int to) {
+    express_node_in(q.to_local, from);
+    express_node_in(q.to_local, to);
+    if (in_box(MESHER_NODES(from), q.r, q.h) || in_box(MESHER_NODES(to), q.r, q.h)) {
+        add_near(NEAR_EDGES, ADD_NEAR_EDGE, near_marks.edge, q.stamp, k, q.edge_count);
+        if (from != q.b && from != q.c)
+            add_near(NEAR_NODES, ADD_NEAR_NODE, near_marks.node, q.stamp, from, q.node_count);
+        if (to != q.b && to != q.c)
+            add_near(NEAR_NODES, ADD_NEAR_NODE, near_marks.node, q.stamp, to, q.node_count);
+        if (MESHER_OVERFLOW != 0) return false;
+    }
+    return true;
+}
+
+bool walk_near(const NearQuery& q, int first_loop, int loops) {
+    const int b = q.b, c = q.c, e = q.e, edge_count = q.edge_count, node_count = q.node_count;
+    const double cx = q.cx, cy = q.cy, reach = q.reach;
     const MeshEdge* const edges = &MESHER_EDGES(1);
     const MeshNode* const nodes = node_count > 0 ? &MESHER_NODES(1) : nullptr;
-    near_marks.start(node_count, edge_count);
-    const unsigned stamp = near_marks.stamp;
     for (int l = first_loop; l < first_loop + loops; ++l) {
         if (!MESHER_LOOPS.in_use(l) || MESHER_LOOPS(l).start_edge <= 0) continue;
         const int start = MESHER_LOOPS(l).start_edge;
@@ -145,24 +164,221 @@ bool collect_near(int e, int first_loop, int loops, double size, double len, con
                     tested_near = near_end;
                 }
             }
-            if (near_end) {
-                express_node_in(to_local, g.from_node);
-                express_node_in(to_local, g.to_node);
-                if (in_box(MESHER_NODES(g.from_node), r, h) || in_box(MESHER_NODES(g.to_node), r, h)) {
-                    add_near(NEAR_EDGES, ADD_NEAR_EDGE, near_marks.edge, stamp, k, edge_count);
-                    if (g.from_node != b && g.from_node != c)
-                        add_near(NEAR_NODES, ADD_NEAR_NODE, near_marks.node, stamp, g.from_node, node_count);
-                    if (g.to_node != b && g.to_node != c)
-                        add_near(NEAR_NODES, ADD_NEAR_NODE, near_marks.node, stamp, g.to_node, node_count);
-                    if (MESHER_OVERFLOW != 0) return false;
-                }
-            }
+            if (near_end && !take_near_edge(q, k, g.from_node, g.to_node)) return false;
             k = g.next;
             if (k == start) break;
         }
         if (MESHER_OVERFLOW != 0) return false;
     }
     return true;
+}
+
+// The front's loops of a region as one walk of each read them: every edge with its end nodes and their
+// positions, loop after loop in walk order. Most base edges of a row form no element (a row on a front
+// of many short edges passes most of them), so the front stands unchanged for several walks; while it
+// does (front_change_count() has not moved and the tables have not shrunk), the walk near a base edge
+// is a pass over these arrays in the same order, with the same tests on the same values, and finds
+// what the walk of the loops finds. Only a front whose loops each close on their start with every edge
+// and node in the tables, and no edge in two loops, is copied: any other is walked.
+class FrontCopy {
+  public:
+    // 1 collected, 0 a near list filled up (MESHER_OVERFLOW), -1 no copy stands for this front.
+    int collect(const NearQuery& q, int first_loop, int loops) {
+        const unsigned long now = front_change_count();
+        if (!(made_ && now == changes_ && first_loop == first_loop_ && loops == loops_ &&
+              q.edge_count >= edge_count_ && q.node_count >= node_count_)) {
+            // A copy is made at the second walk of one front: after most changes comes another at once.
+            const bool again = now == seen_ && first_loop == seen_first_ && loops == seen_loops_;
+            seen_ = now;
+            seen_first_ = first_loop;
+            seen_loops_ = loops;
+            made_ = again && make(first_loop, loops, q.edge_count, q.node_count);
+            changes_ = now;
+            if (!made_) return -1;
+        }
+        // The starts of the loops may have moved along them: each walk begins where its loop starts now.
+        for (int l = first_loop, i = 0; l < first_loop + loops; ++l, ++i) {
+            const int start = MESHER_LOOPS.in_use(l) ? MESHER_LOOPS(l).start_edge : 0;
+            const Span& s = spans_[static_cast<std::size_t>(i)];
+            if ((start > 0) != (s.end > s.begin)) return -1;
+            if (start > 0 && place_of(start, s) < 0) return -1;
+        }
+        for (int l = first_loop, i = 0; l < first_loop + loops; ++l, ++i) {
+            const Span& s = spans_[static_cast<std::size_t>(i)];
+            if (s.end == s.begin) continue;
+            const int at = place_of(MESHER_LOOPS(l).start_edge, s);
+            if (!pass(q, at, s.end) || !pass(q, s.begin, at)) return 0;
+            if (MESHER_OVERFLOW != 0) return 0; // as the walk ends after a loop
+        }
+        return 1;
+    }
+
+  private:
+    struct Span {
+        int begin = 0, end = 0; // entries of one loop; empty for a loop the walk passes over
+    };
+
+    int place_of(int k, const Span& s) const {
+        if (k < 1 || static_cast<std::size_t>(k) >= place_.size()) return -1;
+        const int at = place_[static_cast<std::size_t>(k)];
+        return at >= s.begin && at < s.end && edge_[static_cast<std::size_t>(at)] == k ? at : -1;
+    }
+
+    bool make(int first_loop, int loops, int edge_count, int node_count) {
+        if (loops <= 0) return false;
+        first_loop_ = first_loop;
+        loops_ = loops;
+        edge_count_ = edge_count;
+        node_count_ = node_count;
+        spans_.assign(static_cast<std::size_t>(loops), Span{});
+        edge_.clear();
+        from_.clear();
+        to_.clear();
+        xy_.clear();
+        place_.resize(static_cast<std::size_t>(edge_count) + 1, -1);
+        const MeshEdge* const edges = &MESHER_EDGES(1);
+        for (int l = first_loop, i = 0; l < first_loop + loops; ++l, ++i) {
+            if (!MESHER_LOOPS.in_use(l) || MESHER_LOOPS(l).start_edge <= 0) continue;
+            const int start = MESHER_LOOPS(l).start_edge;
+            Span& s = spans_[static_cast<std::size_t>(i)];
+            s.begin = static_cast<int>(edge_.size());
+            bool closed = false;
+            int k = start;
+            for (int steps = 0; steps < edge_count && k >= 1 && k <= edge_count; ++steps) {
+                const MeshEdge& g = edges[k - 1];
+                const int at = place_[static_cast<std::size_t>(k)];
+                const bool listed = at >= 0 && at < static_cast<int>(edge_.size()) &&
+                                    edge_[static_cast<std::size_t>(at)] == k;
+                if (g.loop <= 0 || listed || g.from_node < 1 || g.from_node > node_count || g.to_node < 1 ||
+                    g.to_node > node_count)
+                    return false;
+                place_[static_cast<std::size_t>(k)] = static_cast<int32_t>(edge_.size());
+                edge_.push_back(k);
+                from_.push_back(g.from_node);
+                to_.push_back(g.to_node);
+                const MeshNode& f = MESHER_NODES(g.from_node);
+                const MeshNode& t = MESHER_NODES(g.to_node);
+                // A position that is no number is near in every test (the boxes would pass it over).
+                if (!(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(t.x) && std::isfinite(t.y)))
+                    return false;
+                xy_.insert(xy_.end(), {f.x, f.y, t.x, t.y});
+                k = g.next;
+                if (k == start) {
+                    closed = true;
+                    break;
+                }
+            }
+            if (!closed) return false;
+            s.end = static_cast<int>(edge_.size());
+        }
+        make_boxes();
+        return true;
+    }
+
+    // The walk's tests on the entries begin .. end - 1. A block of entries whose box lies beyond the reach
+    // with a margin far above the rounding of the distances holds no end the test would find near.
+    bool pass(const NearQuery& q, int begin, int end) const {
+        const double limit = q.reach * (1.0 + 1e-9);
+        for (int i = begin; i < end;) {
+            const int block = i / BLOCK, stop = std::min(end, (block + 1) * BLOCK);
+            const double* box = &boxes_[4 * static_cast<std::size_t>(block)];
+            // (The positions are numbers, so the plain maximum serves.)
+            const double dx = std::max({0.0, box[0] - q.cx, q.cx - box[2]});
+            const double dy = std::max({0.0, box[1] - q.cy, q.cy - box[3]});
+            if (dx * dx + dy * dy > limit) {
+                i = stop;
+                continue;
+            }
+            for (; i < stop; ++i) {
+                const std::size_t u = static_cast<std::size_t>(i);
+                const int k = edge_[u], from = from_[u], to = to_[u];
+                if (k == q.e || (from == q.c && to == q.b)) continue;
+                const double* p = &xy_[4 * u];
+                if ((beyond(p[0], p[1], q) && beyond(p[2], p[3], q)) || take_near_edge(q, k, from, to))
+                    continue;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The boxes of the end positions of every BLOCK entries.
+    static constexpr int BLOCK = 16;
+    void make_boxes() {
+        const std::size_t n = edge_.size();
+        boxes_.assign(4 * ((n + BLOCK - 1) / BLOCK), 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            double* box = &boxes_[4 * (i / BLOCK)];
+            for (int end = 0; end < 2; ++end) {
+                const double x = xy_[4 * i + 2 * static_cast<std::size_t>(end)];
+                const double y = xy_[4 * i + 2 * static_cast<std::size_t>(end) + 1];
+                const bool first = i % BLOCK == 0 && end == 0;
+                box[0] = first ? x : std::min(box[0], x);
+                box[1] = first ? y : std::min(box[1], y);
+                box[2] = first ? x : std::max(box[2], x);
+                box[3] = first ? y : std::max(box[3], y);
+            }
+        }
+    }
+
+    static bool beyond(double x, double y, const NearQuery& q) {
+        return (x - q.cx) * (x - q.cx) + (y - q.cy) * (y - q.cy) > q.reach;
+    }
+
+    bool made_ = false;
+    unsigned long changes_ = 0, seen_ = ~0ul;
+    int first_loop_ = 0, loops_ = 0, edge_count_ = 0, node_count_ = 0;
+    int seen_first_ = 0, seen_loops_ = 0;
+    std::vector<Span> spans_;
+    std::vector<int32_t> edge_, from_, to_, place_;
+    std::vector<double> xy_, boxes_;
+};
+
+FrontCopy front_copy;
+
+bool collect_near(int e, int first_loop, int loops, double size, double len, const double to_world[3][3],
+                  const double to_local[3][3]) {
+    NEAR_NODES.clear();
+    NEAR_EDGES.clear();
+    NearQuery q;
+    q.e = e;
+    q.b = MESHER_EDGES(e).from_node;
+    q.c = MESHER_EDGES(e).to_node;
+    q.r = 2.5 * size;
+    q.h = 0.866 * len;
+    q.cx = to_world[0][1] * q.h + to_world[0][2];
+    q.cy = to_world[1][1] * q.h + to_world[1][2];
+    q.reach = 2.0 * q.r * q.r * (1.0 + 1e-6) + 1e-12;
+    q.to_local = to_local;
+    q.edge_count = MESHER_EDGES.count();
+    q.node_count = MESHER_NODES.count();
+    if (q.edge_count == 0) return true;
+    near_marks.start(q.node_count, q.edge_count);
+    q.stamp = near_marks.stamp;
+    const int copied = front_copy.collect(q, first_loop, loops);
+    if (copied < 0) return walk_near(q, first_loop, loops);
+#ifndef NDEBUG
+    // The test build walks the loops as well and stops where the two differ.
+    if (copied == 1) {
+        auto listed = [](MeshTable<int32_t, NEAR_CAPACITY>& list) {
+            std::vector<int32_t> v;
+            for (int i = 1; i <= list.count(); ++i)
+                v.push_back(list(i));
+            return v;
+        };
+        const std::vector<int32_t> nodes = listed(NEAR_NODES), edges = listed(NEAR_EDGES);
+        NEAR_NODES.clear();
+        NEAR_EDGES.clear();
+        near_marks.start(q.node_count, q.edge_count);
+        q.stamp = near_marks.stamp;
+        const bool walked = walk_near(q, first_loop, loops);
+        if (!walked || nodes != listed(NEAR_NODES) || edges != listed(NEAR_EDGES)) {
+            std::fprintf(stderr, "collect_near: the copy of the front differs from its walk at edge %d\n", e);
+            std::abort();
+        }
+    }
+#endif
+    return copied == 1;
 }
 
 // True when the loop has 4 edges or fewer; the walk stops at the fifth edge, which decides it.

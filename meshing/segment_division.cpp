@@ -132,8 +132,7 @@ int facing_segment(int m, int a, int b, int n) {
 int reversed_record(const BoundarySegment& r, int s) {
     for (int i = 1; i < s; ++i) {
         const BoundarySegment& g = BOUNDARY_SEGMENTS(i);
-        if (runs_reversed(g, r))
-            return i;
+        if (runs_reversed(g, r)) return i;
     }
     return 0;
 }
@@ -210,12 +209,16 @@ int DIVIDE_LINE_SEGMENT(int s, double x1, double y1, double x2, double y2, int m
         }
     }
     const double h = length / SEGMENT_SAMPLES;
-    std::vector<double> w(SEGMENT_SAMPLES + 1);
+    std::vector<double> w(SEGMENT_SAMPLES + 1), xs(SEGMENT_SAMPLES + 1), ys(SEGMENT_SAMPLES + 1);
     for (int k = 0; k <= SEGMENT_SAMPLES; ++k) {
         const double t = k * h;
-        double g = GET_ELEMENT_SIZE(x1 + t * ux, y1 + t * uy);
+        xs[static_cast<std::size_t>(k)] = x1 + t * ux;
+        ys[static_cast<std::size_t>(k)] = y1 + t * uy;
+    }
+    element_sizes(xs.data(), ys.data(), SEGMENT_SAMPLES + 1, w.data());
+    for (double& g : w) {
         if (std::fabs(g) < 1e-6) g = 1e-6;
-        w[static_cast<std::size_t>(k)] = 1.0 / g;
+        g = 1.0 / g;
     }
     for (double p : place_positions(length, w))
         if (!chain.to(x1 + p * ux, y1 + p * uy)) break;
@@ -268,12 +271,15 @@ int DIVIDE_ARC_SEGMENT(int s, const double start[2], const double middle[2], con
     const double arc = c.r * std::min(sweep, std::fabs(two_pi - sweep));
     if (!(arc > 0.0)) return MESHER_INVALID_INPUT;
     const double h = arc / SEGMENT_SAMPLES;
-    std::vector<double> w(SEGMENT_SAMPLES + 1);
+    std::vector<double> w(SEGMENT_SAMPLES + 1), xs(SEGMENT_SAMPLES + 1), ys(SEGMENT_SAMPLES + 1);
     for (int k = 0; k <= SEGMENT_SAMPLES; ++k) {
         const double phi = ts + sigma * (k * h) / c.r;
-        w[static_cast<std::size_t>(k)] =
-            1.0 / GET_ELEMENT_SIZE(c.cx + c.r * std::cos(phi), c.cy + c.r * std::sin(phi));
+        xs[static_cast<std::size_t>(k)] = c.cx + c.r * std::cos(phi);
+        ys[static_cast<std::size_t>(k)] = c.cy + c.r * std::sin(phi);
     }
+    element_sizes(xs.data(), ys.data(), SEGMENT_SAMPLES + 1, w.data());
+    for (double& g : w)
+        g = 1.0 / g;
     const std::vector<double> positions = place_positions(arc, w);
     for (std::size_t i = 0; i + 1 < positions.size(); ++i) {
         const double phi = ts + sigma * positions[i] / c.r;

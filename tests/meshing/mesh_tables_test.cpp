@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -229,6 +231,44 @@ TEST_F(MeshTables, SizeFieldTakesTheFirstPointInReachElseTheWeightedMean) {
         const double s = GET_ELEMENT_SIZE(c.x, c.y);
         EXPECT_NEAR(s, c.size, 1e-12) << c.what;
         EXPECT_TRUE(std::isfinite(s)) << c.what;
+    }
+}
+
+// The boundary division asks for the sizes of thousands of positions at once; each must be the double
+// the single query gives, whichever lane of a pair it falls in and whatever its partner meets.
+TEST_F(MeshTables, SizesAskedTogetherAreTheSingleSizesBitForBit) {
+    const std::vector<std::vector<SizePoint>> fields = {
+        {},                                                   // no points: the floor
+        {{0, 0, 2, 4}, {0.5, 0, 7, 100}, {3, 1, 0.4, 0}},     // reach of the first, the second, a mean
+        {{0, 0, 2, -0.5}, {4, 0, 1, 0}},                      // a position on a point it does not reach
+        {{0, 0, 1e-9, 0}},                                    // the floor of a mean
+        {{1e-160, 0, 3, 0}, {0, 1e-160, 5, 0}, {9, 9, 1, 0}}, // weights beyond the doubles
+    };
+    std::vector<double> x, y;
+    for (int i = -6; i <= 6; ++i)
+        for (int j = -3; j <= 3; ++j) {
+            x.push_back(0.75 * i);
+            y.push_back(0.5 * j);
+        }
+    x.insert(x.end(), {0.0, 4.0, 0.25, 0.0, 1e-300});
+    y.insert(y.end(), {0.0, 0.0, 0.0, 0.0, 0.0});
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        SIZE_POINTS.clear();
+        for (const SizePoint& p : fields[f])
+            SIZE_POINTS.append(p);
+        // Every position in both lanes: the list as it stands and shifted by one, odd and even lengths.
+        for (std::size_t shift = 0; shift < 2; ++shift) {
+            const std::vector<double> xs(x.begin() + static_cast<std::ptrdiff_t>(shift), x.end());
+            const std::vector<double> ys(y.begin() + static_cast<std::ptrdiff_t>(shift), y.end());
+            std::vector<double> sizes(xs.size(), -1.0);
+            element_sizes(xs.data(), ys.data(), static_cast<int>(xs.size()), sizes.data());
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                const double single = GET_ELEMENT_SIZE(xs[i], ys[i]);
+                EXPECT_EQ(std::memcmp(&sizes[i], &single, sizeof(double)), 0)
+                    << "field " << f << " at (" << xs[i] << ", " << ys[i] << "): " << sizes[i] << " against "
+                    << single;
+            }
+        }
     }
 }
 

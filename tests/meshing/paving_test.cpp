@@ -334,6 +334,46 @@ TEST(Paving, TransitionNodeOnlyBeyondTwoAndAHalfTimesTheNeighbour) {
 namespace kv::mesher {
 namespace {
 
+// A point is clear of the near nodes beyond half the size, measured as the distance, and (mode 1) of the
+// 30 degree cone ahead of every near edge; the boundaries of both, where a node is passed on one
+// coordinate or behind an edge without its distance, decide as the distance itself does.
+TEST(Paving, PointClearanceOfNearNodesAndEdgeCones) {
+    struct Case {
+        const char* what;
+        double nu, nv; // a near node, in the frame of the base edge
+        double pu, pv; // the point tested with size 2 (half: 1)
+        int mode;
+        int result;
+    };
+    const double below = std::nextafter(1.0, 0.0);
+    const Case cases[] = {
+        {"one coordinate exactly half the size off", 0.0, 0.0, 1.0, 0.0, 0, 1},
+        {"one coordinate just inside half", 0.0, 0.0, below, 0.0, 0, -1},
+        {"both coordinates inside, the distance beyond", 0.0, 0.0, 0.75, 0.75, 0, 1},
+        {"both coordinates inside, the distance inside", 0.0, 0.0, 0.7, 0.7, 0, -1},
+        {"far below the node", 0.0, 5.0, 0.0, 0.0, 0, 1},
+        {"ahead of the edge from (4, 0) to (0, 5), in its cone", 0.0, 5.0, 2.0, 2.6, 1, -1},
+        {"behind the edge's start", 0.0, 5.0, 5.5, -1.0, 1, 1},
+        {"level with the start, across the edge", 0.0, 5.0, 4.0 + 1.25, 1.0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RESET_MESH_TABLES();
+        for (const Pt p : {Pt{4.0, 0.0}, Pt{c.nu, c.nv}}) {
+            MeshNode n;
+            n.x = n.u = p.x;
+            n.y = n.v = p.y;
+            MESHER_NODES.append(n);
+        }
+        int created = 0;
+        ADD_NEAR_EDGE(FIND_OR_ADD_EDGE(1, 2, -1, created));
+        ADD_NEAR_NODE(2);
+        int result = 0;
+        LOCAL_POINT_IS_CLEAR(c.mode, c.pu, c.pv, 2.0, result);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
 TEST(Paving, BridgeToAnotherLoopUpToAScoreOf500AtAnyNearPosition) {
     // Base edge B -> C = (-1, 0) -> (1, 0) on loop 2, facing edge (1, H) -> (-1, H) on loop 1: the score of
     // the bridge element is 32 / H + 8 H, about 458 for H = 0.07 and 534 for H = 0.06. Edges of the base
