@@ -61,10 +61,25 @@ bool EDGE_ELEMENT_MAY_FORM(int edge, double length, double size);
 // the rest with corners of 170 to 176 degrees (a polygon of 99 sides at 500 and 800 elements, whose
 // 198 boundary edges lie 2.4 to 5 times below the wanted size). Three edges shorter than the wanted size
 // divided by 2.2 are coarsened to one of at most 1.4 times the wanted size.
+//
+// Where the front's edges lie between the wanted size divided by 2.2 and the wanted size all along it
+// (the polygon from some 1000 to 2500 elements, its boundary edges 1.2 to 2 times below the wanted size),
+// the rows coarsened nothing, and the first row's new nodes alternated between full and three-quarter
+// height (the side of full height holds the next front node within its 30 degree cone where the next edge
+// is shorter than the height divided by tan 60 degrees). The second row then formed an element on every
+// other edge only, and whether the gaps closed into elements of the wanted size or left a band of rows
+// at the boundary's spacing turned with the size by 1 %: the paved count jumped between about 1550 and
+// 2650 at factors 0.5 % apart. A row whose edges, divided by the wanted size at their ends and averaged
+// over the front, lie below TRANSITION_GRADED_BELOW is graded instead: a share of its edges, from none
+// for edges at the wanted size to all of them below the wanted size divided by TRANSITION_RATIO, is
+// coarsened, evenly along the row, each coarsening taking three edges shorter than the wanted size. The
+// count then follows the size. Rows of the weld tasks lie at 0.85 to 1 on the whole and are not graded.
 inline constexpr double TRANSITION_RATIO = 2.2;
+inline constexpr double TRANSITION_GRADED_BELOW = 0.7;
 inline constexpr double TRANSITION_FLAT_LOW = 150.0, TRANSITION_FLAT_HIGH = 200.0;
 inline constexpr double TRANSITION_QUALITY = 25.0;
-bool FORM_TRANSITION(int edge);
+// ratio: each of the three edges must be shorter than the wanted size divided by ratio.
+bool FORM_TRANSITION(int edge, double ratio = TRANSITION_RATIO);
 // The nodes of the coarsenings are held where they were formed while the finished mesh is smoothed: the
 // smoothing moves a node to the mean of its neighbours, which drew the short rows at the boundary towards
 // the wide elements inside them, squashing them to corners of 165 to 170 degrees. forget clears the record

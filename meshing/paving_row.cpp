@@ -407,11 +407,35 @@ Visit end_row(const PassedEdge& passed, int first_loop, int loops) {
     return Visit::again;
 }
 
+// The share of a graded row's edges that the coarsening is to take on front edges of length len where the
+// wanted size is size: none for edges at the wanted size or longer, all of them for edges shorter than the
+// wanted size divided by TRANSITION_RATIO, and in proportion in between.
+double coarsening_share(double len, double size) {
+    return std::clamp((1.0 - len / size) / (1.0 - 1.0 / TRANSITION_RATIO), 0.0, 1.0);
+}
+
+// The mean over the listed front of an edge's length divided by the wanted size at its ends (the smaller).
+double mean_edge_to_size(int listed) {
+    double sum = 0.0;
+    for (int pos = 1; pos <= listed; ++pos) {
+        const MeshEdge& g = MESHER_EDGES(REGION_EDGE_LIST(pos));
+        sum += node_distance(g.from_node, g.to_node) /
+               std::fmin(note_node_size(g.from_node), note_node_size(g.to_node));
+    }
+    return listed > 0 ? sum / listed : 1.0;
+}
+
 } // namespace
 
 Visit run_row(int first_loop, int loops) {
     const int listed = REGION_EDGE_COUNT;
     PassedEdge passed;
+    // A front whose edges lie well below the wanted size on the whole is coarsened in proportion (see
+    // TRANSITION_GRADED_BELOW): what the row owes the coarsening, in edges, grows by each base edge's
+    // share, and a coarsening, which takes three edges, is tried once the share of its three edges is owed
+    // (never more than one coarsening is owed).
+    const bool graded = mean_edge_to_size(listed) < TRANSITION_GRADED_BELOW;
+    double owed = 0.0;
     for (int pos = 1; pos <= listed; ++pos) {
         const int e = REGION_EDGE_LIST(pos);
         if (MESHER_EDGES(e).state == -1) continue;
@@ -429,7 +453,12 @@ Visit run_row(int first_loop, int loops) {
         // their shape at all, are coarsened three to one, with this edge in the middle or as the first of
         // the three.
         const bool may_form = on_hole || EDGE_ELEMENT_MAY_FORM(e, len, size);
-        if (FORM_TRANSITION(e) || FORM_TRANSITION(f.N)) {
+        const double share = graded ? coarsening_share(len, size) : 1.0;
+        owed = std::fmin(owed + share, 3.0);
+        const bool coarsen = !graded || (share > 0.0 && owed >= 3.0 - 2.0 * share - 1e-9);
+        const double ratio = graded ? 1.0 : TRANSITION_RATIO;
+        if (coarsen && (FORM_TRANSITION(e, ratio) || FORM_TRANSITION(f.N, ratio))) {
+            if (graded) owed += 2.0 * share - 3.0;
             if (MESHER_OVERFLOW != 0) return Visit::full;
             passed.pending = false;
             NEAR_NODES.clear();

@@ -87,12 +87,12 @@ void hold_transition_nodes(bool hold) {
     }
 }
 
-bool FORM_TRANSITION(int edge) {
+bool FORM_TRANSITION(int edge, double ratio) {
     const FrontCorner f = front_corner(edge);
     if (f.P == f.N || f.PP == f.N || f.P == f.NN || f.PP == f.NN) return false;
     const double lp = node_distance(f.A, f.B), le = node_distance(f.B, f.C), ln = node_distance(f.C, f.D);
     const double wanted = std::fmin(node_element_size(f.B), node_element_size(f.C));
-    if (!(TRANSITION_RATIO * std::fmax(lp, std::fmax(le, ln)) < wanted)) return false;
+    if (!(ratio * std::fmax(lp, std::fmax(le, ln)) < wanted)) return false;
     if (!flat(angle_at_start(f)) || !flat(angle_at_end(f))) return false;
     const int z = MESHER_EDGES(f.PP).from_node, w = MESHER_EDGES(f.NN).to_node;
     const double at_a = front_angle(f.A, f.B, z), at_d = front_angle(f.D, w, f.C);

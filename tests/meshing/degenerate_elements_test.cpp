@@ -224,6 +224,15 @@ using PolygonInOptimisedBuilds = DegenerateOutlines;
 TEST_F(PolygonInOptimisedBuilds, AtFiveAndEightHundredElementsTheCountIsInTheBandWithNoCornerPast145) {
     expect_polygon_meshes({{500, 35.0, 145.0, true}, {800, 35.0, 145.0, true}});
 }
+
+// At 2000 elements the boundary edges lie 1.2 to 2 times below the wanted size, too little for the
+// coarsening above: the rows left a band of elements at the boundary's spacing or closed their gaps into
+// elements of the wanted size, one or the other as the size moved by 1 %, so that the paved count jumped
+// by 40 % between sizes 1 % apart and the size iteration circled until it gave up, writing 1756 to 1883
+// elements. The rows of such a front now coarsen a share of its edges that follows the size.
+TEST_F(PolygonInOptimisedBuilds, AtTwoThousandElementsTheCountIsInTheBand) {
+    expect_polygon_meshes({{2000, 35.0, 145.0, true}});
+}
 #endif
 
 // The same strip below the thin-layer threshold, with sizes that change along it: one row of elements,
