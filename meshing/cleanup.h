@@ -26,7 +26,8 @@ void COLLAPSE_VALENCE3_DIAGONALS(int& changed);
 void REPAIR_VALENCE3_NODES(int& changed);
 // A corner of at least STRAIGHT_CORNER degrees (mesh_tables.h) at a boundary node, which smoothing
 // cannot move, is split away: the element and its neighbour of the same object across a side away from
-// the node become three quadrilaterals around a new free node, the straight node a corner of two of them.
+// the node (or, for a corner of three boundary nodes that no such split mends, across the node's own inner
+// side) become three quadrilaterals around a new free node, the straight node a corner of two of them.
 // A split is judged with its free nodes smoothed locally and made (with them moved there) only when the
 // worst corner of the elements it makes or moves is better than before and below 180 degrees, and no free
 // node is left with fewer than three elements. Sets changed as the passes above; at most one split per

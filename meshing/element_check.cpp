@@ -339,14 +339,13 @@ template <class Counted> int wide_corners(Counted counted) {
     return count;
 }
 
-// Whether corner c of el and the two nodes beside it are fixed.
+} // namespace
+
 bool corner_fixed(const MeshElement& el, int c) {
     for (const int i : {(c + 3) % 4, c, (c + 1) % 4})
         if (!(MESHER_NODES(el.node[i]).fixed > 0.0)) return false;
     return true;
 }
-
-} // namespace
 
 int count_wide_corners() {
     return wide_corners([](const MeshElement&, int) { return true; });
@@ -368,7 +367,7 @@ bool refusal_certain() {
             if (std::min(turn, 180.0 - turn) < MIN_CORNER_DEGREES) return true;
         }
     }
-    return wide_corners(corner_fixed) > 0;
+    return wide_corners([](const MeshElement& el, int c) { return corner_fixed(el, c); }) > 0;
 }
 
 int improve_elements(double quality) {

@@ -4,6 +4,7 @@
 // area and by its Jacobian at every corner, so a written element must be strictly convex with no corner
 // near 0 or 180 degrees.
 #include "meshing/mesh_output.h"
+#include "meshing/mesh_tables.h"
 
 namespace kv::mesher {
 
@@ -19,8 +20,9 @@ inline constexpr double WORST_ELEMENT_QUALITY = 60.0;
 // at a boundary node and so takes the whole angle the outline has there. A wider corner comes from
 // closures that joined nodes across the front, one after the other (a zip across a region whose front
 // edges are far shorter than the wanted size, with corners of 2 and 178 degrees): such a mesh is refused.
-// The bound lies above the sheared elements of a coarse mesh one element across a sheet (up to 163
-// degrees on a two-sheet task at 100 elements), which are poor but usable for a preview.
+// The bound lies above the sheared elements of a coarse mesh one element across a sheet (up to 160
+// degrees on a two-sheet task at 100 elements once the straight-corner repair has split the widest one
+// away), which are poor but usable for a preview.
 inline constexpr double WIDEST_CORNER_DEGREES = 170.0;
 
 // The quality of the quadrilateral (x[i], y[i]), corners in order: the smallest distance, in degrees,
@@ -39,6 +41,10 @@ int count_unsound_elements();
 // free node (MeshNode::fixed not above 0), or at a boundary node that another element of its object
 // shares.
 int count_wide_corners();
+
+// Whether corner c of el and the two nodes beside it are fixed (MeshNode::fixed above 0): smoothing and the
+// improvement leave that corner as it is.
+bool corner_fixed(const MeshElement& el, int c);
 
 // True when the mesh is refused whatever its free nodes do: an element has a corner whose three nodes
 // are fixed (MeshNode::fixed above 0) and that is unsound (within MIN_CORNER_DEGREES of 0 or 180 degrees,

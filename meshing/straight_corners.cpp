@@ -14,9 +14,16 @@
 // nodes the thin layer on it set, the element beside running along the same line), every turn of that
 // split leaves one of the two a middle corner. The hexagon is then split into four quadrilaterals over two
 // new free nodes instead: a row of three on the four boundary nodes in line and one below them.
+//
+// A sheet one element across, its two faces' nodes set by the thin layers on them, can be paved as a row
+// of sheared elements, each joining a node of one face to the next but one of the other, with corners of
+// 160 degrees and more at face nodes that two elements share. Such a corner has three boundary nodes and
+// no split across a side away from the node mends it; the element is then split with its neighbour across
+// the node's own inner side, the face node a corner of two of the three.
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -90,32 +97,32 @@ class StraightCornerRepair {
                 if (!straight_at(MESHER_ELEMENTS(k), i)) continue;
                 Split best;
                 double before = 0.0;
-                for (int across = 1; across <= 2; ++across) {
-                    Split split;
-                    double replaced = 0.0;
-                    if (!hexagon_across(k, i, across, split)) continue;
-                    judge(split, replaced);
-                    if (split.worst < best.worst) {
-                        best = split;
-                        before = replaced;
-                    }
-                }
-                // The row of four only where the corner is one that refuses the mesh: a wide corner that
-                // no split mends stays the outline's own.
-                if (!(best.worst < before && best.worst < 90.0) && refusing_straight(MESHER_ELEMENTS(k), i)) {
-                    for (int across = 1; across <= 2; ++across) {
+                // The best of the splits with the neighbours across the sides `sides`, as row splits when
+                // `row` is set.
+                auto consider = [&](std::initializer_list<int> sides, bool row) {
+                    for (const int across : sides) {
                         Split split;
                         double replaced = 0.0;
-                        if (!hexagon_across(k, i, across, split) || !row_split(split)) continue;
+                        if (!hexagon_across(k, i, across, split) || (row && !row_split(split))) continue;
                         judge(split, replaced);
                         if (split.worst < best.worst) {
                             best = split;
                             before = replaced;
                         }
                     }
-                }
+                };
+                auto mended = [&] { return best.worst < before && best.worst < 90.0; };
+                consider({1, 2}, false);
+                // The row of four only where the corner is one that refuses the mesh: a wide corner that
+                // no split mends stays the outline's own.
+                if (!mended() && refusing_straight(MESHER_ELEMENTS(k), i)) consider({1, 2}, true);
+                // A wide corner whose three nodes are all boundary nodes stays as it is through smoothing.
+                // Where no split above mends it and the straight node is shared across one of its own sides
+                // (a row of sheared elements one element across a sheet, the faces' nodes set by the thin
+                // layers on them), the element and that neighbour are split around it instead.
+                if (!mended() && corner_fixed(MESHER_ELEMENTS(k), i)) consider({0, 3}, false);
                 // Taken when it is better than before and leaves every element it touches convex.
-                if (best.worst < before && best.worst < 90.0 && apply(best)) return true;
+                if (mended() && apply(best)) return true;
             }
         }
         return false;
@@ -138,13 +145,13 @@ class StraightCornerRepair {
     }
 
     // The hexagon of element k (straight corner at corner i: nodes s, b, c, d) with its neighbour across
-    // the side b -> c (across 1) or c -> d (across 2), if that neighbour belongs to the same object (each
-    // object is one region) and the node that loses an element keeps enough of them.
+    // the side s -> b (across 0), b -> c (1), c -> d (2) or d -> s (3), if that neighbour belongs to the
+    // same object (each object is one region) and the node that loses an element keeps enough of them.
     bool hexagon_across(int k, int i, int across, Split& split) const {
         const MeshElement& el = MESHER_ELEMENTS(k);
-        const int s = el.node[i], b = el.node[(i + 1) % 4], c = el.node[(i + 2) % 4],
-                  d = el.node[(i + 3) % 4];
-        const int from = across == 1 ? b : c, to = across == 1 ? c : d;
+        const int ring_of_k[4] = {el.node[i], el.node[(i + 1) % 4], el.node[(i + 2) % 4],
+                                  el.node[(i + 3) % 4]};
+        const int from = ring_of_k[across], to = ring_of_k[(across + 1) % 4];
         const auto found = sides_.find(side_key(to, from));
         if (found == sides_.end()) return false;
         const int q = found->second;
@@ -154,11 +161,17 @@ class StraightCornerRepair {
         while (j < 4 && other.node[j] != to)
             ++j;
         if (j == 4 || other.node[(j + 1) % 4] != from) return false;
-        // The neighbour read from `to`: (to, from, n1, n2).
+        // The neighbour read from `to`: (to, from, n1, n2); the hexagon is k's nodes from s with n1, n2 put
+        // in after `from`.
         const int n1 = other.node[(j + 2) % 4], n2 = other.node[(j + 3) % 4];
-        const int ring[2][6] = {{s, b, n1, n2, c, d}, {s, b, c, n1, n2, d}};
+        for (int m = 0, at = 0; m < 4; ++m) {
+            split.hexagon[at++] = ring_of_k[m];
+            if (m == across) {
+                split.hexagon[at++] = n1;
+                split.hexagon[at++] = n2;
+            }
+        }
         for (int m = 0; m < 6; ++m) {
-            split.hexagon[m] = ring[across - 1][m];
             for (int l = 0; l < m; ++l)
                 if (split.hexagon[l] == split.hexagon[m]) return false;
         }
@@ -169,7 +182,7 @@ class StraightCornerRepair {
             split.made.push_back({h[2 * t], h[2 * t + 1], h[(2 * t + 2) % 6], NEW_NODE});
         // The end of the shared side that goes from two of the elements to one keeps three elements when
         // it is free, or it becomes a node the clean-up would have removed.
-        const int loses = across == 1 ? b : d;
+        const int loses = across == 0 || across == 1 ? ring_of_k[1] : ring_of_k[3];
         return !is_free_node(loses) || MESHER_NODES(loses).tag >= 4.0;
     }
 

@@ -334,7 +334,8 @@ class StraightFaceNodes : public DegenerateOutlines {
                     hi = std::max(hi, a);
                 }
             EXPECT_GE(lo, 15.0) << what;
-            EXPECT_LE(hi, 165.0) << what;
+            // No corner above 160 degrees: none of these outlines has one.
+            EXPECT_LE(hi, 160.0) << what;
             const double count = static_cast<double>(m.elements.size());
             EXPECT_GE(count, 0.97 * c.target) << what;
             EXPECT_LE(count, 1.05 * c.target) << what;
@@ -342,9 +343,11 @@ class StraightFaceNodes : public DegenerateOutlines {
     }
 };
 
-// Task 3 at 100 elements: the upper sheet's face beside the thin layer.
-TEST_F(StraightFaceNodes, ACoarseTaskIsMeshedWhereAnElementRanAlongTwoFaceEdges) {
-    expect_meshes({{"standard_task_3", 100}});
+// Task 3 at 100 elements: the upper sheet's face beside the thin layer, where an element ran along two
+// face edges. Task 2 at 100: the lower sheet one sheared element across, 162.6 degrees at the face node
+// (5.32, 0.817) between two face nodes.
+TEST_F(StraightFaceNodes, CoarseTasksAreMeshedAlongTheSheetFaces) {
+    expect_meshes({{"standard_task_3", 100}, {"standard_task_2", 100}});
 }
 
 #ifdef KV_HEAVY_MESHES
