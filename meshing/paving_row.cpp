@@ -121,7 +121,7 @@ struct NearQuery {
 };
 
 // Gives the end node its frame coordinates; whether it lies in the box.
-bool end_in_box(const NearQuery& q, int node) {
+[[gnu::always_inline]] inline bool end_in_box(const NearQuery& q, int node) {
     if (node == q.expressed) return q.expressed_in_box;
     express_node_in(q.to_local, node);
     const bool in = in_box(MESHER_NODES(node), q.r, q.h);
