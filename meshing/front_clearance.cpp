@@ -63,11 +63,12 @@ bool node_too_close(Pt p1, Pt p2, Pt n) {
 // The 30 degree cone of the segment q1-q2: n projects onto it at t with 1e-6 <= t |q1q2| <= |q1q2| and
 // its distance from it divided by max(t, 1 - t) |q1q2| is below tan 30.
 bool in_cone(Pt q1, Pt q2, Pt n) {
-    const double len = dist(q1, q2);
-    if (len <= 0.0) return false;
-    // A point behind q1 projects at t <= 0 (the division keeps the sign of the product): no need to divide.
+    // A point behind q1 projects at t <= 0 (the division keeps the sign of the product): no need to divide,
+    // nor to measure the segment.
     const double along = (n.x - q1.x) * (q2.x - q1.x) + (n.y - q1.y) * (q2.y - q1.y);
     if (along <= 0.0) return false;
+    const double len = dist(q1, q2);
+    if (len <= 0.0) return false;
     const double t = along / (len * len);
     if (t * len < 1e-6 || t * len > len) return false;
     const double d = std::fabs((q2.x - q1.x) * (n.y - q1.y) - (q2.y - q1.y) * (n.x - q1.x)) / len;
@@ -94,15 +95,25 @@ void LOCAL_POINT_IS_CLEAR(int mode, double u, double v, double size, int& result
     result = -1;
     const Pt p{u, v};
     const double half = 0.5 * size;
-    for (int i = 1; i <= NEAR_NODES.count(); ++i) {
+    const auto too_close = [&](int i) {
         const Pt n = local_of(std::abs(NEAR_NODES(i)));
         // The rounded distance is never below the larger of |dx| and |dy| (the square root of a rounded
         // square gives the number back), so a node that far off in one coordinate is passed without it;
         // below 1e-100 the squares could underflow, and every node is measured.
-        if (half >= 1e-100 && (std::fabs(p.x - n.x) >= half || std::fabs(p.y - n.y) >= half)) continue;
-        const double d = std::fmax(dist(p, n), 0.001);
-        if (d < half) return;
-    }
+        if (half >= 1e-100 && (std::fabs(p.x - n.x) >= half || std::fabs(p.y - n.y) >= half)) return false;
+        return std::fmax(dist(p, n), 0.001) < half;
+    };
+    // Most points tested are refused, one candidate after another near the same node: the place in the
+    // near list of the node that refused the last point is tried first. Any node too close refuses the
+    // point, so the order of the tests decides nothing.
+    static int refused_by = 0;
+    const int count = NEAR_NODES.count();
+    if (refused_by >= 1 && refused_by <= count && too_close(refused_by)) return;
+    for (int i = 1; i <= count; ++i)
+        if (too_close(i)) {
+            refused_by = i;
+            return;
+        }
     if (mode == 1) {
         for (int i = 1; i <= NEAR_EDGES.count(); ++i) {
             const MeshEdge& g = MESHER_EDGES(NEAR_EDGES(i));

@@ -1,5 +1,7 @@
 // One element on a base edge of the row: the corner closure or a new node beside one or both ends.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "meshing/front_helpers.h"
@@ -137,16 +139,69 @@ struct EdgeCorner {
     Pt cand_b[6], cand_c[6];
 };
 
+// Everything the corner of a base edge is worked out from.
+struct CornerInputs {
+    FrontCorner f;
+    double length = 0.0, size = 0.0, sa = 0.0, sd = 0.0, sb = 0.0, sc = 0.0;
+    Pt a, d;
+};
+
+CornerInputs corner_inputs(int edge, double length, double size) {
+    CornerInputs in;
+    in.f = front_corner(edge);
+    in.length = length;
+    in.size = size;
+    in.sa = note_node_size(in.f.A);
+    in.sd = note_node_size(in.f.D);
+    in.sb = MESHER_NODES(in.f.B).fixed;
+    in.sc = MESHER_NODES(in.f.C).fixed;
+    in.a = local_of(in.f.A);
+    in.d = local_of(in.f.D);
+    return in;
+}
+
+bool same_bits(double x, double y) {
+    return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y);
+}
+bool same_inputs(const CornerInputs& x, const CornerInputs& y) {
+    const FrontCorner &f = x.f, &g = y.f;
+    return f.P == g.P && f.e == g.e && f.N == g.N && f.PP == g.PP && f.NN == g.NN && f.A == g.A &&
+           f.B == g.B && f.C == g.C && f.D == g.D && same_bits(x.length, y.length) &&
+           same_bits(x.size, y.size) && same_bits(x.sa, y.sa) && same_bits(x.sd, y.sd) &&
+           same_bits(x.sb, y.sb) && same_bits(x.sc, y.sc) && same_bits(x.a.u, y.a.u) &&
+           same_bits(x.a.v, y.a.v) && same_bits(x.d.u, y.d.u) && same_bits(x.d.v, y.d.v);
+}
+
+EdgeCorner corner_of(const CornerInputs& in);
+
+// The row asks whether an element may form on a base edge and then forms it, and both work out the
+// corner from the same inputs: the last corner is kept with its inputs, to the bit.
+struct CornerMemo {
+    bool known = false;
+    CornerInputs in;
+    EdgeCorner corner;
+};
+CornerMemo corner_memo;
+
 EdgeCorner edge_corner(int edge, double length, double size) {
+    const CornerInputs in = corner_inputs(edge, length, size);
+    if (!corner_memo.known || !same_inputs(in, corner_memo.in)) {
+        corner_memo.corner = corner_of(in);
+        corner_memo.in = in;
+        corner_memo.known = true;
+    }
+    return corner_memo.corner;
+}
+
+EdgeCorner corner_of(const CornerInputs& in) {
     EdgeCorner k;
-    const FrontCorner f = front_corner(edge);
+    const FrontCorner& f = in.f;
+    const double length = in.length, size = in.size, sa = in.sa, sd = in.sd, sb = in.sb, sc = in.sc;
     k.f = f;
-    const double sa = note_node_size(f.A), sd = note_node_size(f.D);
-    const double sb = MESHER_NODES(f.B).fixed, sc = MESHER_NODES(f.C).fixed;
     k.sb = sb;
     k.sc = sc;
     const double h = length / 2.0;
-    const Pt a = local_of(f.A), b{-h, 0.0}, c{h, 0.0}, d = local_of(f.D);
+    const Pt a = in.a, b{-h, 0.0}, c{h, 0.0}, d = in.d;
     k.a = a;
     k.b = b;
     k.c = c;

@@ -94,8 +94,8 @@ struct NearMarks {
 
 // Appends to a near list as ADD_NEAR_NODE and ADD_NEAR_EDGE do, the duplicates known from the marks; a
 // number outside the tables goes through the search.
-void add_near(MeshTable<int32_t, NEAR_CAPACITY>& list, int (*add)(int), std::vector<unsigned>& marks,
-              unsigned stamp, int k, int count) {
+[[gnu::always_inline]] inline void add_near(MeshTable<int32_t, NEAR_CAPACITY>& list, int (*add)(int),
+                                            std::vector<unsigned>& marks, unsigned stamp, int k, int count) {
     if (k < 1 || k > count) {
         add(k);
         return;
@@ -114,14 +114,30 @@ struct NearQuery {
     const double (*to_local)[3] = nullptr;
     unsigned stamp = 0;
     int edge_count = 0, node_count = 0;
+    // The end node (of the tables) last given its frame coordinates by this walk, and whether it lies in
+    // the box: a near edge's start is mostly the end of the near edge before it.
+    mutable int expressed = 0;
+    mutable bool expressed_in_box = false;
 };
+
+// Gives the end node its frame coordinates; whether it lies in the box.
+[[gnu::always_inline]] inline bool end_in_box(const NearQuery& q, int node) {
+    if (node == q.expressed) return q.expressed_in_box;
+    express_node_in(q.to_local, node);
+    const bool in = in_box(MESHER_NODES(node), q.r, q.h);
+    if (node >= 1 && node <= q.node_count) {
+        q.expressed = node;
+        q.expressed_in_box = in;
+    }
+    return in;
+}
 
 // The edge k (from -> to) has an end within the reach: its ends get their frame coordinates, and it and
 // its ends other than B and C are listed when an end lies in the box. False on a full near list.
 bool take_near_edge(const NearQuery& q, int k, int from, int to) {
-    express_node_in(q.to_local, from);
-    express_node_in(q.to_local, to);
-    if (in_box(MESHER_NODES(from), q.r, q.h) || in_box(MESHER_NODES(to), q.r, q.h)) {
+    const bool from_in = end_in_box(q, from);
+    const bool to_in = end_in_box(q, to);
+    if (from_in || to_in) {
         add_near(NEAR_EDGES, ADD_NEAR_EDGE, near_marks.edge, q.stamp, k, q.edge_count);
         if (from != q.b && from != q.c)
             add_near(NEAR_NODES, ADD_NEAR_NODE, near_marks.node, q.stamp, from, q.node_count);
@@ -371,6 +387,7 @@ bool collect_near(int e, int first_loop, int loops, double size, double len, con
         NEAR_EDGES.clear();
         near_marks.start(q.node_count, q.edge_count);
         q.stamp = near_marks.stamp;
+        q.expressed = 0;
         const bool walked = walk_near(q, first_loop, loops);
         if (!walked || nodes != listed(NEAR_NODES) || edges != listed(NEAR_EDGES)) {
             std::fprintf(stderr, "collect_near: the copy of the front differs from its walk at edge %d\n", e);

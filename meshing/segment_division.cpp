@@ -169,6 +169,24 @@ LayerCase layer_case(int s, int m, int object) {
 
 } // namespace
 
+namespace {
+
+// The samples of one division: positions and sizes (then weights) of its SEGMENT_SAMPLES + 1 points.
+// Every entry is written before it is read, so the storage is kept from one segment to the next instead
+// of being allocated and zeroed for each (three times 8001 doubles).
+struct Samples {
+    std::vector<double> w, xs, ys;
+};
+Samples& samples() {
+    static Samples s;
+    s.w.resize(SEGMENT_SAMPLES + 1);
+    s.xs.resize(SEGMENT_SAMPLES + 1);
+    s.ys.resize(SEGMENT_SAMPLES + 1);
+    return s;
+}
+
+} // namespace
+
 int DIVIDE_LINE_SEGMENT(int s, double x1, double y1, double x2, double y2, int m, int object) {
     const int first_edge = MESHER_EDGES.count() + 1;
     const double length = std::hypot(x2 - x1, y2 - y1);
@@ -209,7 +227,8 @@ int DIVIDE_LINE_SEGMENT(int s, double x1, double y1, double x2, double y2, int m
         }
     }
     const double h = length / SEGMENT_SAMPLES;
-    std::vector<double> w(SEGMENT_SAMPLES + 1), xs(SEGMENT_SAMPLES + 1), ys(SEGMENT_SAMPLES + 1);
+    Samples& sample = samples();
+    std::vector<double>&w = sample.w, &xs = sample.xs, &ys = sample.ys;
     for (int k = 0; k <= SEGMENT_SAMPLES; ++k) {
         const double t = k * h;
         xs[static_cast<std::size_t>(k)] = x1 + t * ux;
@@ -271,7 +290,8 @@ int DIVIDE_ARC_SEGMENT(int s, const double start[2], const double middle[2], con
     const double arc = c.r * std::min(sweep, std::fabs(two_pi - sweep));
     if (!(arc > 0.0)) return MESHER_INVALID_INPUT;
     const double h = arc / SEGMENT_SAMPLES;
-    std::vector<double> w(SEGMENT_SAMPLES + 1), xs(SEGMENT_SAMPLES + 1), ys(SEGMENT_SAMPLES + 1);
+    Samples& sample = samples();
+    std::vector<double>&w = sample.w, &xs = sample.xs, &ys = sample.ys;
     for (int k = 0; k <= SEGMENT_SAMPLES; ++k) {
         const double phi = ts + sigma * (k * h) / c.r;
         xs[static_cast<std::size_t>(k)] = c.cx + c.r * std::cos(phi);
