@@ -45,19 +45,21 @@ uint64_t side_key(int a, int b) {
     return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
 }
 
-bool straight_at(const MeshElement& el, int i) {
+// The corner of element el at its node i, in degrees.
+double corner_at(const MeshElement& el, int i) {
     const MeshNode& p = MESHER_NODES(el.node[(i + 3) % 4]);
     const MeshNode& s = MESHER_NODES(el.node[i]);
     const MeshNode& r = MESHER_NODES(el.node[(i + 1) % 4]);
-    return !is_free_node(el.node[i]) && corner_angle(p.x, p.y, s.x, s.y, r.x, r.y) >= STRAIGHT_CORNER;
+    return corner_angle(p.x, p.y, s.x, s.y, r.x, r.y);
+}
+
+bool straight_at(const MeshElement& el, int i) {
+    return !is_free_node(el.node[i]) && corner_at(el, i) >= STRAIGHT_CORNER;
 }
 
 // A straight corner the finished mesh is refused for: within MIN_CORNER_DEGREES of 180 degrees, or reflex.
 bool refusing_straight(const MeshElement& el, int i) {
-    const MeshNode& p = MESHER_NODES(el.node[(i + 3) % 4]);
-    const MeshNode& s = MESHER_NODES(el.node[i]);
-    const MeshNode& r = MESHER_NODES(el.node[(i + 1) % 4]);
-    return corner_angle(p.x, p.y, s.x, s.y, r.x, r.y) >= 180.0 - MIN_CORNER_DEGREES;
+    return corner_at(el, i) >= 180.0 - MIN_CORNER_DEGREES;
 }
 
 // One way of splitting: the hexagon h0..h5 (counter-clockwise, h0 the straight node) into (h0, h1, h2, X),
@@ -340,8 +342,12 @@ class StraightCornerRepair {
         int x[2] = {0, 0};
         for (int k = 0; k < s.new_nodes; ++k) {
             x[k] = FIND_OR_ADD_NODE(s.mx[static_cast<std::size_t>(k)], s.my[static_cast<std::size_t>(k)]);
-            // A new node on a node already leaves no room for the split.
-            if (x[k] == 0 || x[k] <= before + k) return false;
+            // A new node on a node already leaves no room for the split; the first new node, appended
+            // last, goes again, or it would stay in the mesh without an element.
+            if (x[k] == 0 || x[k] <= before + k) {
+                MESHER_NODES.resize(before);
+                return false;
+            }
             MESHER_NODES(x[k]).fixed = -1.0;
         }
         for (std::size_t m = static_cast<std::size_t>(s.new_nodes); m < s.moved.size(); ++m) {
