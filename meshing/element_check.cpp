@@ -6,6 +6,7 @@
 #include "meshing/mesh_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,39 +22,107 @@ namespace {
 
 constexpr int IMPROVE_PASSES = 12;
 
-// The quality of quad_quality; of a quadrilateral that is not convex, as soon as one corner shows that
-// it lies below `bound`, that corner's figure, which lies below it as well.
-double quality_below(const double x[4], const double y[4], double bound) {
-    constexpr double degrees = 180.0 / std::numbers::pi;
-    // Four left turns of less than 180 degrees each (positive cross products) close once around a
-    // convex, simple quadrilateral, and the figure of a corner, the least of its turn and 180 degrees
-    // less it, grows with the sine of the turn: only the corner of the least sine needs its angle.
-    double cross[4], dot[4], sine[4];
-    bool left = true;
+// A bound that a quality is compared against, with what the convex case needs to see on which side of
+// it a figure lies without working the figure out.
+struct QualityBound {
+    double value;
+    // A convex quadrilateral with a corner whose squared cross product lies below sine2 times the product
+    // of the squared lengths of the corner's sides has a figure below `value`; one whose every corner
+    // lies above sine2_above times it has a figure at or above `value`. Each is a bound no corner meets
+    // where no figure is decided that way.
+    double sine2 = -1.0, sine2_above = 2.0;
+    // The figure answered for a quadrilateral decided below: the greatest figure below `value`.
+    double below;
+
+    explicit QualityBound(double v = -std::numeric_limits<double>::infinity())
+        : value(v), below(std::nextafter(v, -std::numeric_limits<double>::infinity())) {
+        // The figure of a convex corner, the least of its turn and 180 degrees less it, lies within
+        // [0, 90] and grows with the sine of the turn, and that sine is the cross product over the
+        // product of the side lengths to within a few units in the last place. A sine clearly below
+        // sin(v) (by a relative margin far above the rounding of the sine, of the turn and of
+        // 180 degrees less it) is a figure below v, one clearly above it a figure above v. Bounds near
+        // 0 keep the exact figure: there the rounding of 180 degrees less the turn is not small beside
+        // the margin.
+        if (v >= 1e-3 && v <= 90.0) {
+            const double sine = std::sin(v * (std::numbers::pi / 180.0));
+            sine2 = sine * (1.0 - 1e-8) * sine * (1.0 - 1e-8);
+            sine2_above = sine * (1.0 + 1e-8) * sine * (1.0 + 1e-8);
+        } else if (v > 90.0) {
+            sine2 = 2.0; // every convex figure lies below
+        } else if (v <= -1e-6) {
+            sine2_above = -1.0; // every convex figure lies at or above (within rounding of 0)
+        }
+    }
+};
+
+// The products at the corners of a quadrilateral that its quality reads: at corner c the cross and dot
+// products of the side arriving and the side leaving, and the product of their squared lengths.
+struct QuadCorners {
+    double cross[4], dot[4], squares[4];
+    bool degenerate = false; // two corners in a row at one point
+    bool convex = true;      // four left turns, each of sides of some length
+    bool plain = true;       // every product of squares far from overflow and underflow
+};
+
+QuadCorners measure_corners(const double x[4], const double y[4]) {
+    QuadCorners q;
     for (int c = 0; c < 4; ++c) {
         const int p = (c + 3) % 4, r = (c + 1) % 4;
         const double ax = x[c] - x[p], ay = y[c] - y[p], bx = x[r] - x[c], by = y[r] - y[c];
-        if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0)) return -180.0;
-        const double lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
-        cross[c] = ax * by - ay * bx;
-        dot[c] = ax * bx + ay * by;
-        sine[c] = lengths > 0.0 ? cross[c] / lengths : 0.0;
-        left = left && cross[c] > 0.0 && lengths > 0.0;
+        q.degenerate = q.degenerate || (ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0);
+        q.squares[c] = (ax * ax + ay * ay) * (bx * bx + by * by);
+        q.cross[c] = ax * by - ay * bx;
+        q.dot[c] = ax * bx + ay * by;
+        q.convex = q.convex && q.cross[c] > 0.0 && q.squares[c] > 0.0;
+        q.plain = q.plain && q.squares[c] >= 1e-250 && q.squares[c] <= 1e250;
     }
-    if (left) {
-        int least = 0;
-        for (int c = 1; c < 4; ++c)
-            if (sine[c] < sine[least]) least = c;
-        const double turn = std::atan2(cross[least], dot[least]) * degrees;
-        return std::min(turn, 180.0 - turn);
+    return q;
+}
+
+// Whether the sines of a convex quadrilateral show its figure below the bound (false: not decided).
+bool sines_below(const QuadCorners& q, const QualityBound& bound) {
+    if (!q.plain) return false;
+    for (int c = 0; c < 4; ++c)
+        if (q.cross[c] * q.cross[c] < bound.sine2 * q.squares[c]) return true;
+    return false;
+}
+
+// Whether they show it at or above the bound (false: not decided).
+bool sines_at_least(const QuadCorners& q, const QualityBound& bound) {
+    if (!q.plain) return false;
+    for (int c = 0; c < 4; ++c)
+        if (!(q.cross[c] * q.cross[c] > bound.sine2_above * q.squares[c])) return false;
+    return true;
+}
+
+// The corner of a convex quadrilateral with the least sine, the first of equal ones, and that sine. The
+// figure of a corner, the least of its turn and 180 degrees less it, grows with the sine of the turn:
+// that corner's figure is the quadrilateral's.
+int least_sine_corner(const QuadCorners& q, double& sine) {
+    int least = 0;
+    sine = q.cross[0] / std::sqrt(q.squares[0]);
+    for (int c = 1; c < 4; ++c) {
+        const double s = q.cross[c] / std::sqrt(q.squares[c]);
+        if (s < sine) least = c, sine = s;
     }
+    return least;
+}
+
+constexpr double DEGREES = 180.0 / std::numbers::pi;
+
+// The figure of a corner of a convex quadrilateral from the cross and dot products of its sides.
+double corner_figure(double cross, double dot) {
+    const double turn = std::atan2(cross, dot) * DEGREES;
+    return std::min(turn, 180.0 - turn);
+}
+
+// The quality of a quadrilateral that is neither convex nor degenerate, or as soon as a corner shows it
+// below `bound`, that corner's figure.
+double other_figure(const QuadCorners& q, double bound) {
     double worst = 180.0, turning = 0.0;
     for (int c = 0; c < 4; ++c) {
-        const int p = (c + 3) % 4, r = (c + 1) % 4;
-        const double ax = x[c] - x[p], ay = y[c] - y[p], bx = x[r] - x[c], by = y[r] - y[c];
-        if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0)) return -180.0;
         // The turn at the corner: 180 degrees less its inside angle, positive to the left.
-        const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * degrees;
+        const double turn = std::atan2(q.cross[c], q.dot[c]) * DEGREES;
         turning += turn;
         worst = std::min(worst, std::min(turn, 180.0 - turn));
         if (worst < bound) return worst;
@@ -61,6 +130,31 @@ double quality_below(const double x[4], const double y[4], double bound) {
     // Four left turns of less than 180 degrees each close once around a convex, simple quadrilateral.
     if (std::fabs(turning - 360.0) > 1e-6) return std::min(worst, -1.0);
     return worst;
+}
+
+// The quality of quad_quality; of a quadrilateral that lies below the bound, a figure below it that may
+// not be its own: as soon as a corner of a quadrilateral that is not convex shows that it lies below,
+// that corner's figure; of a convex one whose sines show it, bound.below.
+double quality_below(const double x[4], const double y[4], const QualityBound& bound) {
+    const QuadCorners q = measure_corners(x, y);
+    if (q.degenerate) return -180.0;
+    if (!q.convex) return other_figure(q, bound.value);
+    if (sines_below(q, bound)) return bound.below;
+    double sine;
+    const int c = least_sine_corner(q, sine);
+    return corner_figure(q.cross[c], q.dot[c]);
+}
+
+// Whether the quality of the quadrilateral lies below the bound.
+bool quality_is_below(const double x[4], const double y[4], const QualityBound& bound) {
+    const QuadCorners q = measure_corners(x, y);
+    if (q.degenerate) return -180.0 < bound.value;
+    if (!q.convex) return other_figure(q, bound.value) < bound.value;
+    if (sines_below(q, bound)) return true;
+    if (sines_at_least(q, bound)) return false;
+    double sine;
+    const int c = least_sine_corner(q, sine);
+    return corner_figure(q.cross[c], q.dot[c]) < bound.value;
 }
 
 // The elements around every node, the nodes joined to it by an element side, and the node's distance
@@ -109,31 +203,15 @@ bool element_nodes_in_use(const MeshElement& el) {
     return true;
 }
 
-// The quality of element e with node `moved` placed at (x, y); with a bound, as quality_below answers.
-double element_quality(const MeshElement& el, int moved, double x, double y,
-                       double bound = -std::numeric_limits<double>::infinity()) {
+// Whether the quality of element el lies below the bound.
+bool element_below(const MeshElement& el, const QualityBound& bound) {
     double px[4], py[4];
     for (int c = 0; c < 4; ++c) {
         const MeshNode& n = MESHER_NODES(el.node[c]);
-        px[c] = el.node[c] == moved ? x : n.x;
-        py[c] = el.node[c] == moved ? y : n.y;
+        px[c] = n.x;
+        py[c] = n.y;
     }
-    return quality_below(px, py, bound);
-}
-
-double element_quality(const MeshElement& el) {
-    return element_quality(el, 0, 0.0, 0.0);
-}
-
-// The worst quality of the elements, or a figure below `bound` once one of them lies below it.
-double patch_quality(const std::vector<int>& elements, int moved, double x, double y,
-                     double bound = -std::numeric_limits<double>::infinity()) {
-    double worst = 180.0;
-    for (const int e : elements) {
-        worst = std::min(worst, element_quality(MESHER_ELEMENTS(e), moved, x, y, bound));
-        if (worst < bound) return worst;
-    }
-    return worst;
+    return quality_is_below(px, py, bound);
 }
 
 // The least figure above `v`: a bound below which a quality is at most v.
@@ -141,46 +219,12 @@ double above(double v) {
     return std::nextafter(v, std::numeric_limits<double>::infinity());
 }
 
-// The corner figures of the elements around a node with node `moved` at (x, y): the smallest and the
-// largest inside angle (degrees) and the elements with a corner outside 45 to 135 degrees.
+// The corner figures of the elements around a node: the smallest and the largest inside angle (degrees)
+// and the elements with a corner outside 45 to 135 degrees.
 struct PatchAngles {
     double smallest = 180.0, largest = 0.0;
     int outside = 0;
 };
-
-PatchAngles patch_angles(const std::vector<int>& elements, int moved, double x, double y) {
-    constexpr double degrees = 180.0 / std::numbers::pi;
-    PatchAngles a;
-    for (const int e : elements) {
-        const MeshElement& el = MESHER_ELEMENTS(e);
-        double px[4], py[4];
-        for (int c = 0; c < 4; ++c) {
-            const MeshNode& n = MESHER_NODES(el.node[c]);
-            px[c] = el.node[c] == moved ? x : n.x;
-            py[c] = el.node[c] == moved ? y : n.y;
-        }
-        bool outside = false;
-        for (int c = 0; c < 4; ++c) {
-            const int p = (c + 3) % 4, r = (c + 1) % 4;
-            const double ax = px[p] - px[c], ay = py[p] - py[c], bx = px[r] - px[c], by = py[r] - py[c];
-            const double angle = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) * degrees;
-            a.smallest = std::min(a.smallest, angle);
-            a.largest = std::max(a.largest, angle);
-            outside = outside || angle < 45.0 || angle > 135.0;
-        }
-        a.outside += outside ? 1 : 0;
-    }
-    return a;
-}
-
-// A move of a sound patch is better when it lowers no figure of its corners and raises the smallest
-// or lowers the largest angle.
-bool angles_better(const PatchAngles& moved, const PatchAngles& now) {
-    constexpr double tiny = 1e-6;
-    if (moved.smallest < now.smallest || moved.largest > now.largest || moved.outside > now.outside)
-        return false;
-    return moved.smallest > now.smallest + tiny || moved.largest < now.largest - tiny;
-}
 
 // Whether std::hypot(dx, dy) < limit, as hypot answers it. The sum of squares, within a few units in the
 // last place of the square of the distance, decides wherever it lies clearly on one side of the limit's
@@ -194,13 +238,231 @@ bool nearer_than(double dx, double dy, double limit) {
     return std::hypot(dx, dy) < limit;
 }
 
+// The elements around one node with the positions of their corners read once, for the many places
+// improve_node tries for the node: its own corners take the place tried, the others stay where they are.
+// The sides and corners away from the node keep their products from one place to the next.
+class NodePatch {
+  public:
+    void load(const std::vector<int>& elements, int k, double keep) {
+        quads_.clear();
+        other_x_.clear();
+        other_y_.clear();
+        others_.clear();
+        first_ = 0;
+        fixed_sine2_ = std::numeric_limits<double>::quiet_NaN();
+        // The sine test of a place needs products of squares far from overflow and underflow. The
+        // places lie within a box of ordinary coordinates (see quality), and a side at the node that is
+        // shorter than `keep` is a crowded place, refused whatever its quality says.
+        plain_ = keep >= 1e-50;
+        for (const int e : elements) {
+            const MeshElement& el = MESHER_ELEMENTS(e);
+            Quad q{};
+            for (int c = 0; c < 4; ++c) {
+                const int j = el.node[c];
+                q.x[c] = MESHER_NODES(j).x;
+                q.y[c] = MESHER_NODES(j).y;
+                plain_ = plain_ && std::fabs(q.x[c]) <= 1e40 && std::fabs(q.y[c]) <= 1e40;
+                if (j == k) {
+                    q.own |= 1u << c;
+                } else if (std::find(others_.begin(), others_.end(), j) == others_.end()) {
+                    others_.push_back(j);
+                    other_x_.push_back(q.x[c]);
+                    other_y_.push_back(q.y[c]);
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                const int r = (i + 1) % 4;
+                if (((q.own >> i) & 1u) != 0 || ((q.own >> r) & 1u) != 0) continue;
+                q.fixed_sides |= 1u << i;
+                side(q, i, q.x[i], q.y[i], q.x[r], q.y[r]);
+                plain_ = plain_ && q.len2[i] >= 1e-100 && q.len2[i] <= 1e100;
+            }
+            for (int c = 0; c < 4; ++c) {
+                const int p = (c + 3) % 4;
+                if (((q.fixed_sides >> p) & 1u) == 0 || ((q.fixed_sides >> c) & 1u) == 0) continue;
+                q.fixed_corners |= 1u << c;
+                corner(q, c);
+            }
+            quads_.push_back(q);
+        }
+    }
+
+    // The worst quality of the elements with the node at (x, y), or a figure below the bound where one of
+    // them lies below it. A corner away from the node that lies below the bound refuses every place; the
+    // element that lay below it last time is tried next, since the places tried one after the other lie
+    // close together. Only where none lies below are the figures worked out, and only of the elements
+    // whose least sine is within a margin of the least (a figure grows with the sine by at least the
+    // sine's own change, far above the rounding of either).
+    double quality(double x, double y, const QualityBound& bound) {
+        if (!(bound.sine2 > 0.0 && plain_ && std::fabs(x) <= 1e45 && std::fabs(y) <= 1e45))
+            return generic_quality(x, y, bound);
+        if (held_down(bound)) return bound.below;
+        const std::size_t n = quads_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t e = first_ + i < n ? first_ + i : first_ + i - n;
+            if (moved_corner_below(quads_[e], x, y, bound)) {
+                first_ = e;
+                return bound.below;
+            }
+        }
+        // Every corner turns left, with sides of ordinary length: each element is convex.
+        double least = std::numeric_limits<double>::infinity();
+        for (Quad& q : quads_) {
+            q.least = least_sine_corner(q.at, q.sine);
+            least = std::min(least, q.sine);
+        }
+        double worst = 180.0;
+        for (Quad& q : quads_) {
+            if (!(q.sine <= least + 1e-9)) continue;
+            const int c = q.least, p = (c + 3) % 4;
+            q.at.dot[c] = q.dx[p] * q.dx[c] + q.dy[p] * q.dy[c];
+            worst = std::min(worst, corner_figure(q.at.cross[c], q.at.dot[c]));
+        }
+        return worst;
+    }
+
+    // True when a corner away from the node lies below the bound: no place of the node raises the
+    // patch's quality to it.
+    bool held_down(const QualityBound& bound) {
+        if (!(bound.sine2 > 0.0 && plain_)) return false;
+        if (bound.sine2 != fixed_sine2_) {
+            fixed_sine2_ = bound.sine2;
+            fixed_below_ = false;
+            for (const Quad& q : quads_)
+                for (int c = 0; c < 4 && !fixed_below_; ++c)
+                    fixed_below_ = ((q.fixed_corners >> c) & 1u) != 0 && corner_below(q, c, bound);
+        }
+        return fixed_below_;
+    }
+
+    PatchAngles angles(double x, double y) const {
+        PatchAngles a;
+        for (const Quad& q : quads_) {
+            double px[4], py[4];
+            corners(q, x, y, px, py);
+            bool outside = false;
+            for (int c = 0; c < 4; ++c) {
+                const int p = (c + 3) % 4, r = (c + 1) % 4;
+                const double ax = px[p] - px[c], ay = py[p] - py[c], bx = px[r] - px[c], by = py[r] - py[c];
+                const double angle = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) * DEGREES;
+                a.smallest = std::min(a.smallest, angle);
+                a.largest = std::max(a.largest, angle);
+                outside = outside || angle < 45.0 || angle > 135.0;
+            }
+            a.outside += outside ? 1 : 0;
+        }
+        return a;
+    }
+
+    // Whether the node at (x, y) lies nearer than `keep` to another node of its elements.
+    bool crowded(double x, double y, double keep) const {
+        for (std::size_t j = 0; j < other_x_.size(); ++j)
+            if (nearer_than(other_x_[j] - x, other_y_[j] - y, keep)) return true;
+        return false;
+    }
+
+  private:
+    // An element's corners, its sides (side i from corner i to corner i + 1) and the products at its
+    // corners, as QuadCorners holds them; those away from the node are worked out once.
+    struct Quad {
+        double x[4], y[4];
+        double dx[4], dy[4], len2[4];
+        QuadCorners at;
+        unsigned own = 0, fixed_sides = 0, fixed_corners = 0; // bit i: corner / side i
+        int least = 0;
+        double sine = 0.0;
+    };
+
+    static void side(Quad& q, int i, double x0, double y0, double x1, double y1) {
+        q.dx[i] = x1 - x0;
+        q.dy[i] = y1 - y0;
+        q.len2[i] = q.dx[i] * q.dx[i] + q.dy[i] * q.dy[i];
+    }
+
+    static void corner(Quad& q, int c) {
+        const int p = (c + 3) % 4;
+        q.at.cross[c] = q.dx[p] * q.dy[c] - q.dy[p] * q.dx[c];
+        q.at.dot[c] = q.dx[p] * q.dx[c] + q.dy[p] * q.dy[c];
+        q.at.squares[c] = q.len2[p] * q.len2[c];
+    }
+
+    // Whether corner c shows its element below the bound (bound.sine2 positive, ordinary products): a
+    // corner that does not turn left makes the element degenerate or not convex, of a figure of at most
+    // 0; one whose sine lies clearly below the bound's makes its least sine lower still.
+    static bool corner_below(const Quad& q, int c, const QualityBound& bound) {
+        return q.at.cross[c] <= 0.0 || q.at.cross[c] * q.at.cross[c] < bound.sine2 * q.at.squares[c];
+    }
+
+    // The sides and corners at the node with the node at (x, y); true as soon as a corner shows the
+    // element below the bound.
+    static bool moved_corner_below(Quad& q, double x, double y, const QualityBound& bound) {
+        for (int i = 0; i < 4; ++i) {
+            if (((q.fixed_sides >> i) & 1u) != 0) continue;
+            const int r = (i + 1) % 4;
+            const bool at_i = ((q.own >> i) & 1u) != 0, at_r = ((q.own >> r) & 1u) != 0;
+            side(q, i, at_i ? x : q.x[i], at_i ? y : q.y[i], at_r ? x : q.x[r], at_r ? y : q.y[r]);
+        }
+        for (int c = 0; c < 4; ++c) {
+            if (((q.fixed_corners >> c) & 1u) != 0) continue;
+            const int p = (c + 3) % 4;
+            q.at.cross[c] = q.dx[p] * q.dy[c] - q.dy[p] * q.dx[c];
+            q.at.squares[c] = q.len2[p] * q.len2[c];
+            if (corner_below(q, c, bound)) return true;
+        }
+        return false;
+    }
+
+    static void corners(const Quad& q, double x, double y, double px[4], double py[4]) {
+        for (int c = 0; c < 4; ++c) {
+            const bool moved = ((q.own >> c) & 1u) != 0;
+            px[c] = moved ? x : q.x[c];
+            py[c] = moved ? y : q.y[c];
+        }
+    }
+
+    // The quality as quality_below answers it element by element.
+    double generic_quality(double x, double y, const QualityBound& bound) {
+        double worst = 180.0;
+        const std::size_t n = quads_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t e = first_ + i < n ? first_ + i : first_ + i - n;
+            double px[4], py[4];
+            corners(quads_[e], x, y, px, py);
+            worst = std::min(worst, quality_below(px, py, bound));
+            if (worst < bound.value) {
+                first_ = e;
+                return worst;
+            }
+        }
+        return worst;
+    }
+
+    std::vector<Quad> quads_;
+    std::vector<int> others_;
+    std::vector<double> other_x_, other_y_;
+    std::size_t first_ = 0;
+    bool plain_ = false;
+    // The bound the corners away from the node were last tested against, and whether one lay below it.
+    double fixed_sine2_ = 0.0;
+    bool fixed_below_ = false;
+};
+
+// A move of a sound patch is better when it lowers no figure of its corners and raises the smallest
+// or lowers the largest angle.
+bool angles_better(const PatchAngles& moved, const PatchAngles& now) {
+    constexpr double tiny = 1e-6;
+    if (moved.smallest < now.smallest || moved.largest > now.largest || moved.outside > now.outside)
+        return false;
+    return moved.smallest > now.smallest + tiny || moved.largest < now.largest - tiny;
+}
+
 // Moves free node k to the best of a few places: the mean of its neighbours, the mean of the centres of
 // its elements, points part of the way towards either, and from the best of those a compass search. An
 // unsound patch takes the place that raises its quality most; a sound one the place that raises its
 // quality most among those that leave no angle figure worse (angles_better). No place brings the node
 // nearer to another node of its elements than half its clearance as the improvement found it. True
 // when it moved.
-bool improve_node(const Patches& p, int k) {
+bool improve_node(const Patches& p, int k, NodePatch& patch) {
     MeshNode& node = MESHER_NODES(k);
     if (node.fixed > 0.0) return false;
     const auto& around = p.elements[static_cast<std::size_t>(k)];
@@ -223,29 +485,28 @@ bool improve_node(const Patches& p, int k) {
     }
     cx /= 4.0 * static_cast<double>(around.size());
     cy /= 4.0 * static_cast<double>(around.size());
-    const double now = patch_quality(around, 0, 0.0, 0.0);
-    const bool sound = now >= MIN_CORNER_DEGREES;
-    const PatchAngles angles = sound ? patch_angles(around, 0, 0.0, 0.0) : PatchAngles{};
     // The corner figures do not see a side shrinking to nothing (a node slid onto its neighbour leaves
     // the angles of a triangle). The bound is the node's clearance before the first pass, not its
     // shortest side as it stands: a bound taken afresh at every move let the passes halve a side again
     // and again, down to nodes a micrometre apart that the mesh file writes as one.
     const double keep = 0.5 * p.clearance[static_cast<std::size_t>(k)];
-    auto crowded = [&](double x, double y) {
-        for (const int e : around)
-            for (const int j : MESHER_ELEMENTS(e).node)
-                if (j != k && nearer_than(MESHER_NODES(j).x - x, MESHER_NODES(j).y - y, keep)) return true;
-        return false;
-    };
+    patch.load(around, k, keep);
+    const double now = patch.quality(node.x, node.y, QualityBound{});
     double best = now, bx = node.x, by = node.y;
+    QualityBound bound(above(best));
+    // Every place is refused where a corner away from the node keeps the patch at its quality (the
+    // bounds only rise from here).
+    if (patch.held_down(bound)) return false;
+    const bool sound = now >= MIN_CORNER_DEGREES;
+    const PatchAngles angles = sound ? patch.angles(node.x, node.y) : PatchAngles{};
     for (const auto& [tx, ty] : {std::pair{mx, my}, std::pair{cx, cy}})
         for (const double t : {1.0, 0.5, 0.25, 1.5}) {
             const double x = node.x + t * (tx - node.x), y = node.y + t * (ty - node.y);
-            if (crowded(x, y)) continue;
-            const double q = patch_quality(around, k, x, y, above(best));
-            if (q <= best) continue;
-            if (sound && !angles_better(patch_angles(around, k, x, y), angles)) continue;
+            const double q = patch.quality(x, y, bound);
+            if (q <= best || patch.crowded(x, y, keep)) continue;
+            if (sound && !angles_better(patch.angles(x, y), angles)) continue;
             best = q, bx = x, by = y;
+            bound = QualityBound(above(best));
         }
     // A compass search from the best of those places: steps in eight directions, halved whenever none
     // of them is better, from a quarter of the node's shortest side down to a sixty-fourth. The smoothing
@@ -259,15 +520,16 @@ bool improve_node(const Patches& p, int k) {
     constexpr double diagonal = 0.7071067811865476;
     constexpr double directions[8][2] = {{1, 0},  {diagonal, diagonal},   {0, 1},  {-diagonal, diagonal},
                                          {-1, 0}, {-diagonal, -diagonal}, {0, -1}, {diagonal, -diagonal}};
+    bound = QualityBound(above(best + 1e-9));
     for (double step = 0.25 * shortest; step >= shortest / 64.0 && step > 0.0;) {
         bool found = false;
         for (const auto& d : directions) {
             const double x = bx + step * d[0], y = by + step * d[1];
-            if (crowded(x, y)) continue;
-            const double q = patch_quality(around, k, x, y, above(best + 1e-9));
-            if (q <= best + 1e-9) continue;
-            if (sound && !angles_better(patch_angles(around, k, x, y), angles)) continue;
+            const double q = patch.quality(x, y, bound);
+            if (q <= best + 1e-9 || patch.crowded(x, y, keep)) continue;
+            if (sound && !angles_better(patch.angles(x, y), angles)) continue;
             best = q, bx = x, by = y, found = true;
+            bound = QualityBound(above(best + 1e-9));
         }
         if (!found) step *= 0.5;
     }
@@ -286,7 +548,15 @@ double written(double v) {
 } // namespace
 
 double quad_quality(const double x[4], const double y[4]) {
-    return quality_below(x, y, -std::numeric_limits<double>::infinity());
+    return quality_below(x, y, QualityBound{});
+}
+
+double quad_quality(const double x[4], const double y[4], double bound) {
+    return quality_below(x, y, QualityBound(bound));
+}
+
+bool quad_quality_below(const double x[4], const double y[4], double bound) {
+    return quality_is_below(x, y, QualityBound(bound));
 }
 
 bool quad_sound(const double x[4], const double y[4]) {
@@ -294,11 +564,12 @@ bool quad_sound(const double x[4], const double y[4]) {
 }
 
 int count_unsound_elements() {
+    const QualityBound sound(MIN_CORNER_DEGREES);
     int bad = 0;
     for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
         const MeshElement& el = MESHER_ELEMENTS(e);
         if (el.node[0] <= 0) continue;
-        if (!element_nodes_in_use(el) || element_quality(el) < MIN_CORNER_DEGREES) ++bad;
+        if (!element_nodes_in_use(el) || element_below(el, sound)) ++bad;
     }
     return bad;
 }
@@ -375,10 +646,11 @@ int improve_elements(double quality) {
         if (MESHER_ELEMENTS(e).node[0] > 0 && !element_nodes_in_use(MESHER_ELEMENTS(e)))
             return count_unsound_elements();
     // Most finished meshes have no element below the lowest bound: nothing would move.
+    const QualityBound bound(quality);
     bool any = false;
     for (int e = 1; e <= MESHER_ELEMENTS.count() && !any; ++e) {
         const MeshElement& el = MESHER_ELEMENTS(e);
-        any = el.node[0] > 0 && element_quality(el, 0, 0.0, 0.0, quality) < quality;
+        any = el.node[0] > 0 && element_below(el, bound);
     }
     if (!any) return count_unsound_elements();
     const Patches p = build_patches();
@@ -389,6 +661,7 @@ int improve_elements(double quality) {
     const std::size_t n = p.elements.size();
     std::vector<long> moved_at(n, 0), tried_at(n, -1);
     long moves = 0;
+    NodePatch patch;
     auto nothing_moved_since_tried = [&](std::size_t k) {
         if (tried_at[k] < 0) return false;
         for (const int e : p.elements[k])
@@ -400,12 +673,12 @@ int improve_elements(double quality) {
         bool moved = false;
         for (int e = 1; e <= MESHER_ELEMENTS.count(); ++e) {
             const MeshElement& el = MESHER_ELEMENTS(e);
-            if (el.node[0] <= 0 || element_quality(el, 0, 0.0, 0.0, quality) >= quality) continue;
+            if (el.node[0] <= 0 || !element_below(el, bound)) continue;
             const MeshElement copy = el;
             for (const int k : copy.node) {
                 const std::size_t at = static_cast<std::size_t>(k);
                 if (nothing_moved_since_tried(at)) continue;
-                if (improve_node(p, k)) {
+                if (improve_node(p, k, patch)) {
                     moved_at[at] = ++moves;
                     moved = true;
                 } else {

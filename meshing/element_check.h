@@ -30,6 +30,14 @@ inline constexpr double WIDEST_CORNER_DEGREES = 170.0;
 // clockwise or the sides cross.
 double quad_quality(const double x[4], const double y[4]);
 
+// As quad_quality where that lies at or above `bound`; where it lies below, a figure below `bound` that
+// may not be its own (a search comparing places against the best so far needs no more).
+double quad_quality(const double x[4], const double y[4], double bound);
+
+// Whether quad_quality(x, y) lies below `bound`. The sines of the corners decide where they lie clearly
+// on one side of the bound's, without working the angle out.
+bool quad_quality_below(const double x[4], const double y[4], double bound);
+
 // True when the quadrilateral is sound: counter-clockwise, strictly convex, every corner at least
 // MIN_CORNER_DEGREES from 0 and from 180 degrees.
 bool quad_sound(const double x[4], const double y[4]);

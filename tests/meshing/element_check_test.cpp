@@ -34,6 +34,52 @@ TEST(ElementCheck, OnlyStrictlyConvexCounterClockwiseQuadrilateralsAreSound) {
         EXPECT_EQ(quad_sound(c.x, c.y), c.sound) << c.what << ": quality " << quad_quality(c.x, c.y);
 }
 
+TEST(ElementCheck, AQualityComparedWithABoundAgreesWithTheFigureOnEitherSide) {
+    // Quadrilaterals whose figures lie on and within rounding of the bounds, on both sides: rhombi of
+    // a corner angle a, the unit square, one whose least sine is not at its first corner, thin ones,
+    // and the unsound shapes (clockwise, reflex, crossed, a repeated corner, three corners on a line).
+    struct Quad {
+        double x[4], y[4];
+    };
+    std::vector<Quad> quads;
+    const double pi = std::acos(-1.0);
+    for (const double a : {0.0005, 0.001, 1.0, 45.0, 60.0, 90.0, 120.0, 179.0})
+        for (const double d : {-1e-3, -1e-9, -1e-13, 0.0, 1e-13, 1e-9, 1e-3}) {
+            const double r = (a + d) * pi / 180.0;
+            quads.push_back({{0, 1, 1 + std::cos(r), std::cos(r)}, {0, 0, std::sin(r), std::sin(r)}});
+            quads.push_back({{std::cos(r), 0, 1, 1 + std::cos(r)}, {std::sin(r), 0, 0, std::sin(r)}});
+        }
+    quads.push_back({{0, 1, 1, 0}, {0, 0, 1, 1}}); // a figure of exactly 90
+    quads.push_back({{0, 2, 2.2, -0.1}, {0, -0.3, 1.0, 0.9}});
+    quads.push_back({{0, 1, 1.5, 0.2}, {0, 0, 1e-3, 1e-3}});
+    quads.push_back({{0, 1e3, 1e3, 0}, {0, 0, 1e-3, 1e-3}});
+    quads.push_back({{0, 0, 1, 1}, {0, 1, 1, 0}});
+    quads.push_back({{0, 2, 0.5, 0}, {0, 0, 0.5, 2}});
+    quads.push_back({{0, 1, 0, 1}, {0, 1, 1, 0}});
+    quads.push_back({{0, 1, 1, 1}, {0, 0, 1, 1}});
+    quads.push_back({{0, 1, 2, 0}, {0, 0, 0, 1}});
+    const double bounds[] = {
+        -1e300, -5.0, 0.0, 0.0005, 0.001, 1.0, 45.0, 60.0, 89.99, 90.0, std::nextafter(90.0, 91.0), 120.0};
+    int below = 0, at_least = 0;
+    for (const Quad& q : quads)
+        for (const double bound : bounds) {
+            const double exact = quad_quality(q.x, q.y);
+            const double answer = quad_quality(q.x, q.y, bound);
+            EXPECT_EQ(quad_quality_below(q.x, q.y, bound), exact < bound)
+                << "figure " << exact << ", bound " << bound << ", corner " << q.x[2] << " " << q.y[2];
+            if (exact < bound) {
+                EXPECT_LT(answer, bound) << "figure " << exact << ", bound " << bound;
+                ++below;
+            } else {
+                EXPECT_EQ(answer, exact) << "bound " << bound;
+                ++at_least;
+            }
+        }
+    // The table reaches both sides of every bound but the lowest and the highest.
+    EXPECT_GT(below, 100);
+    EXPECT_GT(at_least, 100);
+}
+
 // A 2 x 2 block of unit squares with its free centre node at (cx, cy).
 void load_block(double cx, double cy) {
     RESET_MESH_TABLES();
