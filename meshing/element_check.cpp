@@ -335,16 +335,42 @@ class NodePatch {
         return fixed_below_;
     }
 
-    PatchAngles angles(double x, double y) const {
-        PatchAngles a;
-        for (const Quad& q : quads_) {
+    // The corner figures with the node at (x, y). The inside angle falls as its cosine rises, by at
+    // least the cosine's own change, far above the rounding of either: only the corners whose cosine
+    // lies within a margin of the highest or the lowest, or of the cosine of 45 degrees, need their
+    // angle worked out.
+    PatchAngles angles(double x, double y) {
+        constexpr double cos45 = 0.7071067811865476, margin = 1e-9;
+        cosines_.resize(4 * quads_.size());
+        double highest = -2.0, lowest = 2.0;
+        bool plain = true;
+        for (std::size_t e = 0; e < quads_.size(); ++e) {
             double px[4], py[4];
-            corners(q, x, y, px, py);
-            bool outside = false;
+            corners(quads_[e], x, y, px, py);
             for (int c = 0; c < 4; ++c) {
                 const int p = (c + 3) % 4, r = (c + 1) % 4;
                 const double ax = px[p] - px[c], ay = py[p] - py[c], bx = px[r] - px[c], by = py[r] - py[c];
-                const double angle = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) * DEGREES;
+                const double squares = (ax * ax + ay * ay) * (bx * bx + by * by);
+                plain = plain && squares >= 1e-250 && squares <= 1e250;
+                const double cosine = (ax * bx + ay * by) / std::sqrt(squares);
+                cosines_[4 * e + static_cast<std::size_t>(c)] = cosine;
+                highest = std::max(highest, cosine);
+                lowest = std::min(lowest, cosine);
+            }
+        }
+        PatchAngles a;
+        for (std::size_t e = 0; e < quads_.size(); ++e) {
+            double px[4], py[4];
+            corners(quads_[e], x, y, px, py);
+            bool outside = false;
+            for (int c = 0; c < 4; ++c) {
+                const double cosine = cosines_[4 * e + static_cast<std::size_t>(c)];
+                if (plain && cosine < highest - margin && cosine > lowest + margin &&
+                    std::fabs(std::fabs(cosine) - cos45) > margin) {
+                    outside = outside || std::fabs(cosine) > cos45;
+                    continue;
+                }
+                const double angle = inside_angle(px, py, c);
                 a.smallest = std::min(a.smallest, angle);
                 a.largest = std::max(a.largest, angle);
                 outside = outside || angle < 45.0 || angle > 135.0;
@@ -412,6 +438,13 @@ class NodePatch {
         return false;
     }
 
+    // The inside angle (degrees) of corner c of the quadrilateral.
+    static double inside_angle(const double px[4], const double py[4], int c) {
+        const int p = (c + 3) % 4, r = (c + 1) % 4;
+        const double ax = px[p] - px[c], ay = py[p] - py[c], bx = px[r] - px[c], by = py[r] - py[c];
+        return std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) * DEGREES;
+    }
+
     static void corners(const Quad& q, double x, double y, double px[4], double py[4]) {
         for (int c = 0; c < 4; ++c) {
             const bool moved = ((q.own >> c) & 1u) != 0;
@@ -442,6 +475,7 @@ class NodePatch {
     std::vector<double> other_x_, other_y_;
     std::size_t first_ = 0;
     bool plain_ = false;
+    std::vector<double> cosines_; // of the corners of angles, four by element
     // The bound the corners away from the node were last tested against, and whether one lay below it.
     double fixed_sine2_ = 0.0;
     bool fixed_below_ = false;
