@@ -38,6 +38,12 @@ bool stays_proper(const Sweep& w, const int32_t* corner, int moved, double x, do
     return (tri(0, 1, 2) > 0.0 && tri(0, 2, 3) > 0.0) || (tri(1, 2, 3) > 0.0 && tri(1, 3, 0) > 0.0);
 }
 
+// std::fmax(a, b) without the library call at every node of every sweep: the larger, and the other one where
+// either is not a number.
+double larger(double a, double b) {
+    return b > a || std::isnan(a) ? b : a;
+}
+
 } // namespace
 
 int SMOOTH_NODES() {
@@ -116,7 +122,7 @@ int SMOOTH_NODES() {
             for (int32_t c = w.first[at]; c < w.first[at + 1] && proper; c += 4)
                 proper = stays_proper(w, w.corners.data() + c, k, x, y);
             if (!proper) continue;
-            change = std::fmax(change, std::fmax(std::fabs(x - w.u[at]), std::fabs(y - w.v[at])));
+            change = larger(change, larger(std::fabs(x - w.u[at]), std::fabs(y - w.v[at])));
             w.u[at] = x;
             w.v[at] = y;
         }
