@@ -73,22 +73,34 @@ void FRONT_UPDATE(int kind, int edge, int node1, int node2) {
     if (MESHER_LOOPS.in_use(loop)) MESHER_LOOPS(loop).start_edge = start;
 }
 
-void FRONT_UPDATE_TRANSITION(int edge, bool reuse_a, bool reuse_d, int q0, int q3) {
-    const FrontCorner f = front_corner(edge);
-    const int loop = MESHER_EDGES(edge).loop;
-    const int first = reuse_a ? f.PP : f.P, last = reuse_d ? f.NN : f.N;
+void replace_front_run(int first, int last, const int* nodes, int count, int start) {
+    const int loop = MESHER_EDGES(first).loop;
     const int before = MESHER_EDGES(first).prev, after = MESHER_EDGES(last).next;
-    int chain[3] = {0, 0, 0}, made = 0;
-    if (!reuse_a && (chain[made++] = front_edge(f.A, q0, loop)) == 0) return;
-    if ((chain[made++] = front_edge(q0, q3, loop)) == 0) return;
-    if (!reuse_d && (chain[made++] = front_edge(q3, f.D, loop)) == 0) return;
+    int run[8] = {}, edges = 0;
+    for (int g = first; edges < 8; g = MESHER_EDGES(g).next) {
+        run[edges++] = g;
+        if (g == last) break;
+    }
+    int chain[8] = {}, made = 0;
+    for (int k = 0; k + 1 < count && made < 8; ++k)
+        if ((chain[made++] = front_edge(nodes[k], nodes[k + 1], loop)) == 0) return;
     link_edges(before, chain[0]);
     for (int k = 1; k < made; ++k)
         link_edges(chain[k - 1], chain[k]);
     link_edges(chain[made - 1], after);
-    for (const int g : {f.PP, f.P, f.e, f.N, f.NN})
-        if ((g != f.PP || reuse_a) && (g != f.NN || reuse_d)) retire_edge(g);
-    if (MESHER_LOOPS.in_use(loop)) MESHER_LOOPS(loop).start_edge = chain[reuse_a ? 0 : 1];
+    for (int k = 0; k < edges; ++k)
+        retire_edge(run[k]);
+    if (MESHER_LOOPS.in_use(loop)) MESHER_LOOPS(loop).start_edge = chain[start];
+}
+
+void FRONT_UPDATE_TRANSITION(int edge, bool reuse_a, bool reuse_d, int q0, int q3) {
+    const FrontCorner f = front_corner(edge);
+    int nodes[4], count = 0;
+    if (!reuse_a) nodes[count++] = f.A;
+    nodes[count++] = q0;
+    nodes[count++] = q3;
+    if (!reuse_d) nodes[count++] = f.D;
+    replace_front_run(reuse_a ? f.PP : f.P, reuse_d ? f.NN : f.N, nodes, count, reuse_a ? 0 : 1);
 }
 
 void bridge_loops(int edge, int other) {

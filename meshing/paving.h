@@ -74,12 +74,36 @@ bool EDGE_ELEMENT_MAY_FORM(int edge, double length, double size);
 // for edges at the wanted size to all of them below the wanted size divided by TRANSITION_RATIO, is
 // coarsened, evenly along the row, each coarsening taking three edges shorter than the wanted size. The
 // count then follows the size. Rows of the weld tasks lie at 0.85 to 1 on the whole and are not graded.
+//
+// Each such coarsening's top side, three of the row's edges long, stood beside the top sides of plain
+// elements, one edge long. Two rows on, the element beside the long side was refused by the clearance
+// test (a node within 0.5 / sqrt 3 of its length from the side's new node), a notch one element wide
+// formed, and the later rows deepened it into a slot that closed one element per visit (the polygon at
+// 2000 elements took 2 to 3 times the peer's time, its worst bulk aspect ratio 4.5). A graded row whose
+// edges lie at TRANSITION_HALVING_ABOVE of the wanted size or above on the whole halves its edges instead
+// (FORM_HALVING, four edges to two), where an edge's share lies below TRANSITION_HALVING_SHARE: there
+// neighbouring top sides keep within two to one. Above that share a halving cannot take what the row
+// owes (it removes two edges of four, the coarsening two of three), and rows further below the wanted
+// size (the first rows at the boundary of the polygon at 500 to 1000 elements, 2 to 5 times below it)
+// keep the coarsening three to one, their coarsenings standing mostly beside each other. The row limit
+// was chosen among measured ones (meshing/README.md).
 inline constexpr double TRANSITION_RATIO = 2.2;
 inline constexpr double TRANSITION_GRADED_BELOW = 0.7;
+inline constexpr double TRANSITION_HALVING_ABOVE = 0.57;
+inline constexpr double TRANSITION_HALVING_SHARE = 0.75;
 inline constexpr double TRANSITION_FLAT_LOW = 150.0, TRANSITION_FLAT_HIGH = 200.0;
 inline constexpr double TRANSITION_QUALITY = 25.0;
 // ratio: each of the three edges must be shorter than the wanted size divided by ratio.
 bool FORM_TRANSITION(int edge, double ratio = TRANSITION_RATIO);
+// The coarsening of a graded row by half: four edges of the front from first, n0 -> n1 -> n2 -> n3 -> n4,
+// each shorter than the wanted size at n1, n2 and n3, with nearly straight corners at n1 to n3, become two
+// edges T0 -> T2 -> T4 1.5 of their mean length inside, at most the wanted size (T0 above n0, T2 above
+// n2, T4 above n4): a row of four elements on them under M1, M2, M3 half as high, and two above,
+// (M1, M2, T2, T0) and (M2, M3, T4, T2). T0 (T4) is the node before n0 (after n4) where the front turns
+// by about a right angle there. Its top sides are two of the row's edges long, so that beside the plain
+// elements of the row (one edge long) neighbouring top sides keep within two to one. The tests are those of
+// FORM_TRANSITION.
+bool FORM_HALVING(int first);
 // The nodes of the coarsenings are held where they were formed while the finished mesh is smoothed: the
 // smoothing moves a node to the mean of its neighbours, which drew the short rows at the boundary towards
 // the wide elements inside them, squashing them to corners of 165 to 170 degrees. forget clears the record
@@ -89,6 +113,10 @@ void hold_transition_nodes(bool hold);
 // The front update of FORM_TRANSITION: P, edge and N (and PP, NN where Q0, Q3 were taken from them) are
 // replaced by A -> Q0, Q0 -> Q3, Q3 -> D (the first or last left out where taken).
 void FRONT_UPDATE_TRANSITION(int edge, bool reuse_a, bool reuse_d, int q0, int q3);
+// Replaces the run of front edges from first to last (along next, at most 8) by the chain through the
+// count nodes (nodes[0] the start of first, nodes[count - 1] the end of last) and starts the loop at the
+// chain's edge number start (0-based).
+void replace_front_run(int first, int last, const int* nodes, int count, int start);
 
 // Replaces the front edges that the element of the given kind on edge consumed: kind 1 prev, edge and next
 // by A->D; kind 2 prev and edge by A->node2, node2->C; kind 3 edge and next by B->node1, node1->D; kind 4

@@ -449,9 +449,12 @@ Visit run_row(int first_loop, int loops) {
     PassedEdge passed;
     // A front whose edges lie well below the wanted size on the whole is coarsened in proportion (see
     // TRANSITION_GRADED_BELOW): what the row owes the coarsening, in edges, grows by each base edge's
-    // share, and a coarsening, which takes three edges, is tried once the share of its three edges is owed
-    // (never more than one coarsening is owed).
-    const bool graded = mean_edge_to_size(listed) < TRANSITION_GRADED_BELOW;
+    // share, and a coarsening, which takes three edges (four where it halves them, see
+    // TRANSITION_HALVING_ABOVE), is tried once the share of its edges is owed (never more than one
+    // coarsening is owed).
+    const double mean_ratio = mean_edge_to_size(listed);
+    const bool graded = mean_ratio < TRANSITION_GRADED_BELOW;
+    const bool halving_row = graded && mean_ratio >= TRANSITION_HALVING_ABOVE;
     double owed = 0.0;
     for (int pos = 1; pos <= listed; ++pos) {
         const int e = REGION_EDGE_LIST(pos);
@@ -468,14 +471,20 @@ Visit run_row(int first_loop, int loops) {
         const bool on_hole = hole > first_loop && hole < first_loop + loops;
         // Edges far shorter than the wanted size, on which the row's elements leave gaps or cannot take
         // their shape at all, are coarsened three to one, with this edge in the middle or as the first of
-        // the three.
+        // the three; in a row of halvings four become two, with this edge the second or the first. A
+        // halving removes two edges of four where the coarsening removes two of three: its share is a
+        // third larger for the same count.
         const bool may_form = on_hole || EDGE_ELEMENT_MAY_FORM(e, len, size);
-        const double share = graded ? coarsening_share(len, size) : 1.0;
-        owed = std::fmin(owed + share, 3.0);
-        const bool coarsen = !graded || (share > 0.0 && owed >= 3.0 - 2.0 * share - 1e-9);
+        const double edge_share = graded ? coarsening_share(len, size) : 1.0;
+        const bool halve = halving_row && edge_share < TRANSITION_HALVING_SHARE;
+        const double span = halve ? 4.0 : 3.0;
+        const double share = halve ? edge_share * 4.0 / 3.0 : edge_share;
+        owed = std::fmin(owed + share, span);
+        const bool coarsen = !graded || (share > 0.0 && owed >= span - (span - 1.0) * share - 1e-9);
         const double ratio = graded ? 1.0 : TRANSITION_RATIO;
-        if (coarsen && (FORM_TRANSITION(e, ratio) || FORM_TRANSITION(f.N, ratio))) {
-            if (graded) owed += 2.0 * share - 3.0;
+        if (coarsen && (halve ? FORM_HALVING(f.P) || FORM_HALVING(e)
+                              : FORM_TRANSITION(e, ratio) || FORM_TRANSITION(f.N, ratio))) {
+            if (graded) owed += (span - 1.0) * share - span;
             if (MESHER_OVERFLOW != 0) return Visit::full;
             passed.pending = false;
             NEAR_NODES.clear();

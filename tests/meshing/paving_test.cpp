@@ -8,9 +8,11 @@
 #include "front_fixture.h"
 #include "mesh_invariants.h"
 #include "meshing/cleanup.h"
+#include "meshing/element_check.h"
 #include "meshing/front_helpers.h"
 #include "meshing/mesh_tables.h"
 #include "meshing/paving.h"
+#include "meshing/paving_region.h"
 
 namespace kv::mesher {
 namespace {
@@ -82,6 +84,12 @@ std::vector<RegionCase> region_cases() {
         r.start_first = static_cast<int>(outer.size()) - 1;
         r.start_second = 0;
         cases.push_back({"thin layer", {r}, 1.0, 4.0, 20});
+    }
+    {
+        // A square whose sides are divided into edges of 0.65 of the wanted size: the first rows are
+        // graded, coarsening by half.
+        FrontRegion r{divided_polygon({{0, 0}, {13, 0}, {13, 13}, {0, 13}}, 0.66)};
+        cases.push_back({"square of short edges", {r}, 1.0, 169.0});
     }
     {
         // Two regions, the second one above the first.
@@ -333,6 +341,98 @@ TEST(Paving, TransitionNodeOnlyBeyondTwoAndAHalfTimesTheNeighbour) {
 
 namespace kv::mesher {
 namespace {
+
+// The halving of four front edges shorter than the wanted size into two, on a square of 13 whose bottom
+// is divided into 20 edges of 0.65 (edge k from x = 0.65 (k - 1)) and its other sides into edges of 1;
+// the wanted size 1 unless said.
+TEST(Paving, HalvingTurnsFourShortEdgesIntoTwoOfTwiceTheirLength) {
+    std::vector<Pt> outline;
+    const Pt corners[] = {{0, 0}, {13, 0}, {13, 13}, {0, 13}};
+    for (int side = 0; side < 4; ++side)
+        for (const Pt p :
+             testing::divided_line(corners[side], corners[(side + 1) % 4], side == 0 ? 0.66 : 1.0))
+            outline.push_back(p);
+    struct Case {
+        const char* what;
+        int first;
+        double size;
+        bool formed;
+        Pt t0;     // the top side's first node where formed
+        int edges; // the front's edges after
+    };
+    const Case cases[] = {
+        {"a straight run", 5, 1.0, true, {2.6, 0.975}, 59},
+        {"after the square corner at (0, 0): the node before it is the top's first",
+         1,
+         1.0,
+         true,
+         {0, 1},
+         57},
+        {"a run into the corner at (13, 0)", 18, 1.0, false, {}, 59},
+        {"edges not shorter than the wanted size", 5, 0.65, false, {}, 59},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(outline.size(), 59u);
+        build_front({FrontRegion{outline}}, c.size);
+        BOUNDARY_NODE_COUNT = 0;
+        REGION_EDGE_COUNT = LIST_REGION_EDGES(1);
+        const int n0 = MESHER_EDGES(c.first).from_node;
+        const int n4 = MESHER_EDGES(MESHER_EDGES(MESHER_EDGES(MESHER_EDGES(c.first).next).next).next).to_node;
+        EXPECT_EQ(FORM_HALVING(c.first), c.formed);
+        EXPECT_EQ(MESHER_ELEMENTS.count(), c.formed ? 6 : 0);
+        EXPECT_EQ(LIST_REGION_EDGES(1), c.edges);
+        if (!c.formed) continue;
+        // The loop starts at the top side T0 -> T2 -> T4, each side two edges long, then T4 -> n4.
+        const MeshEdge& first = MESHER_EDGES(MESHER_LOOPS(1).start_edge);
+        const MeshEdge& second = MESHER_EDGES(first.next);
+        EXPECT_NEAR(MESHER_NODES(first.from_node).x, c.t0.x, 1e-9);
+        EXPECT_NEAR(MESHER_NODES(first.from_node).y, c.t0.y, 1e-9);
+        EXPECT_NEAR(node_distance(first.from_node, first.to_node), 1.3, 1e-3);
+        EXPECT_NEAR(node_distance(second.from_node, second.to_node), 1.3, 1e-3);
+        EXPECT_EQ(MESHER_EDGES(second.next).to_node, n4);
+        EXPECT_EQ(MESHER_EDGES(first.prev).to_node, first.from_node);
+        // Formed with a side n0 -> T0 of its own, or on the node before n0, which leaves the front.
+        EXPECT_EQ(MESHER_EDGES(first.prev).from_node == n0, c.edges == 59);
+        for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k) {
+            double x[4], y[4];
+            for (int i = 0; i < 4; ++i) {
+                x[i] = MESHER_NODES(MESHER_ELEMENTS(k).node[i]).x;
+                y[i] = MESHER_NODES(MESHER_ELEMENTS(k).node[i]).y;
+            }
+            EXPECT_GE(quad_quality(x, y), TRANSITION_QUALITY) << "element " << k;
+        }
+    }
+}
+
+// A row along a front of edges at 0.65 of the wanted size coarsens a share of them by half, spread along
+// the row, with plain elements between: where a coarsening's top side (two of the row's edges) meets the
+// top of a plain element (one edge), neighbouring sides of the new front keep within two to one. The
+// coarsening three to one left three to one there, and two rows on the element beside the long side was
+// refused by the clearance test, the start of a slot.
+TEST(Paving, AGradedRowKeepsNeighbouringTopSidesWithinTwoToOne) {
+    build_front({FrontRegion{testing::divided_polygon({{0, 0}, {13, 0}, {13, 13}, {0, 13}}, 0.66)}}, 1.0);
+    BOUNDARY_NODE_COUNT = 0;
+    REGION_EDGE_COUNT = LIST_REGION_EDGES(1);
+    ASSERT_EQ(run_row(1, 1), Visit::again);
+    ASSERT_EQ(MESHER_OVERFLOW, 0);
+    int junctions = 0, long_sides = 0;
+    const int start = MESHER_LOOPS(1).start_edge;
+    ASSERT_TRUE(walk_loop(start, [&](int e) {
+        const MeshEdge& g = MESHER_EDGES(e);
+        const MeshEdge& n = MESHER_EDGES(g.next);
+        const double a = node_distance(g.from_node, g.to_node), b = node_distance(n.from_node, n.to_node);
+        long_sides += a > 1.2;
+        const double turn = front_angle(g.to_node, n.to_node, g.from_node);
+        if (turn < 150.0 || turn > 210.0) return true; // a side of an element, or a corner of the square
+        const double ratio = std::fmax(a, b) / std::fmin(a, b);
+        junctions += ratio > 1.5;
+        EXPECT_LE(ratio, 2.1) << "front edges " << e << " and " << g.next << ": " << a << " and " << b;
+        return true;
+    }));
+    EXPECT_GT(long_sides, 4) << "the row coarsened";
+    EXPECT_GT(junctions, 0) << "a coarsening stands beside a plain element";
+}
 
 // A point is clear of the near nodes beyond half the size, measured as the distance, and (mode 1) of the
 // 30 degree cone ahead of every near edge; the boundaries of both, where a node is passed on one
