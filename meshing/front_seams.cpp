@@ -46,10 +46,12 @@ void CLOSE_SHARP_SEAM(int edge, int& done) {
     const int a = f.A, c = f.C;
     for (int k = 1; k <= MESHER_EDGES.count(); ++k) {
         MeshEdge& g = MESHER_EDGES(k);
-        if (g.from_node == a || g.from_node == c) g.from_node = nm;
-        if (g.to_node == a || g.to_node == c) g.to_node = nm;
+        const int from = g.from_node, to = g.to_node;
+        if (from == a || from == c) g.from_node = nm;
+        if (to == a || to == c) g.to_node = nm;
+        if (g.from_node != from || g.to_node != to) edge_ends_renamed(k, from, to);
     }
-    edge_ends_changed();
+    front_changed();
     for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
         for (int& n : MESHER_ELEMENTS(k).node)
             if (n == a || n == c) n = nm;
@@ -98,8 +100,10 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
         el.node[0] = x1, el.node[1] = x2, el.node[2] = f.C, el.node[3] = nq;
         if (!form_element(f.A, f.B, x1, nq)) return;
         if (FIND_OR_ADD_EDGE(x1, nq, -1, created) == 0) return;
+        const int from = MESHER_EDGES(edge).from_node;
         MESHER_EDGES(edge).from_node = nq;
-        edge_ends_changed();
+        edge_ends_renamed(edge, from, MESHER_EDGES(edge).to_node);
+        front_changed();
         MESHER_EDGES(anq).loop = loop;
         link_edges(f.PP, anq);
         link_edges(anq, edge);
@@ -113,8 +117,10 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
         el.node[0] = f.B, el.node[1] = x1, el.node[2] = x2, el.node[3] = nq;
         if (!form_element(nq, x2, f.C, f.D)) return;
         if (FIND_OR_ADD_EDGE(x2, nq, -1, created) == 0) return;
+        const int to = MESHER_EDGES(edge).to_node;
         MESHER_EDGES(edge).to_node = nq;
-        edge_ends_changed();
+        edge_ends_renamed(edge, MESHER_EDGES(edge).from_node, to);
+        front_changed();
         MESHER_EDGES(nqd).loop = loop;
         link_edges(edge, nqd);
         link_edges(nqd, f.NN);

@@ -199,6 +199,14 @@ void RESET_MESH_TABLES();
 double GET_ELEMENT_SIZE(double x, double y);
 // GET_ELEMENT_SIZE at the n positions (x[i], y[i]) into size[i], the same doubles, faster for many.
 void element_sizes(const double* x, const double* y, int n, double* size);
+// element_sizes for positions a caller asks for again in later attempts of the size iteration: `slot`
+// names them (the caller's record, from 0) and `inputs` are the six values they were made from. The
+// weights of the size points are kept for each slot while the inputs and the points' positions and
+// influences stay; the answers are the same doubles as element_sizes gives. forget_kept_weights frees
+// what is kept.
+void kept_element_sizes(int slot, const double inputs[6], const double* x, const double* y, int n,
+                        double* size);
+void forget_kept_weights();
 
 // GET_ELEMENT_SIZE at the position of node, remembered per node until forget_node_sizes() (which
 // RESET_MESH_TABLES calls): callers that change SIZE_POINTS without a reset call it themselves.
@@ -214,6 +222,10 @@ int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created);
 // Every routine that changes the end nodes of edges of MESHER_EDGES in place (or rebuilds the table)
 // calls this, so that FIND_OR_ADD_EDGE, which keeps an index of the pairs, sees the change.
 void edge_ends_changed();
+// A routine that renames the ends of a few edges in place may instead call this for each, right after
+// its change: edge `edge` ran from_node -> to_node before. It keeps the index of pairs without a rebuild;
+// the change of the front is noted by the caller (front_changed).
+void edge_ends_renamed(int edge, int from_node, int to_node);
 // The count of changes to the front's links and loops: link_edges and retire_edge note one, as does
 // edge_ends_changed (and so a reset). What was read off the front's loops at one count holds while the
 // count stands.

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -234,17 +236,18 @@ TEST_F(MeshTables, SizeFieldTakesTheFirstPointInReachElseTheWeightedMean) {
     }
 }
 
-// The boundary division asks for the sizes of thousands of positions at once; each must be the double
-// the single query gives, whichever lane of a pair it falls in and whatever its partner meets.
-TEST_F(MeshTables, SizesAskedTogetherAreTheSingleSizesBitForBit) {
-    const std::vector<std::vector<SizePoint>> fields = {
-        {},                                                   // no points: the floor
-        {{0, 0, 2, 4}, {0.5, 0, 7, 100}, {3, 1, 0.4, 0}},     // reach of the first, the second, a mean
-        {{0, 0, 2, -0.5}, {4, 0, 1, 0}},                      // a position on a point it does not reach
-        {{0, 0, 1e-9, 0}},                                    // the floor of a mean
-        {{1e-160, 0, 3, 0}, {0, 1e-160, 5, 0}, {9, 9, 1, 0}}, // weights beyond the doubles
-    };
-    std::vector<double> x, y;
+namespace {
+
+// Size fields and positions that reach every branch of the size query.
+const std::vector<std::vector<SizePoint>> SIZE_FIELDS = {
+    {},                                                   // no points: the floor
+    {{0, 0, 2, 4}, {0.5, 0, 7, 100}, {3, 1, 0.4, 0}},     // reach of the first, the second, a mean
+    {{0, 0, 2, -0.5}, {4, 0, 1, 0}},                      // a position on a point it does not reach
+    {{0, 0, 1e-9, 0}},                                    // the floor of a mean
+    {{1e-160, 0, 3, 0}, {0, 1e-160, 5, 0}, {9, 9, 1, 0}}, // weights beyond the doubles
+};
+
+void size_query_positions(std::vector<double>& x, std::vector<double>& y) {
     for (int i = -6; i <= 6; ++i)
         for (int j = -3; j <= 3; ++j) {
             x.push_back(0.75 * i);
@@ -252,24 +255,79 @@ TEST_F(MeshTables, SizesAskedTogetherAreTheSingleSizesBitForBit) {
         }
     x.insert(x.end(), {0.0, 4.0, 0.25, 0.0, 1e-300});
     y.insert(y.end(), {0.0, 0.0, 0.0, 0.0, 0.0});
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-        SIZE_POINTS.clear();
-        for (const SizePoint& p : fields[f])
-            SIZE_POINTS.append(p);
+}
+
+void set_size_points(const std::vector<SizePoint>& points) {
+    SIZE_POINTS.clear();
+    for (const SizePoint& p : points)
+        SIZE_POINTS.append(p);
+}
+
+// Each of sizes is the double GET_ELEMENT_SIZE gives at its position.
+void expect_single_sizes(const std::vector<double>& xs, const std::vector<double>& ys,
+                         const std::vector<double>& sizes, const std::string& what) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double single = GET_ELEMENT_SIZE(xs[i], ys[i]);
+        EXPECT_EQ(std::memcmp(&sizes[i], &single, sizeof(double)), 0)
+            << what << " at (" << xs[i] << ", " << ys[i] << "): " << sizes[i] << " against " << single;
+    }
+}
+
+} // namespace
+
+// The boundary division asks for the sizes of thousands of positions at once; each must be the double
+// the single query gives, whichever lane of a pair it falls in and whatever its partner meets.
+TEST_F(MeshTables, SizesAskedTogetherAreTheSingleSizesBitForBit) {
+    std::vector<double> x, y;
+    size_query_positions(x, y);
+    for (std::size_t f = 0; f < SIZE_FIELDS.size(); ++f) {
+        set_size_points(SIZE_FIELDS[f]);
         // Every position in both lanes: the list as it stands and shifted by one, odd and even lengths.
         for (std::size_t shift = 0; shift < 2; ++shift) {
             const std::vector<double> xs(x.begin() + static_cast<std::ptrdiff_t>(shift), x.end());
             const std::vector<double> ys(y.begin() + static_cast<std::ptrdiff_t>(shift), y.end());
             std::vector<double> sizes(xs.size(), -1.0);
             element_sizes(xs.data(), ys.data(), static_cast<int>(xs.size()), sizes.data());
-            for (std::size_t i = 0; i < xs.size(); ++i) {
-                const double single = GET_ELEMENT_SIZE(xs[i], ys[i]);
-                EXPECT_EQ(std::memcmp(&sizes[i], &single, sizeof(double)), 0)
-                    << "field " << f << " at (" << xs[i] << ", " << ys[i] << "): " << sizes[i] << " against "
-                    << single;
-            }
+            expect_single_sizes(xs, ys, sizes, "field " + std::to_string(f));
         }
     }
+}
+
+// The division of each segment in every attempt keeps the weights of its samples and sums them with the
+// attempt's sizes: the answers must stay the single sizes as the sizes are rescaled, and be made afresh
+// when a point moves or its influence changes, or the same slot is asked for other positions.
+TEST_F(MeshTables, KeptSizesFollowRescaledMovedAndChangedPointsBitForBit) {
+    std::vector<double> x, y;
+    size_query_positions(x, y);
+    const double inputs[6] = {1, 2, 3, 4, 5, 6};
+    const double other_inputs[6] = {1, 2, 3, 4, 5, 7};
+    for (std::size_t f = 0; f < SIZE_FIELDS.size(); ++f) {
+        set_size_points(SIZE_FIELDS[f]);
+        std::vector<double> sizes(x.size(), -1.0);
+        auto ask = [&](const double* in, const std::vector<double>& xs, const std::vector<double>& ys,
+                       const std::string& when) {
+            std::fill(sizes.begin(), sizes.end(), -1.0);
+            kept_element_sizes(3, in, xs.data(), ys.data(), static_cast<int>(xs.size()), sizes.data());
+            expect_single_sizes(xs, ys, sizes, "field " + std::to_string(f) + ", " + when);
+        };
+        ask(inputs, x, y, "first");
+        for (int j = 1; j <= SIZE_POINTS.count(); ++j)
+            SIZE_POINTS(j).s *= 1.0 / 3.0;
+        ask(inputs, x, y, "sizes rescaled");
+        if (SIZE_POINTS.count() > 0) {
+            SIZE_POINTS(1).r += 0.5;
+            ask(inputs, x, y, "an influence changed");
+            SIZE_POINTS(1).x += 0.125;
+            ask(inputs, x, y, "a point moved");
+        }
+        // Other positions in the same slot, made from other inputs.
+        std::vector<double> shifted = x;
+        for (double& v : shifted)
+            v += 0.3;
+        ask(other_inputs, shifted, y, "other positions");
+        ask(other_inputs, shifted, y, "other positions again");
+    }
+    forget_kept_weights();
 }
 
 TEST_F(MeshTables, NearListsAndScratchTablesKeepTheirFirstEntry) {
