@@ -67,10 +67,13 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
     done = 0;
     const FrontCorner f = front_corner(edge);
     if (!interior(f.B) || !interior(f.C)) return;
-    const double ab = angle_at_start(f), ac = angle_at_end(f);
+    // The lengths first: an edge 2.5 times as long as a neighbour is rare, and the angles are dearer.
     const double a = node_distance(f.A, f.B), l = node_distance(f.B, f.C), c = node_distance(f.C, f.D);
-    const bool b_fits = ab < 120.0 && l / a > 2.5;
-    const bool c_fits = ac < 120.0 && l / c > 2.5;
+    const bool b_long = l / a > 2.5, c_long = l / c > 2.5;
+    if (!b_long && !c_long) return;
+    const double ab = angle_at_start(f), ac = angle_at_end(f);
+    const bool b_fits = ab < 120.0 && b_long;
+    const bool c_fits = ac < 120.0 && c_long;
     const bool use_c = c_fits && (!b_fits || ab >= ac);
     if (!b_fits && !c_fits) return;
     const MeshNode& nb = MESHER_NODES(f.B);
