@@ -466,19 +466,26 @@ class KeptWeights {
             const double v = sum_ws / e.sum_w[i];
             return std::fabs(v) >= 1e-6 ? v : 1e-6;
         };
+        // The mean of a pair, or 1e-6 where its magnitude is below that or it is not a number.
+        const __m128d least = _mm_set1_pd(1e-6), sign = _mm_set1_pd(-0.0);
+        auto store_mean = [&](std::size_t i, __m128d sum_ws) {
+            const __m128d v = _mm_div_pd(sum_ws, _mm_loadu_pd(&e.sum_w[i]));
+            const __m128d keep = _mm_cmpge_pd(_mm_andnot_pd(sign, v), least);
+            _mm_storeu_pd(size + i, _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, least)));
+        };
         for (std::size_t p = 0; p < pairs; ++p) {
             const std::size_t i = 2 * p;
             const double* const w = &e.weights[p * stride];
             if (e.kind[i] == 0 && e.kind[i + 1] == 0) {
                 __m128d sum_ws = _mm_setzero_pd();
+                if (count == 1) {
+                    store_mean(i, _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w), _mm_set1_pd(points[0].s))));
+                    continue;
+                }
                 for (int j = 0; j < count; ++j)
                     sum_ws =
                         _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w + 2 * j), _mm_set1_pd(points[j].s)));
-                // v, or 1e-6 where |v| is below it or v is not a number.
-                const __m128d v = _mm_div_pd(sum_ws, _mm_loadu_pd(&e.sum_w[i]));
-                const __m128d least = _mm_set1_pd(1e-6);
-                const __m128d keep = _mm_cmpge_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), v), least);
-                _mm_storeu_pd(size + i, _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, least)));
+                store_mean(i, sum_ws);
                 continue;
             }
             for (int l = 0; l < 2; ++l) {
