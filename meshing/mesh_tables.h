@@ -9,6 +9,7 @@
 // RESET_MESH_TABLES before every meshing attempt, and one QMESHING call uses them at a time.
 #include "platform/records/index_miss.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -259,9 +260,22 @@ int FIND_OR_ADD_SIDE(int a, int b, int flag);
 double DIRECTION_ANGLE(double x1, double y1, double x2, double y2);
 // Intersects segment 1-2 with segment 3-4: (xi, yi) the point of the two lines and hit = 1 when it lies
 // on both segments (ends included), else -1. Parallel segments (|D| < 5e-5) give hit = -1 and leave the
-// point unset.
-void SEGMENT_INTERSECTION(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                          double y4, double& xi, double& yi, int& hit);
+// point unset. Inline: the clearance tests of the paving call it for every near edge.
+inline void SEGMENT_INTERSECTION(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                 double y4, double& xi, double& yi, int& hit) {
+    const double d1x = x2 - x1, d1y = y2 - y1;
+    const double d2x = x4 - x3, d2y = y4 - y3;
+    const double det = d1y * d2x - d2y * d1x;
+    if (std::fabs(det) < 5e-5) {
+        hit = -1;
+        return;
+    }
+    const double t = (d2x * (y3 - y1) - d2y * (x3 - x1)) / det;
+    const double s = (d1x * (y3 - y1) - d1y * (x3 - x1)) / det;
+    xi = x1 + t * d1x;
+    yi = y1 + t * d1y;
+    hit = (t >= 0.0 && t <= 1.0 && s >= 0.0 && s <= 1.0) ? 1 : -1;
+}
 // Area of the triangle and its shape measure (sum of squared sides / area); a degenerate triangle
 // (squared Heron area below 1e-6) gives area 0 and shape 9999.
 void TRIANGLE_SHAPE(double x1, double y1, double x2, double y2, double x3, double y3, double& area,
