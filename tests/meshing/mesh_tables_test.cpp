@@ -100,6 +100,64 @@ TEST_F(MeshTables, EdgesAreDirectedAndNewEdgesAreChained) {
     EXPECT_EQ(MESHER_EDGES(1).state, 1); // the tag of its creation, not of the later lookup
 }
 
+// Seams rename edge ends in place and tell the index edge by edge. After every rename, each pair must
+// still find its first edge as a scan from edge 1 does: pairs that two edges come to share, the first of
+// such a pair renamed away (its next edge takes over), and pairs that go (their probe runs closed up).
+TEST_F(MeshTables, RenamedEdgeEndsKeepTheFirstEdgeOfEveryPair) {
+    int created = 0;
+    // A fan of edges among ten nodes, in both directions, and a few already shared by renames below.
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b)
+            if (a != b && (a + 2 * b) % 3 != 0) FIND_OR_ADD_EDGE(a, b, 0, created);
+    const int edges = MESHER_EDGES.count();
+    auto rename = [](int edge, int from, int to) {
+        MeshEdge& e = MESHER_EDGES(edge);
+        const int old_from = e.from_node, old_to = e.to_node;
+        e.from_node = from;
+        e.to_node = to;
+        edge_ends_renamed(edge, old_from, old_to);
+    };
+    auto expect_scan_order = [&](const std::string& when) {
+        for (int a = 1; a <= 12; ++a)
+            for (int b = 1; b <= 12; ++b) {
+                int first = 0;
+                for (int k = 1; k <= MESHER_EDGES.count() && first == 0; ++k)
+                    if (MESHER_EDGES(k).from_node == a && MESHER_EDGES(k).to_node == b) first = k;
+                if (first == 0) continue; // a lookup of a missing pair would add an edge
+                int made = 0;
+                EXPECT_EQ(FIND_OR_ADD_EDGE(a, b, 0, made), first) << when << ": pair " << a << " -> " << b;
+                EXPECT_EQ(made, -1) << when;
+            }
+    };
+    expect_scan_order("as built");
+    // Merge nodes 3 and 7 into node 11 as a seam does, edge after edge, then node 11 and 5 into 12.
+    const int merges[2][3] = {{3, 7, 11}, {11, 5, 12}};
+    for (const auto& m : merges) {
+        for (int k = 1; k <= edges; ++k) {
+            const MeshEdge& e = MESHER_EDGES(k);
+            const int from = e.from_node == m[0] || e.from_node == m[1] ? m[2] : e.from_node;
+            const int to = e.to_node == m[0] || e.to_node == m[1] ? m[2] : e.to_node;
+            if (from != e.from_node || to != e.to_node) rename(k, from, to);
+        }
+        expect_scan_order("after merging " + std::to_string(m[0]) + " and " + std::to_string(m[1]));
+    }
+    // The first edge of a shared pair moved away and back, and an edge moved onto a pair it runs already.
+    int shared = 0;
+    for (int k = 1; k <= edges && shared == 0; ++k)
+        for (int j = k + 1; j <= edges && shared == 0; ++j)
+            if (MESHER_EDGES(k).from_node == MESHER_EDGES(j).from_node &&
+                MESHER_EDGES(k).to_node == MESHER_EDGES(j).to_node)
+                shared = k;
+    ASSERT_NE(shared, 0) << "the merges leave pairs that two edges run";
+    const int from = MESHER_EDGES(shared).from_node, to = MESHER_EDGES(shared).to_node;
+    rename(shared, 1, 2);
+    expect_scan_order("the first of a shared pair moved away");
+    rename(shared, from, to);
+    expect_scan_order("and back");
+    rename(1, MESHER_EDGES(1).from_node, MESHER_EDGES(1).to_node);
+    expect_scan_order("renamed to its own ends");
+}
+
 TEST_F(MeshTables, FullTablesRefuseAndRaiseTheOverflow) {
     ASSERT_TRUE(MESHER_NODES.resize(NODE_CAPACITY));
     EXPECT_EQ(FIND_OR_ADD_NODE(0.0, 0.0), 1); // a fresh node sits at the origin: found, nothing added
