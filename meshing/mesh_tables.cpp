@@ -366,8 +366,8 @@ inline void size_pair(const SizePoint* points, int count, const double* x, const
 // are kept, and its division in a later attempt sums them with that attempt's sizes in the order
 // GET_ELEMENT_SIZE sums them, which gives the same doubles without the divisions. An entry stands for the
 // inputs its caller made the positions from and for the positions and influences of the size points; a
-// change of either makes it again. The weights held are bounded (WEIGHT_LIMIT doubles, 48 MB): past that,
-// a segment's sizes are worked out afresh in every attempt.
+// change of either makes it again. What is held is bounded (WEIGHT_LIMIT doubles, 48 MB: the weights, the
+// samples' sums and kinds): past that, a segment's sizes are worked out afresh in every attempt.
 class KeptWeights {
   public:
     void sizes(int slot, const double inputs[6], const double* x, const double* y, int n, double* size) {
@@ -416,6 +416,10 @@ class KeptWeights {
     static bool same_bits(double a, double b) {
         return std::memcmp(&a, &b, sizeof a) == 0;
     }
+    // The storage of an entry in doubles: its weights, the samples' sums and their kinds.
+    static std::size_t held_by(const Entry& e) {
+        return e.weights.size() + e.sum_w.size() + e.kind.size() / 2;
+    }
     // The weights hold while every size point keeps its position and influence.
     void check_points(int count) {
         const SizePoint* const points = &SIZE_POINTS(1);
@@ -431,15 +435,16 @@ class KeptWeights {
 #if defined(__SSE2__)
     bool make(Entry& e, const double inputs[6], int count, const double* x, const double* y, int n,
               double* size) {
-        held_ -= e.weights.size();
+        held_ -= held_by(e);
         e = Entry{};
         const std::size_t pairs = static_cast<std::size_t>(n / 2),
                           stride = 2 * static_cast<std::size_t>(count);
-        if (held_ + pairs * stride > WEIGHT_LIMIT) return false;
+        const std::size_t samples = static_cast<std::size_t>(n);
+        if (held_ + pairs * stride + samples + samples / 2 > WEIGHT_LIMIT) return false;
         e.weights.resize(pairs * stride);
         e.sum_w.resize(static_cast<std::size_t>(n));
         e.kind.resize(static_cast<std::size_t>(n));
-        held_ += e.weights.size();
+        held_ += held_by(e);
         const SizePoint* const points = &SIZE_POINTS(1);
         for (std::size_t p = 0; p < pairs; ++p) {
             const std::size_t i = 2 * p;
