@@ -47,11 +47,18 @@ template <class Edges, class Pos> bool crosses_an_edge(Pt p1, Pt p2, int count, 
 }
 
 // Test (2): a node other than the ends lies closer than l = 0.5 |P1P2| / 1.732 to an end, or to the
-// segment's line inside its bounding box widened by l.
-bool node_too_close(Pt p1, Pt p2, Pt n) {
-    if (near_point(n, p1, 1e-6) || near_point(n, p2, 1e-6)) return false;
+// segment's line inside its bounding box widened by l. The segment's length and l are the caller's, as
+// every node of a list is tested against one segment.
+struct Reach {
+    double len, l;
+};
+Reach reach_of(Pt p1, Pt p2) {
     const double len = dist(p1, p2);
-    const double l = 0.5 * len / 1.7319999933242798;
+    return Reach{len, 0.5 * len / 1.7319999933242798};
+}
+bool node_too_close(Pt p1, Pt p2, Pt n, Reach r) {
+    if (near_point(n, p1, 1e-6) || near_point(n, p2, 1e-6)) return false;
+    const double len = r.len, l = r.l;
     if (dist(n, p1) < l || dist(n, p2) < l) return true;
     const bool in_box = n.x >= std::fmin(p1.x, p2.x) - l && n.x <= std::fmax(p1.x, p2.x) + l &&
                         n.y >= std::fmin(p1.y, p2.y) - l && n.y <= std::fmax(p1.y, p2.y) + l;
@@ -83,9 +90,10 @@ void LOCAL_SEGMENT_IS_CLEAR(int mode, double u1, double v1, double u2, double v2
     if (crosses_an_edge(
             p1, p2, NEAR_EDGES.count(), [](int i) { return NEAR_EDGES(i); }, local_of))
         return;
+    const Reach r = reach_of(p1, p2);
     for (int i = 1; i <= NEAR_NODES.count(); ++i) {
         const Pt n = local_of(std::abs(NEAR_NODES(i)));
-        if (node_too_close(p1, p2, n)) return;
+        if (node_too_close(p1, p2, n, r)) return;
         if (mode == 1 && !near_point(n, p1, 1e-6) && !near_point(n, p2, 1e-6) && in_cone(p1, p2, n)) return;
     }
     result = 1;
@@ -131,8 +139,9 @@ void SEGMENT_IS_CLEAR(double x1, double y1, double x2, double y2, int& result) {
     if (crosses_an_edge(
             p1, p2, REGION_EDGE_COUNT, [](int i) { return REGION_EDGE_LIST(i); }, world_of))
         return;
+    const Reach r = reach_of(p1, p2);
     for (int i = 1; i <= NEAR_NODES.count(); ++i)
-        if (node_too_close(p1, p2, world_of(std::abs(NEAR_NODES(i))))) return;
+        if (node_too_close(p1, p2, world_of(std::abs(NEAR_NODES(i))), r)) return;
     result = 1;
 }
 

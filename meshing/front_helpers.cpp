@@ -16,16 +16,23 @@ constexpr double DEGREES = 57.2957763671875;
 } // namespace
 
 FrontCorner front_corner(int e) {
+    // The corners of the whole front are asked for at every visit: each of the three edges is looked up
+    // once (an index outside the table reads its scratch entry, all zeros, as every lookup does).
+    const MeshEdge& g = MESHER_EDGES(e);
+    const int prev = g.prev, next = g.next, from = g.from_node, to = g.to_node;
+    const MeshEdge& p = MESHER_EDGES(prev);
+    const int pp = p.prev, a = p.from_node;
+    const MeshEdge& x = MESHER_EDGES(next);
     FrontCorner f;
     f.e = e;
-    f.P = MESHER_EDGES(e).prev;
-    f.N = MESHER_EDGES(e).next;
-    f.PP = MESHER_EDGES(f.P).prev;
-    f.NN = MESHER_EDGES(f.N).next;
-    f.A = MESHER_EDGES(f.P).from_node;
-    f.B = MESHER_EDGES(e).from_node;
-    f.C = MESHER_EDGES(e).to_node;
-    f.D = MESHER_EDGES(f.N).to_node;
+    f.P = prev;
+    f.N = next;
+    f.PP = pp;
+    f.NN = x.next;
+    f.A = a;
+    f.B = from;
+    f.C = to;
+    f.D = x.to_node;
     return f;
 }
 

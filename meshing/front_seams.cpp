@@ -46,10 +46,12 @@ void CLOSE_SHARP_SEAM(int edge, int& done) {
     const int a = f.A, c = f.C;
     for (int k = 1; k <= MESHER_EDGES.count(); ++k) {
         MeshEdge& g = MESHER_EDGES(k);
-        if (g.from_node == a || g.from_node == c) g.from_node = nm;
-        if (g.to_node == a || g.to_node == c) g.to_node = nm;
+        const int from = g.from_node, to = g.to_node;
+        if (from == a || from == c) g.from_node = nm;
+        if (to == a || to == c) g.to_node = nm;
+        if (g.from_node != from || g.to_node != to) edge_ends_renamed(k, from, to);
     }
-    edge_ends_changed();
+    front_changed();
     for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
         for (int& n : MESHER_ELEMENTS(k).node)
             if (n == a || n == c) n = nm;
@@ -65,10 +67,13 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
     done = 0;
     const FrontCorner f = front_corner(edge);
     if (!interior(f.B) || !interior(f.C)) return;
-    const double ab = angle_at_start(f), ac = angle_at_end(f);
+    // The lengths first: an edge 2.5 times as long as a neighbour is rare, and the angles are dearer.
     const double a = node_distance(f.A, f.B), l = node_distance(f.B, f.C), c = node_distance(f.C, f.D);
-    const bool b_fits = ab < 120.0 && l / a > 2.5;
-    const bool c_fits = ac < 120.0 && l / c > 2.5;
+    const bool b_long = l / a > 2.5, c_long = l / c > 2.5;
+    if (!b_long && !c_long) return;
+    const double ab = angle_at_start(f), ac = angle_at_end(f);
+    const bool b_fits = ab < 120.0 && b_long;
+    const bool c_fits = ac < 120.0 && c_long;
     const bool use_c = c_fits && (!b_fits || ab >= ac);
     if (!b_fits && !c_fits) return;
     const MeshNode& nb = MESHER_NODES(f.B);
@@ -98,8 +103,10 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
         el.node[0] = x1, el.node[1] = x2, el.node[2] = f.C, el.node[3] = nq;
         if (!form_element(f.A, f.B, x1, nq)) return;
         if (FIND_OR_ADD_EDGE(x1, nq, -1, created) == 0) return;
+        const int from = MESHER_EDGES(edge).from_node;
         MESHER_EDGES(edge).from_node = nq;
-        edge_ends_changed();
+        edge_ends_renamed(edge, from, MESHER_EDGES(edge).to_node);
+        front_changed();
         MESHER_EDGES(anq).loop = loop;
         link_edges(f.PP, anq);
         link_edges(anq, edge);
@@ -113,8 +120,10 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
         el.node[0] = f.B, el.node[1] = x1, el.node[2] = x2, el.node[3] = nq;
         if (!form_element(nq, x2, f.C, f.D)) return;
         if (FIND_OR_ADD_EDGE(x2, nq, -1, created) == 0) return;
+        const int to = MESHER_EDGES(edge).to_node;
         MESHER_EDGES(edge).to_node = nq;
-        edge_ends_changed();
+        edge_ends_renamed(edge, MESHER_EDGES(edge).from_node, to);
+        front_changed();
         MESHER_EDGES(nqd).loop = loop;
         link_edges(edge, nqd);
         link_edges(nqd, f.NN);

@@ -72,6 +72,7 @@ int mesh_job(const char* base, SizeIterationReport* report) {
     const MesherFiles files = mesher_files(base);
     int status = prepare_mesher_input(files);
     if (status == MESHER_OK) status = mesh_and_write(files, report);
+    forget_kept_weights();
     // The temporary files go whatever the outcome.
     std::remove(files.bry.c_str());
     std::remove(files.yaf.c_str());

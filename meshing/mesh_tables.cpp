@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -18,13 +21,16 @@ namespace kv::mesher {
 namespace {
 
 // The first edge of every (from, to) pair of MESHER_EDGES, so that FIND_OR_ADD_EDGE finds what its scan
-// from edge 1 finds without the scan. It follows the edges appended since it was built by their count;
-// a change of end nodes in place, a reset or a rebuild makes it stale (edge_ends_changed) and it is built
-// again at the next lookup.
+// from edge 1 finds without the scan. It follows the edges appended since it was built by their count,
+// and an edge whose ends a seam renames by edge_ends_renamed; any other change of end nodes in place, a
+// reset or a rebuild makes it stale (edge_ends_changed) and it is built again at the next lookup.
 class EdgeIndex {
   public:
     int find(int a, int b) {
         sync();
+#ifndef NDEBUG
+        if (renamed_) check_against_rebuild();
+#endif
         const int found = lookup(key(a, b));
         if (found == 0) return 0;
         const MeshEdge& e = MESHER_EDGES(found);
@@ -38,34 +44,76 @@ class EdgeIndex {
         if (indexed_ > 0) std::fill(edges_.begin(), edges_.end(), 0);
         indexed_ = 0;
     }
+    // Edge `edge` ran from_node -> to_node and now runs as the table holds it. An edge the index has not
+    // reached yet is taken as it stands when it is.
+    void renamed(int edge, int from_node, int to_node) {
+        if (edge > indexed_) return;
+        remove(key(from_node, to_node), edge);
+        const MeshEdge& e = MESHER_EDGES(edge);
+        insert(key(e.from_node, e.to_node), edge);
+#ifndef NDEBUG
+        renamed_ = true;
+#endif
+    }
 
   private:
     static uint64_t key(int a, int b) {
         return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
     }
-    // Open addressing with linear probing: slot s holds an edge number (0 for none) and its key. The
-    // index is rebuilt after every change of end nodes in place, so it keeps its storage and never
-    // frees a slot on its own.
+    // Open addressing with linear probing: slot s holds the first edge of its pair (0 for none), the
+    // pair and the number of edges that run it.
+    std::size_t mask() const {
+        return edges_.size() - 1;
+    }
     std::size_t slot(uint64_t k) const {
-        return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 20) & (edges_.size() - 1);
+        return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 20) & mask();
+    }
+    std::size_t find_slot(uint64_t k) const {
+        for (std::size_t s = slot(k);; s = (s + 1) & mask())
+            if (edges_[s] == 0 || keys_[s] == k) return s;
     }
     int lookup(uint64_t k) const {
         if (edges_.empty()) return 0;
-        for (std::size_t s = slot(k);; s = (s + 1) & (edges_.size() - 1)) {
-            if (edges_[s] == 0) return 0;
-            if (keys_[s] == k) return edges_[s];
-        }
+        const std::size_t s = find_slot(k);
+        return edges_[s];
     }
-    // Keeps the first edge of every pair, as a scan from edge 1 finds it.
+    // Counts one more edge of pair k and keeps the first of them, as a scan from edge 1 finds it.
     void insert(uint64_t k, int edge) {
-        for (std::size_t s = slot(k);; s = (s + 1) & (edges_.size() - 1)) {
-            if (edges_[s] == 0) {
-                edges_[s] = edge;
-                keys_[s] = k;
-                return;
-            }
-            if (keys_[s] == k) return;
+        const std::size_t s = find_slot(k);
+        if (edges_[s] == 0) {
+            edges_[s] = edge;
+            keys_[s] = k;
+            counts_[s] = 1;
+            return;
         }
+        ++counts_[s];
+        edges_[s] = std::min(edges_[s], edge);
+    }
+    // Edge `edge` no longer runs pair k: the pair's next edge becomes its first, or the pair goes, its
+    // slot refilled from the probe run behind it.
+    void remove(uint64_t k, int edge) {
+        std::size_t s = find_slot(k);
+        if (edges_[s] == 0) return;
+        if (--counts_[s] > 0) {
+            if (edges_[s] == edge) {
+                int next = edge + 1;
+                while (next <= indexed_ && key(MESHER_EDGES(next).from_node, MESHER_EDGES(next).to_node) != k)
+                    ++next;
+                edges_[s] = next;
+            }
+            return;
+        }
+        for (std::size_t t = (s + 1) & mask(); edges_[t] != 0; t = (t + 1) & mask()) {
+            const std::size_t home = slot(keys_[t]);
+            // The entry at t stays where its home lies cyclically in (s, t].
+            const bool stays = s < t ? (home > s && home <= t) : (home > s || home <= t);
+            if (stays) continue;
+            edges_[s] = edges_[t];
+            keys_[s] = keys_[t];
+            counts_[s] = counts_[t];
+            s = t;
+        }
+        edges_[s] = 0;
     }
     void sync() {
         if (indexed_ > MESHER_EDGES.count()) stale();
@@ -78,6 +126,7 @@ class EdgeIndex {
                 size *= 2;
             edges_.assign(size, 0);
             keys_.assign(size, 0);
+            counts_.assign(size, 0);
             indexed_ = 0;
         }
         for (; indexed_ < MESHER_EDGES.count(); ++indexed_) {
@@ -85,8 +134,42 @@ class EdgeIndex {
             insert(key(e.from_node, e.to_node), indexed_ + 1);
         }
     }
+#ifndef NDEBUG
+    // The test build compares the index after renames with one built afresh and stops where they differ.
+    void check_against_rebuild() {
+        renamed_ = false;
+        struct Pair {
+            int first = 0, count = 0;
+        };
+        std::unordered_map<uint64_t, Pair> table;
+        for (int k = 1; k <= indexed_; ++k) {
+            Pair& p = table[key(MESHER_EDGES(k).from_node, MESHER_EDGES(k).to_node)];
+            if (p.first == 0) p.first = k;
+            ++p.count;
+        }
+        std::size_t held = 0;
+        for (std::size_t s = 0; s < edges_.size(); ++s) {
+            if (edges_[s] == 0) continue;
+            ++held;
+            const auto it = table.find(keys_[s]);
+            const bool same = it != table.end() && it->second.first == edges_[s] &&
+                              it->second.count == counts_[s] && find_slot(keys_[s]) == s;
+            if (!same) {
+                std::fprintf(stderr, "EdgeIndex: slot %zu holds edge %d of %d that the table does not\n", s,
+                             edges_[s], counts_[s]);
+                std::abort();
+            }
+        }
+        if (held != table.size()) {
+            std::fprintf(stderr, "EdgeIndex: %zu pairs held, %zu in the table\n", held, table.size());
+            std::abort();
+        }
+    }
+    bool renamed_ = false;
+#endif
     std::vector<int> edges_;
     std::vector<uint64_t> keys_;
+    std::vector<int> counts_;
     int indexed_ = 0;
 };
 
@@ -132,6 +215,10 @@ unsigned long front_change_count() {
 void edge_ends_changed() {
     edge_index.stale();
     front_changed();
+}
+
+void edge_ends_renamed(int edge, int from_node, int to_node) {
+    edge_index.renamed(edge, from_node, to_node);
 }
 
 int MESHER_OVERFLOW = 0;
@@ -208,57 +295,242 @@ double GET_ELEMENT_SIZE(double x, double y) {
     return size;
 }
 
-void element_sizes(const double* x, const double* y, int n, double* size) {
-    const int count = SIZE_POINTS.count();
-    int i = 0;
+namespace {
+
 #if defined(__SSE2__)
-    // Two positions at a time, each lane summing its weights in the order GET_ELEMENT_SIZE sums them,
-    // so that each gives the same double. A lane that meets a point exactly, or whose weights sum to 0
-    // or beyond the doubles, is left to GET_ELEMENT_SIZE itself.
-    const SizePoint* const points = count > 0 ? &SIZE_POINTS(1) : nullptr;
+// The sizes of two positions (x[0], y[0]) and (x[1], y[1]), each lane summing its weights in the order
+// GET_ELEMENT_SIZE sums them, so that each gives the same double. A lane that meets a point exactly, or
+// whose weights sum to 0 or beyond the doubles, is left to GET_ELEMENT_SIZE itself. With Keep, also
+// the weight of every point read (weights[2 j + lane]), each lane's sum of them and its kind: the number
+// (from 1) of the point whose size it took, 0 for the weighted mean, -1 for GET_ELEMENT_SIZE's answer.
+template <bool Keep>
+inline void size_pair(const SizePoint* points, int count, const double* x, const double* y, double* size,
+                      double* weights, double* lane_sum, int32_t* kind) {
+    const __m128d qx = _mm_loadu_pd(x), qy = _mm_loadu_pd(y);
     const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-    for (; count > 0 && i + 1 < n; i += 2) {
-        const __m128d qx = _mm_loadu_pd(x + i), qy = _mm_loadu_pd(y + i);
-        __m128d sum_w = zero, sum_ws = zero, taken = zero;
-        __m128d done = zero, at_point = zero; // lanes as masks
-        for (int j = 0; j < count; ++j) {
-            const SizePoint& p = points[j];
-            const __m128d dx = _mm_sub_pd(qx, _mm_set1_pd(p.x));
-            const __m128d dy = _mm_sub_pd(qy, _mm_set1_pd(p.y));
-            const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
-            // The first point within a quarter of its influence gives the lane its size.
-            const __m128d inside = _mm_andnot_pd(done, _mm_cmple_pd(d2, _mm_set1_pd(0.25 * p.r)));
-            taken = _mm_or_pd(_mm_andnot_pd(inside, taken), _mm_and_pd(inside, _mm_set1_pd(p.s)));
-            done = _mm_or_pd(done, inside);
-            if (_mm_movemask_pd(done) == 3) break;
-            const __m128d on_point = _mm_cmpeq_pd(d2, zero);
-            at_point = _mm_or_pd(at_point, _mm_andnot_pd(done, on_point));
-            // A lane on the point divides by 1 instead of 0; it is answered by GET_ELEMENT_SIZE.
-            const __m128d d2_safe = _mm_or_pd(_mm_andnot_pd(on_point, d2), _mm_and_pd(on_point, one));
-            const __m128d w = _mm_div_pd(one, _mm_mul_pd(_mm_add_pd(_mm_set1_pd(p.r), one), d2_safe));
-            sum_w = _mm_add_pd(sum_w, w);
-            sum_ws = _mm_add_pd(sum_ws, _mm_mul_pd(w, _mm_set1_pd(p.s)));
+    __m128d sum_w = zero, sum_ws = zero, taken = zero;
+    __m128d done = zero, at_point = zero; // lanes as masks
+    int taken_from[2] = {0, 0};
+    for (int j = 0; j < count; ++j) {
+        const SizePoint& p = points[j];
+        const __m128d dx = _mm_sub_pd(qx, _mm_set1_pd(p.x));
+        const __m128d dy = _mm_sub_pd(qy, _mm_set1_pd(p.y));
+        const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+        // The first point within a quarter of its influence gives the lane its size.
+        const __m128d inside = _mm_andnot_pd(done, _mm_cmple_pd(d2, _mm_set1_pd(0.25 * p.r)));
+        taken = _mm_or_pd(_mm_andnot_pd(inside, taken), _mm_and_pd(inside, _mm_set1_pd(p.s)));
+        done = _mm_or_pd(done, inside);
+        if constexpr (Keep) {
+            const int bits = _mm_movemask_pd(inside);
+            if (bits & 1) taken_from[0] = j + 1;
+            if (bits & 2) taken_from[1] = j + 1;
         }
-        double lane_w[2], lane_ws[2], lane_taken[2];
-        _mm_storeu_pd(lane_w, sum_w);
-        _mm_storeu_pd(lane_ws, sum_ws);
-        _mm_storeu_pd(lane_taken, taken);
-        const int done_bits = _mm_movemask_pd(done), point_bits = _mm_movemask_pd(at_point);
-        for (int l = 0; l < 2; ++l) {
-            double& out = size[i + l];
-            if ((done_bits >> l) & 1) {
-                out = lane_taken[l];
-            } else if (((point_bits >> l) & 1) || !(lane_w[l] != 0.0 && std::isfinite(lane_w[l]))) {
-                out = GET_ELEMENT_SIZE(x[i + l], y[i + l]);
-            } else {
-                const double v = lane_ws[l] / lane_w[l];
-                out = std::fabs(v) >= 1e-6 ? v : 1e-6;
-            }
+        if (_mm_movemask_pd(done) == 3) break;
+        const __m128d on_point = _mm_cmpeq_pd(d2, zero);
+        at_point = _mm_or_pd(at_point, _mm_andnot_pd(done, on_point));
+        // A lane on the point divides by 1 instead of 0; it is answered by GET_ELEMENT_SIZE.
+        const __m128d d2_safe = _mm_or_pd(_mm_andnot_pd(on_point, d2), _mm_and_pd(on_point, one));
+        const __m128d w = _mm_div_pd(one, _mm_mul_pd(_mm_add_pd(_mm_set1_pd(p.r), one), d2_safe));
+        if constexpr (Keep) _mm_storeu_pd(weights + 2 * j, w);
+        sum_w = _mm_add_pd(sum_w, w);
+        sum_ws = _mm_add_pd(sum_ws, _mm_mul_pd(w, _mm_set1_pd(p.s)));
+    }
+    double lane_w[2], lane_ws[2], lane_taken[2];
+    _mm_storeu_pd(lane_w, sum_w);
+    _mm_storeu_pd(lane_ws, sum_ws);
+    _mm_storeu_pd(lane_taken, taken);
+    const int done_bits = _mm_movemask_pd(done), point_bits = _mm_movemask_pd(at_point);
+    for (int l = 0; l < 2; ++l) {
+        int32_t k = 0;
+        if ((done_bits >> l) & 1) {
+            size[l] = lane_taken[l];
+            k = taken_from[l];
+        } else if (((point_bits >> l) & 1) || !(lane_w[l] != 0.0 && std::isfinite(lane_w[l]))) {
+            size[l] = GET_ELEMENT_SIZE(x[l], y[l]);
+            k = -1;
+        } else {
+            const double v = lane_ws[l] / lane_w[l];
+            size[l] = std::fabs(v) >= 1e-6 ? v : 1e-6;
+        }
+        if constexpr (Keep) {
+            lane_sum[l] = lane_w[l];
+            kind[l] = k;
         }
     }
+}
+#endif
+
+// The weights the size points give the samples of each boundary segment. A weight depends on the
+// sample's position and the point's position and influence, not on the point's size, and the size
+// iteration changes only the sizes from one attempt to the next: so the weights of a segment's samples
+// are kept, and its division in a later attempt sums them with that attempt's sizes in the order
+// GET_ELEMENT_SIZE sums them, which gives the same doubles without the divisions. An entry stands for the
+// inputs its caller made the positions from and for the positions and influences of the size points; a
+// change of either makes it again. What is held is bounded (WEIGHT_LIMIT doubles, 48 MB: the weights, the
+// samples' sums and kinds): past that, a segment's sizes are worked out afresh in every attempt.
+class KeptWeights {
+  public:
+    void sizes(int slot, const double inputs[6], const double* x, const double* y, int n, double* size) {
+        const int count = SIZE_POINTS.count();
+#if defined(__SSE2__)
+        if (count > 0 && slot >= 0 && n >= 2) {
+            check_points(count);
+            if (static_cast<std::size_t>(slot) >= entries_.size())
+                entries_.resize(static_cast<std::size_t>(slot) + 1);
+            Entry& e = entries_[static_cast<std::size_t>(slot)];
+            if (e.n == n && std::equal(inputs, inputs + 6, e.inputs, same_bits)) {
+                sum_kept(e, count, x, y, size);
+#ifndef NDEBUG
+                // The test build asks for every position afresh as well and stops where the two differ.
+                for (int i = 0; i < n; ++i) {
+                    const double single = GET_ELEMENT_SIZE(x[i], y[i]);
+                    if (!same_bits(single, size[i])) {
+                        std::fprintf(stderr, "kept_element_sizes: slot %d, sample %d: %.17g against %.17g\n",
+                                     slot, i, size[i], single);
+                        std::abort();
+                    }
+                }
+#endif
+                return;
+            }
+            if (make(e, inputs, count, x, y, n, size)) return;
+        }
+#endif
+        element_sizes(x, y, n, size);
+    }
+    void forget() {
+        entries_ = {};
+        points_ = {};
+        held_ = 0;
+    }
+
+  private:
+    static constexpr std::size_t WEIGHT_LIMIT = 6'000'000;
+    struct Entry {
+        double inputs[6] = {};
+        int n = 0;                   // 0: nothing kept
+        std::vector<double> weights; // pair p, point j, lane l at (p count + j) 2 + l
+        std::vector<double> sum_w;   // per sample
+        std::vector<int32_t> kind;   // per sample, as size_pair gives it
+    };
+    static bool same_bits(double a, double b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    // The storage of an entry in doubles: its weights, the samples' sums and their kinds.
+    static std::size_t held_by(const Entry& e) {
+        return e.weights.size() + e.sum_w.size() + e.kind.size() / 2;
+    }
+    // The weights hold while every size point keeps its position and influence.
+    void check_points(int count) {
+        const SizePoint* const points = &SIZE_POINTS(1);
+        bool same = points_.size() == 3 * static_cast<std::size_t>(count);
+        for (int j = 0; same && j < count; ++j)
+            same = same_bits(points_[3 * j], points[j].x) && same_bits(points_[3 * j + 1], points[j].y) &&
+                   same_bits(points_[3 * j + 2], points[j].r);
+        if (same) return;
+        forget();
+        for (int j = 0; j < count; ++j)
+            points_.insert(points_.end(), {points[j].x, points[j].y, points[j].r});
+    }
+#if defined(__SSE2__)
+    bool make(Entry& e, const double inputs[6], int count, const double* x, const double* y, int n,
+              double* size) {
+        held_ -= held_by(e);
+        e = Entry{};
+        const std::size_t pairs = static_cast<std::size_t>(n / 2),
+                          stride = 2 * static_cast<std::size_t>(count);
+        const std::size_t samples = static_cast<std::size_t>(n);
+        if (held_ + pairs * stride + samples + samples / 2 > WEIGHT_LIMIT) return false;
+        e.weights.resize(pairs * stride);
+        e.sum_w.resize(static_cast<std::size_t>(n));
+        e.kind.resize(static_cast<std::size_t>(n));
+        held_ += held_by(e);
+        const SizePoint* const points = &SIZE_POINTS(1);
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const std::size_t i = 2 * p;
+            size_pair<true>(points, count, x + i, y + i, size + i, &e.weights[p * stride], &e.sum_w[i],
+                            &e.kind[i]);
+        }
+        if (n % 2 != 0) {
+            size[n - 1] = GET_ELEMENT_SIZE(x[n - 1], y[n - 1]);
+            e.kind[static_cast<std::size_t>(n - 1)] = -1;
+        }
+        std::copy(inputs, inputs + 6, e.inputs);
+        e.n = n;
+        return true;
+    }
+    static void sum_kept(const Entry& e, int count, const double* x, const double* y, double* size) {
+        const SizePoint* const points = &SIZE_POINTS(1);
+        const std::size_t pairs = static_cast<std::size_t>(e.n / 2),
+                          stride = 2 * static_cast<std::size_t>(count);
+        // The weighted mean of one lane, as size_pair's lane sums it.
+        auto lane_mean = [&](const double* w, std::size_t i, int l) {
+            double sum_ws = 0.0;
+            for (int j = 0; j < count; ++j)
+                sum_ws += w[2 * j + l] * points[j].s;
+            const double v = sum_ws / e.sum_w[i];
+            return std::fabs(v) >= 1e-6 ? v : 1e-6;
+        };
+        // The mean of a pair, or 1e-6 where its magnitude is below that or it is not a number.
+        const __m128d least = _mm_set1_pd(1e-6), sign = _mm_set1_pd(-0.0);
+        auto store_mean = [&](std::size_t i, __m128d sum_ws) {
+            const __m128d v = _mm_div_pd(sum_ws, _mm_loadu_pd(&e.sum_w[i]));
+            const __m128d keep = _mm_cmpge_pd(_mm_andnot_pd(sign, v), least);
+            _mm_storeu_pd(size + i, _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, least)));
+        };
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const std::size_t i = 2 * p;
+            const double* const w = &e.weights[p * stride];
+            if (e.kind[i] == 0 && e.kind[i + 1] == 0) {
+                __m128d sum_ws = _mm_setzero_pd();
+                if (count == 1) {
+                    store_mean(i, _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w), _mm_set1_pd(points[0].s))));
+                    continue;
+                }
+                for (int j = 0; j < count; ++j)
+                    sum_ws =
+                        _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w + 2 * j), _mm_set1_pd(points[j].s)));
+                store_mean(i, sum_ws);
+                continue;
+            }
+            for (int l = 0; l < 2; ++l) {
+                const int32_t k = e.kind[i + l];
+                size[i + l] = k > 0   ? points[k - 1].s
+                              : k < 0 ? GET_ELEMENT_SIZE(x[i + l], y[i + l])
+                                      : lane_mean(w, i + l, l);
+            }
+        }
+        if (e.n % 2 != 0) size[e.n - 1] = GET_ELEMENT_SIZE(x[e.n - 1], y[e.n - 1]);
+    }
+#endif
+    std::vector<Entry> entries_;
+    std::vector<double> points_; // x, y, r of every size point the weights were made with
+    std::size_t held_ = 0;
+};
+
+KeptWeights kept_weights;
+
+} // namespace
+
+void element_sizes(const double* x, const double* y, int n, double* size) {
+    int i = 0;
+#if defined(__SSE2__)
+    const int count = SIZE_POINTS.count();
+    const SizePoint* const points = count > 0 ? &SIZE_POINTS(1) : nullptr;
+    for (; count > 0 && i + 1 < n; i += 2)
+        size_pair<false>(points, count, x + i, y + i, size + i, nullptr, nullptr, nullptr);
 #endif
     for (; i < n; ++i)
         size[i] = GET_ELEMENT_SIZE(x[i], y[i]);
+}
+
+void kept_element_sizes(int slot, const double inputs[6], const double* x, const double* y, int n,
+                        double* size) {
+    kept_weights.sizes(slot, inputs, x, y, n, size);
+}
+
+void forget_kept_weights() {
+    kept_weights.forget();
 }
 
 int FIND_OR_ADD_NODE(double x, double y) {

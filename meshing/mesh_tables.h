@@ -9,6 +9,7 @@
 // RESET_MESH_TABLES before every meshing attempt, and one QMESHING call uses them at a time.
 #include "platform/records/index_miss.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -199,6 +200,14 @@ void RESET_MESH_TABLES();
 double GET_ELEMENT_SIZE(double x, double y);
 // GET_ELEMENT_SIZE at the n positions (x[i], y[i]) into size[i], the same doubles, faster for many.
 void element_sizes(const double* x, const double* y, int n, double* size);
+// element_sizes for positions a caller asks for again in later attempts of the size iteration: `slot`
+// names them (the caller's record, from 0) and `inputs` are the six values they were made from. The
+// weights of the size points are kept for each slot while the inputs and the points' positions and
+// influences stay; the answers are the same doubles as element_sizes gives. forget_kept_weights frees
+// what is kept.
+void kept_element_sizes(int slot, const double inputs[6], const double* x, const double* y, int n,
+                        double* size);
+void forget_kept_weights();
 
 // GET_ELEMENT_SIZE at the position of node, remembered per node until forget_node_sizes() (which
 // RESET_MESH_TABLES calls): callers that change SIZE_POINTS without a reset call it themselves.
@@ -214,6 +223,10 @@ int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created);
 // Every routine that changes the end nodes of edges of MESHER_EDGES in place (or rebuilds the table)
 // calls this, so that FIND_OR_ADD_EDGE, which keeps an index of the pairs, sees the change.
 void edge_ends_changed();
+// A routine that renames the ends of a few edges in place may instead call this for each, right after
+// its change: edge `edge` ran from_node -> to_node before. It keeps the index of pairs without a rebuild;
+// the change of the front is noted by the caller (front_changed).
+void edge_ends_renamed(int edge, int from_node, int to_node);
 // The count of changes to the front's links and loops: link_edges and retire_edge note one, as does
 // edge_ends_changed (and so a reset). What was read off the front's loops at one count holds while the
 // count stands.
@@ -247,9 +260,22 @@ int FIND_OR_ADD_SIDE(int a, int b, int flag);
 double DIRECTION_ANGLE(double x1, double y1, double x2, double y2);
 // Intersects segment 1-2 with segment 3-4: (xi, yi) the point of the two lines and hit = 1 when it lies
 // on both segments (ends included), else -1. Parallel segments (|D| < 5e-5) give hit = -1 and leave the
-// point unset.
-void SEGMENT_INTERSECTION(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                          double y4, double& xi, double& yi, int& hit);
+// point unset. Inline: the clearance tests of the paving call it for every near edge.
+inline void SEGMENT_INTERSECTION(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                 double y4, double& xi, double& yi, int& hit) {
+    const double d1x = x2 - x1, d1y = y2 - y1;
+    const double d2x = x4 - x3, d2y = y4 - y3;
+    const double det = d1y * d2x - d2y * d1x;
+    if (std::fabs(det) < 5e-5) {
+        hit = -1;
+        return;
+    }
+    const double t = (d2x * (y3 - y1) - d2y * (x3 - x1)) / det;
+    const double s = (d1x * (y3 - y1) - d1y * (x3 - x1)) / det;
+    xi = x1 + t * d1x;
+    yi = y1 + t * d1y;
+    hit = (t >= 0.0 && t <= 1.0 && s >= 0.0 && s <= 1.0) ? 1 : -1;
+}
 // Area of the triangle and its shape measure (sum of squared sides / area); a degenerate triangle
 // (squared Heron area below 1e-6) gives area 0 and shape 9999.
 void TRIANGLE_SHAPE(double x1, double y1, double x2, double y2, double x3, double y3, double& area,

@@ -22,22 +22,6 @@ double DIRECTION_ANGLE(double x1, double y1, double x2, double y2) {
     return a;
 }
 
-void SEGMENT_INTERSECTION(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                          double y4, double& xi, double& yi, int& hit) {
-    const double d1x = x2 - x1, d1y = y2 - y1;
-    const double d2x = x4 - x3, d2y = y4 - y3;
-    const double det = d1y * d2x - d2y * d1x;
-    if (std::fabs(det) < 5e-5) {
-        hit = -1;
-        return;
-    }
-    const double t = (d2x * (y3 - y1) - d2y * (x3 - x1)) / det;
-    const double s = (d1x * (y3 - y1) - d1y * (x3 - x1)) / det;
-    xi = x1 + t * d1x;
-    yi = y1 + t * d1y;
-    hit = (t >= 0.0 && t <= 1.0 && s >= 0.0 && s <= 1.0) ? 1 : -1;
-}
-
 void TRIANGLE_SHAPE(double x1, double y1, double x2, double y2, double x3, double y3, double& area,
                     double& shape) {
     const double a = std::hypot(x2 - x1, y2 - y1);

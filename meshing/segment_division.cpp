@@ -8,6 +8,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kv::mesher {
 namespace {
 
@@ -60,24 +64,59 @@ int finish(int s, int first_edge, const Chain& chain) {
     return result_of(chain.step());
 }
 
-// The node positions (as lengths from the start) of a segment of length L whose size field gives the
-// weights w (SEGMENT_SAMPLES + 1 samples, w = 1 / size): about I = ∫ w elements, an odd division count of
-// at least 3, the positions placed where the integral has grown by I / N, rescaled to end at L.
-std::vector<double> place_positions(double length, const std::vector<double>& w) {
-    const double h = length / SEGMENT_SAMPLES;
+// The weights w = 1 / size of the SEGMENT_SAMPLES + 1 samples of a segment, written over their sizes
+// (with `floor`, a size below 1e-6 in magnitude counts as 1e-6), and their integral over the samples h
+// apart, summed in the samples' order. One pass: the divisions overlap the chain of additions.
+double weights_and_integral(std::vector<double>& g, double h, bool floor) {
     double integral = 0.0;
-    for (int k = 0; k <= SEGMENT_SAMPLES; ++k)
-        integral += w[static_cast<std::size_t>(k)] * h;
+    std::size_t k = 0;
+    const std::size_t n = g.size();
+#if defined(__SSE2__)
+    const __m128d one = _mm_set1_pd(1.0), least = _mm_set1_pd(1e-6), sign = _mm_set1_pd(-0.0);
+    const __m128d step = _mm_set1_pd(h);
+    for (; k + 1 < n; k += 2) {
+        __m128d v = _mm_loadu_pd(&g[k]);
+        if (floor) {
+            const __m128d small = _mm_cmplt_pd(_mm_andnot_pd(sign, v), least);
+            v = _mm_or_pd(_mm_andnot_pd(small, v), _mm_and_pd(small, least));
+        }
+        const __m128d w = _mm_div_pd(one, v);
+        _mm_storeu_pd(&g[k], w);
+        double part[2];
+        _mm_storeu_pd(part, _mm_mul_pd(w, step));
+        integral += part[0];
+        integral += part[1];
+    }
+#endif
+    for (; k < n; ++k) {
+        if (floor && std::fabs(g[k]) < 1e-6) g[k] = 1e-6;
+        g[k] = 1.0 / g[k];
+        integral += g[k] * h;
+    }
+    return integral;
+}
+
+// The node positions (as lengths from the start) of a segment of length L whose size field gives the
+// sizes `w` at its SEGMENT_SAMPLES + 1 samples (turned into weights 1 / size, see weights_and_integral):
+// about I = ∫ w elements, an odd division count of at least 3, the positions placed where the integral
+// has grown by I / N, rescaled to end at L.
+std::vector<double> place_positions(double length, std::vector<double>& w, bool floor) {
+    const double h = length / SEGMENT_SAMPLES;
+    const double integral = weights_and_integral(w, h, floor);
     int divisions = static_cast<int>(integral + 1.0);
     if (divisions < 3) divisions = 3;
     if (divisions % 2 == 0) divisions += 1;
     const double spacing = integral / divisions;
+    // For a spacing above 0, c / spacing > 1 exactly when c > spacing: a quotient above 1 is at least
+    // 1 + ulp(spacing) / spacing before rounding, which is more than half the step from 1 to the next
+    // double, so it never rounds down to 1. Any other spacing keeps the division.
+    const bool positive = spacing > 0.0;
     std::vector<double> positions;
     double sum = 0.0;
     for (int k = 0; k < SEGMENT_SAMPLES; ++k) {
         const double c = (w[static_cast<std::size_t>(k)] + w[static_cast<std::size_t>(k) + 1]) * h / 2.0;
         sum += c;
-        if (c / spacing > 1.0) {
+        if (positive ? c > spacing : c / spacing > 1.0) {
             const int j = static_cast<int>(c / spacing + 0.5);
             for (int i = 1; i <= j; ++i)
                 positions.push_back(k * h + i * h / j);
@@ -234,12 +273,9 @@ int DIVIDE_LINE_SEGMENT(int s, double x1, double y1, double x2, double y2, int m
         xs[static_cast<std::size_t>(k)] = x1 + t * ux;
         ys[static_cast<std::size_t>(k)] = y1 + t * uy;
     }
-    element_sizes(xs.data(), ys.data(), SEGMENT_SAMPLES + 1, w.data());
-    for (double& g : w) {
-        if (std::fabs(g) < 1e-6) g = 1e-6;
-        g = 1.0 / g;
-    }
-    for (double p : place_positions(length, w))
+    const double inputs[6] = {x1, y1, x2, y2, 0.0, 0.0};
+    kept_element_sizes(2 * s, inputs, xs.data(), ys.data(), SEGMENT_SAMPLES + 1, w.data());
+    for (double p : place_positions(length, w, true))
         if (!chain.to(x1 + p * ux, y1 + p * uy)) break;
     return finish(s, first_edge, chain);
 }
@@ -297,10 +333,9 @@ int DIVIDE_ARC_SEGMENT(int s, const double start[2], const double middle[2], con
         xs[static_cast<std::size_t>(k)] = c.cx + c.r * std::cos(phi);
         ys[static_cast<std::size_t>(k)] = c.cy + c.r * std::sin(phi);
     }
-    element_sizes(xs.data(), ys.data(), SEGMENT_SAMPLES + 1, w.data());
-    for (double& g : w)
-        g = 1.0 / g;
-    const std::vector<double> positions = place_positions(arc, w);
+    const double inputs[6] = {start[0], start[1], middle[0], middle[1], end[0], end[1]};
+    kept_element_sizes(2 * s + 1, inputs, xs.data(), ys.data(), SEGMENT_SAMPLES + 1, w.data());
+    const std::vector<double> positions = place_positions(arc, w, false);
     for (std::size_t i = 0; i + 1 < positions.size(); ++i) {
         const double phi = ts + sigma * positions[i] / c.r;
         if (!chain.to(c.cx + c.r * std::cos(phi), c.cy + c.r * std::sin(phi))) break;

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +98,64 @@ TEST_F(MeshTables, EdgesAreDirectedAndNewEdgesAreChained) {
     EXPECT_EQ(e.next, 3);
     EXPECT_EQ(e.prev, 1);
     EXPECT_EQ(MESHER_EDGES(1).state, 1); // the tag of its creation, not of the later lookup
+}
+
+// Seams rename edge ends in place and tell the index edge by edge. After every rename, each pair must
+// still find its first edge as a scan from edge 1 does: pairs that two edges come to share, the first of
+// such a pair renamed away (its next edge takes over), and pairs that go (their probe runs closed up).
+TEST_F(MeshTables, RenamedEdgeEndsKeepTheFirstEdgeOfEveryPair) {
+    int created = 0;
+    // A fan of edges among ten nodes, in both directions, and a few already shared by renames below.
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b)
+            if (a != b && (a + 2 * b) % 3 != 0) FIND_OR_ADD_EDGE(a, b, 0, created);
+    const int edges = MESHER_EDGES.count();
+    auto rename = [](int edge, int from, int to) {
+        MeshEdge& e = MESHER_EDGES(edge);
+        const int old_from = e.from_node, old_to = e.to_node;
+        e.from_node = from;
+        e.to_node = to;
+        edge_ends_renamed(edge, old_from, old_to);
+    };
+    auto expect_scan_order = [&](const std::string& when) {
+        for (int a = 1; a <= 12; ++a)
+            for (int b = 1; b <= 12; ++b) {
+                int first = 0;
+                for (int k = 1; k <= MESHER_EDGES.count() && first == 0; ++k)
+                    if (MESHER_EDGES(k).from_node == a && MESHER_EDGES(k).to_node == b) first = k;
+                if (first == 0) continue; // a lookup of a missing pair would add an edge
+                int made = 0;
+                EXPECT_EQ(FIND_OR_ADD_EDGE(a, b, 0, made), first) << when << ": pair " << a << " -> " << b;
+                EXPECT_EQ(made, -1) << when;
+            }
+    };
+    expect_scan_order("as built");
+    // Merge nodes 3 and 7 into node 11 as a seam does, edge after edge, then node 11 and 5 into 12.
+    const int merges[2][3] = {{3, 7, 11}, {11, 5, 12}};
+    for (const auto& m : merges) {
+        for (int k = 1; k <= edges; ++k) {
+            const MeshEdge& e = MESHER_EDGES(k);
+            const int from = e.from_node == m[0] || e.from_node == m[1] ? m[2] : e.from_node;
+            const int to = e.to_node == m[0] || e.to_node == m[1] ? m[2] : e.to_node;
+            if (from != e.from_node || to != e.to_node) rename(k, from, to);
+        }
+        expect_scan_order("after merging " + std::to_string(m[0]) + " and " + std::to_string(m[1]));
+    }
+    // The first edge of a shared pair moved away and back, and an edge moved onto a pair it runs already.
+    int shared = 0;
+    for (int k = 1; k <= edges && shared == 0; ++k)
+        for (int j = k + 1; j <= edges && shared == 0; ++j)
+            if (MESHER_EDGES(k).from_node == MESHER_EDGES(j).from_node &&
+                MESHER_EDGES(k).to_node == MESHER_EDGES(j).to_node)
+                shared = k;
+    ASSERT_NE(shared, 0) << "the merges leave pairs that two edges run";
+    const int from = MESHER_EDGES(shared).from_node, to = MESHER_EDGES(shared).to_node;
+    rename(shared, 1, 2);
+    expect_scan_order("the first of a shared pair moved away");
+    rename(shared, from, to);
+    expect_scan_order("and back");
+    rename(1, MESHER_EDGES(1).from_node, MESHER_EDGES(1).to_node);
+    expect_scan_order("renamed to its own ends");
 }
 
 TEST_F(MeshTables, FullTablesRefuseAndRaiseTheOverflow) {
@@ -234,17 +294,18 @@ TEST_F(MeshTables, SizeFieldTakesTheFirstPointInReachElseTheWeightedMean) {
     }
 }
 
-// The boundary division asks for the sizes of thousands of positions at once; each must be the double
-// the single query gives, whichever lane of a pair it falls in and whatever its partner meets.
-TEST_F(MeshTables, SizesAskedTogetherAreTheSingleSizesBitForBit) {
-    const std::vector<std::vector<SizePoint>> fields = {
-        {},                                                   // no points: the floor
-        {{0, 0, 2, 4}, {0.5, 0, 7, 100}, {3, 1, 0.4, 0}},     // reach of the first, the second, a mean
-        {{0, 0, 2, -0.5}, {4, 0, 1, 0}},                      // a position on a point it does not reach
-        {{0, 0, 1e-9, 0}},                                    // the floor of a mean
-        {{1e-160, 0, 3, 0}, {0, 1e-160, 5, 0}, {9, 9, 1, 0}}, // weights beyond the doubles
-    };
-    std::vector<double> x, y;
+namespace {
+
+// Size fields and positions that reach every branch of the size query.
+const std::vector<std::vector<SizePoint>> SIZE_FIELDS = {
+    {},                                                   // no points: the floor
+    {{0, 0, 2, 4}, {0.5, 0, 7, 100}, {3, 1, 0.4, 0}},     // reach of the first, the second, a mean
+    {{0, 0, 2, -0.5}, {4, 0, 1, 0}},                      // a position on a point it does not reach
+    {{0, 0, 1e-9, 0}},                                    // the floor of a mean
+    {{1e-160, 0, 3, 0}, {0, 1e-160, 5, 0}, {9, 9, 1, 0}}, // weights beyond the doubles
+};
+
+void size_query_positions(std::vector<double>& x, std::vector<double>& y) {
     for (int i = -6; i <= 6; ++i)
         for (int j = -3; j <= 3; ++j) {
             x.push_back(0.75 * i);
@@ -252,24 +313,79 @@ TEST_F(MeshTables, SizesAskedTogetherAreTheSingleSizesBitForBit) {
         }
     x.insert(x.end(), {0.0, 4.0, 0.25, 0.0, 1e-300});
     y.insert(y.end(), {0.0, 0.0, 0.0, 0.0, 0.0});
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-        SIZE_POINTS.clear();
-        for (const SizePoint& p : fields[f])
-            SIZE_POINTS.append(p);
+}
+
+void set_size_points(const std::vector<SizePoint>& points) {
+    SIZE_POINTS.clear();
+    for (const SizePoint& p : points)
+        SIZE_POINTS.append(p);
+}
+
+// Each of sizes is the double GET_ELEMENT_SIZE gives at its position.
+void expect_single_sizes(const std::vector<double>& xs, const std::vector<double>& ys,
+                         const std::vector<double>& sizes, const std::string& what) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double single = GET_ELEMENT_SIZE(xs[i], ys[i]);
+        EXPECT_EQ(std::memcmp(&sizes[i], &single, sizeof(double)), 0)
+            << what << " at (" << xs[i] << ", " << ys[i] << "): " << sizes[i] << " against " << single;
+    }
+}
+
+} // namespace
+
+// The boundary division asks for the sizes of thousands of positions at once; each must be the double
+// the single query gives, whichever lane of a pair it falls in and whatever its partner meets.
+TEST_F(MeshTables, SizesAskedTogetherAreTheSingleSizesBitForBit) {
+    std::vector<double> x, y;
+    size_query_positions(x, y);
+    for (std::size_t f = 0; f < SIZE_FIELDS.size(); ++f) {
+        set_size_points(SIZE_FIELDS[f]);
         // Every position in both lanes: the list as it stands and shifted by one, odd and even lengths.
         for (std::size_t shift = 0; shift < 2; ++shift) {
             const std::vector<double> xs(x.begin() + static_cast<std::ptrdiff_t>(shift), x.end());
             const std::vector<double> ys(y.begin() + static_cast<std::ptrdiff_t>(shift), y.end());
             std::vector<double> sizes(xs.size(), -1.0);
             element_sizes(xs.data(), ys.data(), static_cast<int>(xs.size()), sizes.data());
-            for (std::size_t i = 0; i < xs.size(); ++i) {
-                const double single = GET_ELEMENT_SIZE(xs[i], ys[i]);
-                EXPECT_EQ(std::memcmp(&sizes[i], &single, sizeof(double)), 0)
-                    << "field " << f << " at (" << xs[i] << ", " << ys[i] << "): " << sizes[i] << " against "
-                    << single;
-            }
+            expect_single_sizes(xs, ys, sizes, "field " + std::to_string(f));
         }
     }
+}
+
+// The division of each segment in every attempt keeps the weights of its samples and sums them with the
+// attempt's sizes: the answers must stay the single sizes as the sizes are rescaled, and be made afresh
+// when a point moves or its influence changes, or the same slot is asked for other positions.
+TEST_F(MeshTables, KeptSizesFollowRescaledMovedAndChangedPointsBitForBit) {
+    std::vector<double> x, y;
+    size_query_positions(x, y);
+    const double inputs[6] = {1, 2, 3, 4, 5, 6};
+    const double other_inputs[6] = {1, 2, 3, 4, 5, 7};
+    for (std::size_t f = 0; f < SIZE_FIELDS.size(); ++f) {
+        set_size_points(SIZE_FIELDS[f]);
+        std::vector<double> sizes(x.size(), -1.0);
+        auto ask = [&](const double* in, const std::vector<double>& xs, const std::vector<double>& ys,
+                       const std::string& when) {
+            std::fill(sizes.begin(), sizes.end(), -1.0);
+            kept_element_sizes(3, in, xs.data(), ys.data(), static_cast<int>(xs.size()), sizes.data());
+            expect_single_sizes(xs, ys, sizes, "field " + std::to_string(f) + ", " + when);
+        };
+        ask(inputs, x, y, "first");
+        for (int j = 1; j <= SIZE_POINTS.count(); ++j)
+            SIZE_POINTS(j).s *= 1.0 / 3.0;
+        ask(inputs, x, y, "sizes rescaled");
+        if (SIZE_POINTS.count() > 0) {
+            SIZE_POINTS(1).r += 0.5;
+            ask(inputs, x, y, "an influence changed");
+            SIZE_POINTS(1).x += 0.125;
+            ask(inputs, x, y, "a point moved");
+        }
+        // Other positions in the same slot, made from other inputs.
+        std::vector<double> shifted = x;
+        for (double& v : shifted)
+            v += 0.3;
+        ask(other_inputs, shifted, y, "other positions");
+        ask(other_inputs, shifted, y, "other positions again");
+    }
+    forget_kept_weights();
 }
 
 TEST_F(MeshTables, NearListsAndScratchTablesKeepTheirFirstEntry) {
