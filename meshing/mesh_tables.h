@@ -203,8 +203,8 @@ void element_sizes(const double* x, const double* y, int n, double* size);
 // element_sizes for positions a caller asks for again in later attempts of the size iteration: `slot`
 // names them (the caller's record, from 0) and `inputs` are the six values they were made from. The
 // weights of the size points are kept for each slot while the inputs and the points' positions and
-// influences stay; the answers are the same doubles as element_sizes gives. forget_kept_weights frees
-// what is kept.
+// influences stay; the answers are the same doubles as element_sizes gives. forget_kept_weights forgets
+// what is kept (the storage, reserved once, serves the next call).
 void kept_element_sizes(int slot, const double inputs[6], const double* x, const double* y, int n,
                         double* size);
 void forget_kept_weights();
