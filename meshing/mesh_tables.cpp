@@ -213,9 +213,18 @@ unsigned long front_change_count() {
     return front_changes;
 }
 
+namespace {
+unsigned long edge_ends_changes = 0;
+} // namespace
+
 void edge_ends_changed() {
     edge_index.stale();
+    ++edge_ends_changes;
     front_changed();
+}
+
+unsigned long edge_ends_change_count() {
+    return edge_ends_changes;
 }
 
 void edge_ends_renamed(int edge, int from_node, int to_node) {

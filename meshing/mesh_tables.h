@@ -223,6 +223,9 @@ int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created);
 // Every routine that changes the end nodes of edges of MESHER_EDGES in place (or rebuilds the table)
 // calls this, so that FIND_OR_ADD_EDGE, which keeps an index of the pairs, sees the change.
 void edge_ends_changed();
+// The number of calls of edge_ends_changed so far: a record of the tables made at one count holds, as far
+// as such changes go, while the count stands.
+unsigned long edge_ends_change_count();
 // A routine that renames the ends of a few edges in place may instead call this for each, right after
 // its change: edge `edge` ran from_node -> to_node before. It keeps the index of pairs without a rebuild;
 // the change of the front is noted by the caller (front_changed).
