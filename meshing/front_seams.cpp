@@ -16,6 +16,20 @@ bool interior(int node) {
     return node > BOUNDARY_NODE_COUNT;
 }
 
+// True when the front's corner at x between the sides to `towards` and to `back` (front_angle's) is
+// plainly 53 degrees or more and 307 or less, told from its cosine without an arctangent: with both
+// sides at least 1e-3 long, DIRECTION_ANGLE (which takes a side less than 1e-5 across as upright) gives
+// each side's direction within 0.6 degrees, so a cosine of at most 0.6 means front_angle is above 51.
+bool plainly_not_sharp(int x, int towards, int back) {
+    const MeshNode& p = MESHER_NODES(x);
+    const MeshNode& t = MESHER_NODES(towards);
+    const MeshNode& b = MESHER_NODES(back);
+    const double ux = t.x - p.x, uy = t.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
+    const double uu = ux * ux + uy * uy, vv = vx * vx + vy * vy;
+    if (!(uu >= 1e-6 && vv >= 1e-6)) return false;
+    return ux * vx + uy * vy <= 0.6 * std::sqrt(uu * vv);
+}
+
 bool edge_has(int k, int a, int c) {
     const MeshEdge& g = MESHER_EDGES(k);
     return g.from_node == a || g.from_node == c || g.to_node == a || g.to_node == c;
@@ -156,7 +170,7 @@ void CLOSE_SHARP_SEAM(int edge, int& done) {
     done = 0;
     const FrontCorner f = front_corner(edge);
     if (!interior(f.A) || !interior(f.B) || !interior(f.C)) return;
-    if (!(angle_at_start(f) < 45.0)) return;
+    if (plainly_not_sharp(f.B, f.C, f.A) || !(angle_at_start(f) < 45.0)) return;
     const int z = MESHER_EDGES(f.PP).from_node;
     const double mx = (MESHER_NODES(f.A).x + MESHER_NODES(f.C).x) / 2.0;
     const double my = (MESHER_NODES(f.A).y + MESHER_NODES(f.C).y) / 2.0;
