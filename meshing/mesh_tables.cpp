@@ -517,28 +517,41 @@ class KeptWeights {
             const __m128d keep = _mm_cmpge_pd(_mm_andnot_pd(sign, v), least);
             _mm_storeu_pd(size + i, _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, least)));
         };
-        for (std::size_t p = 0; p < pairs; ++p) {
-            const std::size_t i = 2 * p;
-            const double* const w = weight + p * stride;
-            if (kind[i] == 0 && kind[i + 1] == 0) {
-                __m128d sum_ws = _mm_setzero_pd();
-                if (count == 1) {
-                    store_mean(i, _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w), _mm_set1_pd(points[0].s))));
-                    continue;
-                }
-                for (int j = 0; j < count; ++j)
-                    sum_ws =
-                        _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w + 2 * j), _mm_set1_pd(points[j].s)));
-                store_mean(i, sum_ws);
-                continue;
-            }
+        // A pair whose lanes do not both take the weighted mean: each lane as its kind says.
+        auto each_lane = [&](std::size_t i, const double* w) {
             for (int l = 0; l < 2; ++l) {
                 const int32_t k = kind[i + l];
                 size[i + l] = k > 0   ? points[k - 1].s
                               : k < 0 ? GET_ELEMENT_SIZE(x[i + l], y[i + l])
                                       : lane_mean(w, i + l, l);
             }
-        }
+        };
+        // The loop is made twice: with a single point (0 + w s is w s, or 0 where w s is -0, which the
+        // mean's floor makes 1e-6 alike) and its size held in a register, and for any count.
+        auto sum_pairs = [&]<bool Single>() {
+            const __m128d first_size = _mm_set1_pd(points[0].s);
+            for (std::size_t p = 0; p < pairs; ++p) {
+                const std::size_t i = 2 * p;
+                const double* const w = weight + p * stride;
+                if ((kind[i] | kind[i + 1]) != 0) {
+                    each_lane(i, w);
+                    continue;
+                }
+                if constexpr (Single) {
+                    store_mean(i, _mm_mul_pd(_mm_loadu_pd(w), first_size));
+                } else {
+                    __m128d sum_ws = _mm_setzero_pd();
+                    for (int j = 0; j < count; ++j)
+                        sum_ws =
+                            _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w + 2 * j), _mm_set1_pd(points[j].s)));
+                    store_mean(i, sum_ws);
+                }
+            }
+        };
+        if (count == 1)
+            sum_pairs.template operator()<true>();
+        else
+            sum_pairs.template operator()<false>();
         if (e.n % 2 != 0) size[e.n - 1] = GET_ELEMENT_SIZE(x[e.n - 1], y[e.n - 1]);
     }
 #endif
