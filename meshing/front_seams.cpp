@@ -30,6 +30,19 @@ bool plainly_not_sharp(int x, int towards, int back) {
     return ux * vx + uy * vy <= 0.6 * std::sqrt(uu * vv);
 }
 
+// True when edge B -> C of the corner is less than 2.498 times as long as A -> B and as C -> D.
+bool plainly_not_long(const FrontCorner& f) {
+    const MeshNode& a = MESHER_NODES(f.A);
+    const MeshNode& b = MESHER_NODES(f.B);
+    const MeshNode& c = MESHER_NODES(f.C);
+    const MeshNode& d = MESHER_NODES(f.D);
+    auto squared = [](const MeshNode& p, const MeshNode& q) {
+        return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+    };
+    const double l = squared(b, c), limit = 2.498 * 2.498;
+    return l < limit * squared(a, b) && l < limit * squared(c, d);
+}
+
 bool edge_has(int k, int a, int c) {
     const MeshEdge& g = MESHER_EDGES(k);
     return g.from_node == a || g.from_node == c || g.to_node == a || g.to_node == c;
@@ -210,6 +223,9 @@ void INSERT_TRANSITION_NODE(int edge, int& done) {
     const FrontCorner f = front_corner(edge);
     if (!interior(f.B) || !interior(f.C)) return;
     // The lengths first: an edge 2.5 times as long as a neighbour is rare, and the angles are dearer.
+    // Most edges are refused from the squared lengths: an edge less than 2.498 times as long as each
+    // neighbour has neither ratio at 2.5 (the roundings of the roots and quotients lie far inside that).
+    if (plainly_not_long(f)) return;
     const double a = node_distance(f.A, f.B), l = node_distance(f.B, f.C), c = node_distance(f.C, f.D);
     const bool b_long = l / a > 2.5, c_long = l / c > 2.5;
     if (!b_long && !c_long) return;
