@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -212,9 +213,18 @@ unsigned long front_change_count() {
     return front_changes;
 }
 
+namespace {
+unsigned long edge_ends_changes = 0;
+} // namespace
+
 void edge_ends_changed() {
     edge_index.stale();
+    ++edge_ends_changes;
     front_changed();
+}
+
+unsigned long edge_ends_change_count() {
+    return edge_ends_changes;
 }
 
 void edge_ends_renamed(int edge, int from_node, int to_node) {
@@ -368,6 +378,9 @@ inline void size_pair(const SizePoint* points, int count, const double* x, const
 // inputs its caller made the positions from and for the positions and influences of the size points; a
 // change of either makes it again. What is held is bounded (WEIGHT_LIMIT doubles, 48 MB: the weights, the
 // samples' sums and kinds): past that, a segment's sizes are worked out afresh in every attempt.
+// The entries share one block, reserved once and kept from call to call: it is not filled with zeros
+// (every weight, sum and kind that is read was written by the attempt that made its entry), and its pages
+// are touched only as far as the entries reach, once per process rather than once per call.
 class KeptWeights {
   public:
     void sizes(int slot, const double inputs[6], const double* x, const double* y, int n, double* size) {
@@ -401,24 +414,36 @@ class KeptWeights {
     void forget() {
         entries_ = {};
         points_ = {};
-        held_ = 0;
+        held_ = doubles_held_ = kinds_held_ = 0;
     }
 
   private:
     static constexpr std::size_t WEIGHT_LIMIT = 6'000'000;
+    // An entry's weights (pair p, point j, lane l at (p count + j) 2 + l) and its samples' sums lie in
+    // the block's doubles from `at`, its samples' kinds (as size_pair gives them) in its integers from
+    // `kinds_at`; `room` is the number of samples its place was made for.
     struct Entry {
         double inputs[6] = {};
-        int n = 0;                   // 0: nothing kept
-        std::vector<double> weights; // pair p, point j, lane l at (p count + j) 2 + l
-        std::vector<double> sum_w;   // per sample
-        std::vector<int32_t> kind;   // per sample, as size_pair gives it
+        int n = 0; // 0: nothing kept
+        int room = 0;
+        std::size_t at = 0, kinds_at = 0;
     };
     static bool same_bits(double a, double b) {
         return std::memcmp(&a, &b, sizeof a) == 0;
     }
-    // The storage of an entry in doubles: its weights, the samples' sums and their kinds.
-    static std::size_t held_by(const Entry& e) {
-        return e.weights.size() + e.sum_w.size() + e.kind.size() / 2;
+    // The doubles an entry of n samples and `count` points takes: its weights and the samples' sums.
+    static std::size_t doubles_for(int n, int count) {
+        return static_cast<std::size_t>(n / 2) * 2 * static_cast<std::size_t>(count) +
+               static_cast<std::size_t>(n);
+    }
+    double* weights(const Entry& e) const {
+        return block_.get() + e.at;
+    }
+    double* sums(const Entry& e, int count) const {
+        return block_.get() + e.at + static_cast<std::size_t>(e.n / 2) * 2 * static_cast<std::size_t>(count);
+    }
+    int32_t* kinds(const Entry& e) const {
+        return kinds_.get() + e.kinds_at;
     }
     // The weights hold while every size point keeps its position and influence.
     void check_points(int count) {
@@ -435,77 +460,107 @@ class KeptWeights {
 #if defined(__SSE2__)
     bool make(Entry& e, const double inputs[6], int count, const double* x, const double* y, int n,
               double* size) {
-        held_ -= held_by(e);
-        e = Entry{};
+        e.n = 0;
+        // The place of an entry made before serves again while it is large enough: within one set of
+        // points every entry holds weights of the same count.
+        if (e.room < n) {
+            const std::size_t need = doubles_for(n, count), kinds = static_cast<std::size_t>(n);
+            if (held_ + need + kinds / 2 > WEIGHT_LIMIT || kinds_held_ + kinds > WEIGHT_LIMIT) return false;
+            if (!block_) {
+                block_ = std::make_unique_for_overwrite<double[]>(WEIGHT_LIMIT);
+                kinds_ = std::make_unique_for_overwrite<int32_t[]>(WEIGHT_LIMIT);
+            }
+            e.at = doubles_held_;
+            e.kinds_at = kinds_held_;
+            e.room = n;
+            doubles_held_ += need;
+            kinds_held_ += kinds;
+            held_ += need + kinds / 2;
+        }
+        e.n = n;
         const std::size_t pairs = static_cast<std::size_t>(n / 2),
                           stride = 2 * static_cast<std::size_t>(count);
-        const std::size_t samples = static_cast<std::size_t>(n);
-        if (held_ + pairs * stride + samples + samples / 2 > WEIGHT_LIMIT) return false;
-        e.weights.resize(pairs * stride);
-        e.sum_w.resize(static_cast<std::size_t>(n));
-        e.kind.resize(static_cast<std::size_t>(n));
-        held_ += held_by(e);
+        double* const w = weights(e);
+        double* const sum_w = sums(e, count);
+        int32_t* const kind = kinds(e);
         const SizePoint* const points = &SIZE_POINTS(1);
         for (std::size_t p = 0; p < pairs; ++p) {
             const std::size_t i = 2 * p;
-            size_pair<true>(points, count, x + i, y + i, size + i, &e.weights[p * stride], &e.sum_w[i],
-                            &e.kind[i]);
+            size_pair<true>(points, count, x + i, y + i, size + i, w + p * stride, sum_w + i, kind + i);
         }
         if (n % 2 != 0) {
             size[n - 1] = GET_ELEMENT_SIZE(x[n - 1], y[n - 1]);
-            e.kind[static_cast<std::size_t>(n - 1)] = -1;
+            kind[n - 1] = -1;
         }
         std::copy(inputs, inputs + 6, e.inputs);
-        e.n = n;
         return true;
     }
-    static void sum_kept(const Entry& e, int count, const double* x, const double* y, double* size) {
+    void sum_kept(const Entry& e, int count, const double* x, const double* y, double* size) const {
         const SizePoint* const points = &SIZE_POINTS(1);
         const std::size_t pairs = static_cast<std::size_t>(e.n / 2),
                           stride = 2 * static_cast<std::size_t>(count);
+        const double* const weight = weights(e);
+        const double* const sum_w = sums(e, count);
+        const int32_t* const kind = kinds(e);
         // The weighted mean of one lane, as size_pair's lane sums it.
         auto lane_mean = [&](const double* w, std::size_t i, int l) {
             double sum_ws = 0.0;
             for (int j = 0; j < count; ++j)
                 sum_ws += w[2 * j + l] * points[j].s;
-            const double v = sum_ws / e.sum_w[i];
+            const double v = sum_ws / sum_w[i];
             return std::fabs(v) >= 1e-6 ? v : 1e-6;
         };
         // The mean of a pair, or 1e-6 where its magnitude is below that or it is not a number.
         const __m128d least = _mm_set1_pd(1e-6), sign = _mm_set1_pd(-0.0);
         auto store_mean = [&](std::size_t i, __m128d sum_ws) {
-            const __m128d v = _mm_div_pd(sum_ws, _mm_loadu_pd(&e.sum_w[i]));
+            const __m128d v = _mm_div_pd(sum_ws, _mm_loadu_pd(sum_w + i));
             const __m128d keep = _mm_cmpge_pd(_mm_andnot_pd(sign, v), least);
             _mm_storeu_pd(size + i, _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, least)));
         };
-        for (std::size_t p = 0; p < pairs; ++p) {
-            const std::size_t i = 2 * p;
-            const double* const w = &e.weights[p * stride];
-            if (e.kind[i] == 0 && e.kind[i + 1] == 0) {
-                __m128d sum_ws = _mm_setzero_pd();
-                if (count == 1) {
-                    store_mean(i, _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w), _mm_set1_pd(points[0].s))));
-                    continue;
-                }
-                for (int j = 0; j < count; ++j)
-                    sum_ws =
-                        _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w + 2 * j), _mm_set1_pd(points[j].s)));
-                store_mean(i, sum_ws);
-                continue;
-            }
+        // A pair whose lanes do not both take the weighted mean: each lane as its kind says.
+        auto each_lane = [&](std::size_t i, const double* w) {
             for (int l = 0; l < 2; ++l) {
-                const int32_t k = e.kind[i + l];
+                const int32_t k = kind[i + l];
                 size[i + l] = k > 0   ? points[k - 1].s
                               : k < 0 ? GET_ELEMENT_SIZE(x[i + l], y[i + l])
                                       : lane_mean(w, i + l, l);
             }
-        }
+        };
+        // The loop is made twice: with a single point (0 + w s is w s, or 0 where w s is -0, which the
+        // mean's floor makes 1e-6 alike) and its size held in a register, and for any count.
+        auto sum_pairs = [&]<bool Single>() {
+            const __m128d first_size = _mm_set1_pd(points[0].s);
+            for (std::size_t p = 0; p < pairs; ++p) {
+                const std::size_t i = 2 * p;
+                const double* const w = weight + p * stride;
+                if ((kind[i] | kind[i + 1]) != 0) {
+                    each_lane(i, w);
+                    continue;
+                }
+                if constexpr (Single) {
+                    store_mean(i, _mm_mul_pd(_mm_loadu_pd(w), first_size));
+                } else {
+                    __m128d sum_ws = _mm_setzero_pd();
+                    for (int j = 0; j < count; ++j)
+                        sum_ws =
+                            _mm_add_pd(sum_ws, _mm_mul_pd(_mm_loadu_pd(w + 2 * j), _mm_set1_pd(points[j].s)));
+                    store_mean(i, sum_ws);
+                }
+            }
+        };
+        if (count == 1)
+            sum_pairs.template operator()<true>();
+        else
+            sum_pairs.template operator()<false>();
         if (e.n % 2 != 0) size[e.n - 1] = GET_ELEMENT_SIZE(x[e.n - 1], y[e.n - 1]);
     }
 #endif
     std::vector<Entry> entries_;
     std::vector<double> points_; // x, y, r of every size point the weights were made with
-    std::size_t held_ = 0;
+    std::size_t held_ = 0;       // doubles, a kind counted as half of one
+    std::size_t doubles_held_ = 0, kinds_held_ = 0;
+    std::unique_ptr<double[]> block_;
+    std::unique_ptr<int32_t[]> kinds_;
 };
 
 KeptWeights kept_weights;

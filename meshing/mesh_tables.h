@@ -203,8 +203,8 @@ void element_sizes(const double* x, const double* y, int n, double* size);
 // element_sizes for positions a caller asks for again in later attempts of the size iteration: `slot`
 // names them (the caller's record, from 0) and `inputs` are the six values they were made from. The
 // weights of the size points are kept for each slot while the inputs and the points' positions and
-// influences stay; the answers are the same doubles as element_sizes gives. forget_kept_weights frees
-// what is kept.
+// influences stay; the answers are the same doubles as element_sizes gives. forget_kept_weights forgets
+// what is kept (the storage, reserved once, serves the next call).
 void kept_element_sizes(int slot, const double inputs[6], const double* x, const double* y, int n,
                         double* size);
 void forget_kept_weights();
@@ -223,6 +223,9 @@ int FIND_OR_ADD_EDGE(int a, int b, int tag, int& created);
 // Every routine that changes the end nodes of edges of MESHER_EDGES in place (or rebuilds the table)
 // calls this, so that FIND_OR_ADD_EDGE, which keeps an index of the pairs, sees the change.
 void edge_ends_changed();
+// The number of calls of edge_ends_changed so far: a record of the tables made at one count holds, as far
+// as such changes go, while the count stands.
+unsigned long edge_ends_change_count();
 // A routine that renames the ends of a few edges in place may instead call this for each, right after
 // its change: edge `edge` ran from_node -> to_node before. It keeps the index of pairs without a rebuild;
 // the change of the front is noted by the caller (front_changed).

@@ -110,6 +110,10 @@ bool FORM_HALVING(int first);
 // (at the start of every fill); hold marks the recorded nodes fixed (true) or free again (false).
 void forget_transition_nodes();
 void hold_transition_nodes(bool hold);
+// The seams find the edges and elements at a node through lists of them per node, which follow the
+// tables' appends and the seams' own renames; forget_seam_lists drops them (at the start of every fill),
+// as does a reset or any other change of end nodes (edge_ends_changed).
+void forget_seam_lists();
 // The front update of FORM_TRANSITION: P, edge and N (and PP, NN where Q0, Q3 were taken from them) are
 // replaced by A -> Q0, Q0 -> Q3, Q3 -> D (the first or last left out where taken).
 void FRONT_UPDATE_TRANSITION(int edge, bool reuse_a, bool reuse_d, int q0, int q3);

@@ -260,6 +260,7 @@ void FILL_FRONT_LOOPS(int& status) {
     // The size points may have been rescaled since the sizes at the nodes were noted.
     forget_node_sizes();
     forget_transition_nodes();
+    forget_seam_lists();
     prepare_loops();
     int l = 1;
     while (true) {

@@ -71,17 +71,20 @@ double weights_and_integral(std::vector<double>& g, double h, bool floor) {
     double integral = 0.0;
     std::size_t k = 0;
     const std::size_t n = g.size();
+    // Through a pointer of its own: the vector stores would otherwise make the compiler read the vector's
+    // data pointer again at every step.
+    double* const d = g.data();
 #if defined(__SSE2__)
     const __m128d one = _mm_set1_pd(1.0), least = _mm_set1_pd(1e-6), sign = _mm_set1_pd(-0.0);
     const __m128d step = _mm_set1_pd(h);
     for (; k + 1 < n; k += 2) {
-        __m128d v = _mm_loadu_pd(&g[k]);
+        __m128d v = _mm_loadu_pd(d + k);
         if (floor) {
             const __m128d small = _mm_cmplt_pd(_mm_andnot_pd(sign, v), least);
             v = _mm_or_pd(_mm_andnot_pd(small, v), _mm_and_pd(small, least));
         }
         const __m128d w = _mm_div_pd(one, v);
-        _mm_storeu_pd(&g[k], w);
+        _mm_storeu_pd(d + k, w);
         double part[2];
         _mm_storeu_pd(part, _mm_mul_pd(w, step));
         integral += part[0];
@@ -89,9 +92,9 @@ double weights_and_integral(std::vector<double>& g, double h, bool floor) {
     }
 #endif
     for (; k < n; ++k) {
-        if (floor && std::fabs(g[k]) < 1e-6) g[k] = 1e-6;
-        g[k] = 1.0 / g[k];
-        integral += g[k] * h;
+        if (floor && std::fabs(d[k]) < 1e-6) d[k] = 1e-6;
+        d[k] = 1.0 / d[k];
+        integral += d[k] * h;
     }
     return integral;
 }
@@ -110,22 +113,29 @@ std::vector<double> place_positions(double length, std::vector<double>& w, bool 
     // For a spacing above 0, c / spacing > 1 exactly when c > spacing: a quotient above 1 is at least
     // 1 + ulp(spacing) / spacing before rounding, which is more than half the step from 1 to the next
     // double, so it never rounds down to 1. Any other spacing keeps the division.
-    const bool positive = spacing > 0.0;
+    // The loop is made twice, with each test, so that neither asks which at every sample.
     std::vector<double> positions;
-    double sum = 0.0;
-    for (int k = 0; k < SEGMENT_SAMPLES; ++k) {
-        const double c = (w[static_cast<std::size_t>(k)] + w[static_cast<std::size_t>(k) + 1]) * h / 2.0;
-        sum += c;
-        if (positive ? c > spacing : c / spacing > 1.0) {
-            const int j = static_cast<int>(c / spacing + 0.5);
-            for (int i = 1; i <= j; ++i)
-                positions.push_back(k * h + i * h / j);
-            sum = 0.0;
-        } else if (sum >= spacing) {
-            positions.push_back((k + 1) * h);
-            sum = 0.0;
+    const double* const weight = w.data();
+    auto place = [&]<bool Positive>() {
+        double sum = 0.0;
+        for (int k = 0; k < SEGMENT_SAMPLES; ++k) {
+            const double c = (weight[k] + weight[k + 1]) * h / 2.0;
+            sum += c;
+            if (Positive ? c > spacing : c / spacing > 1.0) {
+                const int j = static_cast<int>(c / spacing + 0.5);
+                for (int i = 1; i <= j; ++i)
+                    positions.push_back(k * h + i * h / j);
+                sum = 0.0;
+            } else if (sum >= spacing) {
+                positions.push_back((k + 1) * h);
+                sum = 0.0;
+            }
         }
-    }
+    };
+    if (spacing > 0.0)
+        place.template operator()<true>();
+    else
+        place.template operator()<false>();
     if (positions.empty()) positions.push_back(length);
     const double excess = positions.back() - length;
     double previous = 0.0;
