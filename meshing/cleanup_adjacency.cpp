@@ -123,12 +123,16 @@ bool has_parallel_diagonals(const MeshElement& el) {
 // replacement moves that list instead of scanning the elements. True when a corner changed.
 bool merge_coincident_nodes() {
     const int n = MESHER_NODES.count();
-    std::vector<std::vector<std::pair<int, int>>> holders(static_cast<std::size_t>(n) + 1);
-    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
-        for (int i = 0; i < 4; ++i) {
-            const int node = MESHER_ELEMENTS(k).node[i];
-            if (node >= 1 && node <= n) holders[static_cast<std::size_t>(node)].emplace_back(k, i);
-        }
+    // Listed at the first pair found: most rebuilds find none.
+    std::vector<std::vector<std::pair<int, int>>> holders;
+    auto list_holders = [&] {
+        holders.resize(static_cast<std::size_t>(n) + 1);
+        for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
+            for (int i = 0; i < 4; ++i) {
+                const int node = MESHER_ELEMENTS(k).node[i];
+                if (node >= 1 && node <= n) holders[static_cast<std::size_t>(node)].emplace_back(k, i);
+            }
+    };
     PositionGrid grid(2e-5, static_cast<std::size_t>(std::max(n, 0)));
     for (int k = 1; k <= n; ++k)
         grid.add(MESHER_NODES(k).x, MESHER_NODES(k).y, k);
@@ -142,6 +146,7 @@ bool merge_coincident_nodes() {
             if (k > j && std::fabs(p.x - q.x) <= 1e-5 && std::fabs(p.y - q.y) <= 1e-5) partners.push_back(k);
         });
         std::sort(partners.begin(), partners.end());
+        if (!partners.empty() && holders.empty()) list_holders();
         for (int k : partners) {
             auto& from = holders[static_cast<std::size_t>(k)];
             auto& to = holders[static_cast<std::size_t>(j)];
