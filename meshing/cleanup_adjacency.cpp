@@ -42,12 +42,21 @@ class PositionGrid {
         chain_.push_back({entry, heads_[s]});
         heads_[s] = static_cast<int>(chain_.size()) - 1;
     }
-    // Calls f(entry) for every entry in the cells around (x, y), in no particular order.
-    template <class F> void around(double x, double y, F f) const {
+    // Calls f(entry) for every entry in the cells around (x, y), in no particular order: those of the
+    // cells that x ± reach and y ± reach touch (reach twice the tolerance, at most the cell size),
+    // or of the 3 x 3 cells around it where a coordinate is so large that its rounding approaches the
+    // tolerance. The cell of a position within the tolerance lies between those of the two ends, since
+    // the division and the floor keep the order.
+    template <class F> void around(double x, double y, double reach, F f) const {
         if (!std::isfinite(x) || !std::isfinite(y)) return;
         const int64_t cx = cell_of(x), cy = cell_of(y);
-        for (int64_t i = cx - 1; i <= cx + 1; ++i)
-            for (int64_t j = cy - 1; j <= cy + 1; ++j)
+        const bool ordinary = std::fabs(x) < 1e9 && std::fabs(y) < 1e9;
+        const int64_t i0 = ordinary ? cell_of(x - reach) : cx - 1,
+                      i1 = ordinary ? cell_of(x + reach) : cx + 1;
+        const int64_t j0 = ordinary ? cell_of(y - reach) : cy - 1,
+                      j1 = ordinary ? cell_of(y + reach) : cy + 1;
+        for (int64_t i = i0; i <= i1; ++i)
+            for (int64_t j = j0; j <= j1; ++j)
                 for (int at = head(key(i, j)); at >= 0; at = chain_[static_cast<std::size_t>(at)].second)
                     f(chain_[static_cast<std::size_t>(at)].first);
     }
@@ -102,7 +111,7 @@ class PointIndex {
     explicit PointIndex(std::size_t entries) : grid_(1e-5, entries) {}
     int find_or_add(double x, double y, double flag) {
         int found = 0;
-        grid_.around(x, y, [&](int k) {
+        grid_.around(x, y, 2e-6, [&](int k) {
             const CompactNode& p = COMPACT_NODES(k);
             if ((found == 0 || k < found) && std::fabs(x - p.x) < 1e-6 && std::fabs(y - p.y) < 1e-6)
                 found = k;
@@ -182,7 +191,7 @@ bool merge_coincident_nodes() {
     for (int j = 1; j <= n; ++j) {
         const MeshNode& p = MESHER_NODES(j);
         partners.clear();
-        grid.around(p.x, p.y, [&](int k) {
+        grid.around(p.x, p.y, 2e-5, [&](int k) {
             const MeshNode& q = MESHER_NODES(k);
             if (k > j && std::fabs(p.x - q.x) <= 1e-5 && std::fabs(p.y - q.y) <= 1e-5) partners.push_back(k);
         });
