@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,31 +16,49 @@ namespace {
 
 // A grid of square cells over positions, so that the entries within a tolerance (below the cell size)
 // of a point are found among the 3 x 3 cells around it instead of in the whole table. A cell key that two
-// cells share only adds candidates; every candidate is tested against the tolerance itself.
+// cells share only adds candidates; every candidate is tested against the tolerance itself. The cells are
+// held in an open-addressed table of a power of two slots, at most half of them in use.
 class PositionGrid {
   public:
     explicit PositionGrid(double cell, std::size_t entries = 0) : cell_(cell) {
-        cells_.reserve(entries);
         chain_.reserve(entries);
+        std::size_t slots = 16;
+        while (slots < 2 * entries)
+            slots *= 2;
+        resize(slots);
     }
 
     void add(double x, double y, int entry) {
         if (!std::isfinite(x) || !std::isfinite(y)) return;
-        int& head = cells_.try_emplace(key(cell_of(x), cell_of(y)), -1).first->second;
-        chain_.push_back({entry, head});
-        head = static_cast<int>(chain_.size()) - 1;
+        if (2 * (used_ + 1) > heads_.size()) rehash(2 * heads_.size());
+        const uint64_t k = key(cell_of(x), cell_of(y));
+        std::size_t s = slot(k);
+        while (heads_[s] >= 0 && keys_[s] != k)
+            s = (s + 1) & mask_;
+        if (heads_[s] < 0) {
+            keys_[s] = k;
+            ++used_;
+        }
+        chain_.push_back({entry, heads_[s]});
+        heads_[s] = static_cast<int>(chain_.size()) - 1;
     }
-    // Calls f(entry) for every entry in the cells around (x, y), in no particular order.
-    template <class F> void around(double x, double y, F f) const {
+    // Calls f(entry) for every entry in the cells around (x, y), in no particular order: those of the
+    // cells that x ± reach and y ± reach touch (reach twice the tolerance, at most the cell size),
+    // or of the 3 x 3 cells around it where a coordinate is so large that its rounding approaches the
+    // tolerance. The cell of a position within the tolerance lies between those of the two ends, since
+    // the division and the floor keep the order.
+    template <class F> void around(double x, double y, double reach, F f) const {
         if (!std::isfinite(x) || !std::isfinite(y)) return;
         const int64_t cx = cell_of(x), cy = cell_of(y);
-        for (int64_t i = cx - 1; i <= cx + 1; ++i)
-            for (int64_t j = cy - 1; j <= cy + 1; ++j) {
-                const auto it = cells_.find(key(i, j));
-                if (it == cells_.end()) continue;
-                for (int at = it->second; at >= 0; at = chain_[static_cast<std::size_t>(at)].second)
+        const bool ordinary = std::fabs(x) < 1e9 && std::fabs(y) < 1e9;
+        const int64_t i0 = ordinary ? cell_of(x - reach) : cx - 1,
+                      i1 = ordinary ? cell_of(x + reach) : cx + 1;
+        const int64_t j0 = ordinary ? cell_of(y - reach) : cy - 1,
+                      j1 = ordinary ? cell_of(y + reach) : cy + 1;
+        for (int64_t i = i0; i <= i1; ++i)
+            for (int64_t j = j0; j <= j1; ++j)
+                for (int at = head(key(i, j)); at >= 0; at = chain_[static_cast<std::size_t>(at)].second)
                     f(chain_[static_cast<std::size_t>(at)].first);
-            }
     }
 
   private:
@@ -49,9 +66,42 @@ class PositionGrid {
     static uint64_t key(int64_t i, int64_t j) {
         return static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(j);
     }
+    std::size_t slot(uint64_t k) const {
+        return static_cast<std::size_t>((k * 0xD6E8FEB86659FD93ull) >> shift_);
+    }
+    // The last entry added to the cell of key k, -1 for none.
+    int head(uint64_t k) const {
+        for (std::size_t s = slot(k); heads_[s] >= 0; s = (s + 1) & mask_)
+            if (keys_[s] == k) return heads_[s];
+        return -1;
+    }
+    void resize(std::size_t slots) {
+        keys_.assign(slots, 0);
+        heads_.assign(slots, -1);
+        mask_ = slots - 1;
+        shift_ = 64;
+        for (std::size_t n = slots; n > 1; n /= 2)
+            --shift_;
+    }
+    void rehash(std::size_t slots) {
+        const std::vector<uint64_t> keys = std::move(keys_);
+        const std::vector<int> heads = std::move(heads_);
+        resize(slots);
+        for (std::size_t s = 0; s < heads.size(); ++s) {
+            if (heads[s] < 0) continue;
+            std::size_t t = slot(keys[s]);
+            while (heads_[t] >= 0)
+                t = (t + 1) & mask_;
+            keys_[t] = keys[s];
+            heads_[t] = heads[s];
+        }
+    }
     double cell_;
     // A cell's entries are chained from the last one added: (entry, the one added before it, -1 for none).
-    std::unordered_map<uint64_t, int> cells_;
+    std::vector<uint64_t> keys_;
+    std::vector<int> heads_;
+    std::size_t mask_ = 0, used_ = 0;
+    int shift_ = 64;
     std::vector<std::pair<int, int>> chain_;
 };
 
@@ -61,7 +111,7 @@ class PointIndex {
     explicit PointIndex(std::size_t entries) : grid_(1e-5, entries) {}
     int find_or_add(double x, double y, double flag) {
         int found = 0;
-        grid_.around(x, y, [&](int k) {
+        grid_.around(x, y, 2e-6, [&](int k) {
             const CompactNode& p = COMPACT_NODES(k);
             if ((found == 0 || k < found) && std::fabs(x - p.x) < 1e-6 && std::fabs(y - p.y) < 1e-6)
                 found = k;
@@ -123,12 +173,16 @@ bool has_parallel_diagonals(const MeshElement& el) {
 // replacement moves that list instead of scanning the elements. True when a corner changed.
 bool merge_coincident_nodes() {
     const int n = MESHER_NODES.count();
-    std::vector<std::vector<std::pair<int, int>>> holders(static_cast<std::size_t>(n) + 1);
-    for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
-        for (int i = 0; i < 4; ++i) {
-            const int node = MESHER_ELEMENTS(k).node[i];
-            if (node >= 1 && node <= n) holders[static_cast<std::size_t>(node)].emplace_back(k, i);
-        }
+    // Listed at the first pair found: most rebuilds find none.
+    std::vector<std::vector<std::pair<int, int>>> holders;
+    auto list_holders = [&] {
+        holders.resize(static_cast<std::size_t>(n) + 1);
+        for (int k = 1; k <= MESHER_ELEMENTS.count(); ++k)
+            for (int i = 0; i < 4; ++i) {
+                const int node = MESHER_ELEMENTS(k).node[i];
+                if (node >= 1 && node <= n) holders[static_cast<std::size_t>(node)].emplace_back(k, i);
+            }
+    };
     PositionGrid grid(2e-5, static_cast<std::size_t>(std::max(n, 0)));
     for (int k = 1; k <= n; ++k)
         grid.add(MESHER_NODES(k).x, MESHER_NODES(k).y, k);
@@ -137,11 +191,12 @@ bool merge_coincident_nodes() {
     for (int j = 1; j <= n; ++j) {
         const MeshNode& p = MESHER_NODES(j);
         partners.clear();
-        grid.around(p.x, p.y, [&](int k) {
+        grid.around(p.x, p.y, 2e-5, [&](int k) {
             const MeshNode& q = MESHER_NODES(k);
             if (k > j && std::fabs(p.x - q.x) <= 1e-5 && std::fabs(p.y - q.y) <= 1e-5) partners.push_back(k);
         });
         std::sort(partners.begin(), partners.end());
+        if (!partners.empty() && holders.empty()) list_holders();
         for (int k : partners) {
             auto& from = holders[static_cast<std::size_t>(k)];
             auto& to = holders[static_cast<std::size_t>(j)];

@@ -283,6 +283,8 @@ class NodePatch {
                 q.fixed_corners |= 1u << c;
                 corner(q, c);
             }
+            for (int c = 0; c < 4; ++c)
+                if (q.own == 1u << c) q.single = c;
             quads_.push_back(q);
         }
     }
@@ -395,6 +397,7 @@ class NodePatch {
         double dx[4], dy[4], len2[4];
         QuadCorners at;
         unsigned own = 0, fixed_sides = 0, fixed_corners = 0; // bit i: corner / side i
+        int single = -1;                                      // the node's corner where it holds one only
         int least = 0;
         double sine = 0.0;
     };
@@ -422,11 +425,18 @@ class NodePatch {
     // The sides and corners at the node with the node at (x, y); true as soon as a corner shows the
     // element below the bound.
     static bool moved_corner_below(Quad& q, double x, double y, const QualityBound& bound) {
-        for (int i = 0; i < 4; ++i) {
-            if (((q.fixed_sides >> i) & 1u) != 0) continue;
-            const int r = (i + 1) % 4;
-            const bool at_i = ((q.own >> i) & 1u) != 0, at_r = ((q.own >> r) & 1u) != 0;
-            side(q, i, at_i ? x : q.x[i], at_i ? y : q.y[i], at_r ? x : q.x[r], at_r ? y : q.y[r]);
+        if (q.single >= 0) {
+            // The node at one corner only: the sides arriving there and leaving it move.
+            const int o = q.single, p = (o + 3) % 4, r = (o + 1) % 4;
+            side(q, p, q.x[p], q.y[p], x, y);
+            side(q, o, x, y, q.x[r], q.y[r]);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                if (((q.fixed_sides >> i) & 1u) != 0) continue;
+                const int r = (i + 1) % 4;
+                const bool at_i = ((q.own >> i) & 1u) != 0, at_r = ((q.own >> r) & 1u) != 0;
+                side(q, i, at_i ? x : q.x[i], at_i ? y : q.y[i], at_r ? x : q.x[r], at_r ? y : q.y[r]);
+            }
         }
         for (int c = 0; c < 4; ++c) {
             if (((q.fixed_corners >> c) & 1u) != 0) continue;
@@ -446,6 +456,15 @@ class NodePatch {
     }
 
     static void corners(const Quad& q, double x, double y, double px[4], double py[4]) {
+        if (q.single >= 0) {
+            for (int c = 0; c < 4; ++c) {
+                px[c] = q.x[c];
+                py[c] = q.y[c];
+            }
+            px[q.single] = x;
+            py[q.single] = y;
+            return;
+        }
         for (int c = 0; c < 4; ++c) {
             const bool moved = ((q.own >> c) & 1u) != 0;
             px[c] = moved ? x : q.x[c];
