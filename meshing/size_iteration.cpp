@@ -78,6 +78,13 @@ struct State {
     int nn_filled = 0, nn_filled_before = 0;
     // The paved counts (elements, nodes) of the filled attempts that stepped on.
     std::vector<std::pair<int, int>> stepped;
+    // Every filled attempt: its factor and paved elements, from which the upper bracket is taken anew
+    // where the count turns out not to grow with the factor.
+    struct Paved {
+        double f;
+        int ne;
+    };
+    std::vector<Paved> paved;
 };
 
 // The iteration has stopped making progress. Two cycles can repeat until the attempts run out, each
@@ -190,6 +197,23 @@ constexpr int LEARNED_REACH = 4;
 // nearer ones differ mostly by the paving's wobble.
 const double LEARNED_SPACING = f32(0.01);
 
+// The paved count as the part the boundary sets and the part the area sets, n = a + b f^2 (every boundary
+// segment keeps at least its divisions, however coarse the sizes, while the interior grows with the
+// square of the factor), through two attempts (f0, n0) and (f1, n1). boundary_share is a, or -1 where
+// the two do not fit the model: a count that does not grow between them (b <= 0), or one that grows
+// faster than the square (a < 0), which the power law below bounds instead.
+double boundary_share(double f0, int n0, double f1, int n1) {
+    const double b = (n1 - n0) / (f1 * f1 - f0 * f0);
+    const double a = n1 - b * f1 * f1;
+    return std::isfinite(b) && b > 0.0 && a >= 0.0 ? a : -1.0;
+}
+
+// The factor at which that model gives the count `want` (above its boundary share).
+double area_share_factor(double f0, int n0, double f1, int n1, double want) {
+    const double b = (n1 - n0) / (f1 * f1 - f0 * f0);
+    return std::sqrt((want - (n1 - b * f1 * f1)) / b);
+}
+
 // The learned step in place of the golden step Q below the node bracket, without a bracket of the
 // count: the count of the last two filled attempts as a power of the factor, n ~ f^p, solved for the
 // count aimed at; with one filled attempt so far, or two whose factors lie too near, the square law. The
@@ -201,12 +225,19 @@ double learned_factor(const State& s, int ne, int nn, int aim) {
     if (ne <= 0 || nn <= 0 || LEARNED_REACH * ne < aim) return 0.0;
     double p = LEARNED_EXPONENT_HIGH;
     const double ratio = s.f_filled_before > 0.0 ? s.f / s.f_filled_before : 1.0;
-    if (s.ne_filled_before > 0 && std::fabs(ratio - 1.0) >= LEARNED_SPACING) {
+    const bool spaced = s.ne_filled_before > 0 && std::fabs(ratio - 1.0) >= LEARNED_SPACING;
+    bool flat = false;
+    if (spaced) {
         const double learned = std::log(static_cast<double>(ne) / s.ne_filled_before) / std::log(ratio);
+        flat = learned < LEARNED_EXPONENT_LOW;
         if (std::isfinite(learned)) p = std::clamp(learned, LEARNED_EXPONENT_LOW, LEARNED_EXPONENT_HIGH);
     }
     const double by_nodes = static_cast<double>(ne) * LEARNED_NODE_AIM / nn;
-    const double next = s.f * std::pow(std::min(LEARNED_AIM * aim, by_nodes) / ne, 1.0 / p);
+    const double want = std::min(LEARNED_AIM * aim, by_nodes);
+    const double boundary = flat ? boundary_share(s.f_filled_before, s.ne_filled_before, s.f, ne) : -1.0;
+    double next = s.f * std::pow(want / ne, 1.0 / p);
+    if (boundary >= 0.0 && want > boundary)
+        next = std::min(next, area_share_factor(s.f_filled_before, s.ne_filled_before, s.f, ne, want));
     // Aimed at the node band from a count near it (at least half of it), the step goes at most halfway
     // to the smallest factor known to fill the node table, which the node count need not foretell (a
     // paving that runs away near the limit). An overflow says nothing about the factors above it when
@@ -303,18 +334,38 @@ double area_factor(double f, int elements, int aim) {
 // on a full table says nothing about the factors above it. The last two filled attempts are kept for
 // the learned step.
 void note_brackets(State& s, bool filled, int ne, int nn, int aim) {
-    if (filled && ne < aim && nn < NODE_BRACKET && s.f >= s.flo) {
+    const bool low = filled && ne < aim && nn < NODE_BRACKET && s.f >= s.flo;
+    const bool high = filled && ne > aim && s.f <= s.fhi;
+    if (low) {
         s.elo = ne;
         s.nlo = nn;
         s.flo = s.f;
     }
-    if (filled && ne > aim && s.f <= s.fhi) {
+    if (high) {
         s.ehi = ne;
         s.fhi = s.f;
     }
     if (nn > NODE_BRACKET && s.f <= s.fno) {
         s.nhi = nn;
         s.fno = s.f;
+    }
+    if (filled && ne > 0) s.paved.push_back({s.f, ne});
+    // The count is not monotone in the factor: a count below the aim at a factor above the upper bracket
+    // (the paved count jumping from 2915 to 3352 within 0.15 % of the factor, then, past the jump, below
+    // the aim raised by the clean-up's share). A secant between ends in that order points back into the
+    // jump and gives the same factor again until the iteration circles. The upper end is taken anew: the
+    // nearest filled attempt above the new lower one with a count above the aim, or none. (The lower end
+    // stays where a count above the aim comes below it: it also carries the node count of the node
+    // secant, and the fall-back steps below it.)
+    if (low && s.fhi <= s.flo) {
+        const State none;
+        s.ehi = none.ehi;
+        s.fhi = none.fhi;
+        for (const State::Paved& p : s.paved)
+            if (p.f > s.flo && p.ne > aim && p.f < s.fhi) {
+                s.ehi = p.ne;
+                s.fhi = p.f;
+            }
     }
     if (filled && ne > 0) {
         s.f_filled_before = s.f_filled;

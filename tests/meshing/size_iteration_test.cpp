@@ -71,6 +71,17 @@ double error(int ne, int target) {
     return static_cast<double>(ne - target) / target;
 }
 
+// Runs the iteration on m and checks that it ends in at most `attempts` attempts, without the final
+// pass, with the count as written inside the band of `target`.
+void expect_band_within(ModelAttempts& m, int target, int itmax, int attempts, const char* what,
+                        km::SizeIterationReport& r) {
+    ASSERT_EQ(km::run_size_iteration(m, target, itmax, &r), km::MESHER_OK) << what;
+    EXPECT_LE(r.attempts, attempts) << what;
+    EXPECT_FALSE(r.final_pass) << what;
+    EXPECT_GE(error(r.elements, target), -0.03) << what << ": " << r.elements << " written of " << r.paved;
+    EXPECT_LE(error(r.elements, target), 0.05) << what << ": " << r.elements;
+}
+
 TEST(SizeIteration, ReachesTheBandFromBelowAndAbove) {
     struct Case {
         double at_1;
@@ -112,6 +123,38 @@ TEST(SizeIteration, ACountThatGrowsSlowerThanTheSquareIsReachedInFewAttempts) {
             EXPECT_GE(error(r.elements, target), -0.03) << power << " " << target;
             EXPECT_LE(error(r.elements, target), 0.05) << power << " " << target;
         }
+}
+
+TEST(SizeIteration, ACountSetMostlyByTheBoundaryIsReachedWithoutOvershooting) {
+    // An outline of many short sides: every side keeps at least two divisions, so at coarse sizes the
+    // count sits on a floor the boundary sets and grows little with the factor; past it the interior
+    // adds the square of the factor. The first two attempts show a growth below linear, and a step on a
+    // straight line from them overshot the band threefold (3443 paved for 2000, then 1405 and the band
+    // in five attempts; a wavier outline crept back up from such an overshoot in eight). Read as the
+    // boundary's share plus the area's, the same two attempts point into the band.
+    struct Case {
+        const char* what;
+        double boundary, area, floor;
+        int target;
+    };
+    const Case cases[] = {
+        {"99 sides at 2000", 344.0, 90.7, 430.0, 2000}, {"99 sides at 1500", 344.0, 90.7, 430.0, 1500},
+        {"a wave at 2000", 350.0, 54.8, 400.0, 2000},   {"a wave at 1500", 350.0, 54.8, 400.0, 1500},
+        {"99 sides at 2500", 344.0, 90.7, 430.0, 2500},
+    };
+    for (const Case& c : cases) {
+        ModelAttempts m;
+        m.model = [&](double f) {
+            const int ne = static_cast<int>(std::lround(std::max(c.floor, c.boundary + c.area * f * f)));
+            return km::AttemptOutcome{km::FILL_DONE, 0, ne, static_cast<int>(std::lround(1.1 * ne))};
+        };
+        m.kept = 0.99;
+        km::SizeIterationReport r;
+        expect_band_within(m, c.target, 100, 3, c.what, r);
+        // No attempt paved far past the band on the way.
+        for (const double f : m.filled_at)
+            EXPECT_LE(m.model(f).elements, 1.17 * c.target) << c.what;
+    }
 }
 
 TEST(SizeIteration, AnOddFrontRaisesTheFactorWithoutCountingAnAttempt) {
@@ -278,6 +321,36 @@ TEST(SizeIteration, ACountThatJumpsOverTheBandIsFoundInItsNarrowWindow) {
     EXPECT_LT(r.attempts, 60);
 }
 
+TEST(SizeIteration, ACountThatFallsBackBelowTheAimPastAJumpIsBracketedAnew) {
+    // The paved count of an outline of many short sides is not monotone in the factor: it jumps over the
+    // band (2915 to 3352) within 0.1 % of the factor and falls back below it past the jump, where it
+    // grows again into the band. The clean-up writes the last count below the jump under the band, the
+    // raised aim then steps past the jump to a count below the new aim, above the factor that paved 3352.
+    // A secant between those two ends points back into the jump and gave the same factor again until
+    // the iteration circled and the final pass wrote 2882 (below the band); the count above is bracketed
+    // by the earlier attempt at 4.68 (4185) instead.
+    static const double points[][2] = {{1.0, 471},     {2.017, 853},  {3.734, 2345},  {4.07, 2701},
+                                       {4.1899, 2915}, {4.19, 3352},  {4.197, 3352},  {4.1971, 2830},
+                                       {4.27, 2904},   {4.345, 3010}, {4.3451, 3600}, {4.37, 3600},
+                                       {4.3701, 3100}, {4.682, 4185}, {9.0, 20000}};
+    ModelAttempts m;
+    m.model = [](double f) {
+        std::size_t i = 0;
+        while (points[i + 1][0] < f)
+            ++i;
+        const double ne = points[i][1] + (f - points[i][0]) * (points[i + 1][1] - points[i][1]) /
+                                             (points[i + 1][0] - points[i][0]);
+        return km::AttemptOutcome{km::FILL_DONE, 0, static_cast<int>(std::lround(ne)),
+                                  static_cast<int>(std::lround(1.05 * ne))};
+    };
+    m.kept = 0.99;
+    km::SizeIterationReport r;
+    expect_band_within(m, 3000, 100, 20, "a jump at 4.19", r);
+    EXPECT_FALSE(r.stalled);
+    EXPECT_GE(r.target_raises, 1);         // the path passes the raised aim
+    EXPECT_GT(m.filled_at.back(), 4.1971); // found past the jump
+}
+
 TEST(SizeIteration, ANodeCountOfExactly5400BracketsNothing) {
     // Three attempts below a target of 1000 with a growing error (the third falls back by averaging
     // instead of being accepted at the node limit), then one above it: the secant that follows starts
@@ -435,11 +508,7 @@ TEST(SizeIteration, ACountThatWaversOnAFlatStretchIsPassedInFewAttempts) {
         ModelAttempts m;
         m.model = c.model;
         km::SizeIterationReport r;
-        ASSERT_EQ(km::run_size_iteration(m, c.target, 150, &r), km::MESHER_OK) << c.what;
-        EXPECT_LE(r.attempts, 15) << c.what;
-        EXPECT_FALSE(r.final_pass) << c.what;
-        EXPECT_GE(error(r.elements, c.target), -0.03) << c.what;
-        EXPECT_LE(error(r.elements, c.target), 0.05) << c.what;
+        expect_band_within(m, c.target, 150, 15, c.what, r);
     }
 }
 
