@@ -456,15 +456,6 @@ class NodePatch {
     }
 
     static void corners(const Quad& q, double x, double y, double px[4], double py[4]) {
-        if (q.single >= 0) {
-            for (int c = 0; c < 4; ++c) {
-                px[c] = q.x[c];
-                py[c] = q.y[c];
-            }
-            px[q.single] = x;
-            py[q.single] = y;
-            return;
-        }
         for (int c = 0; c < 4; ++c) {
             const bool moved = ((q.own >> c) & 1u) != 0;
             px[c] = moved ? x : q.x[c];
